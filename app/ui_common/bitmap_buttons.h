@@ -1,0 +1,29 @@
+// Small buttons that show an image and explain themselves in a tooltip (new, delete, up, down ...): the
+// images come from the program's bitmap resources with the light grey mapped to the button face.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+
+struct BitmapButton {
+    int item;
+    int bitmap;             // bitmap resource id
+    const char* tooltipKey; // language key
+};
+
+// Gives a button its image and tooltip; DetachBitmapButton (on WM_DESTROY) frees them again.
+void AttachBitmapButton(HWND dialog, const BitmapButton& button);
+void DetachBitmapButton(HWND dialog, const BitmapButton& button);
+
+template <std::size_t N> void AttachBitmapButtons(HWND dialog, const BitmapButton (&buttons)[N])
+{
+    for (const BitmapButton& button : buttons)
+        AttachBitmapButton(dialog, button);
+}
+
+template <std::size_t N> void DetachBitmapButtons(HWND dialog, const BitmapButton (&buttons)[N])
+{
+    for (const BitmapButton& button : buttons)
+        DetachBitmapButton(dialog, button);
+}
