@@ -10,3 +10,9 @@
 // the close box do not end the question.
 int AskQuestion(HWND owner, const char* text, const char* caption, int defaultButton, std::int32_t* flag,
                 const char* section, const char* valueName);
+
+// Asks the deletion question of the language texts `textKey` under `titleKey`, No preset, unless the user
+// chose not to be asked any more: `warning` is the Edit setting `valueName` that the check box switches off.
+// True when the deletion goes ahead.
+bool ConfirmDeletion(HWND owner, const char* textKey, const char* titleKey, std::int32_t& warning,
+                     const char* valueName);
