@@ -19,8 +19,30 @@ if(NOT VESTRADA_TESTDATA)
 endif()
 
 # vestrada_test(<name> SOURCES ... [LIBS ...] [GUI])
-# Natively each test case is its own ctest entry; under Wine one entry per executable, since a
-# Wine process per case is far too slow.
+#
+# Natively each test case is its own ctest entry. Under Wine a process per case is far too slow, so an
+# executable runs as ctest entries <name>/<k>of<n>, GoogleTest's sharding handing each its share of the
+# cases: one shard for every so many cases the sources declare (fewer for GUI tests, whose cases open
+# windows), so that the shards stay short as tests are added. Every Windows test process runs on a desktop
+# of its own (scripts/wine-run: a private copy of the prepared Wine prefix, so its own wineserver, registry
+# and clipboard, and its own X server): the tests find their dialogs and drive focus and keys there, and no
+# two of them act on each other's windows, so ctest runs them side by side like the native ones.
+set(VESTRADA_GUI_CASES_PER_SHARD 12 CACHE STRING "Test cases a shard of a Windows GUI test executable runs")
+set(VESTRADA_CASES_PER_SHARD 40 CACHE STRING "Test cases a shard of any other Windows test executable runs")
+
+# The number of test cases the sources declare (each TEST, TEST_F or TEST_P counted once).
+function(vestrada_count_test_cases out)
+  set(count 0)
+  foreach(source ${ARGN})
+    if(source MATCHES "\\.cpp$")
+      file(STRINGS ${source} cases REGEX "^[ \t]*TEST(_F|_P)?\\(")
+      list(LENGTH cases found)
+      math(EXPR count "${count} + ${found}")
+    endif()
+  endforeach()
+  set(${out} ${count} PARENT_SCOPE)
+endfunction()
+
 function(vestrada_test name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -29,15 +51,31 @@ function(vestrada_test name)
   # not derived from __FILE__, whose form depends on how the compiler was called.
   target_compile_definitions(${name} PRIVATE VESTRADA_TESTDATA="${VESTRADA_TESTDATA}"
                                              VESTRADA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  if(VESTRADA_WINDOWS)
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
-    # Windows of every test process share the one desktop of the Wine server, and the tests find their
-    # dialogs and drive focus and keys there: two such processes at once would act on each other's windows.
-    if(T_GUI)
-      set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine_desktop)
-    endif()
-  else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  # A case or shard that runs for minutes is a fault to see, not to wait for.
+  if(NOT VESTRADA_WINDOWS)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+    return()
   endif()
+
+  set(per_shard ${VESTRADA_CASES_PER_SHARD})
+  if(T_GUI)
+    set(per_shard ${VESTRADA_GUI_CASES_PER_SHARD})
+  endif()
+  vestrada_count_test_cases(cases ${T_SOURCES})
+  math(EXPR shards "(${cases} + ${per_shard} - 1) / ${per_shard}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(shard RANGE ${last})
+    if(shards EQUAL 1)
+      set(test ${name})
+    else()
+      math(EXPR number "${shard} + 1")
+      set(test ${name}/${number}of${shards})
+    endif()
+    add_test(NAME ${test} COMMAND ${name})
+    set_tests_properties(${test} PROPERTIES TIMEOUT 300
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard};VESTRADA_WINE_DESKTOP=private")
+  endforeach()
 endfunction()

@@ -11,6 +11,9 @@ if(NOT VESTRADA_WINDOWS)
   if(VESTRADA_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
+    # Unoptimised, the instrumented code runs the tests several times slower; -O1 keeps every check and
+    # stack traces that still name each frame.
+    add_compile_options($<$<CONFIG:Debug>:-O1>)
   endif()
   # The libFuzzer build of scripts/fuzz (clang only): every library instrumented for coverage, the fuzz
   # targets linked with libFuzzer's own main instead of fuzz/fuzz_driver.cpp.

@@ -12,5 +12,5 @@ add_custom_command(OUTPUT ${engine_fuzz_seed_dir}/small.vdb
 add_custom_target(engine_fuzz_seed_files ALL DEPENDS ${engine_fuzz_seed_dir}/small.vdb)
 
 vestrada_fuzz(engine_fuzz SOURCE ${CMAKE_CURRENT_LIST_DIR}/engine_fuzz.cpp LIBS tolvane_engine
-              SEEDS ${engine_fuzz_seed_dir} ITERATIONS 1500)
+              SEEDS ${engine_fuzz_seed_dir} ITERATIONS 1500 SHARDS 6)
 add_dependencies(engine_fuzz engine_fuzz_seed_files)

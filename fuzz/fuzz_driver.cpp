@@ -1,6 +1,12 @@
 // Stand-alone driver for the fuzz targets when they are not built with libFuzzer: runs every seed file
 // (or every file of a seed folder) once, then a fixed number of mutations of them (bit flips, byte changes,
 // cuts, duplicated and removed runs) from a fixed seed, so that a failure repeats exactly.
+//
+//     <target> [--iterations=N] [--shard=K/COUNT] seed-file-or-folder...
+//
+// A shard runs every COUNT-th seed and mutation, starting at K (0-based); the mutations are drawn from the
+// one seeded stream whatever the shard, so the shards of a run together try exactly what one process would.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -84,32 +90,73 @@ Bytes Mutate(const Bytes& seed, std::mt19937& random)
 
 } // namespace
 
+// "K/COUNT" with 0 <= K < COUNT.
+bool ParseShard(const char* text, long& index, long& count)
+{
+    char* end = nullptr;
+    index = std::strtol(text, &end, 10);
+    if (end == text || *end != '/')
+        return false;
+    const char* countText = end + 1;
+    count = std::strtol(countText, &end, 10);
+    return end != countText && *end == '\0' && count > 0 && index >= 0 && index < count;
+}
+
 int main(int argc, char** argv)
 {
     long iterations = 1000;
-    std::vector<Bytes> seeds;
+    long shardIndex = 0;
+    long shardCount = 1;
+    std::vector<std::filesystem::path> seedFiles;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--iterations=", 13) == 0) {
             iterations = std::strtol(argv[i] + 13, nullptr, 10);
             continue;
         }
+        if (std::strncmp(argv[i], "--shard=", 8) == 0) {
+            if (!ParseShard(argv[i] + 8, shardIndex, shardCount)) {
+                std::fprintf(stderr, "fuzz: bad shard \"%s\", expected K/COUNT\n", argv[i] + 8);
+                return 2;
+            }
+            continue;
+        }
         std::filesystem::path path(argv[i]);
         if (std::filesystem::is_directory(path)) {
+            // A folder's files in name order: every shard must see the same list.
+            std::vector<std::filesystem::path> inFolder;
             for (const auto& entry : std::filesystem::directory_iterator(path))
                 if (entry.is_regular_file())
-                    seeds.push_back(ReadWholeFile(entry.path()));
+                    inFolder.push_back(entry.path());
+            std::sort(inFolder.begin(), inFolder.end());
+            seedFiles.insert(seedFiles.end(), inFolder.begin(), inFolder.end());
         } else {
-            seeds.push_back(ReadWholeFile(path));
+            seedFiles.push_back(path);
         }
     }
+    std::vector<Bytes> seeds;
+    for (const auto& file : seedFiles)
+        seeds.push_back(ReadWholeFile(file));
     if (seeds.empty())
         seeds.push_back(Bytes());
 
-    for (const Bytes& seed : seeds)
-        Run(seed);
+    const auto ours = [&](std::size_t number) { return static_cast<long>(number % shardCount) == shardIndex; };
+    std::size_t seedsRun = 0;
+    for (std::size_t i = 0; i < seeds.size(); ++i)
+        if (ours(i)) {
+            Run(seeds[i]);
+            ++seedsRun;
+        }
     std::mt19937 random(20261210);
-    for (long i = 0; i < iterations; ++i)
-        Run(Mutate(seeds[random() % seeds.size()], random));
-    std::printf("fuzz: %zu seeds, %ld mutations, no failure\n", seeds.size(), iterations);
+    long mutationsRun = 0;
+    for (long i = 0; i < iterations; ++i) {
+        // Every mutation is drawn, so that the stream stays the same; only this shard's are run.
+        Bytes input = Mutate(seeds[random() % seeds.size()], random);
+        if (ours(static_cast<std::size_t>(i))) {
+            Run(input);
+            ++mutationsRun;
+        }
+    }
+    std::printf("fuzz: shard %ld of %ld: %zu of %zu seeds, %ld of %ld mutations, no failure\n", shardIndex + 1,
+                shardCount, seedsRun, seeds.size(), mutationsRun, iterations);
     return 0;
 }

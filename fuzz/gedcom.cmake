@@ -7,4 +7,4 @@ vestrada_fuzz(gedcom_fuzz
         ${gedcom_testdata}/555SAMPLE.GED ${gedcom_testdata}/555SAMPLE16BE.GED ${gedcom_testdata}/555SAMPLE16LE.GED
         ${gedcom_testdata}/REMARR.GED ${gedcom_testdata}/TGC55C.ged ${gedcom_testdata}/allged.ged
         ${gedcom_testdata}/bronte.ged ${gedcom_testdata}/shakespeare.ged
-  ITERATIONS 20000)
+  ITERATIONS 20000 SHARDS 8)

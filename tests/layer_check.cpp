@@ -222,6 +222,73 @@ bool IsWindowsSideFile(const std::string& path)
     return false;
 }
 
+// A preprocessor line: its directive ("include", "ifdef" ...) and what follows it; an empty name for any
+// other line.
+struct Directive {
+    std::string name;
+    std::string rest;
+};
+
+bool IsWordStart(char c)
+{
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+
+bool IsWordPart(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+Directive ReadDirective(const std::string& line)
+{
+    Directive directive;
+    std::size_t at = line.find_first_not_of(" \t\r");
+    if (at == std::string::npos || line[at] != '#')
+        return directive;
+    at = line.find_first_not_of(" \t\r", at + 1);
+    if (at == std::string::npos)
+        return directive;
+    std::size_t end = at;
+    while (end < line.size() && IsWordPart(line[end]))
+        ++end;
+    directive.name = line.substr(at, end - at);
+    directive.rest = line.substr(end);
+    return directive;
+}
+
+// The name between <> or "" after #include; false when there is none.
+bool ReadIncludedName(const std::string& rest, char& opening, std::string& name)
+{
+    std::size_t at = rest.find_first_not_of(" \t");
+    if (at == std::string::npos || (rest[at] != '<' && rest[at] != '"'))
+        return false;
+    opening = rest[at];
+    std::size_t end = rest.find_first_of(">\"", at + 1);
+    if (end == std::string::npos || end == at + 1)
+        return false;
+    name = rest.substr(at + 1, end - at - 1);
+    return true;
+}
+
+// The first word of `code` that names a Win32 type, or "".
+std::string FirstWin32Type(const std::string& code)
+{
+    for (std::size_t at = 0; at < code.size();) {
+        if (!IsWordStart(code[at])) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < code.size() && IsWordPart(code[end]))
+            ++end;
+        std::string word = code.substr(at, end - at);
+        if (Win32Types.count(word))
+            return word;
+        at = end;
+    }
+    return std::string();
+}
+
 class Checker {
 public:
     Checker(const fs::path& root, const Layers& layers) : root_(root), layers_(layers) {}
@@ -244,38 +311,34 @@ public:
         std::vector<bool> windowsOnly;
         // Beside it: whether the #if was `#ifndef _WIN32`, whose #else is the Windows-only branch.
         std::vector<bool> negated;
-        static const std::regex includePattern(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
-        static const std::regex ifPattern(R"(^\s*#\s*(ifdef|ifndef|if)\b\s*(.*))");
-        static const std::regex elsePattern(R"(^\s*#\s*(else|elif)\b)");
-        static const std::regex endifPattern(R"(^\s*#\s*endif\b)");
-        static const std::regex wordPattern(R"([A-Za-z_][A-Za-z0-9_]*)");
         while (std::getline(in, line)) {
             ++number;
-            std::smatch match;
-            if (!inComment && std::regex_search(line, match, ifPattern)) {
-                const std::string kind = match[1].str();
-                const std::string condition = Trim(CodeOnly(match[2].str(), inComment));
+            const Directive directive = inComment ? Directive() : ReadDirective(line);
+            if (directive.name == "if" || directive.name == "ifdef" || directive.name == "ifndef") {
+                const std::string condition = Trim(CodeOnly(directive.rest, inComment));
                 const bool names = condition == "_WIN32" || condition == "defined(_WIN32)" ||
                                    condition == "defined _WIN32";
-                windowsOnly.push_back((kind == "ifndef") ? false : names);
-                negated.push_back(kind == "ifndef" && names);
+                windowsOnly.push_back((directive.name == "ifndef") ? false : names);
+                negated.push_back(directive.name == "ifndef" && names);
                 continue;
             }
-            if (!inComment && std::regex_search(line, match, elsePattern) && !windowsOnly.empty()) {
+            if ((directive.name == "else" || directive.name == "elif") && !windowsOnly.empty()) {
                 // The other branch of `#ifndef _WIN32` is Windows-only; of `#ifdef _WIN32` it is not.
                 windowsOnly.back() = negated.back();
                 negated.back() = false;
                 continue;
             }
-            if (!inComment && std::regex_search(line, match, endifPattern) && !windowsOnly.empty()) {
+            if (directive.name == "endif" && !windowsOnly.empty()) {
                 windowsOnly.pop_back();
                 negated.pop_back();
                 continue;
             }
             const bool windowsPart = std::find(windowsOnly.begin(), windowsOnly.end(), true) != windowsOnly.end();
-            if (!inComment && std::regex_search(line, match, includePattern)) {
-                const std::string header = Slashes(match[2].str());
-                if (match[1].str() == "<") {
+            std::string header;
+            char opening = 0;
+            if (directive.name == "include" && ReadIncludedName(directive.rest, opening, header)) {
+                header = Slashes(header);
+                if (opening == '<') {
                     std::string lower = header;
                     std::transform(lower.begin(), lower.end(), lower.begin(),
                                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -290,14 +353,10 @@ public:
             const std::string code = CodeOnly(line, inComment);
             if (!checkWindows || windowsPart)
                 continue;
-            for (auto word = std::sregex_iterator(code.begin(), code.end(), wordPattern); word != std::sregex_iterator();
-                 ++word) {
-                if (Win32Types.count(word->str())) {
-                    Fault(path, number, "the Win32 type " + word->str() + " in the model folder " + layer->folder +
-                                            " (windows belong in a ui/ folder)");
-                    break;
-                }
-            }
+            const std::string type = FirstWin32Type(code);
+            if (!type.empty())
+                Fault(path, number, "the Win32 type " + type + " in the model folder " + layer->folder +
+                                        " (windows belong in a ui/ folder)");
         }
     }
 

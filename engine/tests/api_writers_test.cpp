@@ -155,29 +155,21 @@ TEST(WriterProcess, WritesItsRowsWhenStartedAsOne)
 
 TEST_F(WritersTest, TwoProcessesLoseNoRow)
 {
-    char program[MAX_PATH];
-    ASSERT_GT(GetModuleFileNameA(nullptr, program, MAX_PATH), 0u);
-    std::vector<PROCESS_INFORMATION> children;
+    std::vector<HANDLE> children;
     for (int writer = 0; writer < 2; ++writer) {
         std::string part = std::to_string(writer) + "|" + file.Path();
         SetEnvironmentVariableA(kWriterVariable, part.c_str());
-        std::string command =
-            std::string("\"") + program + "\" --gtest_filter=WriterProcess.WritesItsRowsWhenStartedAsOne";
-        STARTUPINFOA startup {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process {};
-        ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                   &process));
-        children.push_back(process);
+        HANDLE child = StartThisProgramRunning("WriterProcess.WritesItsRowsWhenStartedAsOne");
+        ASSERT_NE(child, nullptr);
+        children.push_back(child);
     }
     SetEnvironmentVariableA(kWriterVariable, nullptr);
-    for (PROCESS_INFORMATION& process : children) {
-        EXPECT_EQ(WaitForSingleObject(process.hProcess, 120000), WAIT_OBJECT_0);
+    for (HANDLE child : children) {
+        EXPECT_EQ(WaitForSingleObject(child, 120000), WAIT_OBJECT_0);
         DWORD code = 1;
-        GetExitCodeProcess(process.hProcess, &code);
+        GetExitCodeProcess(child, &code);
         EXPECT_EQ(code, 0u);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+        CloseHandle(child);
     }
     ExpectEveryKey(2 * kRowsPerProcess);
 }

@@ -235,26 +235,17 @@ protected:
     {
         WriteWholeFile(file.Path(), before);
 #ifdef _WIN32
-        char program[MAX_PATH] = {};
-        if (GetModuleFileNameA(nullptr, program, MAX_PATH) == 0)
-            return -1;
         std::string plan = file.Path() + "|" + std::to_string(n) + "|" + (Spill() ? "1" : "0") + "|" +
                            (afterAFirstCommit ? "1" : "0");
         SetEnvironmentVariableA("TOLVANE_CRASH_CHILD", plan.c_str());
-        std::string command = std::string("\"") + program + "\" --gtest_filter=CrashChild.*";
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process{};
-        BOOL started =
-            CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+        HANDLE child = StartThisProgramRunning("CrashChild.*");
         SetEnvironmentVariableA("TOLVANE_CRASH_CHILD", nullptr);
-        if (!started)
+        if (child == nullptr)
             return -1;
-        WaitForSingleObject(process.hProcess, INFINITE);
+        WaitForSingleObject(child, INFINITE);
         DWORD status = 0;
-        GetExitCodeProcess(process.hProcess, &status);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+        GetExitCodeProcess(child, &status);
+        CloseHandle(child);
         return static_cast<int>(status);
 #else
         pid_t child = fork();

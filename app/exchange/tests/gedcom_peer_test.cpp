@@ -3,11 +3,14 @@
 // fails on anything gramps reports about the file.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <iterator>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exchange/export_data.h"
@@ -45,11 +48,11 @@ std::size_t CountOf(const std::string& text, const std::string& piece)
 // file's fault: gramps 5.1 does not know the GEDC structure's FORM line, which GEDCOM 5.5 requires, and it
 // reports media links to files that are not on this disk (the test data's links name files that never
 // came with it). Nor is a citation of an information note: GEDCOM 5.5 lets a NOTE carry SOUR lines, which
-// gramps knows but does not keep.
-std::string GrampsComplaints(const std::string& folder, const std::string& file, int tree)
+// gramps knows but does not keep. Each call has a home folder of its own, so that several can run at once.
+std::string GrampsComplaints(const std::string& folder, const std::string& file, const std::string& tree)
 {
-    const std::string output = folder + "gramps" + std::to_string(tree) + ".txt";
-    const std::string command = "HOME='" + folder + "home' gramps -y -C tree" + std::to_string(tree) + " -i '" + file +
+    const std::string output = folder + "gramps-" + tree + ".txt";
+    const std::string command = "HOME='" + folder + "home-" + tree + "' gramps -y -C " + tree + " -i '" + file +
                                 "' >'" + output + "' 2>&1";
     const int result = std::system(command.c_str());
     const std::string text = ReadWholeFile(output);
@@ -70,37 +73,56 @@ std::string GrampsComplaints(const std::string& folder, const std::string& file,
     return errors > static_cast<long>(excused) ? report : std::string();
 }
 
-TEST(GedcomPeer, GrampsReadsTheExportedFilesWithoutComplaint)
+struct PeerInput {
+    const char* name;
+    std::uint8_t charset;
+};
+
+// GEDCOM files marked ANSI hold Windows text, whose bytes 0x80 to 0x9F gramps reads as control characters:
+// files with such characters (the torture test's notes) are written as ANSEL here.
+const PeerInput PeerInputs[] = {{"TGC55C.ged", GedcomCharsetAnsel},
+                                {"kennedy.ged", GedcomCharsetAnsi},
+                                {"555SAMPLE.GED", GedcomCharsetAnsi},
+                                {"bronte.ged", GedcomCharsetAnsi}};
+
+class GedcomPeer : public ::testing::TestWithParam<PeerInput> {};
+
+// Each test file is imported, written in every GEDCOM format, and the three files read by gramps at once:
+// a gramps process spends most of its time starting.
+TEST_P(GedcomPeer, GrampsReadsTheExportedFilesWithoutComplaint)
 {
     if (!HasGramps())
         GTEST_SKIP() << "gramps is not installed (scripts/setup installs it)";
+    const PeerInput& input = GetParam();
     ScopedLanguage language(ScopedLanguage::Master());
     TempPath place("x", "vestrada_gedcom_peer_");
     const std::string folder(ImportFolderOf(place.str()));
-    int tree = 0;
-    // GEDCOM files marked ANSI hold Windows text, whose bytes 0x80 to 0x9F gramps reads as control
-    // characters: files with such characters (the torture test's notes) are written as ANSEL here.
-    const struct {
-        const char* name;
-        std::uint8_t charset;
-    } inputs[] = {{"TGC55C.ged", GedcomCharsetAnsel}, {"kennedy.ged", GedcomCharsetAnsi},
-                  {"555SAMPLE.GED", GedcomCharsetAnsi}, {"bronte.ged", GedcomCharsetAnsi}};
-    for (const auto& input : inputs) {
-        SCOPED_TRACE(input.name);
-        TestDatabase database(true, (std::string(input.name) + ".vdb").c_str());
-        GedcomRun run(*database, (TestDataFolder() / input.name).string(), folder + input.name + ".log");
-        ASSERT_TRUE(run.stored) << run.Log();
-        for (const std::uint32_t format : {ExportFormatGedcom55, ExportFormatGedcom551, ExportFormatGedcom4}) {
-            ExportWizardData block;
-            block.format = format;
-            block.gedcomCharacterSet = input.charset;
-            block.includeSources = block.includeRepositories = block.includeObjects = 1;
-            const std::string file = folder + input.name + "." + std::to_string(format) + ".ged";
-            std::snprintf(block.outputPath, sizeof block.outputPath, "%s", file.c_str());
-            ASSERT_TRUE(ExportGedcomFile(*database, block));
-            EXPECT_EQ(GrampsComplaints(folder, file, ++tree), "") << "format " << format;
-        }
+    TestDatabase database(true, (std::string(input.name) + ".vdb").c_str());
+    GedcomRun run(*database, (TestDataFolder() / input.name).string(), folder + input.name + ".log");
+    ASSERT_TRUE(run.stored) << run.Log();
+    std::vector<std::pair<std::uint32_t, std::future<std::string>>> readings;
+    for (const std::uint32_t format : {ExportFormatGedcom55, ExportFormatGedcom551, ExportFormatGedcom4}) {
+        ExportWizardData block;
+        block.format = format;
+        block.gedcomCharacterSet = input.charset;
+        block.includeSources = block.includeRepositories = block.includeObjects = 1;
+        const std::string file = folder + input.name + "." + std::to_string(format) + ".ged";
+        std::snprintf(block.outputPath, sizeof block.outputPath, "%s", file.c_str());
+        ASSERT_TRUE(ExportGedcomFile(*database, block));
+        readings.emplace_back(format, std::async(std::launch::async, GrampsComplaints, folder, file,
+                                                 "tree" + std::to_string(format)));
     }
+    for (auto& [format, complaints] : readings)
+        EXPECT_EQ(complaints.get(), "") << "format " << format;
 }
+
+INSTANTIATE_TEST_SUITE_P(TestFiles, GedcomPeer, ::testing::ValuesIn(PeerInputs),
+                         [](const ::testing::TestParamInfo<PeerInput>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 } // namespace
