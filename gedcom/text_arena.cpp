@@ -1,5 +1,7 @@
 #include "gedcom/text_arena.h"
 
+#include <algorithm>
+
 namespace pendrax {
 
 namespace {
@@ -12,12 +14,17 @@ const char* TextArena::Store(std::string_view text)
 {
     size_t need = sizeof(uint32_t) + text.size();
     if (used_ + need > capacity_) {
-        // A text larger than a quarter block gets a block of its own; the current block stays in use.
-        size_t size = need > kBlockSize / 4 ? need : kBlockSize;
+        // A text larger than a quarter of the largest block gets a block of its own; the current block stays
+        // in use.
+        const bool ownBlock = need > kBlockSize / 4;
+        size_t size = ownBlock ? need : nextBlockSize_;
+        while (size < need)
+            size *= 2;
         blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
-        if (size == kBlockSize) {
+        if (!ownBlock) {
             used_ = 0;
             capacity_ = size;
+            nextBlockSize_ = std::min(kBlockSize, size * 2);
         } else {
             char* own = blocks_.back().get();
             if (blocks_.size() >= 2 && capacity_ != 0)

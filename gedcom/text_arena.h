@@ -27,10 +27,14 @@ public:
 
 private:
     friend class ArenaScope;
+    // The blocks grow from the first size to the largest: a small file's conversion takes little memory (and
+    // the fresh pages of a large block cost time even when few are used), a large one's takes few blocks.
+    static constexpr size_t kFirstBlockSize = 1 << 16;
     static constexpr size_t kBlockSize = 1 << 20;
     std::vector<std::unique_ptr<char[]>> blocks_;
     size_t used_ = 0;
     size_t capacity_ = 0;
+    size_t nextBlockSize_ = kFirstBlockSize;
 };
 
 // Makes an arena the current one for its lifetime.

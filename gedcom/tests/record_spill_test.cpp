@@ -254,6 +254,32 @@ TEST(TextArenaTest, ClearedArenaStoresAnew)
     neverUsed.Clear();
 }
 
+// Texts of every size, enough of them to fill the first blocks and the growing ones after them: each reads
+// back whole, also in an arena cleared and filled again.
+TEST(TextArenaTest, EveryTextReadsBackAcrossGrowingBlocks)
+{
+    // Just under and over the size that takes a block of its own, and larger than the largest block.
+    const std::vector<std::size_t> sizes = {0, 1, 100, 60000, 70000, 200000, 262140, 262141, 300000, 1 << 20,
+                                            (1 << 20) + 5, 3, 5000};
+    TextArena arena;
+    ArenaScope scope(arena);
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::string> expected;
+        std::vector<Text> stored;
+        for (std::size_t number = 0; number < 4000; ++number) {
+            const std::size_t size = number < sizes.size() ? sizes[number] : number % 700;
+            std::string text(size, static_cast<char>('a' + number % 26));
+            if (!text.empty())
+                text[text.size() / 2] = static_cast<char>('A' + (number + round) % 26);
+            expected.push_back(text);
+            stored.emplace_back(text);
+        }
+        for (std::size_t i = 0; i < stored.size(); ++i)
+            ASSERT_EQ(stored[i].view(), expected[i]) << "round " << round << ", text " << i;
+        arena.Clear();
+    }
+}
+
 #ifdef _WIN32
 void SetTemporaryFolder(const char* folder)
 {
