@@ -47,6 +47,9 @@ function(vestrada_test name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  # A test file's own code runs little, and unoptimised it compiles in three quarters of the time; the code
+  # under test keeps the build's optimisation.
+  target_compile_options(${name} PRIVATE -O0)
   # The source tree, for tests that read its files (the master language file, the sources' keys): named here,
   # not derived from __FILE__, whose form depends on how the compiler was called.
   target_compile_definitions(${name} PRIVATE VESTRADA_TESTDATA="${VESTRADA_TESTDATA}"
