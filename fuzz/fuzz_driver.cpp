@@ -88,8 +88,6 @@ Bytes Mutate(const Bytes& seed, std::mt19937& random)
     return out;
 }
 
-} // namespace
-
 // "K/COUNT" with 0 <= K < COUNT.
 bool ParseShard(const char* text, long& index, long& count)
 {
@@ -101,6 +99,8 @@ bool ParseShard(const char* text, long& index, long& count)
     count = std::strtol(countText, &end, 10);
     return end != countText && *end == '\0' && count > 0 && index >= 0 && index < count;
 }
+
+} // namespace
 
 int main(int argc, char** argv)
 {
