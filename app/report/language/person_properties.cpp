@@ -219,7 +219,9 @@ int ExpressionReader::EvaluateName(NameRecord* name, ReportValue& result)
         name->GetAfterSurname(text, sizeof text);
         break;
     case Person:
-        return EvaluatePersonById(static_cast<std::uint32_t>(name->Id()), &name->OwnerDatabase(), result);
+        // The person the name belongs to, whom the name row names: a second name (a married name, an
+        // alias) has an id of its own.
+        return EvaluatePersonById(static_cast<std::uint32_t>(name->row.number), &name->OwnerDatabase(), result);
     case NParts:
         return SetIntegerResult(result, name->CountParts());
     case PartAt:

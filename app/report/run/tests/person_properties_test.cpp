@@ -165,6 +165,25 @@ TEST_F(PersonScripts, PersonPropertiesAndItsName)
     Check(withoutNotes, FirstPersonInP());
 }
 
+TEST_F(PersonScripts, ANameLeadsToThePersonItBelongsTo)
+{
+    // Odd's married name takes the name row after his own, so Ane's name row (3) is no person's id and
+    // the married name's row (2) is Ane's person id.
+    ASSERT_EQ(records.Person("Odd/Ness/"), 1);
+    records.Alias(1, "Odd/Ro/");
+    ASSERT_EQ(records.Person("Ane/Ro/", SexFemale), 2);
+    ASSERT_NE(PersonRecord(2, *run.database).row.nameId, 2);
+    const Case cases[] = {
+        {"DATABASE.PERSON(1).NAME.PERSON.ID", "1"},
+        {"DATABASE.PERSON(2).NAME.PERSON.ID", "2"},
+        {"DATABASE.PERSON(2).NAME.PERSON.NAME.FORMATTED", "Ane Ro"},
+        {"DATABASE.PERSON(1).DETAIL(1).ALIAS.NAME.FORMATTED", "Odd Ro"},
+        {"DATABASE.PERSON(1).DETAIL(1).ALIAS.NAME.PERSON.ID", "1"},
+        {"P.DETAIL(1).ALIAS.NAME.PERSON.NAME.FORMATTED", "Odd Ness"},
+    };
+    Check(cases, FirstPersonInP());
+}
+
 TEST_F(PersonScripts, BirthDeathAndMarriageAreTheFirstEventsOfTheirTypesWithThePersonAsPrincipal)
 {
     const std::int32_t birth = ClassedType("Birth", "birth", "BIRT");
