@@ -86,8 +86,8 @@ std::vector<std::string> Texts(const std::vector<std::int32_t>& numbers, std::in
 {
     std::vector<std::string> texts;
     texts.reserve(numbers.size());
-    const std::int32_t perName = (n + static_cast<std::int32_t>(std::size(Surnames)) - 1) /
-                                 static_cast<std::int32_t>(std::size(Surnames));
+    const std::int32_t perName =
+        (n + static_cast<std::int32_t>(std::size(Surnames)) - 1) / static_cast<std::int32_t>(std::size(Surnames));
     char text[64];
     for (std::int32_t number : numbers) {
         std::snprintf(text, sizeof text, "%s %06d", Surnames[number / perName], static_cast<int>(number));

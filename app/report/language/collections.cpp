@@ -242,9 +242,7 @@ std::int32_t ReportTree::Step(std::int32_t handle, bool forward) const
 bool ReportSortList::Insert(const char* text, std::uint32_t number)
 {
     std::string key = text != nullptr ? text : "";
-    bool room = Reserve([&](std::int32_t capacity) {
-        return texts_.GrowTo(capacity) && numbers_.GrowTo(capacity);
-    });
+    bool room = Reserve([&](std::int32_t capacity) { return texts_.GrowTo(capacity) && numbers_.GrowTo(capacity); });
     if (!room)
         return false;
     std::int32_t parent = None;
@@ -300,9 +298,7 @@ bool ReportMap::Insert(std::int32_t key, std::uint32_t number)
     bool right;
     if (WalkToKey(*this, keys_, key, parent, right) != None)
         return false;
-    bool room = Reserve([&](std::int32_t capacity) {
-        return keys_.GrowTo(capacity) && numbers_.GrowTo(capacity);
-    });
+    bool room = Reserve([&](std::int32_t capacity) { return keys_.GrowTo(capacity) && numbers_.GrowTo(capacity); });
     if (!room)
         return false;
     keys_[Count()] = key;
@@ -330,9 +326,7 @@ bool ReportMapString::Insert(std::int32_t key, const char* text)
     bool right;
     if (WalkToKey(*this, keys_, key, parent, right) != None)
         return false;
-    bool room = Reserve([&](std::int32_t capacity) {
-        return keys_.GrowTo(capacity) && texts_.GrowTo(capacity);
-    });
+    bool room = Reserve([&](std::int32_t capacity) { return keys_.GrowTo(capacity) && texts_.GrowTo(capacity); });
     if (!room)
         return false;
     keys_[Count()] = key;

@@ -78,8 +78,10 @@ TEST(OutputStatements, AParagraphWithoutTextReadsBackAsAnEmptyParagraph)
     };
     for (const auto& c : cases) {
         run_test::ScriptRun run;
-        std::string script = "PARAGRAPH A\r\nA.TEXT = \"one\"\r\nPARAGRAPH B\r\n" + std::string(c.middle) +
-                             "\r\nPARAGRAPH C\r\nC.TEXT = \"three\"\r\nA.PRINT\r\nB.PRINT\r\nC.PRINT\r\nPRINT \"after\"";
+        const std::string before = run_test::Script("PARAGRAPH A|A.TEXT = \"one\"|PARAGRAPH B|");
+        const std::string after = run_test::Script("|PARAGRAPH C|C.TEXT = \"three\"|A.PRINT|B.PRINT|C.PRINT|"
+                                                   "PRINT \"after\"");
+        const std::string script = before + c.middle + after;
         run.ui.stopOnError = false;
         run.Run(script);
         EXPECT_TRUE(run.ui.errors.empty()) << c.middle;
