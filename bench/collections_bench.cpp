@@ -17,6 +17,7 @@
 
 #include "report/language/collections.h"
 #include "report/language/system_host.h"
+#include "bench/timing.h"
 
 namespace {
 
@@ -26,21 +27,7 @@ namespace {
     std::exit(1);
 }
 
-double Seconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The best of a few runs, so that a stray pause of the machine does not count.
-double Best(int runs, const std::function<void()>& work)
-{
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i)
-        best = std::min(best, Seconds(work));
-    return best;
-}
+using bench::Best;
 
 enum class Order { Ascending, Descending, ClosingIn, Random };
 const char* const OrderNames[] = {"ascending", "descending", "closing in", "random"};
