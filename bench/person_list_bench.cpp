@@ -16,6 +16,7 @@
 #include "core/open_create.h"
 #include "persons/name_list_state.h"
 #include "persons/person_record.h"
+#include "bench/timing.h"
 
 namespace {
 
@@ -31,24 +32,8 @@ const char* const GivenNames[] = {"Anna", "Bernt", "Clara", "David", "Elin", "Fr
     std::exit(1);
 }
 
-double Seconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The best of a few runs, so that a stray pause of the machine does not count.
-double Best(int runs, const std::function<void()>& work)
-{
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        const double seconds = Seconds(work);
-        if (seconds < best)
-            best = seconds;
-    }
-    return best;
-}
+using bench::Best;
+using bench::Seconds;
 
 void MakePersons(Database& database, int count)
 {

@@ -1,0 +1,26 @@
+// How long a piece of work takes, once or at best of a few runs.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
+namespace bench {
+
+inline double Seconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The best of a few runs, so that a stray pause of the machine does not count.
+inline double Best(int runs, const std::function<void()>& work)
+{
+    double best = 1e30;
+    for (int i = 0; i < runs; ++i)
+        best = std::min(best, Seconds(work));
+    return best;
+}
+
+} // namespace bench
