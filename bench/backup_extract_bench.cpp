@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "bench/process_memory.h"
 #include "core/assertion_link.h"
 #include "core/database.h"
@@ -49,18 +50,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using bench::Clock;
+using bench::ReadFile;
+using bench::Seconds;
+using bench::ThisProgram;
 
 double Megabytes(long kb)
 {
@@ -229,17 +222,6 @@ std::vector<double> RunForFigures(const std::string& command, int count)
     if (result != 0 || static_cast<int>(figures.size()) != count)
         figures.clear();
     return figures;
-}
-
-std::string ThisProgram()
-{
-#ifdef _WIN32
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    return path;
-#else
-    return fs::canonical("/proc/self/exe").string();
-#endif
 }
 
 } // namespace

@@ -77,6 +77,14 @@ bool ExtractData::WalkStep()
     return true;
 }
 
+bool ExtractData::Remember(IdMapFile& map, std::int32_t sourceId, std::int32_t copy)
+{
+    if (map.Set(sourceId, static_cast<std::uint32_t>(copy)))
+        return true;
+    Fail();
+    return false;
+}
+
 bool ExtractData::MapPerson(std::int32_t sourceId)
 {
     if (sourceId <= 0)
@@ -87,11 +95,12 @@ bool ExtractData::MapPerson(std::int32_t sourceId)
     if (id == 0)
         return false;
     // The copy takes the persons by their target ids, which a new database issues from 1 on.
-    if (id != personCount_ + 1 || !personMap_.Set(sourceId, static_cast<std::uint32_t>(id)) ||
-        !reversePersonMap_.Set(id, static_cast<std::uint32_t>(sourceId))) {
+    if (id != personCount_ + 1) {
         Fail();
         return false;
     }
+    if (!Remember(personMap_, sourceId, id) || !Remember(reversePersonMap_, id, sourceId))
+        return false;
     personCount_ = id;
     return true;
 }
@@ -209,10 +218,8 @@ std::int32_t ExtractData::CopyEvent(const AssertionLink& link, std::int32_t pers
         EventAssertion event(source_);
         if (event.Read(sourceId) != 0 || (id = NewTargetId(TableEvent2)) == 0)
             return 0;
-        if (!eventMap_.Set(sourceId, static_cast<std::uint32_t>(id))) {
-            Fail();
+        if (!Remember(eventMap_, sourceId, id))
             return 0;
-        }
         EventRow row = event.row;
         row.typeId = CopyEventType(event.row.typeId);
         row.noteId = CopyNote(event.row.noteId, id, OwnerEvent);
@@ -302,10 +309,8 @@ std::int32_t ExtractData::CopyRelationship(const AssertionLink& link, std::int32
         }
         if ((id = NewTargetId(TableRelationship)) == 0)
             return 0;
-        if (!relationshipMap_.Set(sourceId, static_cast<std::uint32_t>(id))) {
-            Fail();
+        if (!Remember(relationshipMap_, sourceId, id))
             return 0;
-        }
         RelationshipRow row = relationship.row;
         row.noteId = CopyNote(relationship.row.noteId, id, OwnerRelationship);
         CopyExcerptRefs(sourceId, OwnerRelationship, id);
@@ -327,11 +332,11 @@ std::int32_t ExtractData::CopyEventType(std::int32_t id)
         return 0;
     EventType copy(target_);
     copy.row = type.row;
-    if (!copy.Save() || !eventTypeMap_.Set(id, static_cast<std::uint32_t>(copy.Id()))) {
+    if (!copy.Save()) {
         Fail();
         return 0;
     }
-    return copy.Id();
+    return Remember(eventTypeMap_, id, copy.Id()) ? copy.Id() : 0;
 }
 
 std::int32_t ExtractData::CopyRole(std::int32_t id)
@@ -344,10 +349,8 @@ std::int32_t ExtractData::CopyRole(std::int32_t id)
     std::int32_t copy = 0;
     if (role.Read(id) != 0 || (copy = NewTargetId(TableRole)) == 0)
         return 0;
-    if (!roleMap_.Set(id, static_cast<std::uint32_t>(copy))) {
-        Fail();
+    if (!Remember(roleMap_, id, copy))
         return 0;
-    }
     RoleRow row = role.row;
     row.noteId = CopyNote(role.row.noteId, copy, RoleNoteOwnerType);
     std::uint8_t bytes[RoleRowSize];
@@ -492,10 +495,8 @@ std::int32_t ExtractData::CopyExcerpt(std::int32_t id)
     std::int32_t copy = 0;
     if (excerpt.Id() == 0 || (copy = NewTargetId(TableExcerpt)) == 0)
         return 0;
-    if (!excerptMap_.Set(id, static_cast<std::uint32_t>(copy))) {
-        Fail();
+    if (!Remember(excerptMap_, id, copy))
         return 0;
-    }
     ExcerptRow row = excerpt.row;
     row.sourceId = CopySource(excerpt.row.sourceId);
     row.textId = CopyNote(excerpt.row.textId, copy, OwnerExcerpt);
@@ -513,10 +514,8 @@ std::int32_t ExtractData::CopySource(std::int32_t id)
     std::int32_t copy = 0;
     if (source.Id() == 0 || (copy = NewTargetId(TableSource)) == 0)
         return 0;
-    if (!sourceMap_.Set(id, static_cast<std::uint32_t>(copy))) {
-        Fail();
+    if (!Remember(sourceMap_, id, copy))
         return 0;
-    }
     SourceRow row = source.row;
     // The source it is part of is not extracted.
     row.superiorId = 0;
@@ -557,10 +556,8 @@ std::int32_t ExtractData::CopyRepository(std::int32_t id)
     std::int32_t copy = 0;
     if (repository.Id() == 0 || (copy = NewTargetId(TableRepository)) == 0)
         return 0;
-    if (!repositoryMap_.Set(id, static_cast<std::uint32_t>(copy))) {
-        Fail();
+    if (!Remember(repositoryMap_, id, copy))
         return 0;
-    }
     RepositoryRow row = repository.row;
     row.addressId = CopyAddress(repository.row.addressId);
     row.noteId = CopyNote(repository.row.noteId, copy, TableRepository);

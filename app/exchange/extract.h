@@ -89,6 +89,8 @@ private:
     // Gives the person its target id unless it has one; false when it has none (not a person of the source,
     // or no id was issued).
     bool MapPerson(std::int32_t sourceId);
+    // Enters a copy's target id in its map; false (and the extract failed) when the map cannot be written.
+    bool Remember(IdMapFile& map, std::int32_t sourceId, std::int32_t copy);
     // A new id in a table of the target; 0 (and the extract failed) when the engine refused.
     std::int32_t NewTargetId(int table);
     // Writes a row of the target; false (and the extract failed) when the engine refused.

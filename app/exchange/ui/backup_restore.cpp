@@ -2,6 +2,7 @@
 
 #include <commdlg.h>
 
+#include <memory>
 #include <string>
 
 #include "core/bounded_text.h"
@@ -14,6 +15,7 @@
 #include "res/backup_resource.h"
 #include "res/frame_resource.h"
 #include "ui_common/dialog_position.h"
+#include "ui_common/dialog_state.h"
 #include "ui_common/file_dialog.h"
 #include "ui_common/frame_globals.h"
 #include "ui_common/guarded_procedure.h"
@@ -62,52 +64,54 @@ void ShowTarget(HWND dialog, const RestoreDialogData& data)
     SetDlgItemTextA(dialog, IDC_RESTORE_TARGET, data.targetPath);
 }
 
+constexpr const char* RestoreHelpTopic = "BackupRestore.htm#Restore";
+
+// The restore dialog's state: the caller's data, which OK fills.
+struct RestoreEdit {
+    RestoreDialogData* data;
+};
+
+INT_PTR InitRestoreDialog(HWND dialog, LPARAM parameter)
+{
+    RestoreDialogData& data =
+        *AttachDialogState(dialog, std::make_unique<RestoreEdit>(RestoreEdit {reinterpret_cast<RestoreDialogData*>(parameter)}))
+             .data;
+    TranslateDialog(dialog);
+    SetDlgItemTextA(dialog, IDC_RESTORE_BACKUP, data.backupPath);
+    SetDlgItemTextA(dialog, IDC_RESTORE_ORIGIN, data.originPath);
+    SetDlgItemTextA(dialog, IDC_RESTORE_DATE, FormatBackupTime(data.time).c_str());
+    SendDlgItemMessageA(dialog, IDC_RESTORE_TARGET, EM_LIMITTEXT, MAX_PATH - 1, 0);
+    ShowTarget(dialog, data);
+    CheckDlgButton(dialog, IDC_RESTORE_OPEN, data.openAfterRestore != 0 ? BST_CHECKED : BST_UNCHECKED);
+    CentreOnOwner(dialog);
+    return TRUE;
+}
+
+void RestoreDialogCommand(HWND dialog, RestoreEdit& edit, WORD command, WORD)
+{
+    RestoreDialogData& data = *edit.data;
+    switch (command) {
+    case IDC_RESTORE_BROWSE: {
+        char path[MAX_PATH];
+        GetDlgItemTextA(dialog, IDC_RESTORE_TARGET, path, sizeof path);
+        if (AskFileToWrite(data.owner, LanguageKey("IDS_DB_FILTERSTRING"), LanguageKey("IDS_DB_NEWTITLE"), "vdb", path)) {
+            CopyBounded(data.targetPath, sizeof data.targetPath, path);
+            ShowTarget(dialog, data);
+        }
+        return;
+    }
+    case IDOK:
+        GetDlgItemTextA(dialog, IDC_RESTORE_TARGET, data.targetPath, sizeof data.targetPath);
+        data.openAfterRestore = IsDlgButtonChecked(dialog, IDC_RESTORE_OPEN) == BST_CHECKED ? 1 : 0;
+        EndDialog(dialog, 1);
+        return;
+    }
+}
+
 INT_PTR RestoreMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* data = reinterpret_cast<RestoreDialogData*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
-    switch (message) {
-    case WM_INITDIALOG:
-        SetWindowLongPtrA(dialog, GWLP_USERDATA, lParam);
-        data = reinterpret_cast<RestoreDialogData*>(lParam);
-        TranslateDialog(dialog);
-        SetDlgItemTextA(dialog, IDC_RESTORE_BACKUP, data->backupPath);
-        SetDlgItemTextA(dialog, IDC_RESTORE_ORIGIN, data->originPath);
-        SetDlgItemTextA(dialog, IDC_RESTORE_DATE, FormatBackupTime(data->time).c_str());
-        SendDlgItemMessageA(dialog, IDC_RESTORE_TARGET, EM_LIMITTEXT, MAX_PATH - 1, 0);
-        ShowTarget(dialog, *data);
-        CheckDlgButton(dialog, IDC_RESTORE_OPEN, data->openAfterRestore != 0 ? BST_CHECKED : BST_UNCHECKED);
-        CentreOnOwner(dialog);
-        return TRUE;
-    case WM_HELP:
-        ShowHelpTopic(HelpDisplayTopic, "BackupRestore.htm#Restore");
-        return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDC_RESTORE_BROWSE: {
-            char path[MAX_PATH];
-            GetDlgItemTextA(dialog, IDC_RESTORE_TARGET, path, sizeof path);
-            if (AskFileToWrite(data->owner, LanguageKey("IDS_DB_FILTERSTRING"), LanguageKey("IDS_DB_NEWTITLE"), "vdb",
-                               path)) {
-                CopyBounded(data->targetPath, sizeof data->targetPath, path);
-                ShowTarget(dialog, *data);
-            }
-            return TRUE;
-        }
-        case IDOK:
-            GetDlgItemTextA(dialog, IDC_RESTORE_TARGET, data->targetPath, sizeof data->targetPath);
-            data->openAfterRestore = IsDlgButtonChecked(dialog, IDC_RESTORE_OPEN) == BST_CHECKED ? 1 : 0;
-            EndDialog(dialog, 1);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, 0);
-            return TRUE;
-        case IDHELP:
-            ShowHelpTopic(HelpDisplayTopic, "BackupRestore.htm#Restore");
-            return TRUE;
-        }
-        return FALSE;
-    }
-    return FALSE;
+    return AnswerStatefulDialog<RestoreEdit>(dialog, message, wParam, lParam, RestoreHelpTopic, InitRestoreDialog,
+                                             RestoreDialogCommand);
 }
 
 INT_PTR CALLBACK RestoreDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

@@ -15,6 +15,7 @@
 #include "res/backup_resource.h"
 #include "settings/settings.h"
 #include "ui_common/dialog_position.h"
+#include "ui_common/dialog_state.h"
 #include "ui_common/frame_globals.h"
 #include "ui_common/guarded_procedure.h"
 #include "ui_common/message_box.h"
@@ -59,55 +60,57 @@ std::int32_t ReadGenerations(HWND dialog, int field, int spin)
     return static_cast<std::int32_t>(std::clamp<long long>(number, 0, MostGenerations));
 }
 
+constexpr const char* ExtractHelpTopic = "ExtractData.htm";
+
+// The options dialog's state: the caller's data, which OK fills.
+struct OptionsEdit {
+    ExtractOptionsData* data;
+};
+
+INT_PTR InitOptionsDialog(HWND dialog, LPARAM parameter)
+{
+    ExtractOptionsData& data =
+        *AttachDialogState(dialog, std::make_unique<OptionsEdit>(OptionsEdit {reinterpret_cast<ExtractOptionsData*>(parameter)}))
+             .data;
+    TranslateDialog(dialog);
+    SetDlgItemTextA(dialog, IDC_EXTRACT_FROM, data.source->path);
+    SetDlgItemTextA(dialog, IDC_EXTRACT_TO, data.target != nullptr ? data.target->path : "");
+    ShowStartPerson(dialog, data);
+    CheckDlgButton(dialog, IDC_EXTRACT_ANCESTORS, data.options.ancestors ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, IDC_EXTRACT_DESCENDANTS, data.options.descendants ? BST_CHECKED : BST_UNCHECKED);
+    SetUpGenerations(dialog, IDC_EXTRACT_ANCESTORSPIN, data.options.ancestorGenerations);
+    SetUpGenerations(dialog, IDC_EXTRACT_DESCENDANTSPIN, data.options.descendantGenerations);
+    CentreOnOwner(dialog);
+    // The choices first: Enter on the Select button would open the person chooser instead of extracting.
+    SetFocus(GetDlgItem(dialog, IDC_EXTRACT_ANCESTORS));
+    return FALSE;
+}
+
+void OptionsDialogCommand(HWND dialog, OptionsEdit& edit, WORD command, WORD)
+{
+    ExtractOptionsData& data = *edit.data;
+    switch (command) {
+    case IDC_EXTRACT_SELECT:
+        if (const std::int32_t id = SelectPerson(dialog, *data.source); id != 0) {
+            data.options.startPerson = id;
+            ShowStartPerson(dialog, data);
+        }
+        return;
+    case IDOK:
+        data.options.ancestors = IsDlgButtonChecked(dialog, IDC_EXTRACT_ANCESTORS) == BST_CHECKED;
+        data.options.descendants = IsDlgButtonChecked(dialog, IDC_EXTRACT_DESCENDANTS) == BST_CHECKED;
+        data.options.ancestorGenerations = ReadGenerations(dialog, IDC_EXTRACT_ANCESTORGENS, IDC_EXTRACT_ANCESTORSPIN);
+        data.options.descendantGenerations =
+            ReadGenerations(dialog, IDC_EXTRACT_DESCENDANTGENS, IDC_EXTRACT_DESCENDANTSPIN);
+        EndDialog(dialog, 1);
+        return;
+    }
+}
+
 INT_PTR OptionsMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* data = reinterpret_cast<ExtractOptionsData*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
-    switch (message) {
-    case WM_INITDIALOG:
-        SetWindowLongPtrA(dialog, GWLP_USERDATA, lParam);
-        data = reinterpret_cast<ExtractOptionsData*>(lParam);
-        TranslateDialog(dialog);
-        SetDlgItemTextA(dialog, IDC_EXTRACT_FROM, data->source->path);
-        SetDlgItemTextA(dialog, IDC_EXTRACT_TO, data->target != nullptr ? data->target->path : "");
-        ShowStartPerson(dialog, *data);
-        CheckDlgButton(dialog, IDC_EXTRACT_ANCESTORS, data->options.ancestors ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(dialog, IDC_EXTRACT_DESCENDANTS, data->options.descendants ? BST_CHECKED : BST_UNCHECKED);
-        SetUpGenerations(dialog, IDC_EXTRACT_ANCESTORSPIN, data->options.ancestorGenerations);
-        SetUpGenerations(dialog, IDC_EXTRACT_DESCENDANTSPIN, data->options.descendantGenerations);
-        CentreOnOwner(dialog);
-        // The choices first: Enter on the Select button would open the person chooser instead of extracting.
-        SetFocus(GetDlgItem(dialog, IDC_EXTRACT_ANCESTORS));
-        return FALSE;
-    case WM_HELP:
-        ShowHelpTopic(HelpDisplayTopic, "ExtractData.htm");
-        return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDC_EXTRACT_SELECT:
-            if (const std::int32_t id = SelectPerson(dialog, *data->source); id != 0) {
-                data->options.startPerson = id;
-                ShowStartPerson(dialog, *data);
-            }
-            return TRUE;
-        case IDOK:
-            data->options.ancestors = IsDlgButtonChecked(dialog, IDC_EXTRACT_ANCESTORS) == BST_CHECKED;
-            data->options.descendants = IsDlgButtonChecked(dialog, IDC_EXTRACT_DESCENDANTS) == BST_CHECKED;
-            data->options.ancestorGenerations =
-                ReadGenerations(dialog, IDC_EXTRACT_ANCESTORGENS, IDC_EXTRACT_ANCESTORSPIN);
-            data->options.descendantGenerations =
-                ReadGenerations(dialog, IDC_EXTRACT_DESCENDANTGENS, IDC_EXTRACT_DESCENDANTSPIN);
-            EndDialog(dialog, 1);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, 0);
-            return TRUE;
-        case IDHELP:
-            ShowHelpTopic(HelpDisplayTopic, "ExtractData.htm");
-            return TRUE;
-        }
-        return FALSE;
-    }
-    return FALSE;
+    return AnswerStatefulDialog<OptionsEdit>(dialog, message, wParam, lParam, ExtractHelpTopic, InitOptionsDialog,
+                                             OptionsDialogCommand);
 }
 
 INT_PTR CALLBACK OptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

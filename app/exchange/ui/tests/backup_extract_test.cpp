@@ -16,7 +16,9 @@
 #include "core/name_record.h"
 #include "core/open_create.h"
 #include "core/write_transaction.h"
+#include "exchange/tests/family_builder.h"
 #include "exchange/tests/import_test_support.h"
+#include "exchange/ui/tests/fake_frame.h"
 #include "persons/person_record.h"
 #include "persons/relationship.h"
 #include "platform/file.h"
@@ -31,6 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace dialog_test;
+using exchange_test::FakeFrame;
 using import_test::ReadWholeFile;
 using import_test::WriteWholeFile;
 using test_support::CountRows;
@@ -63,50 +66,6 @@ struct FileChoice {
     int asked = 0;
 };
 
-// The frame as far as these dialogs need it: their owner, and its close-database command, which closes the
-// open database or, as when a window refuses, keeps it.
-struct FakeFrame {
-    static inline bool refuse = false;
-    static inline bool closes = false; // the database is the frame's own, closed with the command
-    static inline int asked = 0;
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        if (message == WM_COMMAND && LOWORD(wParam) == IDM_FILE_CLOSEDB) {
-            ++asked;
-            if (!refuse) {
-                if (closes)
-                    delete CurrentDatabase;
-                CurrentDatabase = nullptr;
-            }
-            return 0;
-        }
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-    FakeFrame()
-    {
-        WNDCLASSA windowClass {};
-        windowClass.lpfnWndProc = Procedure;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "BackupTestFrame";
-        RegisterClassA(&windowClass);
-        window = CreateWindowA("BackupTestFrame", "frame", WS_OVERLAPPEDWINDOW, 100, 100, 640, 480, nullptr, nullptr,
-                               GetModuleHandleA(nullptr), nullptr);
-        FrameWindow = window;
-        refuse = false;
-        closes = false;
-        asked = 0;
-    }
-    ~FakeFrame()
-    {
-        if (closes)
-            delete CurrentDatabase;
-        CurrentDatabase = nullptr;
-        FrameWindow = nullptr;
-        DestroyWindow(window);
-    }
-    HWND window;
-};
-
 // Acts on the next dialog that `owner` owns once `ready` holds for it, as often as it is armed again.
 void WhenReady(HWND owner, std::function<bool(HWND)> ready, std::function<void(HWND)> action)
 {
@@ -117,36 +76,11 @@ void WhenReady(HWND owner, std::function<bool(HWND)> ready, std::function<void(H
     });
 }
 
-std::int32_t StorePerson(Database& database, const char* name)
+// The language text of `key` with the database's title where it says "%s".
+std::string WithTitle(const char* key, const char* title)
 {
-    std::int32_t id = 0;
-    EXPECT_TRUE(RunWriteTransaction(database, [&] {
-        id = tlvNewID(database.TableId(TablePerson), database.file);
-        NameRecord record(database);
-        record.ParseEditText(name);
-        record.row.number = id;
-        if (id <= 0 || !record.Save())
-            return false;
-        PersonRow row = {};
-        row.nameId = record.Id();
-        row.reserved1 = PersonReservedByte;
-        return tlvWriteRecord(database.TableId(TablePerson), id, &row, database.file) == 0;
-    }));
-    return id;
-}
-
-void StoreParent(Database& database, std::int32_t parent, std::int32_t child)
-{
-    Relationship relationship(database);
-    relationship.LoadLinked();
-    for (auto [person, role] : {std::pair {parent, RelationshipParentRole}, {child, RelationshipChildRole}}) {
-        auto link = std::make_unique<AssertionLink>(database);
-        link->row.kind = AssertionRelationship;
-        link->row.personId = person;
-        link->row.roleId = role;
-        relationship.Links().Append(std::move(link));
-    }
-    EXPECT_TRUE(RunWriteTransaction(database, [&] { return relationship.Save(); }));
+    std::string text = GetLanguageText(key);
+    return text.replace(text.find("%s"), 2, title);
 }
 
 class BackupDialogsTest : public DialogTest {
@@ -202,9 +136,7 @@ TEST_F(BackupDialogsTest, ReminderAsksWithTheTitleAndYesBacksUp)
     boxes_.answer = IDNO;
     CheckBackupReminder(*database_, frame_.window, &flag, "General", "BakChkOpen");
     ASSERT_EQ(boxes_.boxes.size(), 1u);
-    std::string never = GetLanguageText("BACKUP_CHECK_NEVER");
-    never.replace(never.find("%s"), 2, "Lind family");
-    EXPECT_EQ(boxes_.boxes[0].text, never);
+    EXPECT_EQ(boxes_.boxes[0].text, WithTitle("BACKUP_CHECK_NEVER", "Lind family"));
     EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("BACKUP_CHECK_TITLE"));
     EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1));
 
@@ -224,9 +156,7 @@ TEST_F(BackupDialogsTest, ReminderAsksWithTheTitleAndYesBacksUp)
     boxes_.answer = IDNO;
     CheckBackupReminder(*database_, frame_.window, &flag, "General", "BakChkOpen");
     ASSERT_EQ(boxes_.boxes.size(), 4u);
-    std::string changed = GetLanguageText("BACKUP_CHECK_MESSAGE");
-    changed.replace(changed.find("%s"), 2, "Lind family");
-    EXPECT_EQ(boxes_.boxes[3].text, changed);
+    EXPECT_EQ(boxes_.boxes[3].text, WithTitle("BACKUP_CHECK_MESSAGE", "Lind family"));
     EXPECT_EQ(flag, 1);
 }
 
@@ -234,7 +164,7 @@ class RestoreDialogsTest : public BackupDialogsTest {
 protected:
     void SetUp() override
     {
-        StorePerson(*database_, "Karin/Lind/");
+        extract_test::FamilyBuilder(*database_).Person("Karin/Lind/");
         backup_ = Beside("family.vbk");
         ASSERT_EQ(WriteBackupFile(database_.path().str(), backup_, {2023, 11, 4, 18, 20, 5, 0, 0}),
                   BackupResult::Written);
@@ -338,7 +268,7 @@ TEST_F(RestoreDialogsTest, IntoAnotherPathLeavesTheOpenDatabaseOpen)
 
 TEST_F(RestoreDialogsTest, IntoTheOpenDatabaseClosesItFirstUnlessAWindowRefuses)
 {
-    StorePerson(*database_, "Later/Addition/");
+    extract_test::FamilyBuilder(*database_).Person("Later/Addition/");
     database_.Close();
     const std::string path = database_.path().str();
     const std::string changed = ReadWholeFile(path);
@@ -400,11 +330,10 @@ protected:
     void SetUp() override
     {
         saved_ = CurrentSettings.extract;
-        child_ = StorePerson(*database_, "Ann/Ryan/");
-        const std::int32_t father = StorePerson(*database_, "John/Ryan/");
-        const std::int32_t mother = StorePerson(*database_, "Mary/Doyle/");
-        StoreParent(*database_, father, child_);
-        StoreParent(*database_, mother, child_);
+        extract_test::FamilyBuilder family(*database_);
+        child_ = family.Person("Ann/Ryan/");
+        family.Parent(family.Person("John/Ryan/"), child_);
+        family.Parent(family.Person("Mary/Doyle/"), child_);
         CurrentSettings.extract.AncestorGenerations = 4;
         CurrentSettings.extract.DescendantGenerations = 2;
     }

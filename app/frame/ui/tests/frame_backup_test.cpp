@@ -42,6 +42,16 @@ protected:
         std::string text = GetLanguageText("BACKUP_CHECK_NEVER");
         return text.replace(text.find("%s"), 2, title);
     }
+    // The frame started with the database family.vdb open; its path.
+    std::string StartWithDatabase()
+    {
+        InstallLanguage();
+        const std::string path = MakeDatabase("family.vdb");
+        EXPECT_TRUE(StartFrame());
+        OpenFileByExtension(FrameWindow, path.c_str());
+        EXPECT_NE(CurrentDatabase, nullptr);
+        return path;
+    }
 };
 
 TEST_F(FrameBackup, OffersABackupOnOpeningAndClosingAsTheSettingsSay)
@@ -86,10 +96,7 @@ TEST_F(FrameBackup, OffersABackupOnOpeningAndClosingAsTheSettingsSay)
 
 TEST_F(FrameBackup, ABackupOpenedAsAFileIsRestoredAndOpened)
 {
-    InstallLanguage();
-    const std::string path = MakeDatabase("family.vdb");
-    ASSERT_TRUE(StartFrame());
-    OpenFileByExtension(FrameWindow, path.c_str());
+    StartWithDatabase();
     ASSERT_NE(CurrentDatabase, nullptr);
     ChosenFile file;
     file.chosen = folder_ + "\\family.vbk";
@@ -109,10 +116,7 @@ TEST_F(FrameBackup, ABackupOpenedAsAFileIsRestoredAndOpened)
 
 TEST_F(FrameBackup, ExtractAsksForTheNewDatabaseAndStopsWhenNoneIsNamed)
 {
-    InstallLanguage();
-    const std::string path = MakeDatabase("family.vdb");
-    ASSERT_TRUE(StartFrame());
-    OpenFileByExtension(FrameWindow, path.c_str());
+    const std::string path = StartWithDatabase();
     ASSERT_NE(CurrentDatabase, nullptr);
     ChosenFile file;
     SendMessageA(FrameWindow, WM_COMMAND, IDM_TOOLS_EXTRACT, 0);
