@@ -235,56 +235,51 @@ std::int32_t ExtractData::CopyEvent(const AssertionLink& link, std::int32_t pers
     return id;
 }
 
-std::int32_t ExtractData::CopyAttribute(const AssertionLink& link, std::int32_t personId)
+template <typename Assertion, typename Fill>
+std::int32_t ExtractData::CopyOwnAssertion(const AssertionLink& link, std::int32_t personId, int table,
+                                           std::uint8_t ownerKind, Fill fill)
 {
-    AttributeAssertion attribute(source_);
+    Assertion assertion(source_);
     std::int32_t id = 0;
-    if (attribute.Read(link.row.assertionId) != 0 || (id = NewTargetId(TableAttribute2)) == 0)
+    if (assertion.Read(link.row.assertionId) != 0 || (id = NewTargetId(table)) == 0)
         return 0;
-    AttributeRow row = attribute.row;
-    row.typeId = CopyEventType(attribute.row.typeId);
-    row.valueTextId = CopyNote(attribute.row.valueTextId, id, OwnerAttribute);
-    row.noteId = CopyNote(attribute.row.noteId, id, OwnerAttribute);
-    row.placeId = CopyPlace(attribute.row.placeId, id, 0);
-    row.addressId = CopyAddress(attribute.row.addressId);
-    row.formattingId = CopyFormatting(attribute.row.formattingId);
-    CopyExcerptRefs(link.row.assertionId, OwnerAttribute, id);
-    if (!WriteTarget(TableAttribute2, id, &row))
+    auto row = assertion.row;
+    fill(row, id);
+    CopyExcerptRefs(link.row.assertionId, ownerKind, id);
+    if (!WriteTarget(table, id, &row))
         return 0;
     WriteLink(link, id, personId, link.row.roleId);
     return id;
+}
+
+std::int32_t ExtractData::CopyAttribute(const AssertionLink& link, std::int32_t personId)
+{
+    return CopyOwnAssertion<AttributeAssertion>(link, personId, TableAttribute2, OwnerAttribute,
+                                                [&](AttributeRow& row, std::int32_t id) {
+                                                    row.typeId = CopyEventType(row.typeId);
+                                                    row.valueTextId = CopyNote(row.valueTextId, id, OwnerAttribute);
+                                                    row.noteId = CopyNote(row.noteId, id, OwnerAttribute);
+                                                    row.placeId = CopyPlace(row.placeId, id, 0);
+                                                    row.addressId = CopyAddress(row.addressId);
+                                                    row.formattingId = CopyFormatting(row.formattingId);
+                                                });
 }
 
 std::int32_t ExtractData::CopyNameAssertion(const AssertionLink& link, std::int32_t personId)
 {
-    NameAssertion alias(source_);
-    std::int32_t id = 0;
-    if (alias.Read(link.row.assertionId) != 0 || (id = NewTargetId(TableAlias2)) == 0)
-        return 0;
-    NameAssertionRow row = alias.row;
-    row.noteId = CopyNote(alias.row.noteId, id, OwnerNameAssertion);
-    row.nameId = CopyName(alias.row.nameId, personId);
-    CopyExcerptRefs(link.row.assertionId, OwnerNameAssertion, id);
-    if (!WriteTarget(TableAlias2, id, &row))
-        return 0;
-    WriteLink(link, id, personId, link.row.roleId);
-    return id;
+    return CopyOwnAssertion<NameAssertion>(link, personId, TableAlias2, OwnerNameAssertion,
+                                           [&](NameAssertionRow& row, std::int32_t id) {
+                                               row.noteId = CopyNote(row.noteId, id, OwnerNameAssertion);
+                                               row.nameId = CopyName(row.nameId, personId);
+                                           });
 }
 
 std::int32_t ExtractData::CopyInfo(const AssertionLink& link, std::int32_t personId)
 {
-    InfoAssertion info(source_);
-    std::int32_t id = 0;
-    if (info.Read(link.row.assertionId) != 0 || (id = NewTargetId(TableInfo)) == 0)
-        return 0;
-    InfoRow row = info.row;
-    row.textId = CopyNote(info.row.textId, id, OwnerInfo);
-    row.noteId = CopyNote(info.row.noteId, id, OwnerInfo);
-    CopyExcerptRefs(link.row.assertionId, OwnerInfo, id);
-    if (!WriteTarget(TableInfo, id, &row))
-        return 0;
-    WriteLink(link, id, personId, link.row.roleId);
-    return id;
+    return CopyOwnAssertion<InfoAssertion>(link, personId, TableInfo, OwnerInfo, [&](InfoRow& row, std::int32_t id) {
+        row.textId = CopyNote(row.textId, id, OwnerInfo);
+        row.noteId = CopyNote(row.noteId, id, OwnerInfo);
+    });
 }
 
 std::int32_t ExtractData::CopyRelationship(const AssertionLink& link, std::int32_t personId)

@@ -95,6 +95,11 @@ private:
     std::int32_t NewTargetId(int table);
     // Writes a row of the target; false (and the extract failed) when the engine refused.
     bool WriteTarget(int table, std::int32_t id, const void* row);
+    // The copy of an assertion that belongs to the person alone (attribute, name, information): a new row
+    // that `fill` (row, new id) gives its copied references, the citations and the person's link.
+    template <typename Assertion, typename Fill>
+    std::int32_t CopyOwnAssertion(const AssertionLink& link, std::int32_t personId, int table, std::uint8_t ownerKind,
+                                  Fill fill);
     // A new link row of the target person.
     void WriteLink(const AssertionLink& link, std::int32_t assertionId, std::int32_t personId, std::int32_t roleId);
     void Fail() { failed_ = true; }
