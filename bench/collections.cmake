@@ -1,3 +1,4 @@
+# windows: yes
 # collections_bench: the trees of SORTLIST and MAP beside std::multimap doing the same work, 100,000 keys in
 # ascending, descending, closing-in and random order, filled, found and walked. Build it without sanitizers
 # and optimised:

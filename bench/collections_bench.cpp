@@ -17,7 +17,7 @@
 
 #include "report/language/collections.h"
 #include "report/language/system_host.h"
-#include "bench/timing.h"
+#include "bench/bench_support.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/tolvane.h"
 #include "platform/text_compare.h"
 #include "bench/process_memory.h"
-#include "bench/timing.h"
+#include "bench/bench_support.h"
 
 #ifdef VESTRADA_BENCH_SQLITE
 #include <sqlite3.h>

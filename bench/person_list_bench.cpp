@@ -16,7 +16,7 @@
 #include "core/open_create.h"
 #include "persons/name_list_state.h"
 #include "persons/person_record.h"
-#include "bench/timing.h"
+#include "bench/bench_support.h"
 
 namespace {
 

@@ -29,7 +29,9 @@
 #include "records/ui/repository_window.h"
 #include "records/ui/source_window.h"
 #include "records/ui/soundex_dialog.h"
+#include "exchange/ui/backup_restore.h"
 #include "exchange/ui/export_wizard.h"
+#include "exchange/ui/extract_dialogs.h"
 #include "exchange/ui/import_wizard.h"
 #include "res/persons_resource.h"
 #include "res/frame_resource.h"
@@ -394,15 +396,19 @@ bool RunOwnCommand(HWND frame, UINT command)
     case IDM_FILE_EXPORT:
         RunExportWizard(frame);
         return true;
+    case IDM_FILE_BACKUP:
+        BackupDatabase(*CurrentDatabase, frame);
+        return true;
+    case IDM_TOOLS_EXTRACT:
+        RunExtract(*CurrentDatabase);
+        return true;
     // The windows and dialogs of persons, sources, repositories, research, media, places, given names, report
-    // types, timelines, extract and backup open these; they are
+    // types and timelines open these; they are
     // taken here, and do nothing until those exist.
     case IDM_VIEW_PLACELIST:
     case IDM_FILE_NEWRT:
-    case IDM_TOOLS_EXTRACT:
     case IDM_REPORT_ALL:
     case IDM_TOOLS_NAMES:
-    case IDM_FILE_BACKUP:
     case IDM_FILE_NEWTL:
         return true;
     default:
@@ -437,6 +443,8 @@ bool CloseCurrentDatabase(HWND frame)
 {
     if (!CurrentDatabase)
         return true;
+    if (CurrentSettings.general.BakChkClose != 0)
+        CheckBackupReminder(*CurrentDatabase, frame, &CurrentSettings.general.BakChkClose, "General", "BakChkClose");
     // Each child may refuse; one that closes itself while answering is stepped over.
     HWND lastSurvivor = nullptr;
     HWND child = GetWindow(MdiClient, GW_CHILD);

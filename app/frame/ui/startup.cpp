@@ -15,6 +15,7 @@
 #include "ui_common/custom_controls.h"
 #include "ui_common/editing_preferences.h"
 #include "frame/ui/preferences_sheet.h"
+#include "exchange/ui/backup_restore.h"
 #include "exchange/ui/import_wizard.h"
 #include "persons/ui/pedigree_window.h"
 #include "persons/ui/person_list.h"
@@ -160,7 +161,7 @@ int InitInstance(HINSTANCE instance, int showCommand)
     lstrcpynA(LanguagePath, CurrentSettings.language.LanguageFile, sizeof LanguagePath);
     if (!LoadLanguage())
         return 0;
-    InstallDatabasePrompts();
+    InstallDatabasePrompts(CheckBackupReminder);
     InstallListStates();
     OpenEditingPreferences = [](HWND owner) { ShowPreferences(owner, PreferencesEditingPage); };
     SetCurrentDirectoryA(CurrentSettings.general.CurrentDir);
@@ -191,9 +192,11 @@ void OpenFileByExtension(HWND owner, const char* path)
     case FileKind::Import:
         RunImportWizard(owner, path, ShowOpenedDatabase);
         return;
+    case FileKind::Backup:
+        RestoreBackup(owner, path, ShowOpenedDatabase);
+        return;
     case FileKind::ReportType: // the report-type editor
     case FileKind::Timeline:   // a timeline window
-    case FileKind::Backup:     // the restore of a backup
         // Opened by their own windows and wizards, which take the path.
         return;
     case FileKind::Unknown:

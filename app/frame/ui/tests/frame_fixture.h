@@ -86,6 +86,8 @@ protected:
         CreateDirectoryA((folder_ + "\\Report").c_str(), nullptr);
         GetCurrentDirectoryA(sizeof previousDirectory_, previousDirectory_);
         SetCurrentDirectoryA(folder_.c_str());
+        // No backup question on opening a database unless a test asks for it.
+        Settings::WriteDword("General", "BakChkOpen", 0);
     }
 
     void TearDown() override

@@ -217,8 +217,9 @@ TEST(ReportSortList, EqualTextsKeepTheirOrderThroughTheRotations)
         std::int32_t handle = 0;
         for (std::int32_t h = list.First(); h != 0; h = list.Next(h), ++count) {
             ASSERT_GE(list.Data(h), value) << static_cast<int>(order);
-            if (list.Data(h) == value && count != 0)
+            if (list.Data(h) == value && count != 0) {
                 ASSERT_LT(h, handle) << static_cast<int>(order); // the handles number the insertions
+            }
             value = list.Data(h);
             handle = h;
         }
