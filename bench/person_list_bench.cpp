@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "bench/timing.h"
 #include "core/database.h"
 #include "core/engine_transaction.h"
 #include "core/name_record.h"
@@ -18,6 +19,9 @@
 #include "persons/person_record.h"
 
 namespace {
+
+using bench::Best;
+using bench::Seconds;
 
 const char* const Surnames[] = {"Andersson", "Bauer",  "Castillo", "Dubois", "Eriksen", "Fischer", "Hansen",
                                 "Ivanova",   "Jensen", "Kowalski", "Larsen", "Nielsen", "O'Brien", "Petersen",
@@ -29,25 +33,6 @@ const char* const GivenNames[] = {"Anna", "Bernt", "Clara", "David", "Elin", "Fr
 {
     std::fprintf(stderr, "person_list_bench: %s\n", what.c_str());
     std::exit(1);
-}
-
-double Seconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The best of a few runs, so that a stray pause of the machine does not count.
-double Best(int runs, const std::function<void()>& work)
-{
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        const double seconds = Seconds(work);
-        if (seconds < best)
-            best = seconds;
-    }
-    return best;
 }
 
 void MakePersons(Database& database, int count)
