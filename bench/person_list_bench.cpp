@@ -10,15 +10,18 @@
 #include <random>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "core/database.h"
 #include "core/engine_transaction.h"
 #include "core/name_record.h"
 #include "core/open_create.h"
 #include "persons/name_list_state.h"
 #include "persons/person_record.h"
-#include "bench/bench_support.h"
 
 namespace {
+
+using bench::Best;
+using bench::Seconds;
 
 const char* const Surnames[] = {"Andersson", "Bauer",  "Castillo", "Dubois", "Eriksen", "Fischer", "Hansen",
                                 "Ivanova",   "Jensen", "Kowalski", "Larsen", "Nielsen", "O'Brien", "Petersen",
@@ -31,9 +34,6 @@ const char* const GivenNames[] = {"Anna", "Bernt", "Clara", "David", "Elin", "Fr
     std::fprintf(stderr, "person_list_bench: %s\n", what.c_str());
     std::exit(1);
 }
-
-using bench::Best;
-using bench::Seconds;
 
 void MakePersons(Database& database, int count)
 {
