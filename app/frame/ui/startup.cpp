@@ -20,6 +20,7 @@
 #include "persons/ui/person_list.h"
 #include "persons/ui/person_window.h"
 #include "records/ui/task_dialog.h"
+#include "records/ui/timeline_window.h"
 #include "ui_common/message_box.h"
 #include "ui_common/private_messages.h"
 #include "ui_common/splitters.h"
@@ -191,8 +192,10 @@ void OpenFileByExtension(HWND owner, const char* path)
     case FileKind::Import:
         RunImportWizard(owner, path, ShowOpenedDatabase);
         return;
+    case FileKind::Timeline:
+        OpenTimelineFile(path);
+        return;
     case FileKind::ReportType: // the report-type editor
-    case FileKind::Timeline:   // a timeline window
     case FileKind::Backup:     // the restore of a backup
         // Opened by their own windows and wizards, which take the path.
         return;
