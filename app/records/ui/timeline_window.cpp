@@ -99,12 +99,13 @@ void SelectRow(HWND list, int row)
     SendMessageA(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
 }
 
+// A date of the list as the other windows show dates: the user's screen picture, without time.
 std::string ListDateText(const DateValue& date)
 {
     if (date.Year() == 0)
         return {};
     char text[DateTextSize] = {};
-    FormatDateValue(text, sizeof text, date, ScreenDatePicture(), false, true);
+    FormatDateValue(text, sizeof text, date, ScreenDatePicture(), false, false);
     return text;
 }
 
