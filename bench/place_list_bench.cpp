@@ -24,6 +24,8 @@
 #include "records/ui/place_list_window.h"
 #endif
 
+#include "bench/index_walk.h"
+#include "bench/timing.h"
 #include "core/database.h"
 #include "core/engine_transaction.h"
 #include "core/open_create.h"
@@ -50,21 +52,8 @@ constexpr int RenamedRows = 10'000;
     std::exit(1);
 }
 
-double Seconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The best of a few runs, so that a stray pause of the machine does not count.
-double Best(int runs, const std::function<void()>& work)
-{
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i)
-        best = std::min(best, Seconds(work));
-    return best;
-}
+using bench::Best;
+using bench::Seconds;
 
 std::string ReadFile(const std::string& path)
 {
@@ -104,17 +93,10 @@ void ImportGenerated(const std::string& path)
 // The floor of the lists: the index walked with each row read, in one transaction; the rows met.
 std::size_t WalkIndex(Database& database, std::int32_t column)
 {
-    EngineTransaction transaction(database.file, TLV_READ);
-    const std::int32_t table = database.TableId(TablePlace2);
-    PlaceRow row = {};
-    std::size_t count = 0;
-    for (std::int32_t id = tlvGetFirstRecord(table, column, database.file); id > 0;
-         id = tlvGetNextRecord(table, column, id, 1, database.file)) {
-        if (tlvReadRecord(table, id, &row, database.file) != 0)
-            Fail("a place row of the index does not read");
-        ++count;
-    }
-    return count;
+    const long count = bench::WalkIndexReadingRows(database.file, database.TableId(TablePlace2), column);
+    if (count < 0)
+        Fail("a place row of the index does not read");
+    return static_cast<std::size_t>(count);
 }
 
 // Adds `count` rows of one place name (each owned by an event of its own) in one transaction; a row of it.

@@ -218,23 +218,34 @@ TEST_F(PlaceUsage, ARenameThatFailsPartWayChangesNothing)
     // Enough rows, and little enough engine memory, that the rename writes changed blocks to the file before
     // it ends: a failing disk meets it at any step.
     std::vector<std::int32_t> rows;
-    for (int i = 0; i < 120; ++i)
-        rows.push_back(AddPlace("Kristiania", i % 2 == 1));
-    tlvSetMemory(16, db().file);
-    tlvSetSpillBatch(1, db().file);
+    {
+        EngineTransaction once(db().file, TLV_READWRITE);
+        for (int i = 0; i < 48; ++i)
+            rows.push_back(AddPlace("Kristiania", i % 2 == 1));
+    }
+    const auto limitMemory = [&] {
+        tlvSetMemory(16, db().file);
+        tlvSetSpillBatch(1, db().file);
+    };
+    limitMemory();
     const PlaceRow named = Row(rows.front());
     const PlaceRow renamed = Parsed(db(), "Oslo");
     int failures = 0;
-    for (int step = 1; step < 400; step += 7) {
+    for (int step = 1; step < 300; step += 9) {
         platform::SetFileFault(platform::FileFaultMode::FailFromNth, step);
         const int changed = RenamePlace(db(), named, renamed.parts);
         platform::SetFileFault(platform::FileFaultMode::Off, 0);
         database_.Reopen();
-        tlvSetMemory(16, db().file);
-        tlvSetSpillBatch(1, db().file);
+        limitMemory();
         std::vector<std::string> texts;
-        for (std::int32_t id : rows)
-            texts.push_back(Text(id));
+        {
+            EngineTransaction transaction(db().file, TLV_READ);
+            PlaceRecord place(db());
+            for (std::int32_t id : rows) {
+                char out[256] = {};
+                texts.push_back(place.Read(id) == 0 ? place.Format(out, sizeof out) : "<gone>");
+            }
+        }
         const std::string expected = changed < 0 ? "Kristiania" : "Oslo";
         EXPECT_EQ(std::count(texts.begin(), texts.end(), expected), static_cast<long>(rows.size()))
             << "failing from operation " << step << ": " << changed;

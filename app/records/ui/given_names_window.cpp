@@ -73,19 +73,11 @@ HWND NameList(HWND page)
     return GetDlgItem(page, IDC_GIVEN_NAMES_LIST);
 }
 
-int SelectedItem(HWND list)
+// The id of the name of the selected row, 0 when none is selected.
+std::int32_t SelectedNameId(HWND page)
 {
-    return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-}
-
-std::int32_t ItemId(HWND list, int item)
-{
-    LVITEMA entry = {};
-    entry.mask = LVIF_PARAM;
-    entry.iItem = item;
-    if (item < 0 || !SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&entry)))
-        return 0;
-    return static_cast<std::int32_t>(entry.lParam);
+    HWND list = NameList(page);
+    return static_cast<std::int32_t>(ListRowData(list, SelectedListRow(list), 0));
 }
 
 std::string ItemText(HWND list, int item, int column)
@@ -106,7 +98,7 @@ std::string RowName(const GivenNameRow& row)
 
 void EnableNameButtons(HWND page)
 {
-    const bool selected = SelectedItem(NameList(page)) >= 0;
+    const bool selected = SelectedListRow(NameList(page)) >= 0;
     EnableWindow(GetDlgItem(page, IDC_GIVEN_NAMES_EDIT), selected);
     EnableWindow(GetDlgItem(page, IDC_GIVEN_NAMES_REMOVE), selected);
 }
@@ -114,7 +106,7 @@ void EnableNameButtons(HWND page)
 void FillGivenNamesList(HWND page, DatabaseFile* names)
 {
     HWND list = NameList(page);
-    const int selected = SelectedItem(list);
+    const int selected = SelectedListRow(list);
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
     {
@@ -141,14 +133,8 @@ void FillGivenNamesList(HWND page, DatabaseFile* names)
     }
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-    if (selected >= 0 && count > 0) {
-        const int item = std::min(selected, count - 1);
-        LVITEMA state = {};
-        state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-        state.state = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&state));
-        SendMessageA(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(item), FALSE);
-    }
+    if (selected >= 0 && count > 0)
+        SelectListRow(list, std::min(selected, count - 1));
     EnableNameButtons(page);
 }
 
@@ -183,7 +169,7 @@ void EditName(HWND page, GivenNamesWindow& state, std::int32_t id)
 
 void RemoveName(HWND page, GivenNamesWindow& state)
 {
-    const std::int32_t id = ItemId(NameList(page), SelectedItem(NameList(page)));
+    const std::int32_t id = SelectedNameId(page);
     if (id == 0)
         return;
     bool hasVariants = false;
@@ -214,7 +200,7 @@ void PageCommand(HWND page, GivenNamesWindow& state, UINT command)
         EditName(page, state, 0);
         return;
     case IDC_GIVEN_NAMES_EDIT:
-        if (const std::int32_t id = ItemId(NameList(page), SelectedItem(NameList(page))); id != 0)
+        if (const std::int32_t id = SelectedNameId(page); id != 0)
             EditName(page, state, id);
         return;
     case IDC_GIVEN_NAMES_REMOVE:
@@ -326,10 +312,19 @@ void AddOriginal(HWND combo, const char* text, std::int32_t id, bool selected)
         SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
+// The state of a modal dialog that works on an object its caller owns: the edit dialog's name, the populate
+// dialog's given-names database, the import options' reader.
+template <class T> struct Borrowed {
+    T* object;
+};
+using NameEdit = Borrowed<GivenNameRecord>;
+using PopulateState = Borrowed<DatabaseFile>;
+using ImportOptions = Borrowed<DelimitedTextReader>;
+
 INT_PTR InitEditDialog(HWND dialog, LPARAM parameter)
 {
     auto& name = *reinterpret_cast<GivenNameRecord*>(parameter);
-    SetWindowLongPtrA(dialog, DWLP_USER, parameter);
+    AttachDialogState(dialog, std::make_unique<NameEdit>(NameEdit {&name}));
     TranslateDialog(dialog);
     SendDlgItemMessageA(dialog, IDC_GIVEN_NAME_NAME, EM_LIMITTEXT, GivenNameSize - 1, 0);
     SetDlgItemTextA(dialog, IDC_GIVEN_NAME_NAME, RowName(name.row).c_str());
@@ -385,38 +380,18 @@ void AcceptName(HWND dialog, GivenNameRecord& name)
     EndDialog(dialog, 1);
 }
 
+void EditDialogCommand(HWND dialog, NameEdit& edit, int command, int notification)
+{
+    if (command == IDC_GIVEN_NAME_NAME && notification == EN_CHANGE)
+        EnableWindow(GetDlgItem(dialog, IDOK), GetWindowTextLengthA(GetDlgItem(dialog, IDC_GIVEN_NAME_NAME)) > 0);
+    else if (command == IDOK)
+        AcceptName(dialog, *edit.object);
+}
+
 INT_PTR EditDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_INITDIALOG)
-        return InitEditDialog(dialog, lParam);
-    auto* name = reinterpret_cast<GivenNameRecord*>(GetWindowLongPtrA(dialog, DWLP_USER));
-    if (name == nullptr)
-        return FALSE;
-    switch (message) {
-    case WM_HELP:
-        ShowHelpTopic(HelpDisplayTopic, GivenNamesHelpTopic);
-        return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDC_GIVEN_NAME_NAME:
-            if (HIWORD(wParam) == EN_CHANGE)
-                EnableWindow(GetDlgItem(dialog, IDOK), GetWindowTextLengthA(GetDlgItem(dialog, IDC_GIVEN_NAME_NAME)) > 0);
-            return TRUE;
-        case IDOK:
-            AcceptName(dialog, *name);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, 0);
-            return TRUE;
-        case IDHELP:
-            ShowHelpTopic(HelpDisplayTopic, GivenNamesHelpTopic);
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    default:
-        return FALSE;
-    }
+    return AnswerStatefulDialog<NameEdit>(dialog, message, wParam, lParam, GivenNamesHelpTopic, InitEditDialog,
+                                          EditDialogCommand);
 }
 
 INT_PTR CALLBACK GivenNameEditDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -532,46 +507,30 @@ void AddPopulatedWord(HWND dialog, DatabaseFile* names)
         SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(std::min<LRESULT>(selected, count - 1)), 0);
 }
 
+INT_PTR InitPopulateDialog(HWND dialog, LPARAM parameter)
+{
+    AttachDialogState(dialog, std::make_unique<PopulateState>(PopulateState {reinterpret_cast<DatabaseFile*>(parameter)}));
+    TranslateDialog(dialog);
+    CentreOnOwner(dialog);
+    PostMessageA(dialog, PopulateStepMessage, 0, 0);
+    return TRUE;
+}
+
+void PopulateCommand(HWND dialog, PopulateState& state, int command, int notification)
+{
+    if (command == IDC_POPULATE_ADD || (command == IDC_POPULATE_WORDS && notification == LBN_DBLCLK))
+        AddPopulatedWord(dialog, state.object);
+}
+
 INT_PTR PopulateMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_INITDIALOG) {
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-        TranslateDialog(dialog);
-        CentreOnOwner(dialog);
-        PostMessageA(dialog, PopulateStepMessage, 0, 0);
+    if (message == PopulateStepMessage) {
+        if (PopulateState* state = DialogStateOf<PopulateState>(dialog))
+            CollectWords(dialog, state->object);
         return TRUE;
     }
-    auto* names = reinterpret_cast<DatabaseFile*>(GetWindowLongPtrA(dialog, DWLP_USER));
-    if (names == nullptr)
-        return FALSE;
-    switch (message) {
-    case PopulateStepMessage:
-        CollectWords(dialog, names);
-        return TRUE;
-    case WM_HELP:
-        ShowHelpTopic(HelpDisplayTopic, GivenNamesHelpTopic);
-        return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDC_POPULATE_ADD:
-            AddPopulatedWord(dialog, names);
-            return TRUE;
-        case IDC_POPULATE_WORDS:
-            if (HIWORD(wParam) == LBN_DBLCLK)
-                AddPopulatedWord(dialog, names);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, 0);
-            return TRUE;
-        case IDHELP:
-            ShowHelpTopic(HelpDisplayTopic, GivenNamesHelpTopic);
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    default:
-        return FALSE;
-    }
+    return AnswerStatefulDialog<PopulateState>(dialog, message, wParam, lParam, GivenNamesHelpTopic,
+                                               InitPopulateDialog, PopulateCommand);
 }
 
 INT_PTR CALLBACK PopulateNamesDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -639,51 +598,37 @@ void TakeImportOptions(HWND dialog, DelimitedTextReader& reader)
     reader.skipHeader = IsDlgButtonChecked(dialog, IDC_NAMES_IMPORT_SKIPHEADER) == BST_CHECKED;
 }
 
+INT_PTR InitImportOptions(HWND dialog, LPARAM parameter)
+{
+    auto& reader = *reinterpret_cast<DelimitedTextReader*>(parameter);
+    AttachDialogState(dialog, std::make_unique<ImportOptions>(ImportOptions {&reader}));
+    TranslateDialog(dialog);
+    SetUpListColumns(GetDlgItem(dialog, IDC_NAMES_IMPORT_PREVIEW),
+                     {{"NAMES_HEADING1", PreviewColumnWidth}, {"NAMES_HEADING2", PreviewColumnWidth}});
+    SendDlgItemMessageA(dialog, IDC_NAMES_IMPORT_DELIMITER, EM_LIMITTEXT, 1, 0);
+    const char delimiter[2] = {reader.delimiter, '\0'};
+    SetDlgItemTextA(dialog, IDC_NAMES_IMPORT_DELIMITER, delimiter);
+    CheckDlgButton(dialog, IDC_NAMES_IMPORT_SKIPHEADER, reader.skipHeader ? BST_CHECKED : BST_UNCHECKED);
+    ShowPreview(dialog, reader);
+    CentreOnOwner(dialog);
+    return TRUE;
+}
+
+void ImportOptionsCommand(HWND dialog, ImportOptions& options, int command, int)
+{
+    if (command == IDC_NAMES_IMPORT_UPDATE) {
+        TakeImportOptions(dialog, *options.object);
+        ShowPreview(dialog, *options.object);
+    } else if (command == IDOK) {
+        TakeImportOptions(dialog, *options.object);
+        EndDialog(dialog, 1);
+    }
+}
+
 INT_PTR ImportOptionsMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_INITDIALOG) {
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-        auto& reader = *reinterpret_cast<DelimitedTextReader*>(lParam);
-        TranslateDialog(dialog);
-        SetUpListColumns(GetDlgItem(dialog, IDC_NAMES_IMPORT_PREVIEW),
-                         {{"NAMES_HEADING1", PreviewColumnWidth}, {"NAMES_HEADING2", PreviewColumnWidth}});
-        SendDlgItemMessageA(dialog, IDC_NAMES_IMPORT_DELIMITER, EM_LIMITTEXT, 1, 0);
-        const char delimiter[2] = {reader.delimiter, '\0'};
-        SetDlgItemTextA(dialog, IDC_NAMES_IMPORT_DELIMITER, delimiter);
-        CheckDlgButton(dialog, IDC_NAMES_IMPORT_SKIPHEADER, reader.skipHeader ? BST_CHECKED : BST_UNCHECKED);
-        ShowPreview(dialog, reader);
-        CentreOnOwner(dialog);
-        return TRUE;
-    }
-    auto* reader = reinterpret_cast<DelimitedTextReader*>(GetWindowLongPtrA(dialog, DWLP_USER));
-    if (reader == nullptr)
-        return FALSE;
-    switch (message) {
-    case WM_HELP:
-        ShowHelpTopic(HelpDisplayTopic, ImportHelpTopic);
-        return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDC_NAMES_IMPORT_UPDATE:
-            TakeImportOptions(dialog, *reader);
-            ShowPreview(dialog, *reader);
-            return TRUE;
-        case IDOK:
-            TakeImportOptions(dialog, *reader);
-            EndDialog(dialog, 1);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, 0);
-            return TRUE;
-        case IDHELP:
-            ShowHelpTopic(HelpDisplayTopic, ImportHelpTopic);
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    default:
-        return FALSE;
-    }
+    return AnswerStatefulDialog<ImportOptions>(dialog, message, wParam, lParam, ImportHelpTopic, InitImportOptions,
+                                               ImportOptionsCommand);
 }
 
 INT_PTR CALLBACK GivenNamesImportDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

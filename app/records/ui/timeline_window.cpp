@@ -86,17 +86,7 @@ HWND EventList(const TimelineWindow& state)
 
 int SelectedRow(const TimelineWindow& state)
 {
-    return static_cast<int>(
-        SendMessageA(EventList(state), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-}
-
-void SelectRow(HWND list, int row)
-{
-    LVITEMA item = {};
-    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    SendMessageA(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+    return SelectedListRow(EventList(state));
 }
 
 // A date of the list as the other windows show dates: the user's screen picture, without time.
@@ -136,7 +126,7 @@ void FillTimelineList(TimelineWindow& state)
     }
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     if (selected >= 0 && !events.empty())
-        SelectRow(list, std::min(selected, static_cast<int>(events.size()) - 1));
+        SelectListRow(list, std::min(selected, static_cast<int>(events.size()) - 1));
 }
 
 // The timeline changed in its events or fields: the window shows it and offers to save.
@@ -324,8 +314,10 @@ struct EventDialog {
     std::string picture;
 };
 
-void InitEventDialog(HWND dialog, EventDialog& state)
+INT_PTR InitEventDialog(HWND dialog, LPARAM parameter)
 {
+    EventDialog& state =
+        AttachDialogState(dialog, std::make_unique<EventDialog>(*reinterpret_cast<const EventDialog*>(parameter)));
     TranslateDialog(dialog);
     SetDlgItemTextA(dialog, IDC_TIMELINE_EVENT_TIMELINE, state.title);
     const std::string mask = DateEntryMask(state.picture);
@@ -339,6 +331,7 @@ void InitEventDialog(HWND dialog, EventDialog& state)
     const std::string text(state.event->text, strnlen(state.event->text, sizeof state.event->text));
     SetDlgItemTextA(dialog, IDC_TIMELINE_EVENT_TEXT, text.c_str());
     CentreOnOwner(dialog);
+    return TRUE;
 }
 
 // Both dates, read as typed; the event takes them and its text only when both read.
@@ -371,35 +364,11 @@ void AcceptEvent(HWND dialog, EventDialog& state)
 
 INT_PTR EventDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_INITDIALOG) {
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-        InitEventDialog(dialog, *reinterpret_cast<EventDialog*>(lParam));
-        return TRUE;
-    }
-    EventDialog* state = DialogStateOf<EventDialog>(dialog);
-    if (state == nullptr)
-        return FALSE;
-    switch (message) {
-    case WM_HELP:
-        ShowHelpTopic(HelpDisplayTopic, EventHelpTopic);
-        return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            AcceptEvent(dialog, *state);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, 0);
-            return TRUE;
-        case IDHELP:
-            ShowHelpTopic(HelpDisplayTopic, EventHelpTopic);
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    default:
-        return FALSE;
-    }
+    return AnswerStatefulDialog<EventDialog>(dialog, message, wParam, lParam, EventHelpTopic, InitEventDialog,
+                                             [](HWND d, EventDialog& state, int command, int) {
+                                                 if (command == IDOK)
+                                                     AcceptEvent(d, state);
+                                             });
 }
 
 } // namespace

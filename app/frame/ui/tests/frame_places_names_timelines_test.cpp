@@ -23,17 +23,6 @@ namespace {
 
 using namespace frame_test;
 
-std::vector<std::string> DocumentClasses()
-{
-    std::vector<std::string> classes;
-    for (HWND child = GetWindow(MdiClient, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-        char name[64] = {};
-        GetClassNameA(child, name, sizeof name);
-        classes.push_back(name);
-    }
-    return classes;
-}
-
 HWND ActiveDocument()
 {
     return reinterpret_cast<HWND>(SendMessageA(MdiClient, WM_MDIGETACTIVE, 0, 0));
@@ -130,12 +119,12 @@ TEST_F(FrameRecords, GivenNamesOpenInOneWindowThatStaysWithoutTheDatabase)
     OpenDatabase();
     SendMessageA(FrameWindow, WM_COMMAND, IDM_TOOLS_NAMES, 0);
     SendMessageA(FrameWindow, WM_COMMAND, IDM_TOOLS_NAMES, 0);
-    EXPECT_EQ(DocumentClasses(), (std::vector<std::string>{"GivenNameWClass"}));
+    EXPECT_EQ(DocumentWindowClasses(), (std::vector<std::string>{"GivenNameWClass"}));
     EXPECT_EQ(WindowText(ActiveDocument()), GetLanguageText("NAMES_TITLE"));
     EXPECT_NE(GetFileAttributesA((folder_ + "\\Vestrada.ndb").c_str()), INVALID_FILE_ATTRIBUTES);
     SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_CLOSEDB, 0);
     EXPECT_EQ(CurrentDatabase, nullptr) << "the window does not stop the close";
-    EXPECT_EQ(DocumentClasses(), (std::vector<std::string>{"GivenNameWClass"}));
+    EXPECT_EQ(DocumentWindowClasses(), (std::vector<std::string>{"GivenNameWClass"}));
 }
 
 TEST_F(FrameRecords, TimelinesOpenNewFromFilesAndFromAPersonAndOutliveTheDatabase)
@@ -163,7 +152,7 @@ TEST_F(FrameRecords, TimelinesOpenNewFromFilesAndFromAPersonAndOutliveTheDatabas
     // The person goes with the database; the timelines stay.
     SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_CLOSEDB, 0);
     EXPECT_EQ(CurrentDatabase, nullptr);
-    EXPECT_EQ(DocumentClasses(), (std::vector<std::string>{"TimelineWClass", "TimelineWClass", "TimelineWClass"}));
+    EXPECT_EQ(DocumentWindowClasses(), (std::vector<std::string>{"TimelineWClass", "TimelineWClass", "TimelineWClass"}));
     EXPECT_TRUE(boxes_.boxes.empty());
 }
 

@@ -6,9 +6,7 @@
 #include <commctrl.h>
 
 #include <cstring>
-#include <deque>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,10 +17,11 @@
 #include "settings/settings.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/dialog_test_support.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/file_dialog_answers.h"
 #include "tests/support/list_window_driving.h"
 #include "tests/support/mdi_test_frame.h"
 #include "tests/support/screenshot_pause.h"
-#include "ui_common/file_dialog.h"
 #include "ui_common/private_messages.h"
 
 namespace {
@@ -31,14 +30,7 @@ using namespace dialog_test;
 using test_support::AnsweredBoxes;
 using test_support::ScopedLanguage;
 using test_support::TempPath;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using test_support::ReadWholeFile;
 
 std::vector<std::string> ListBoxTexts(HWND dialog, int item)
 {
@@ -60,25 +52,6 @@ std::vector<std::string> ComboTexts(HWND dialog, int item)
     return texts;
 }
 
-// File dialogs answered with the paths queued, in turn; an empty path cancels.
-struct FileAnswers {
-    std::deque<std::string> paths;
-    std::vector<std::string> titles;
-    static bool Answer(OPENFILENAMEA& dialog, void* context)
-    {
-        auto* self = static_cast<FileAnswers*>(context);
-        self->titles.emplace_back(dialog.lpstrTitle != nullptr ? dialog.lpstrTitle : "");
-        if (self->paths.empty())
-            return false;
-        const std::string path = self->paths.front();
-        self->paths.pop_front();
-        if (path.empty())
-            return false;
-        lstrcpynA(dialog.lpstrFile, path.c_str(), static_cast<int>(dialog.nMaxFile));
-        return true;
-    }
-};
-
 class GivenNamesWindowTest : public test_support::RecordWindowTest {
 protected:
     static void SetUpTestSuite()
@@ -95,13 +68,11 @@ protected:
         CurrentSettings.edit.GivenNamesWindowX = 460;
         CurrentSettings.edit.GivenNamesWindowY = 360;
         test_support::OpenMdiTestFrame("GivenNamesTestFrame", {IDM_HELP_BUTTON});
-        SetFileDialogAnswerer(FileAnswers::Answer, &files_);
     }
 
     void TearDown() override
     {
         RecordWindowTest::TearDown();
-        SetFileDialogAnswerer(nullptr, nullptr);
         CurrentSettings = saved_;
     }
 
@@ -144,7 +115,7 @@ protected:
     ScopedLanguage language_{ScopedLanguage::Master()};
     Settings saved_;
     AnsweredBoxes boxes_;
-    FileAnswers files_;
+    test_support::FileDialogAnswers files_;
 };
 
 TEST_F(GivenNamesWindowTest, OneWindowOnAFileMadeOnFirstUseWhosePopulateFollowsTheDatabase)
@@ -304,7 +275,7 @@ TEST_F(GivenNamesWindowTest, AFileOfNamesIsImportedAndTheListExportedAsItReadsBa
     files_.paths = {exported.str().substr(0, exported.str().size() - 4)};
     Click(Page(window), IDC_GIVEN_NAMES_EXPORT);
     EXPECT_EQ(files_.titles.back(), GetLanguageText("NAMES_EXPORT_TITLE"));
-    EXPECT_EQ(ReadFile(exported.str()), std::string(GetLanguageText("NAMES_HEADING1")) + ";" +
+    EXPECT_EQ(ReadWholeFile(exported.str()), std::string(GetLanguageText("NAMES_HEADING1")) + ";" +
                                             GetLanguageText("NAMES_HEADING2") +
                                             "\r\nJohn;\r\nJohnny;John\r\nMary, ann;\r\n");
     EXPECT_EQ(boxes_.boxes.size(), 1u);

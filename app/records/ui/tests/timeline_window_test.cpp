@@ -8,7 +8,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,10 +17,11 @@
 #include "res/timelines_resource.h"
 #include "settings/settings.h"
 #include "tests/support/dialog_test_support.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/file_dialog_answers.h"
 #include "tests/support/list_window_driving.h"
 #include "tests/support/mdi_test_frame.h"
 #include "tests/support/screenshot_pause.h"
-#include "ui_common/file_dialog.h"
 #include "ui_common/private_messages.h"
 
 namespace {
@@ -31,14 +31,7 @@ using test_support::AnsweredBoxes;
 using test_support::FrameCommandEnabled;
 using test_support::ScopedLanguage;
 using test_support::TempPath;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using test_support::ReadWholeFile;
 
 std::vector<HWND> TimelineWindows()
 {
@@ -67,23 +60,6 @@ int SelectedEvent(HWND window)
     return static_cast<int>(SendMessageA(Events(window), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
-// The save-file dialog answered with `path` (or cancelled when it is empty); what the program proposed is kept.
-struct SaveAnswer {
-    std::string path;
-    std::string title;
-    int asked = 0;
-    static bool Answer(OPENFILENAMEA& dialog, void* context)
-    {
-        auto* self = static_cast<SaveAnswer*>(context);
-        ++self->asked;
-        self->title = dialog.lpstrTitle != nullptr ? dialog.lpstrTitle : "";
-        if (self->path.empty())
-            return false;
-        lstrcpynA(dialog.lpstrFile, self->path.c_str(), static_cast<int>(dialog.nMaxFile));
-        return true;
-    }
-};
-
 class TimelineWindowTest : public test_support::RecordWindowTest {
 protected:
     static void SetUpTestSuite()
@@ -104,14 +80,12 @@ protected:
         test_support::OpenMdiTestFrame("TimelineTestFrame",
                                        {IDM_FILE_SAVE, IDM_FILE_SAVEAS, IDM_FILE_CLOSE, IDM_EDIT_DELETE, IDM_VIEW_DATA,
                                         IDM_INSERT_EVENT, IDM_HELP_BUTTON});
-        SetFileDialogAnswerer(SaveAnswer::Answer, &save_);
     }
 
     void TearDown() override
     {
         boxes_.answer = IDNO; // a window still changed closes without saving
         RecordWindowTest::TearDown();
-        SetFileDialogAnswerer(nullptr, nullptr);
         CurrentSettings = saved_;
     }
 
@@ -135,7 +109,7 @@ protected:
     ScopedLanguage language_{ScopedLanguage::Master()};
     Settings saved_;
     AnsweredBoxes boxes_;
-    SaveAnswer save_;
+    test_support::FileDialogAnswers files_;
 };
 
 TEST_F(TimelineWindowTest, ANewTimelineIsTypedAndSavedInTheFileForm)
@@ -158,10 +132,11 @@ TEST_F(TimelineWindowTest, ANewTimelineIsTypedAndSavedInTheFileForm)
 
     // Saved under a name typed without its extension.
     TempPath file("wars.vtl");
-    save_.path = file.str().substr(0, file.str().size() - 4);
+    files_.paths = {file.str().substr(0, file.str().size() - 4)};
     SendMessageA(window, WM_COMMAND, IDM_FILE_SAVE, 0);
-    EXPECT_EQ(save_.title, GetLanguageText("TIMELINE_SAVEASTITLE"));
-    EXPECT_EQ(ReadFile(file.str()), "Wars\r\nMe\r\n\r\n01-09-1939,02-09-1945,Second World War\r\n");
+    ASSERT_EQ(files_.titles.size(), 1u);
+    EXPECT_EQ(files_.titles[0], GetLanguageText("TIMELINE_SAVEASTITLE"));
+    EXPECT_EQ(ReadWholeFile(file.str()), "Wars\r\nMe\r\n\r\n01-09-1939,02-09-1945,Second World War\r\n");
     EXPECT_FALSE(FrameCommandEnabled(IDM_FILE_SAVE));
     EXPECT_EQ(WindowText(window), std::string(GetLanguageText("TIMELINE_WINDOWTITLE")) + ": Wars - [wars.vtl]");
     EXPECT_TRUE(boxes_.boxes.empty());
@@ -169,8 +144,8 @@ TEST_F(TimelineWindowTest, ANewTimelineIsTypedAndSavedInTheFileForm)
     // A second save asks for no name.
     SetDlgItemTextA(Editor(window), IDC_TIMELINE_DESCRIPTION, "Of the last century");
     SendMessageA(window, WM_COMMAND, IDM_FILE_SAVE, 0);
-    EXPECT_EQ(save_.asked, 1);
-    EXPECT_EQ(ReadFile(file.str()),
+    EXPECT_EQ(files_.titles.size(), 1u);
+    EXPECT_EQ(ReadWholeFile(file.str()),
               "Wars\r\nMe\r\nOf the last century\r\n01-09-1939,02-09-1945,Second World War\r\n");
 }
 
@@ -283,7 +258,7 @@ TEST_F(TimelineWindowTest, AFailedSaveIsToldAndTheChangesStayToBeSaved)
     ASSERT_NE(window, nullptr);
     SetDlgItemTextA(Editor(window), IDC_TIMELINE_TITLE, "Lost?");
     TempPath folder("none");
-    save_.path = folder.str() + "\\missing folder\\x.vtl";
+    files_.paths = {folder.str() + "\\missing folder\\x.vtl"};
     SendMessageA(window, WM_COMMAND, IDM_FILE_SAVE, 0);
     ASSERT_EQ(boxes_.boxes.size(), 1u);
     EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("TIMELINE_SAVEERROR"));
@@ -318,7 +293,7 @@ TEST_F(TimelineWindowTest, TheCloseQuestionKeepsTheWindowUnlessTheChangesAreSave
         ASSERT_NE(window, nullptr);
         SetDlgItemTextA(Editor(window), IDC_TIMELINE_TITLE, "Changed");
         TempPath file("saved.vtl");
-        save_.path = c.savePath[0] != '\0' ? file.str() : "";
+        files_.paths = {c.savePath[0] != '\0' ? file.str() : ""};
         boxes_.boxes.clear();
         boxes_.answer = c.answer;
         SendMessageA(window, WM_CLOSE, 0, 0);
@@ -329,7 +304,7 @@ TEST_F(TimelineWindowTest, TheCloseQuestionKeepsTheWindowUnlessTheChangesAreSave
             << c.what;
         EXPECT_EQ(TimelineWindows().size(), c.windows) << c.what;
         if (c.savePath[0] != '\0') {
-            EXPECT_EQ(ReadFile(file.str()).substr(0, 9), "Changed\r\n") << c.what;
+            EXPECT_EQ(ReadWholeFile(file.str()).substr(0, 9), "Changed\r\n") << c.what;
         }
         if (c.windows != 0) {
             boxes_.answer = IDNO;
