@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/bench_support.h"
+#include "bench/index_walk.h"
 #include "core/database.h"
 #include "core/engine_transaction.h"
 #include "core/name_record.h"
@@ -62,17 +63,10 @@ void MakePersons(Database& database, int count)
 // The floor: the display-text index walked with each row read, in one transaction.
 std::size_t WalkNameIndex(Database& database)
 {
-    EngineTransaction transaction(database.file, TLV_READ);
-    const std::int32_t table = database.TableId(TableName);
-    NameRow row = {};
-    std::size_t count = 0;
-    for (std::int32_t id = tlvGetFirstRecord(table, NameDisplayColumn, database.file); id > 0;
-         id = tlvGetNextRecord(table, NameDisplayColumn, id, 1, database.file)) {
-        if (tlvReadRecord(table, id, &row, database.file) != 0)
-            Fail("a NAME row of the index does not read");
-        ++count;
-    }
-    return count;
+    const long count = bench::WalkIndexReadingRows(database.file, database.TableId(TableName), NameDisplayColumn);
+    if (count < 0)
+        Fail("a NAME row of the index does not read");
+    return static_cast<std::size_t>(count);
 }
 
 } // namespace

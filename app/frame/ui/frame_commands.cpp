@@ -23,13 +23,17 @@
 #include "persons/ui/roles_dialog.h"
 #include "persons/ui/person_list.h"
 #include "persons/ui/person_window.h"
+#include "persons/ui/place_view.h"
+#include "records/ui/given_names_window.h"
 #include "records/ui/media_editor.h"
 #include "records/ui/objective_window.h"
+#include "records/ui/place_list_window.h"
 #include "records/ui/record_list_windows.h"
 #include "records/ui/repository_window.h"
 #include "records/ui/source_window.h"
 #include "records/ui/soundex_dialog.h"
 #include "exchange/ui/backup_restore.h"
+#include "records/ui/timeline_window.h"
 #include "exchange/ui/export_wizard.h"
 #include "exchange/ui/extract_dialogs.h"
 #include "exchange/ui/import_wizard.h"
@@ -402,14 +406,20 @@ bool RunOwnCommand(HWND frame, UINT command)
     case IDM_TOOLS_EXTRACT:
         RunExtract(*CurrentDatabase);
         return true;
-    // The windows and dialogs of persons, sources, repositories, research, media, places, given names, report
-    // types and timelines open these; they are
-    // taken here, and do nothing until those exist.
     case IDM_VIEW_PLACELIST:
+        if (const std::int32_t id = ShowPlaceList(frame, *CurrentDatabase); id != 0)
+            ShowPlaceView(frame, *CurrentDatabase, id);
+        return true;
+    case IDM_TOOLS_NAMES:
+        OpenGivenNamesWindow();
+        return true;
+    case IDM_FILE_NEWTL:
+        OpenTimelineFile(nullptr);
+        return true;
+    // The report-type editor and the report list open these; they are taken here, and do nothing until
+    // those exist.
     case IDM_FILE_NEWRT:
     case IDM_REPORT_ALL:
-    case IDM_TOOLS_NAMES:
-    case IDM_FILE_NEWTL:
         return true;
     default:
         return false;

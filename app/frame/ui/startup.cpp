@@ -21,6 +21,7 @@
 #include "persons/ui/person_list.h"
 #include "persons/ui/person_window.h"
 #include "records/ui/task_dialog.h"
+#include "records/ui/timeline_window.h"
 #include "ui_common/message_box.h"
 #include "ui_common/private_messages.h"
 #include "ui_common/splitters.h"
@@ -195,9 +196,10 @@ void OpenFileByExtension(HWND owner, const char* path)
     case FileKind::Backup:
         RestoreBackup(owner, path, ShowOpenedDatabase);
         return;
-    case FileKind::ReportType: // the report-type editor
-    case FileKind::Timeline:   // a timeline window
-        // Opened by their own windows and wizards, which take the path.
+    case FileKind::Timeline:
+        OpenTimelineFile(path);
+        return;
+    case FileKind::ReportType: // opened by the report-type editor, which takes the path
         return;
     case FileKind::Unknown:
         return;

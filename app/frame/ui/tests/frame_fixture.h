@@ -67,6 +67,18 @@ inline void PumpMessages()
     }
 }
 
+// The window classes of the frame's document windows, topmost first.
+inline std::vector<std::string> DocumentWindowClasses()
+{
+    std::vector<std::string> classes;
+    for (HWND child = GetWindow(MdiClient, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        char name[64] = {};
+        GetClassNameA(child, name, sizeof name);
+        classes.push_back(name);
+    }
+    return classes;
+}
+
 inline void RegisterClassesOnce()
 {
     static bool registered = [] { return InitApplication(GetModuleHandleA(nullptr)) != 0; }();
