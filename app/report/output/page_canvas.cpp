@@ -1,6 +1,8 @@
 #include "report/output/page_canvas.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 bool PageFont::operator==(const PageFont& other) const
 {
@@ -19,7 +21,8 @@ std::int64_t FontMetrics::ScaledWidth(std::string_view text) const
 
 std::int32_t FontMetrics::Width(std::string_view text) const
 {
-    return static_cast<std::int32_t>((ScaledWidth(text) + WidthScale / 2) / WidthScale);
+    const std::int64_t width = (ScaledWidth(text) + WidthScale / 2) / WidthScale;
+    return static_cast<std::int32_t>(std::min<std::int64_t>(width, std::numeric_limits<std::int32_t>::max()));
 }
 
 std::int32_t PointsToPageUnits(std::int32_t points)

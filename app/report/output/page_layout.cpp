@@ -21,6 +21,21 @@ constexpr std::int32_t TitleSecondTextPoints = 10;
 // Points of an arc of a sector: one every this many tenths of a degree.
 constexpr int ArcStep = 20;
 constexpr double Pi = 3.14159265358979323846;
+// No page reaches further than 100 metres: lengths of a damaged document beyond it are taken as this far, so
+// that no sum of them overflows.
+constexpr std::int32_t Farthest = 1000000;
+
+std::int32_t Limited(std::int64_t length)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(length, -Farthest, Farthest));
+}
+
+// Whether x plus a width in sixteenths of a unit stays within `right`, without overflow for any text.
+bool Fits(std::int32_t x, std::int64_t scaledWidth, std::int32_t right)
+{
+    return static_cast<std::int64_t>(x) * FontMetrics::WidthScale + scaledWidth <=
+           static_cast<std::int64_t>(right) * FontMetrics::WidthScale + FontMetrics::WidthScale / 2 - 1;
+}
 
 bool IsLineBreak(char c)
 {
@@ -541,7 +556,7 @@ void ReportPageLayout::LinePiece(Bytes bytes)
         while (word < text.size() && text[word] != ' ')
             ++word;
         const std::int64_t width = fitWidth + metrics.ScaledWidth(text.substr(fit, word - fit));
-        if (x + Unscale(width) > right)
+        if (!Fits(x, width, right))
             break;
         fitWidth = width;
         fit = word;
@@ -557,7 +572,7 @@ void ReportPageLayout::LinePiece(Bytes bytes)
             placed = Aligned(state_.alignment, left, right, Unscale(fitWidth));
         const std::string_view drawn = text.substr(0, piece);
         Draw(font, state_.color, placed, state_.y, FlowAnchor(), drawn);
-        state_.x = placed + metrics.Width(drawn) - metrics.overhang;
+        state_.x = Limited(static_cast<std::int64_t>(placed) + metrics.Width(drawn) - metrics.overhang);
         state_.position = position + piece;
         return;
     }
@@ -572,13 +587,13 @@ void ReportPageLayout::LinePiece(Bytes bytes)
         std::int64_t width = 0;
         while (taken < word) {
             const std::int64_t next = width + metrics.widths[static_cast<std::uint8_t>(text[taken])];
-            if (taken > 0 && x + Unscale(next) > right)
+            if (taken > 0 && !Fits(x, next, right))
                 break;
             width = next;
             ++taken;
         }
         Draw(font, state_.color, x, state_.y, FlowAnchor(), text.substr(0, taken));
-        state_.x = x + Unscale(width) - metrics.overhang;
+        state_.x = Limited(static_cast<std::int64_t>(x) + Unscale(width) - metrics.overhang);
         state_.position = position + taken;
         return;
     }
@@ -602,7 +617,7 @@ ReportPageLayout::BrokenLine ReportPageLayout::BreakLine(const FontMetrics& metr
         while (word < size && text[word] != ' ' && !IsLineBreak(text[word]))
             ++word;
         const std::int64_t wider = fitWidth + metrics.ScaledWidth(text.substr(end, word - end));
-        if (Unscale(wider) <= width) {
+        if (Fits(0, wider, width)) {
             fitWidth = wider;
             end = word;
             continue;
@@ -612,7 +627,7 @@ ReportPageLayout::BrokenLine ReportPageLayout::BreakLine(const FontMetrics& metr
             std::size_t taken = end;
             while (taken < word) {
                 const std::int64_t next = fitWidth + metrics.widths[static_cast<std::uint8_t>(text[taken])];
-                if (taken > end && Unscale(next) > width)
+                if (taken > end && !Fits(0, next, width))
                     break;
                 fitWidth = next;
                 ++taken;
@@ -660,6 +675,9 @@ bool ReportPageLayout::ReadTableShape(std::size_t at, TableShape& shape)
         return false;
     }
     shape.header = record.table;
+    for (std::int32_t* margin : {&shape.header.leftMargin, &shape.header.topMargin, &shape.header.rightMargin,
+                                 &shape.header.bottomMargin})
+        *margin = Limited(*margin);
     const PageArea& area = setup_.printable;
     std::int32_t widths[TableColumnCapacity] = {};
     shape.total = 0;
@@ -738,16 +756,16 @@ void ReportPageLayout::TableRow()
     damaged_ = damaged_ || reader_.Damaged();
     state_.position = cut ? size_ : reader_.Position();
 
-    std::int32_t rowHeight = 0;
+    std::int64_t textHeight = 0;
     for (int n = 0; n < count; ++n) {
         Cell& cell = cells[n];
         cell.font = FontIndex(RunFont(cell.run));
         const FontMetrics& metrics = MetricsOf(cell.font);
         const std::int32_t width = shape.edges[n + 1] - shape.edges[n] - table.leftMargin - table.rightMargin;
         cell.lines = BreakLines(metrics, cell.text, width);
-        rowHeight = std::max(rowHeight, static_cast<std::int32_t>(cell.lines.size()) * metrics.lineHeight);
+        textHeight = std::max(textHeight, static_cast<std::int64_t>(cell.lines.size()) * metrics.lineHeight);
     }
-    rowHeight += table.topMargin + table.bottomMargin;
+    const std::int32_t rowHeight = Limited(textHeight + table.topMargin + table.bottomMargin);
     // A row that does not fit goes to the next page, unless the page holds nothing yet.
     if (state_.y - rowHeight < setup_.printable.bottom && state_.y != setup_.printable.top && !OpenPage())
         return;
@@ -804,7 +822,9 @@ void ReportPageLayout::DrawShape()
     state_.position = reader_.Position();
     if (record.kind != ReportRecordKind::Drawing)
         return; // a kind of no known length: skipped a byte at a time
-    const DrawingRecord& d = record.drawing;
+    DrawingRecord d = record.drawing;
+    for (std::int32_t* length : {&d.x, &d.y, &d.leftMargin, &d.topMargin, &d.rightMargin, &d.bottomMargin})
+        *length = Limited(*length);
     const PageArea& area = setup_.printable;
     PagePen pen = state_.pen;
     if (d.color != NoColor)
@@ -812,11 +832,11 @@ void ReportPageLayout::DrawShape()
     const PagePoint at{state_.penX, state_.penY};
     switch (d.kind) {
     case ::DrawMove:
-        state_.penX = area.left + d.x;
-        state_.penY = area.top - d.y;
+        state_.penX = Limited(static_cast<std::int64_t>(area.left) + d.x);
+        state_.penY = Limited(static_cast<std::int64_t>(area.top) - d.y);
         break;
     case ::DrawLine: {
-        const PagePoint to{at.x + d.x, at.y - d.y};
+        const PagePoint to{Limited(static_cast<std::int64_t>(at.x) + d.x), Limited(static_cast<std::int64_t>(at.y) - d.y)};
         StrokeLine(at, to, pen);
         state_.penX = to.x;
         state_.penY = to.y;
@@ -849,7 +869,7 @@ void ReportPageLayout::DrawShape()
         state_.pen.color = d.color;
         break;
     case ::DrawPenWidth:
-        state_.pen.width = static_cast<std::int32_t>(std::min<std::uint32_t>(d.penValue, 0x7FFFFFFF));
+        state_.pen.width = Limited(d.penValue);
         break;
     case ::DrawPenStyle:
         state_.pen.style = d.penValue;
@@ -1270,16 +1290,16 @@ void ReportPageLayout::Draw(const PageFont& font, std::uint32_t color, std::int3
 {
     if (Tracking()) {
         const FontMetrics& metrics = metrics_->Metrics(font);
-        const std::int32_t width = metrics.Width(text), height = metrics.lineHeight;
+        const std::int32_t width = Limited(metrics.Width(text)), height = metrics.lineHeight;
         if (font.angle != 0) {
             const std::int32_t reach = std::max(width, height);
             Track(x - reach, y + reach, x + reach, y - reach);
         } else if (anchor == TextAnchor::Bottom) {
-            Track(x, y + height, x + width, y);
+            Track(x, y + height, Limited(static_cast<std::int64_t>(x) + width), y);
         } else if (anchor == TextAnchor::Top) {
-            Track(x, y, x + width, y - height);
+            Track(x, y, Limited(static_cast<std::int64_t>(x) + width), y - height);
         } else {
-            Track(x, y + metrics.ascent, x + width, y + metrics.ascent - height);
+            Track(x, y + metrics.ascent, Limited(static_cast<std::int64_t>(x) + width), y + metrics.ascent - height);
         }
     }
     if (Drawing())

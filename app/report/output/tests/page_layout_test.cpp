@@ -610,8 +610,10 @@ TEST(PageLayout, ChartsArePlacedLikePictures)
 
 TEST(PageLayout, ADocumentCutShortIsLaidOutAsFarAsItCanBeRead)
 {
+    ChartHeader chart;
+    chart.width = chart.height = 300;
     Doc doc;
-    doc.Paragraph("before").Table(TableOf({300, 300})).Cell("a");
+    doc.Paragraph("before").Chart(chart, {}).Table(TableOf({300, 300})).Cell("a");
     Bytes cut = doc.Cut();
     cut.resize(cut.size() - 3); // inside the first cell's text run: its zero and more are gone
     const Laid laid(cut);
@@ -620,6 +622,8 @@ TEST(PageLayout, ADocumentCutShortIsLaidOutAsFarAsItCanBeRead)
     ASSERT_EQ(laid.layout.PageCount(), 1);
     ASSERT_FALSE(laid.Texts(0).empty());
     EXPECT_EQ(laid.Texts(0)[0].text, "before");
+    // Drawn again after the pass found the damage, the page still holds what came before it.
+    EXPECT_EQ(laid.OfKind(0, PageDrawing::Chart).size(), 1u);
 
     const Laid whole(doc.End());
     EXPECT_FALSE(whole.layout.Damaged());
