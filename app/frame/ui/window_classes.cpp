@@ -8,6 +8,7 @@
 #include "records/ui/source_window.h"
 #include "ui_common/frame_globals.h"
 #include "records/ui/objective_window.h"
+#include "report/ui/report_window.h"
 #include "res/frame_resource.h"
 
 namespace {
@@ -49,7 +50,7 @@ bool RegisterWindowClasses(HINSTANCE instance)
         {"SourceWClass", SourceWndProc, 290, 40, nullptr},
         {"RepositoryWClass", RepositoryWndProc, 288, 36, nullptr},
         {"PedigreeWClass", PedigreeWndProc, 259, PedigreeWindowExtraBytes, nullptr},
-        {"ReportWClass", DefMDIChildProcA, 114, 20, reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1)},
+        {ReportWindowClass, ReportWndProc, 114, ReportWindowExtraBytes, reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1)},
         {"EditReportWClass", DefMDIChildProcA, 114, 40, nullptr},
         {"TimelineWClass", DefMDIChildProcA, 291, 12, nullptr},
         {ObjectiveWindowClass, ObjectiveWndProc, 197, ObjectiveWindowExtraBytes, nullptr},

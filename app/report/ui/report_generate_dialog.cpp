@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "language/language_table.h"
-#include "platform/file.h"
+#include "report/ui/report_window.h"
 #include "res/report_resource.h"
 #include "ui_common/dialog_position.h"
 #include "ui_common/frame_globals.h"
@@ -136,7 +136,7 @@ void ProgramReportRunUi::ShowFileError(const char* key, std::uint32_t systemErro
 
 void ProgramReportRunUi::OpenReportWindow(const std::string& path)
 {
-    platform::RemoveFile(path);
+    ::OpenReportWindow(path);
 }
 
 std::uint32_t ProgramReportRunUi::CurrentRecord(int kind)
