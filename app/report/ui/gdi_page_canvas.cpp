@@ -1,6 +1,7 @@
 #include "report/ui/gdi_page_canvas.h"
 
 #include <gdiplus.h>
+#include <objbase.h>
 #include <shlwapi.h>
 
 #include <algorithm>
@@ -39,9 +40,12 @@ COLORREF Colour(std::uint32_t color)
     return static_cast<COLORREF>(color & 0x00FFFFFF);
 }
 
-// GDI+ is started by the program at start-up; a window hosted by a test may find it not yet started.
+// GDI+ is started by the program at start-up; a window hosted by a test may find it not yet started. Its
+// image decoders are COM objects on some systems, so COM is started on this thread first (once; it stays).
 bool GdiplusReady()
 {
+    static const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    (void)com;
     if (GdiplusToken == 0) {
         Gdiplus::GdiplusStartupInput input;
         if (Gdiplus::GdiplusStartup(&GdiplusToken, &input, nullptr) != Gdiplus::Ok)
@@ -128,7 +132,10 @@ GdiPageMetrics::~GdiPageMetrics()
 HFONT GdiPageMetrics::CreatePageFont(const PageFont& page)
 {
     const PageFont font = Realized(page);
-    return CreateFontA(-font.height, 0, font.angle, font.angle, font.weight, font.italic, font.underline,
+    // In a mapping whose y axis points up, the system turns text the other way round from what it sees as
+    // counter-clockwise: the page's angle is given to it negated.
+    const int escapement = (3600 - font.angle % 3600) % 3600;
+    return CreateFontA(-font.height, 0, escapement, escapement, font.weight, font.italic, font.underline,
                        font.strikeOut, ANSI_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY,
                        DEFAULT_PITCH | FF_DONTCARE, font.face);
 }

@@ -31,6 +31,13 @@ inline ReportSettings TestSettings()
         settings.FontSizes[n] = n == ReportFontTitle ? 24 : 12;
     }
     settings.LeftMargin = settings.TopMargin = settings.RightMargin = settings.BottomMargin = 200;
+    // Reports over a database take everything in.
+    for (std::int32_t* include :
+         {&settings.IncludePersons, &settings.IncludeEvents, &settings.IncludeAttributes, &settings.IncludeAlias,
+          &settings.IncludeRelationships, &settings.IncludeInfos, &settings.IncludeObjects, &settings.IncludePlaces,
+          &settings.IncludeAddresses, &settings.IncludeNotes, &settings.IncludeRepositories, &settings.IncludeSources,
+          &settings.IncludeResearch})
+        *include = 1;
     return settings;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/file.h"
@@ -251,6 +252,46 @@ TEST_F(ReportWindowTest, APagePictureHoldsTheTextWhereTheLayoutPutIt)
     EXPECT_GT(texts[0].y, texts[1].y);
 }
 
+int CALLBACK CountPictures(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM found)
+{
+    if (record->iType == EMR_STRETCHDIBITS) {
+        const auto* picture = reinterpret_cast<const EMRSTRETCHDIBITS*>(record);
+        reinterpret_cast<std::vector<RECT>*>(found)->push_back(
+            RECT{picture->xDest, picture->yDest, picture->xDest + picture->cxDest, picture->yDest + picture->cyDest});
+    }
+    return 1;
+}
+
+// A bitmap file of 4 x 2 pixels, red above and blue below.
+Bytes SmallBitmap()
+{
+    Bytes bmp = {'B', 'M', 86, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0};
+    bmp.resize(54, 0);
+    for (int row = 0; row < 2; ++row) // bottom row first
+        for (int column = 0; column < 4; ++column)
+            bmp.insert(bmp.end(), row == 0 ? std::initializer_list<std::uint8_t>{255, 0, 0}
+                                           : std::initializer_list<std::uint8_t>{0, 0, 255});
+    return bmp;
+}
+
+TEST_F(ReportWindowTest, APictureIsDrawnIntoItsPlace)
+{
+    PictureHeader picture;
+    picture.largestWidth = picture.largestHeight = 1000;
+    picture.resize = ResizeStretch;
+    picture.alignment = ReportAlignLeft;
+    HWND window = Open(Doc().Picture(picture, "bmp", SmallBitmap()).Code(RecordPictureEnd).End());
+    ASSERT_NE(window, nullptr);
+    std::vector<RECT> pictures;
+    EnumEnhMetaFile(nullptr, ReportWindowPages(window)->Page(0), CountPictures, &pictures, nullptr);
+    ASSERT_EQ(pictures.size(), 1u);
+    // At the printable area's top left corner, the box's size, downwards.
+    EXPECT_EQ(pictures[0].left, 200);
+    EXPECT_EQ(pictures[0].top, -200);
+    EXPECT_EQ(pictures[0].right, 1200);
+    EXPECT_EQ(pictures[0].bottom, -1200);
+}
+
 TEST_F(ReportWindowTest, OnlyTheLastFewPagesAreKeptAsPictures)
 {
     HWND window = Open(Pages(300));
@@ -384,6 +425,57 @@ TEST_F(ReportWindowTest, AReportAsTheUserSeesIt)
     UpdateWindow(window);
     test_support::PauseForScreenshot("report_window");
     EXPECT_EQ(View(window).zoom, 2);
+}
+
+TEST_F(ReportWindowTest, AGraphicsReportAsTheUserSeesIt)
+{
+    ReportDocumentHeader header;
+    header.graphics = 1;
+    Doc doc(header);
+    DrawingRecord box;
+    box.kind = DrawTextBox;
+    box.width = 700;
+    box.height = 300;
+    box.borderWidth = 4;
+    box.background = 0x00E8F0FF;
+    box.alignment = ReportAlignCentre;
+    box.leftMargin = box.topMargin = box.rightMargin = box.bottomMargin = 20;
+    doc.Move(100, 100).Drawing(box, "John Fitzgerald Kennedy\x0B" "1917-1963");
+    DrawingRecord turned = box;
+    turned.angle = 300;
+    doc.Move(1000, 500).Drawing(turned, "Turned by thirty degrees");
+    DrawingRecord rectangle;
+    rectangle.kind = DrawRectangle;
+    rectangle.width = 600;
+    rectangle.height = 200;
+    rectangle.shape = RectShadow;
+    doc.Move(100, 700).Drawing(rectangle);
+    DrawingRecord line;
+    line.kind = DrawLine;
+    line.x = 600;
+    line.y = 200;
+    line.color = 0x000000FF;
+    doc.Drawing(line);
+    for (int n = 0; n < 4; ++n) {
+        DrawingRecord sector;
+        sector.kind = DrawSector;
+        sector.positionAngle = static_cast<std::uint16_t>(1800 + n * 450);
+        sector.widthAngle = 450;
+        sector.innerRadius = 300;
+        sector.outerRadius = 700;
+        sector.borderWidth = 2;
+        sector.background = n % 2 == 0 ? 0x00C0FFC0 : 0x00FFE0C0;
+        sector.alignment = ReportAlignCentre;
+        sector.topMargin = 20;
+        doc.Move(300, 1300).Drawing(sector, "Generation " + std::to_string(n + 1));
+    }
+    HWND window = Open(doc.End());
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_MAXIMIZE);
+    Command(window, IDM_VIEWREPORT_ZOOMOUT);
+    UpdateWindow(window);
+    test_support::PauseForScreenshot("report_window_graphics");
+    EXPECT_EQ(View(window).pageCount, 1);
 }
 
 } // namespace
