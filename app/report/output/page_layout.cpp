@@ -181,6 +181,12 @@ std::size_t ReportPageLayout::Position() const
     return std::min(state_.position, size_);
 }
 
+std::size_t ReportPageLayout::MemoryHeld() const
+{
+    return sizeof *this + pages_.capacity() * sizeof(PageRecord) + index_.capacity() * sizeof(IndexEntryAt) +
+           fonts_.capacity() * (sizeof(PageFont) + sizeof(const FontMetrics*)) + line_.capacity();
+}
+
 PageFrame ReportPageLayout::Frame(int page) const
 {
     if (page < 0 || page >= PageCount())

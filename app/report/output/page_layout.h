@@ -98,6 +98,8 @@ public:
     // of what is drawn on it.
     PageFrame Frame(int page) const;
     const PageSetup& Setup() const { return setup_; }
+    // The memory the layout holds for its pages, checkpoints and index, in bytes.
+    std::size_t MemoryHeld() const;
     // The index's entries in the order of the index pages (once the pass has finished).
     const std::vector<IndexEntryAt>& IndexEntries() const { return index_; }
 

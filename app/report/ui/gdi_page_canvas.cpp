@@ -3,6 +3,7 @@
 #include <gdiplus.h>
 #include <objbase.h>
 #include <shlwapi.h>
+#include <winspool.h>
 
 #include <algorithm>
 #include <cstring>
@@ -81,10 +82,14 @@ struct DecodedImage {
 
 namespace {
 
-// The default printer's name from the profile's "device" entry (name, driver, port); "" when none.
+// The default printer's name: the spooler's, which also sees printers it learns of only when it starts, else
+// the profile's "device" entry (name, driver, port); "" when none.
 std::string DefaultPrinterName()
 {
     char device[260] = {};
+    DWORD size = sizeof device;
+    if (GetDefaultPrinterA(device, &size) && device[0] != '\0')
+        return device;
     GetProfileStringA("windows", "device", "", device, sizeof device);
     if (char* comma = std::strchr(device, ','))
         *comma = '\0';
