@@ -57,43 +57,37 @@ void RecordingPageCanvas::Text(const PageFont& font, std::uint32_t color, std::i
     drawing.anchor = anchor;
 }
 
+PageDrawing& RecordingPageCanvas::AddShape(PageDrawing::Kind kind, std::vector<PagePoint> points, const PagePen* pen,
+                                           std::uint32_t fill)
+{
+    PageDrawing& drawing = Add(kind);
+    drawing.points = std::move(points);
+    drawing.hasPen = pen != nullptr;
+    if (pen != nullptr)
+        drawing.pen = *pen;
+    drawing.color = fill;
+    return drawing;
+}
+
 void RecordingPageCanvas::Line(PagePoint from, PagePoint to, const PagePen& pen)
 {
-    PageDrawing& drawing = Add(PageDrawing::Line);
-    drawing.points = {from, to};
-    drawing.hasPen = true;
-    drawing.pen = pen;
+    AddShape(PageDrawing::Line, {from, to}, &pen, NoColor);
 }
 
 void RecordingPageCanvas::Rectangle(PagePoint topLeft, PagePoint bottomRight, const PagePen* pen, std::uint32_t fill,
                                     std::int32_t corner)
 {
-    PageDrawing& drawing = Add(PageDrawing::Rectangle);
-    drawing.points = {topLeft, bottomRight};
-    drawing.hasPen = pen != nullptr;
-    if (pen != nullptr)
-        drawing.pen = *pen;
-    drawing.color = fill;
-    drawing.corner = corner;
+    AddShape(PageDrawing::Rectangle, {topLeft, bottomRight}, pen, fill).corner = corner;
 }
 
 void RecordingPageCanvas::Ellipse(PagePoint topLeft, PagePoint bottomRight, const PagePen& pen)
 {
-    PageDrawing& drawing = Add(PageDrawing::Ellipse);
-    drawing.points = {topLeft, bottomRight};
-    drawing.hasPen = true;
-    drawing.pen = pen;
-    drawing.color = NoColor;
+    AddShape(PageDrawing::Ellipse, {topLeft, bottomRight}, &pen, NoColor);
 }
 
 void RecordingPageCanvas::Polygon(const PagePoint* points, std::size_t count, const PagePen* pen, std::uint32_t fill)
 {
-    PageDrawing& drawing = Add(PageDrawing::Polygon);
-    drawing.points.assign(points, points + count);
-    drawing.hasPen = pen != nullptr;
-    if (pen != nullptr)
-        drawing.pen = *pen;
-    drawing.color = fill;
+    AddShape(PageDrawing::Polygon, std::vector<PagePoint>(points, points + count), pen, fill);
 }
 
 void RecordingPageCanvas::Picture(const std::uint8_t*, std::size_t size, std::string_view type, PagePoint topLeft,

@@ -70,6 +70,7 @@ public:
 
 private:
     PageDrawing& Add(PageDrawing::Kind kind);
+    PageDrawing& AddShape(PageDrawing::Kind kind, std::vector<PagePoint> points, const PagePen* pen, std::uint32_t fill);
 
     std::vector<RecordedPage> pages_;
     bool open_ = false;

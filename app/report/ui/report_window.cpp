@@ -19,6 +19,7 @@
 #include "report/output/report_document_reader.h"
 #include "report/ui/gdi_page_canvas.h"
 #include "report/ui/report_pages.h"
+#include "report/ui/waiting_messages.h"
 #include "res/frame_resource.h"
 #include "res/report_resource.h"
 #include "settings/settings.h"
@@ -104,19 +105,6 @@ struct FormatJob {
     bool cancelled = false;
 };
 
-void PumpWaitingMessages()
-{
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(message.wParam));
-            return;
-        }
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
-
 INT_PTR FormatDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto* job = reinterpret_cast<FormatJob*>(GetWindowLongPtrA(dialog, DWLP_USER));
@@ -141,7 +129,9 @@ INT_PTR FormatDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
             const std::size_t size = std::max<std::size_t>(job->layout->Size(), 1);
             const auto done = static_cast<WPARAM>(static_cast<std::uint64_t>(job->layout->Position()) * 100 / size);
             SendDlgItemMessageA(dialog, IDC_REPORT_PROGRESS, PBM_SETPOS, done, 0);
-            PumpWaitingMessages();
+            // The program closing cancels the layout.
+            if (!DispatchWaitingMessages())
+                job->cancelled = true;
             PostMessageA(dialog, WM_REPORTSTEP, 0, 0);
             return TRUE;
         }

@@ -161,6 +161,15 @@ private:
     Bytes bytes_;
 };
 
+// The header of a graphics report, with or without the margins of the settings.
+inline ReportDocumentHeader GraphicsHeader(bool margins = true)
+{
+    ReportDocumentHeader header;
+    header.graphics = 1;
+    header.margins = margins ? 1 : 0;
+    return header;
+}
+
 // An A4 page with 20 mm margins.
 inline PageSetup A4(const ReportDocumentHeader& header = ReportDocumentHeader())
 {

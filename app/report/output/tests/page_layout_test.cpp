@@ -427,9 +427,7 @@ TEST(PageLayout, CancelEndsThePassOnThePageBeingLaidOutWithoutIndex)
 
 TEST(PageLayout, AnUnlimitedPageIsAsLargeAsItsDrawing)
 {
-    ReportDocumentHeader header;
-    header.graphics = 1;
-    header.margins = 0;
+    ReportDocumentHeader header = GraphicsHeader(false);
     header.pageFormat = 1;
     header.pageSize = 16;
     DrawingRecord line;
@@ -447,8 +445,7 @@ TEST(PageLayout, AnUnlimitedPageIsAsLargeAsItsDrawing)
 
 TEST(PageLayout, DrawingsWorkFromThePenPosition)
 {
-    ReportDocumentHeader header;
-    header.graphics = 1;
+    const ReportDocumentHeader header = GraphicsHeader();
     DrawingRecord color, width, circle, rectangle, rounded;
     color.kind = DrawPenColor;
     color.color = 0x000000FF;
@@ -489,8 +486,7 @@ TEST(PageLayout, DrawingsWorkFromThePenPosition)
 
 TEST(PageLayout, ADrawingOfNoKnownKindIsSkippedAndTheRestFollows)
 {
-    ReportDocumentHeader header;
-    header.graphics = 1;
+    const ReportDocumentHeader header = GraphicsHeader();
     DrawingRecord circle;
     circle.kind = DrawCircle;
     circle.radius = 10;
@@ -501,9 +497,7 @@ TEST(PageLayout, ADrawingOfNoKnownKindIsSkippedAndTheRestFollows)
 
 TEST(PageLayout, ATextBoxFramesItsTextInsideItsMargins)
 {
-    ReportDocumentHeader header;
-    header.graphics = 1;
-    header.margins = 0;
+    const ReportDocumentHeader header = GraphicsHeader(false);
     DrawingRecord box;
     box.kind = DrawTextBox;
     box.width = 500;
@@ -530,9 +524,7 @@ TEST(PageLayout, ATextBoxFramesItsTextInsideItsMargins)
 
 TEST(PageLayout, ATurnedTextBoxTurnsItsFrameAndItsText)
 {
-    ReportDocumentHeader header;
-    header.graphics = 1;
-    header.margins = 0;
+    const ReportDocumentHeader header = GraphicsHeader(false);
     DrawingRecord box;
     box.kind = DrawTextBox;
     box.width = 400;
@@ -554,9 +546,7 @@ TEST(PageLayout, ATurnedTextBoxTurnsItsFrameAndItsText)
 
 TEST(PageLayout, ASectorIsARingPartWithItsTextAlongTheArc)
 {
-    ReportDocumentHeader header;
-    header.graphics = 1;
-    header.margins = 0;
+    const ReportDocumentHeader header = GraphicsHeader(false);
     DrawingRecord sector;
     sector.kind = DrawSector;
     sector.positionAngle = 0;

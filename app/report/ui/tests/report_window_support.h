@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "tests/support/mdi_test_frame.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/scoped_language.h"
+#include "tests/support/screenshot_pause.h"
 #include "tests/support/test_folder.h"
 #include "ui_common/frame_globals.h"
 
@@ -92,6 +94,16 @@ protected:
     {
         SendMessageA(window, WM_COMMAND, command, 0);
         test_support::PumpMessages();
+    }
+
+    // The window maximised at the zoom the commands give it, for a screenshot.
+    void ShowForScreenshot(HWND window, std::initializer_list<UINT> commands, const char* name)
+    {
+        ShowWindow(window, SW_MAXIMIZE);
+        for (UINT command : commands)
+            Command(window, command);
+        UpdateWindow(window);
+        test_support::PauseForScreenshot(name);
     }
 
     static std::string StatusText(int part)

@@ -9,10 +9,10 @@
 
 #include "platform/file.h"
 #include "report/ui/report_pages.h"
-#include "tests/support/screenshot_pause.h"
 #include "ui_common/file_dialog.h"
 
 using namespace report_window_test;
+using layout_test::GraphicsHeader;
 
 namespace {
 
@@ -375,8 +375,7 @@ TEST_F(ReportWindowTest, SavingWritesWhatTheExactExtensionAsks)
 
 TEST_F(ReportWindowTest, AGraphicsReportSavedAsAWebPageWritesNothing)
 {
-    ReportDocumentHeader header;
-    header.graphics = 1;
+    const ReportDocumentHeader header = GraphicsHeader();
     HWND window = Open(Doc(header).Move(100, 100).End());
     ASSERT_NE(window, nullptr);
     ChosenFile chosen;
@@ -419,18 +418,13 @@ TEST_F(ReportWindowTest, AReportAsTheUserSeesIt)
     doc.Cell("Jacqueline Lee Bouvier").Cell("28 July 1929").Code(RecordTableEnd);
     HWND window = Open(doc.End());
     ASSERT_NE(window, nullptr);
-    ShowWindow(window, SW_MAXIMIZE);
-    Command(window, IDM_VIEWREPORT_ZOOMIN);
-    Command(window, IDM_VIEWREPORT_ZOOMIN);
-    UpdateWindow(window);
-    test_support::PauseForScreenshot("report_window");
+    ShowForScreenshot(window, {IDM_VIEWREPORT_ZOOMIN, IDM_VIEWREPORT_ZOOMIN}, "report_window");
     EXPECT_EQ(View(window).zoom, 2);
 }
 
 TEST_F(ReportWindowTest, AGraphicsReportAsTheUserSeesIt)
 {
-    ReportDocumentHeader header;
-    header.graphics = 1;
+    const ReportDocumentHeader header = GraphicsHeader();
     Doc doc(header);
     DrawingRecord box;
     box.kind = DrawTextBox;
@@ -471,10 +465,7 @@ TEST_F(ReportWindowTest, AGraphicsReportAsTheUserSeesIt)
     }
     HWND window = Open(doc.End());
     ASSERT_NE(window, nullptr);
-    ShowWindow(window, SW_MAXIMIZE);
-    Command(window, IDM_VIEWREPORT_ZOOMOUT);
-    UpdateWindow(window);
-    test_support::PauseForScreenshot("report_window_graphics");
+    ShowForScreenshot(window, {IDM_VIEWREPORT_ZOOMOUT}, "report_window_graphics");
     EXPECT_EQ(View(window).pageCount, 1);
 }
 
