@@ -10,6 +10,7 @@
 #include "records/ui/timeline_window.h"
 #include "ui_common/frame_globals.h"
 #include "records/ui/objective_window.h"
+#include "report/ui/report_window.h"
 #include "res/frame_resource.h"
 
 namespace {
@@ -51,7 +52,7 @@ bool RegisterWindowClasses(HINSTANCE instance)
         {"SourceWClass", SourceWndProc, 290, 40, nullptr},
         {"RepositoryWClass", RepositoryWndProc, 288, 36, nullptr},
         {"PedigreeWClass", PedigreeWndProc, 259, PedigreeWindowExtraBytes, nullptr},
-        {"ReportWClass", DefMDIChildProcA, 114, 20, reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1)},
+        {ReportWindowClass, ReportWndProc, 114, ReportWindowExtraBytes, reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1)},
         {"EditReportWClass", DefMDIChildProcA, 114, 40, nullptr},
         {TimelineWindowClass, TimelineWndProc, 291, TimelineWindowExtraBytes, nullptr},
         {ObjectiveWindowClass, ObjectiveWndProc, 197, ObjectiveWindowExtraBytes, nullptr},

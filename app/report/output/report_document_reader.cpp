@@ -48,6 +48,7 @@ const ReportStyle& ReportDocumentReader::Style(std::uint8_t index) const
 void ReportDocumentReader::Seek(std::size_t position)
 {
     position_ = position < size_ ? position : size_;
+    damaged_ = false;
 }
 
 bool ReportDocumentReader::TakeText(std::string_view& text)

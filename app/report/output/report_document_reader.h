@@ -78,7 +78,7 @@ public:
     std::size_t Position() const { return position_; }
     void Seek(std::size_t position);
     std::size_t BodyStart() const { return bodyStart_; }
-    // The body ended in a record cut short by the end of the document.
+    // The walk since Check or the last Seek ended in a record cut short by the end of the document.
     bool Damaged() const { return damaged_; }
 
 private:

@@ -4,7 +4,8 @@
 #include <memory>
 
 #include "language/language_table.h"
-#include "platform/file.h"
+#include "report/ui/report_window.h"
+#include "report/ui/report_progress.h"
 #include "res/report_resource.h"
 #include "ui_common/dialog_position.h"
 #include "ui_common/frame_globals.h"
@@ -24,17 +25,9 @@ public:
     void ShowMessage(std::uint32_t flags, const char* text) override { ShowMessageBox(dialog_, text, "", flags); }
     void PumpMessages() override
     {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                // The program is closing: leave the quit for the main loop and stop the run.
-                PostQuitMessage(static_cast<int>(message.wParam));
-                steps_.Cancel();
-                return;
-            }
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
+        // The program is closing: the quit is left for the main loop and the run stops.
+        if (!DispatchWaitingMessages(dialog_))
+            steps_.Cancel();
     }
     bool AskStopAfterError(const char* text) override
     {
@@ -136,7 +129,7 @@ void ProgramReportRunUi::ShowFileError(const char* key, std::uint32_t systemErro
 
 void ProgramReportRunUi::OpenReportWindow(const std::string& path)
 {
-    platform::RemoveFile(path);
+    ::OpenReportWindow(path);
 }
 
 std::uint32_t ProgramReportRunUi::CurrentRecord(int kind)

@@ -1,0 +1,245 @@
+// Printing for real: scripts/with-cups runs this beside a CUPS server of its own whose default printer "PDF"
+// (cups-pdf) writes each job as a PDF file into VESTRADA_PDF_FOLDER. A report is printed from its window
+// through the print dialog, and the PDF that arrives is read with pdfinfo and pdftotext: its pages, their
+// size and their texts must be the window's.
+#include "report/ui/tests/report_window_support.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "report/ui/report_pages.h"
+
+using namespace report_window_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Print dialog items (the system's dialog template): the page-range choice and its from and to fields.
+constexpr int PageRangeChoice = 0x0420;
+constexpr int FromPageField = 0x0480;
+constexpr int ToPageField = 0x0481;
+
+std::set<fs::path> PdfFiles(const fs::path& folder)
+{
+    std::set<fs::path> files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (entry.path().extension() == ".pdf")
+            files.insert(entry.path());
+    return files;
+}
+
+// The host's path of a file of the test, as Wine tells it.
+std::string HostPath(const fs::path& path)
+{
+    using UnixFileName = char*(CDECL*)(const wchar_t*);
+    static const auto unixFileName = reinterpret_cast<UnixFileName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (unixFileName == nullptr)
+        return path.string();
+    char* name = unixFileName(fs::absolute(path).wstring().c_str());
+    if (name == nullptr)
+        return path.string();
+    std::string text = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return text;
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs a command line of the host's shell (pdfinfo, pdftotext) and waits for it: what it wrote on its
+// standard output, and whether it succeeded. Wine starts a host program without a handle to wait on, so the
+// shell leaves its output under a name of its own once it is done.
+struct HostRun {
+    bool succeeded = false;
+    std::string output;
+};
+HostRun RunHostCommand(const std::string& command, const fs::path& folder)
+{
+    static int runs = 0;
+    const fs::path done = folder / ("run" + std::to_string(++runs) + ".out");
+    const std::string part = HostPath(folder) + "/run.part";
+    std::string line = "/bin/sh -c \"" + command + " > '" + part + "' 2>/dev/null; echo \\\"exit $?\\\" >> '" + part +
+                       "'; mv '" + part + "' '" + HostPath(done) + "'\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return {};
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::error_code error;
+    while (!fs::exists(done, error) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    HostRun run;
+    run.output = ReadText(done);
+    const std::size_t status = run.output.rfind("exit ");
+    if (status != std::string::npos) {
+        run.succeeded = run.output.compare(status, 7, "exit 0\n") == 0;
+        run.output.resize(status);
+    }
+    return run;
+}
+
+// The words of a text, whatever the spaces and line ends between them.
+std::vector<std::string> WordsOf(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+class ReportPrintTest : public ReportWindowTest {
+protected:
+    void SetUp() override
+    {
+        ReportWindowTest::SetUp();
+        const char* folder = std::getenv("VESTRADA_PDF_FOLDER");
+        ASSERT_NE(folder, nullptr) << "run by scripts/with-cups";
+        pdfFolder_ = folder;
+    }
+
+    // The PDF file of the job printed by `print`, once it is complete: a new file that pdfinfo reads.
+    fs::path PrintedFile(const std::function<void()>& print)
+    {
+        const std::set<fs::path> before = PdfFiles(pdfFolder_);
+        print();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (std::chrono::steady_clock::now() < until) {
+            test_support::PumpMessages();
+            for (const fs::path& file : PdfFiles(pdfFolder_))
+                if (before.count(file) == 0 && Info(file).find("Pages:") != std::string::npos) {
+                    printed_.push_back(file);
+                    return file;
+                }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return {};
+    }
+
+    // What pdfinfo tells of the file; "" when it cannot read it (yet).
+    std::string Info(const fs::path& pdf)
+    {
+        const HostRun run = RunHostCommand("/usr/bin/pdfinfo '" + HostPath(pdf) + "'", folder_);
+        return run.succeeded ? run.output : "";
+    }
+
+    std::string PageText(const fs::path& pdf, int page)
+    {
+        const std::string number = std::to_string(page);
+        return RunHostCommand("/usr/bin/pdftotext -f " + number + " -l " + number + " '" + HostPath(pdf) + "' -", folder_)
+            .output;
+    }
+
+    void TearDown() override
+    {
+        std::error_code error;
+        for (const fs::path& file : printed_)
+            fs::remove(file, error);
+        ReportWindowTest::TearDown();
+    }
+
+    // Presses OK in the print dialog, after choosing pages `from` to `to` when given.
+    void AnswerPrintDialog(int from = 0, int to = 0)
+    {
+        dialog_test::WhenDialogOpens(FrameWindow, [from, to](HWND dialog) {
+            if (from > 0) {
+                SendDlgItemMessageA(dialog, PageRangeChoice, BM_CLICK, 0, 0);
+                SetDlgItemInt(dialog, FromPageField, static_cast<UINT>(from), FALSE);
+                SetDlgItemInt(dialog, ToPageField, static_cast<UINT>(to), FALSE);
+            }
+            PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        });
+    }
+
+    fs::path pdfFolder_;
+    std::vector<fs::path> printed_;
+};
+
+Bytes Numbered(int pages)
+{
+    Doc doc;
+    for (int n = 1; n <= pages; ++n) {
+        doc.Run("Page number " + std::to_string(n) + " of the report");
+        doc.Code(RecordNewParagraph).Text("Second line of page " + std::to_string(n)).Code(0);
+        if (n < pages)
+            doc.Code(RecordNewPage);
+    }
+    return doc.End();
+}
+
+TEST_F(ReportPrintTest, AThreePageReportPrintsItsPagesInTheirSizeWithTheirTexts)
+{
+    HWND window = Open(Numbered(3));
+    ASSERT_NE(window, nullptr);
+    const ReportWindowView view = View(window);
+    ASSERT_EQ(view.pageCount, 3);
+    AnswerPrintDialog();
+    const fs::path pdf = PrintedFile([&] { Command(window, IDM_FILE_PRINT); });
+    ASSERT_FALSE(pdf.empty()) << "no PDF arrived in " << pdfFolder_.string();
+    EXPECT_TRUE(boxes_.boxes.empty());
+
+    const std::string info = Info(pdf);
+    EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
+    // The page size in points, as the window's page size in tenths of a millimetre gives it.
+    double width = 0, height = 0;
+    const std::size_t size = info.find("Page size:");
+    ASSERT_NE(size, std::string::npos) << info;
+    std::sscanf(info.c_str() + size, "Page size: %lf x %lf", &width, &height);
+    EXPECT_NEAR(width, view.width * 72.0 / 254.0, 2.0) << info;
+    EXPECT_NEAR(height, view.height * 72.0 / 254.0, 2.0) << info;
+
+    for (int page = 1; page <= 3; ++page) {
+        const std::vector<std::string> printed = WordsOf(PageText(pdf, page));
+        const std::string expected =
+            "Page number " + std::to_string(page) + " of the report Second line of page " + std::to_string(page);
+        EXPECT_EQ(printed, WordsOf(expected)) << "page " << page;
+    }
+}
+
+TEST_F(ReportPrintTest, PagesTwoToThreeOfTenPrintTwoSheets)
+{
+    HWND window = Open(Numbered(10));
+    ASSERT_NE(window, nullptr);
+    AnswerPrintDialog(2, 3);
+    const fs::path pdf = PrintedFile([&] { Command(window, IDM_FILE_PRINT); });
+    ASSERT_FALSE(pdf.empty());
+    EXPECT_NE(Info(pdf).find("Pages:           2\n"), std::string::npos) << Info(pdf);
+    EXPECT_EQ(WordsOf(PageText(pdf, 1))[2], "2");
+    EXPECT_EQ(WordsOf(PageText(pdf, 2))[2], "3");
+}
+
+TEST_F(ReportPrintTest, WithAPrinterThePageIsItsPaperAndPageSetupLaysOutAgain)
+{
+    HWND window = Open(Numbered(2));
+    ASSERT_NE(window, nullptr);
+    const ReportWindowView view = View(window);
+    // The printer's paper: A4 or Letter, whichever the printer's driver was given.
+    EXPECT_TRUE((std::abs(view.width - 2100) <= 2 && std::abs(view.height - 2970) <= 2) ||
+                (std::abs(view.width - 2159) <= 2 && std::abs(view.height - 2794) <= 2))
+        << view.width << " x " << view.height;
+    dialog_test::WhenDialogOpens(FrameWindow, [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
+    Command(window, IDM_FILE_PAGE);
+    EXPECT_EQ(View(window).pageCount, 2);
+    EXPECT_EQ(CurrentSettings.report.LeftMargin, layout_test::TestSettings().LeftMargin);
+}
+
+} // namespace
