@@ -25,7 +25,8 @@ constexpr const char* Texts = "SOURCE_SELECT_TITLE=Select a source\n"
                               "SOURCE_LIST_ALL=All\n"
                               "SOURCE_LIST_HIERARCHY=Hierarchy\n"
                               "SOURCE_LIST_SELECTION=Selection\n"
-                              "SOURCE_SEARCH_FIELD_TITLE=Title\n";
+                              "SOURCE_SEARCH_FIELD_TITLE=Title\n"
+                              "SOURCE_LIST_NOTITLE=(no title)\n";
 
 std::vector<std::string> TreeTexts(HWND tree, HTREEITEM parent, const std::string& indent = "")
 {
@@ -98,6 +99,24 @@ TEST_F(ListWindowTest, TheAllPageListsSortedAndSelectReturnsTheChosenSource)
     ASSERT_EQ(sources().Selection().size(), 1u);
     EXPECT_EQ(sources().Selection()[0].id, census_);
     EXPECT_EQ(CurrentSettings.source.ListWindowProperties.width, 480);
+}
+
+// A source without a title (as imports bring them) shows by that name after the titled ones, on the All page
+// and in the hierarchy, not as a blank row above them.
+TEST_F(ListWindowTest, SourcesWithoutATitleShowLastAndNamed)
+{
+    AddSource("", "Clerk", 0);
+    std::vector<std::string> listed;
+    std::vector<std::string> tree;
+    WhenDialogOpens(nullptr, [&](HWND dialog) {
+        listed = ListTexts(ShownPage(dialog));
+        ChooseTab(dialog, 1);
+        tree = TreeTexts(GetDlgItem(ShownPage(dialog), IDC_LIST_VIEW), nullptr);
+        Click(dialog, IDCANCEL);
+    });
+    SelectSource(nullptr, **database_);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Baptisms", "Census 1801", "Parish book", "(no title)"}));
+    EXPECT_EQ(tree, (std::vector<std::string>{"Census 1801", "Parish book", "  Baptisms", "(no title)"}));
 }
 
 TEST_F(ListWindowTest, SelectWithNothingChosenReturnsZeroAndKeepsThePage)
