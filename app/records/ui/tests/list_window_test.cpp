@@ -26,7 +26,8 @@ constexpr const char* Texts = "SOURCE_SELECT_TITLE=Select a source\n"
                               "SOURCE_LIST_HIERARCHY=Hierarchy\n"
                               "SOURCE_LIST_SELECTION=Selection\n"
                               "SOURCE_SEARCH_FIELD_TITLE=Title\n"
-                              "SOURCE_LIST_NOTITLE=(no title)\n";
+                              "SOURCE_LIST_NOTITLE=(no title)\n"
+                              "SOURCE_LIST_HEADING3=Top\n";
 
 std::vector<std::string> TreeTexts(HWND tree, HTREEITEM parent, const std::string& indent = "")
 {
@@ -117,6 +118,30 @@ TEST_F(ListWindowTest, SourcesWithoutATitleShowLastAndNamed)
     SelectSource(nullptr, **database_);
     EXPECT_EQ(listed, (std::vector<std::string>{"Baptisms", "Census 1801", "Parish book", "(no title)"}));
     EXPECT_EQ(tree, (std::vector<std::string>{"Census 1801", "Parish book", "  Baptisms", "(no title)"}));
+}
+
+// The third column keeps no width of its own (20 pixels by default): it is made wide enough for its heading,
+// which would otherwise read "..", on the All and the Selection page.
+TEST_F(ListWindowTest, TheThirdColumnShowsItsHeading)
+{
+    struct Measured {
+        int column = 0;
+        int heading = 0;
+    } pages[2];
+    WhenDialogOpens(nullptr, [&](HWND dialog) {
+        for (int i = 0; i < 2; ++i) {
+            ChooseTab(dialog, i == 0 ? 0 : 2);
+            HWND list = GetDlgItem(ShownPage(dialog), IDC_LIST_VIEW);
+            pages[i].column = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, 2, 0));
+            pages[i].heading = static_cast<int>(SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>("Top")));
+        }
+        Click(dialog, IDCANCEL);
+    });
+    SelectSource(nullptr, **database_);
+    for (const Measured& page : pages) {
+        EXPECT_GT(page.heading, 0);
+        EXPECT_GE(page.column, page.heading + 12);
+    }
 }
 
 TEST_F(ListWindowTest, SelectWithNothingChosenReturnsZeroAndKeepsThePage)
