@@ -194,6 +194,27 @@ TEST_F(FrameDialogs, ChangingTheLanguageRebuildsTheMenusAndKeepsTheOldOneOnCance
     EXPECT_EQ(MenuText(GetMenu(FrameWindow), 0), "&Datei");
 }
 
+// Tools > Language opens on the language in use, whatever sorts first or the locale would suggest.
+TEST_F(FrameDialogs, TheLanguageDialogOpensOnTheLanguageInUse)
+{
+    InstallLanguage("", "English.lan", false);
+    InstallLanguage("MENU_FILE=&Fil\r\n", "Norsk.lan");
+    ASSERT_TRUE(StartFrame());
+    std::string selected;
+    DialogDriver driver([&](HWND dialog) {
+        HWND list = GetDlgItem(dialog, IDC_LANGUAGE_LIST);
+        const LRESULT index = SendMessageA(list, LB_GETCURSEL, 0, 0);
+        char text[64] = {};
+        if (index != LB_ERR)
+            SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+        selected = text;
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_TOOLS_LANGUAGE, 0);
+    EXPECT_TRUE(driver.Acted());
+    EXPECT_EQ(selected, "Norsk");
+}
+
 TEST_F(FrameDialogs, PropertySheetShowsAndSavesTheDatabaseHeader)
 {
     InstallLanguage();
