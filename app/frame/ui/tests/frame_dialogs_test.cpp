@@ -11,6 +11,10 @@
 #include "res/core_resource.h"
 #include "res/frame_resource.h"
 
+#include <cctype>
+#include <map>
+#include <string>
+
 #include <commctrl.h>
 #include <prsht.h>
 
@@ -384,6 +388,40 @@ TEST_F(FrameDialogs, EveryMenuItemHasAStatusBarHelpLine)
     int items = 0;
     CheckMenuHelp(GetMenu(FrameWindow), "menu", false, items);
     EXPECT_GT(items, 100) << "the walk reached the submenus";
+}
+
+// Within each menu no two items share a mnemonic, so that the letter after Alt reaches the one item it names
+// (with a database open, so that every item is there and enabled).
+void CheckMnemonics(HMENU menu, const std::string& path, int& menus)
+{
+    ++menus;
+    std::map<char, std::string> seen;
+    for (int position = 0; position < GetMenuItemCount(menu); ++position) {
+        char text[256] = {};
+        GetMenuStringA(menu, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
+        const std::string name = text;
+        for (std::size_t at = name.find('&'); at != std::string::npos && at + 1 < name.size();
+             at = name.find('&', at + 2)) {
+            if (name[at + 1] == '&')
+                continue;
+            const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(name[at + 1])));
+            const auto [where, fresh] = seen.emplace(key, name);
+            EXPECT_TRUE(fresh) << path << ": \"" << where->second << "\" and \"" << name << "\" share " << key;
+            break;
+        }
+        if (HMENU sub = GetSubMenu(menu, position))
+            CheckMnemonics(sub, path + " > " + name, menus);
+    }
+}
+
+TEST_F(FrameDialogs, NoTwoItemsOfAMenuShareAMnemonic)
+{
+    InstallLanguage();
+    ASSERT_TRUE(StartFrame());
+    OpenFileByExtension(FrameWindow, MakeDatabase("family.vdb").c_str());
+    int menus = 0;
+    CheckMnemonics(GetMenu(FrameWindow), "menu", menus);
+    EXPECT_GT(menus, 10) << "the walk reached the submenus";
 }
 
 } // namespace
