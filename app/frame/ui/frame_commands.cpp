@@ -327,13 +327,13 @@ bool RunOwnCommand(HWND frame, UINT command)
         PostMessageA(frame, WM_CLOSE, 0, 0);
         return true;
     case IDM_HELP_RG:
-        ShowHelpTopic(HelpDisplayTopic, "TOC_Stavic.htm");
+        ShowHelpTopicOrSayMissing(frame, "TOC_Stavic.htm");
         return true;
     case IDM_HELP_MAIN:
-        ShowHelpTopic(HelpDisplayTopic, "Welcome.htm");
+        ShowHelpTopicOrSayMissing(frame, "Welcome.htm");
         return true;
     case IDM_HELP_TUTORIAL:
-        ShowHelpTopic(HelpDisplayTopic, "Tutorial_Start.htm");
+        ShowHelpTopicOrSayMissing(frame, "Tutorial_Start.htm");
         return true;
     case IDM_TOOLS_LANGUAGE:
         ChangeLanguage(frame);

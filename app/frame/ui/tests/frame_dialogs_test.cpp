@@ -462,6 +462,23 @@ TEST_F(FrameHelpers, HelpTopicsNameThePageOfTheLanguagesHelpFile)
     EXPECT_EQ(HelpTopicTarget(nullptr), file);
 }
 
+// While no help file ships, the Help menu's topics say that it is missing instead of doing nothing.
+TEST_F(FrameHelpers, HelpTopicsSayThatTheHelpFileIsMissing)
+{
+    InstallLanguage();
+    ASSERT_TRUE(StartFrame());
+    const std::string file = std::string(CurrentSettings.AppDir) + "\\" + GetLanguageText("HELPFILE_MAIN");
+    ASSERT_EQ(GetFileAttributesA(file.c_str()), INVALID_FILE_ATTRIBUTES);
+    for (UINT command : {IDM_HELP_MAIN, IDM_HELP_TUTORIAL, IDM_HELP_RG}) {
+        boxes_.boxes.clear();
+        SendMessageA(FrameWindow, WM_COMMAND, command, 0);
+        ASSERT_EQ(boxes_.boxes.size(), 1u) << command;
+        EXPECT_NE(boxes_.boxes[0].text.find(file), std::string::npos) << boxes_.boxes[0].text;
+        EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("HELP_MISSING_TITLE"));
+        EXPECT_TRUE(boxes_.boxes[0].type & MB_ICONINFORMATION);
+    }
+}
+
 TEST_F(FrameHelpers, EditorCaretPositionInTheStatusBar)
 {
     InstallLanguage("STATUSBAR_LINE=Zeile\r\n");
