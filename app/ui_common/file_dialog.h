@@ -7,8 +7,10 @@
 #include <commdlg.h>
 
 // Shows the save-file dialog (GetSaveFileNameA) unless an answerer is set, which then chooses the file.
-// True when a file was chosen: its path is in dialog.lpstrFile.
+// True when a file was chosen: its path is in dialog.lpstrFile. The dialog opens centred on its owner.
 bool ShowSaveFileDialog(OPENFILENAMEA& dialog);
+// The open-file dialog (GetOpenFileNameA), centred on its owner; true when a file was chosen.
+bool ShowOpenFileDialog(OPENFILENAMEA& dialog);
 
 // Chooses in place of the user: gets the dialog's structure as the program filled it (title, filter, the
 // proposed file in lpstrFile) and writes the chosen path into lpstrFile, at most nMaxFile bytes with its

@@ -12,6 +12,7 @@
 #include "settings/settings.h"
 #include "frame/ui/about_box.h"
 #include "frame/ui/database_display.h"
+#include "ui_common/file_dialog.h"
 #include "ui_common/frame_globals.h"
 #include "frame/ui/menus.h"
 #include "frame/ui/preferences_sheet.h"
@@ -179,7 +180,7 @@ bool AskFileToOpen(HWND frame, const std::string& filter, DWORD filterIndex, con
     dialog.lpstrInitialDir = CurrentSettings.general.CurrentDir;
     dialog.lpstrDefExt = defaultExtension;
     dialog.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-    return GetOpenFileNameA(&dialog) != FALSE;
+    return ShowOpenFileDialog(dialog);
 }
 
 // Asks for a GEDCOM or Wexmor file and runs the import wizard on it.

@@ -3,6 +3,8 @@
 
 #include "core/database_properties.h"
 #include "core/engine_transaction.h"
+#include "exchange/ui/export_wizard.h"
+#include "exchange/ui/import_wizard.h"
 #include "frame/ui/database_display.h"
 #include "frame/ui/menus.h"
 #include "ui_common/message_box.h"
@@ -196,6 +198,59 @@ TEST_F(FrameDialogs, ChangingTheLanguageRebuildsTheMenusAndKeepsTheOldOneOnCance
     EXPECT_STREQ(GetLanguageText("MENU_FILE"), "&Datei");
     EXPECT_EQ(std::string(LanguagePath), folder_ + "\\Deutsch.lan");
     EXPECT_EQ(MenuText(GetMenu(FrameWindow), 0), "&Datei");
+}
+
+// Where a window opens: its centre against the frame's, which stands away from the screen's middle.
+struct Centres {
+    POINT window;
+    POINT frame;
+};
+
+POINT CentreOf(HWND window)
+{
+    RECT box{};
+    GetWindowRect(window, &box);
+    return {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+}
+
+// The Open dialog, both wizards and the database properties open over the middle of the frame, not in the
+// screen's corner.
+TEST_F(FrameDialogs, DialogsOpenCentredOnTheFrame)
+{
+    InstallLanguage();
+    ASSERT_TRUE(StartFrame(SW_SHOWNORMAL));
+    MoveWindow(FrameWindow, 260, 200, 760, 560, TRUE);
+    OpenFileByExtension(FrameWindow, MakeDatabase("family.vdb").c_str());
+    std::vector<std::pair<std::string, Centres>> seen;
+
+    DialogDriver driver([&](HWND dialog) {
+        seen.push_back({"open", {CentreOf(dialog), CentreOf(FrameWindow)}});
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_OPEN, 0);
+    ASSERT_TRUE(driver.Acted());
+
+    HWND properties = OpenDatabasePropertiesModeless(*CurrentDatabase, FrameWindow);
+    seen.push_back({"properties", {CentreOf(properties), CentreOf(FrameWindow)}});
+    DestroyWindow(properties);
+    ImportWizardData import;
+    const std::string source = folder_ + "\\family.ged";
+    WriteWholeFile(source, "0 HEAD\r\n0 TRLR\r\n");
+    ASSERT_TRUE(InitImportWizardData(import, source.c_str()));
+    HWND importWizard = OpenImportWizardModeless(FrameWindow, import);
+    seen.push_back({"import", {CentreOf(importWizard), CentreOf(FrameWindow)}});
+    DestroyWindow(importWizard);
+    ExportWizardData exportBlock;
+    InitExportWizardData(exportBlock);
+    HWND exportWizard = OpenExportWizardModeless(FrameWindow, exportBlock);
+    seen.push_back({"export", {CentreOf(exportWizard), CentreOf(FrameWindow)}});
+    DestroyWindow(exportWizard);
+
+    ASSERT_EQ(seen.size(), 4u);
+    for (const auto& [name, centres] : seen) {
+        EXPECT_NEAR(centres.window.x, centres.frame.x, 2) << name;
+        EXPECT_NEAR(centres.window.y, centres.frame.y, 2) << name;
+    }
 }
 
 // Tools > Language opens on the language in use, whatever sorts first or the locale would suggest.
