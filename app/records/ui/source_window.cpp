@@ -441,7 +441,7 @@ void InitEditor(HWND editor, SourceWindow& state)
             AddTab(tabs, entry.tabKey, entry.page);
     }
     SendMessageA(tabs, TCM_SETCURSEL, 0, 0);
-    RaisePages(state.pages);
+    RaisePages(tabs, state.pages);
     PlacePages(tabs, state.pages);
     state.changed = false;
     if (HWND page = state.CurrentPage())

@@ -182,12 +182,25 @@ protected:
     TestDatabase database_;
 };
 
+// The title of the window's entry in the Window menu (the MDI client's list of its windows).
+std::string WindowMenuEntry(HMENU windowMenu, HWND child)
+{
+    const UINT id = static_cast<UINT>(GetWindowLongPtrA(child, GWLP_ID));
+    char text[256] = {};
+    GetMenuStringA(windowMenu, id, text, sizeof text, MF_BYCOMMAND);
+    return text;
+}
+
 TEST_F(RecordWindows, ANewSourceIsTypedSavedAndOpenedAgainInTheSameWindow)
 {
+    HMENU windowMenu = GetSubMenu(GetMenu(FrameWindow), 0);
+    SendMessageA(MdiClient, WM_MDISETMENU, 0, reinterpret_cast<LPARAM>(windowMenu));
     HWND window = OpenSourceWindow(0);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(WindowText(window), "Source - (new source)");
     HWND editor = Editor(window);
+    EXPECT_EQ(GetFocus(), GetDlgItem(editor, IDC_SOURCE_AUTHOR)) << "the caret starts in the first field";
+    EXPECT_EQ(WindowMenuEntry(windowMenu, window), "&1 Source - (new source)");
     EXPECT_FALSE(FrameCommandEnabled(IDM_FILE_SAVE)) << "nothing to save yet";
     test_support::PauseForScreenshot("source_new_empty");
     Type(editor, IDC_SOURCE_TITLE, "Census of Norway 1801");
@@ -205,6 +218,7 @@ TEST_F(RecordWindows, ANewSourceIsTypedSavedAndOpenedAgainInTheSameWindow)
     const std::int32_t id = static_cast<std::int32_t>(SendMessageA(window, WM_GETCURRENTRECORD, RecordKindSource, 0));
     ASSERT_NE(id, 0);
     EXPECT_EQ(WindowText(window), "Source - Census of Norway 1801");
+    EXPECT_EQ(WindowMenuEntry(windowMenu, window), "&1 Source - Census of Norway 1801") << "the Window menu follows";
     EXPECT_FALSE(FrameCommandEnabled(IDM_FILE_SAVE));
     SourceRecord stored(id, db());
     EXPECT_STREQ(stored.row.title, "Census of Norway 1801");
