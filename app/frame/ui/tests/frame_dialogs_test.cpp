@@ -261,12 +261,7 @@ TEST_F(FrameDialogs, TheLanguageDialogOpensOnTheLanguageInUse)
     ASSERT_TRUE(StartFrame());
     std::string selected;
     DialogDriver driver([&](HWND dialog) {
-        HWND list = GetDlgItem(dialog, IDC_LANGUAGE_LIST);
-        const LRESULT index = SendMessageA(list, LB_GETCURSEL, 0, 0);
-        char text[64] = {};
-        if (index != LB_ERR)
-            SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
-        selected = text;
+        selected = SelectedLanguage(dialog);
         SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     SendMessageA(FrameWindow, WM_COMMAND, IDM_TOOLS_LANGUAGE, 0);

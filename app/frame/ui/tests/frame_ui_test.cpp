@@ -173,12 +173,7 @@ TEST_F(Frame, StartsWithoutALanguageThroughTheLanguageDialog)
     bool okReady = false;
     LRESULT defaultButton = 0;
     DialogDriver driver([&](HWND dialog) {
-        HWND list = GetDlgItem(dialog, IDC_LANGUAGE_LIST);
-        const LRESULT index = SendMessageA(list, LB_GETCURSEL, 0, 0);
-        char text[64] = {};
-        if (index != LB_ERR)
-            SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
-        selected = text;
+        selected = SelectedLanguage(dialog);
         okReady = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
         defaultButton = LOWORD(SendMessageA(dialog, DM_GETDEFID, 0, 0));
         PostMessageA(GetFocus(), WM_KEYDOWN, VK_RETURN, 0);
