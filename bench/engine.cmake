@@ -1,3 +1,4 @@
+# windows: yes
 # engine_bench: Tolvane beside SQLite (rollback journal and WAL) on the same person-shaped rows, each engine
 # in a process of its own. Build it without sanitizers and optimised for figures that mean something:
 #   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESTRADA_SANITIZE=OFF

@@ -14,6 +14,7 @@
 #include "engine/tolvane.h"
 #include "platform/text_compare.h"
 #include "bench/process_memory.h"
+#include "bench/bench_support.h"
 
 #ifdef VESTRADA_BENCH_SQLITE
 #include <sqlite3.h>
@@ -131,12 +132,7 @@ PersonRow MakeRow(std::uint32_t seed)
     return row;
 }
 
-double Seconds(const std::function<void()>& work)
-{
-    auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using bench::Seconds;
 
 [[noreturn]] void Stop(const std::string& what)
 {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "core/database.h"
 #include "core/open_create.h"
 #include "exchange/export_data.h"
@@ -26,18 +27,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using bench::Clock;
+using bench::ReadFile;
+using bench::Seconds;
 
 bool HasGramps()
 {

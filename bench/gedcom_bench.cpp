@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "tests/support/gedcom_generate.h"
 #include "gedcom/convert.h"
 
@@ -32,11 +33,7 @@ namespace {
 using bench::CountPersons;
 using bench::MakeLargeFile;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using bench::ReadFile;
 
 class NoFiles : public pendrax::MediaFiles {
 public:

@@ -1,3 +1,4 @@
+# windows: yes
 # import_bench: the whole GEDCOM import (conversion and database write) of royal92.ged, pres2020.ged and
 # generated files of 10,000 and 100,000 persons, persons per second beside the floor (the same rows written by
 # the engine alone in one transaction) and the peak memory of each. Build it without sanitizers and optimised:

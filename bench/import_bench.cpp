@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "bench/process_memory.h"
 #include "tests/support/gedcom_generate.h"
 #include "core/database.h"
@@ -39,7 +40,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::ReadFile;
+using bench::Seconds;
+using bench::ThisProgram;
 
 unsigned long ProcessId()
 {
@@ -48,30 +52,6 @@ unsigned long ProcessId()
 #else
     return static_cast<unsigned long>(getpid());
 #endif
-}
-
-std::string ThisProgram(const char* argument0)
-{
-#ifdef _WIN32
-    (void)argument0;
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    return path;
-#else
-    (void)argument0;
-    return fs::canonical("/proc/self/exe").string();
-#endif
-}
-
-double Seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Writes every live row of `source` again, table by table, into a new database in one transaction; the
@@ -263,7 +243,7 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--measure") == 0)
         return MeasureFile(argv[2]);
-    const std::string self = ThisProgram(argv[0]);
+    const std::string self = ThisProgram();
     const std::string folder = std::string(VESTRADA_TESTDATA) + "/gedcom/";
     const std::string royal = ReadFile(folder + "royal92.ged");
     const std::string presidents = ReadFile(folder + "pres2020.ged");

@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+#include "bench/bench_support.h"
+#include "bench/index_walk.h"
 #include "core/database.h"
 #include "core/engine_transaction.h"
 #include "core/name_record.h"
@@ -18,6 +20,9 @@
 #include "persons/person_record.h"
 
 namespace {
+
+using bench::Best;
+using bench::Seconds;
 
 const char* const Surnames[] = {"Andersson", "Bauer",  "Castillo", "Dubois", "Eriksen", "Fischer", "Hansen",
                                 "Ivanova",   "Jensen", "Kowalski", "Larsen", "Nielsen", "O'Brien", "Petersen",
@@ -29,25 +34,6 @@ const char* const GivenNames[] = {"Anna", "Bernt", "Clara", "David", "Elin", "Fr
 {
     std::fprintf(stderr, "person_list_bench: %s\n", what.c_str());
     std::exit(1);
-}
-
-double Seconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The best of a few runs, so that a stray pause of the machine does not count.
-double Best(int runs, const std::function<void()>& work)
-{
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        const double seconds = Seconds(work);
-        if (seconds < best)
-            best = seconds;
-    }
-    return best;
 }
 
 void MakePersons(Database& database, int count)
@@ -77,17 +63,10 @@ void MakePersons(Database& database, int count)
 // The floor: the display-text index walked with each row read, in one transaction.
 std::size_t WalkNameIndex(Database& database)
 {
-    EngineTransaction transaction(database.file, TLV_READ);
-    const std::int32_t table = database.TableId(TableName);
-    NameRow row = {};
-    std::size_t count = 0;
-    for (std::int32_t id = tlvGetFirstRecord(table, NameDisplayColumn, database.file); id > 0;
-         id = tlvGetNextRecord(table, NameDisplayColumn, id, 1, database.file)) {
-        if (tlvReadRecord(table, id, &row, database.file) != 0)
-            Fail("a NAME row of the index does not read");
-        ++count;
-    }
-    return count;
+    const long count = bench::WalkIndexReadingRows(database.file, database.TableId(TableName), NameDisplayColumn);
+    if (count < 0)
+        Fail("a NAME row of the index does not read");
+    return static_cast<std::size_t>(count);
 }
 
 } // namespace

@@ -9,7 +9,7 @@ add_custom_target(dist
           ${VESTRADA_DIST}/Demo
   COMMAND ${CMAKE_COMMAND} -E copy
           $<TARGET_FILE:Vestrada> $<TARGET_FILE:Tolvane> $<TARGET_FILE:Wexmor20> $<TARGET_FILE:Pendrax>
-          $<TARGET_FILE:langtool> $<TARGET_FILE:QGRID> ${VESTRADA_SCILEXER}
+          $<TARGET_FILE:langtool> $<TARGET_FILE:QGRID> ${VESTRADA_SCILEXER} ${VESTRADA_ZLIB_DLL}
           ${VESTRADA_DIST}
   COMMAND ${CMAKE_COMMAND} -DFROM=${CMAKE_SOURCE_DIR}/lang -DTO=${VESTRADA_DIST} -DPATTERN=*.lan
           -P ${CMAKE_SOURCE_DIR}/cmake/CopyMatching.cmake

@@ -1,7 +1,7 @@
-// The translation tool; its window comes with the tool.
-#include <windows.h>
+// The translation tool: a window that edits a language file against the program's reference file.
+#include "langtool/ui/translation_window.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show)
 {
-    return 0;
+    return RunTranslationTool(show);
 }

@@ -142,4 +142,24 @@ unsigned char UpperCaseCp1252(unsigned char byte)
     }
 }
 
+unsigned char LowerCaseCp1252(unsigned char byte)
+{
+    if (byte >= 'A' && byte <= 'Z')
+        return static_cast<unsigned char>(byte + 0x20);
+    if (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7)
+        return static_cast<unsigned char>(byte + 0x20);
+    switch (byte) {
+    case 0x8A: // S with caron
+        return 0x9A;
+    case 0x8C: // OE
+        return 0x9C;
+    case 0x8E: // Z with caron
+        return 0x9E;
+    case 0x9F: // Y with diaeresis
+        return 0xFF;
+    default:
+        return byte;
+    }
+}
+
 } // namespace platform

@@ -21,5 +21,7 @@ unsigned char CodePointToCp1252(char32_t codePoint);
 // The capital of a Windows-1252 letter (ASCII, the accented letters 0xE0..0xFE but the division sign, and
 // s and z with caron, oe and y with diaeresis); every other byte as it is.
 unsigned char UpperCaseCp1252(unsigned char byte);
+// The small letter of a Windows-1252 capital, the reverse of UpperCaseCp1252; every other byte as it is.
+unsigned char LowerCaseCp1252(unsigned char byte);
 
 } // namespace platform

@@ -185,6 +185,15 @@ bool FileExists(const std::string& path)
     return ::stat(path.c_str(), &info) == 0;
 }
 
+bool FileLastWriteTime(const std::string& path, std::int64_t& secondsSince1970)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return false;
+    secondsSince1970 = static_cast<std::int64_t>(info.st_mtime);
+    return true;
+}
+
 bool RemoveFile(const std::string& path)
 {
     if (!MutatingOperationMayRun())

@@ -162,6 +162,18 @@ bool FileExists(const std::string& path)
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool FileLastWriteTime(const std::string& path, std::int64_t& secondsSince1970)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return false;
+    // A FILETIME counts 100-ns steps from 1601; 1970 lies 11644473600 seconds after that.
+    const std::uint64_t ticks =
+        (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    secondsSince1970 = static_cast<std::int64_t>(ticks / 10000000u) - 11644473600;
+    return true;
+}
+
 bool RemoveFile(const std::string& path)
 {
     if (!MutatingOperationMayRun())

@@ -43,8 +43,13 @@ const DatabaseStateMakers& CurrentDatabaseStateMakers()
 
 std::uint64_t CurrentLocalFileTime()
 {
-    std::time_t now = std::time(nullptr);
-    const std::tm* local = std::localtime(&now);
+    return LocalFileTimeOf(static_cast<std::int64_t>(std::time(nullptr)));
+}
+
+std::uint64_t LocalFileTimeOf(std::int64_t secondsSince1970)
+{
+    const std::time_t moment = static_cast<std::time_t>(secondsSince1970);
+    const std::tm* local = std::localtime(&moment);
     if (local == nullptr)
         return 0;
     std::int64_t days = DaysSince1601(local->tm_year + 1900, local->tm_mon + 1, local->tm_mday);

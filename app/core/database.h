@@ -67,3 +67,6 @@ private:
 
 // The current local time as a Windows FILETIME (100-ns steps since 1 January 1601), as headers store it.
 std::uint64_t CurrentLocalFileTime();
+// A moment given in seconds since 1 January 1970 (UTC), as the local time's FILETIME; 0 when the system cannot
+// tell the local time of it.
+std::uint64_t LocalFileTimeOf(std::int64_t secondsSince1970);

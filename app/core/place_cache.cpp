@@ -2,10 +2,8 @@
 
 void PlaceCache::Clear()
 {
-    std::free(sortedPlaces);
-    std::free(indexedPlaces);
-    sortedPlaces = nullptr;
-    indexedPlaces = nullptr;
-    sortedCount = 0;
-    indexedCount = 0;
+    std::vector<PlaceListEntry>().swap(sortedPlaces);
+    std::vector<PlaceListEntry>().swap(indexedPlaces);
+    sortedLoaded = false;
+    indexedLoaded = false;
 }

@@ -451,6 +451,18 @@ int PersonRecord::CollectChildIds(int kind, std::int32_t* ids, int max)
     return stored;
 }
 
+std::vector<std::int32_t> PersonRecord::RelativeIds(int kind, bool parents)
+{
+    std::vector<std::int32_t> ids;
+    const std::int32_t own = parents ? RelationshipChildRole : RelationshipParentRole;
+    const std::int32_t relative = parents ? RelationshipParentRole : RelationshipChildRole;
+    VisitRelatives(links_, *database_, kind, own, relative, [&](std::int32_t id) {
+        ids.push_back(id);
+        return true;
+    });
+    return ids;
+}
+
 AssertionLink* PersonRecord::FindEventOfType(std::int32_t type, std::int32_t role, int index)
 {
     EngineTransaction transaction(database_->file, TLV_READWRITE);

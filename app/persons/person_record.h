@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/assertion_link.h"
 #include "core/entity_record.h"
@@ -116,6 +117,9 @@ public:
     // Stores the ids of at most `max` children (relationships of `kind`, in link order) and answers how
     // many it stored.
     int CollectChildIds(int kind, std::int32_t* ids, int max);
+    // The ids of every parent (`parents`) or of every child of the person through relationships of `kind`
+    // (AnyRelationKind: any), whatever their sex and however many, in link order; the links must be loaded.
+    std::vector<std::int32_t> RelativeIds(int kind, bool parents);
     // The index-th event link of the event type `type` with the role `role` (AnyRole: any); null when
     // there is none. The link belongs to the person.
     AssertionLink* FindEventOfType(std::int32_t type, std::int32_t role, int index);

@@ -52,6 +52,7 @@ public:
 
     std::int32_t Id() const { return id_; }
     void SetId(std::int32_t id) { id_ = id; }
+    DatabaseFile* OwnerFile() const { return file_; }
     const std::vector<GivenNameRow>& Variants() const { return variants_; }
 
     GivenNameRow row = {};

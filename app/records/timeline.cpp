@@ -4,6 +4,7 @@
 #include <cstring>
 #include <tuple>
 
+#include "core/block_reader.h"
 #include "core/bounded_text.h"
 #include "core/calendar_date.h"
 #include "core/date_format.h"
@@ -17,6 +18,20 @@ bool EarlierDate(const DateValue& left, const DateValue& right)
     return std::make_tuple(left.Year(), left.month, left.day) < std::make_tuple(right.Year(), right.month, right.day);
 }
 
+// The day a key date stands for when the latest is sought: a day or month left out (0), or a month past
+// the calendar's last, counts as the nearest one the calendar has, so that a date of a year alone is not
+// taken for a day of the year before.
+CalendarDate ComparisonDay(const DateValue& date)
+{
+    DateValue clamped = date;
+    const int months = date.calendar == CalendarFrench ? 13 : 12;
+    clamped.month = static_cast<std::uint8_t>(std::clamp<int>(date.month, 1, months));
+    clamped.day = static_cast<std::uint8_t>(std::max<int>(date.day, 1));
+    CalendarDate day;
+    day.SetFromDateValue(clamped);
+    return day;
+}
+
 bool EarlierEvent(const TimelineEvent& left, const TimelineEvent& right)
 {
     return EarlierDate(left.from, right.from);
@@ -27,54 +42,6 @@ std::size_t RoomFor(std::size_t count)
 {
     return (count + Timeline::Growth - 1) / Timeline::Growth * Timeline::Growth;
 }
-
-// What the reader gets of a file: a block at a time, so that a file of any length reads in bounded memory.
-class BlockReader {
-public:
-    BlockReader(platform::File& file, std::uint64_t size) : file_(file), size_(size) {}
-
-    // The next byte, or -1 at the end of the file (or where it could not be read: then Failed()).
-    int Next()
-    {
-        if (at_ == end_ && !Fill())
-            return -1;
-        return static_cast<unsigned char>(block_[at_++]);
-    }
-    int Peek()
-    {
-        if (at_ == end_ && !Fill())
-            return -1;
-        return static_cast<unsigned char>(block_[at_]);
-    }
-    bool Failed() const { return failed_; }
-
-private:
-    bool Fill()
-    {
-        if (failed_ || offset_ >= size_)
-            return false;
-        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof block_, size_ - offset_));
-        const std::int64_t read = file_.ReadAt(offset_, block_, wanted);
-        if (read <= 0) {
-            // The file shrank under us, or the disk failed: what was read is all there is.
-            failed_ = read < 0;
-            size_ = offset_;
-            return false;
-        }
-        offset_ += static_cast<std::uint64_t>(read);
-        at_ = 0;
-        end_ = static_cast<std::size_t>(read);
-        return true;
-    }
-
-    platform::File& file_;
-    std::uint64_t size_;
-    std::uint64_t offset_ = 0;
-    char block_[64 * 1024];
-    std::size_t at_ = 0;
-    std::size_t end_ = 0;
-    bool failed_ = false;
-};
 
 // Whether `c` (a byte, or -1 at the end of the file) ends a line; a CR LF pair is taken whole.
 bool EndsLine(BlockReader& reader, int c)
@@ -238,8 +205,7 @@ const DateValue* Timeline::GetLatestDate() const
     CalendarDate latestDay;
     for (const TimelineEvent& event : events_) {
         const DateValue* key = event.to.Year() != 0 ? &event.to : &event.from;
-        CalendarDate day;
-        day.SetFromDateValue(*key);
+        const CalendarDate day = ComparisonDay(*key);
         if (latest == nullptr || day.DaysSince(latestDay) > 0) {
             latest = key;
             latestDay = day;

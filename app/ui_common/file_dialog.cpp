@@ -1,5 +1,7 @@
 #include "ui_common/file_dialog.h"
 
+#include <string>
+
 #include "ui_common/dialog_position.h"
 
 namespace {
@@ -34,8 +36,21 @@ bool ShowSaveFileDialog(OPENFILENAMEA& dialog)
 
 bool ShowOpenFileDialog(OPENFILENAMEA& dialog)
 {
+    if (g_answerer)
+        return g_answerer(dialog, g_answererContext);
     CentreOnItsOwner(dialog);
     return GetOpenFileNameA(&dialog) != FALSE;
+}
+
+std::string WithDefaultExtension(const char* path, const char* extension, std::size_t size)
+{
+    std::string result = path != nullptr ? path : "";
+    const std::size_t slash = result.find_last_of('\\');
+    const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+    if (result.size() == name || result.find('.', name) != std::string::npos)
+        return result;
+    const std::string longer = result + "." + (extension != nullptr ? extension : "");
+    return longer.size() < size ? longer : result;
 }
 
 void SetFileDialogAnswerer(FileDialogAnswerer answerer, void* context)

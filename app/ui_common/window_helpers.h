@@ -44,6 +44,12 @@ void AddListViewColumn(HWND list, int index, const char* key, int width);
 // Full-row selection and the columns (language key, width) of a list view of report style.
 void SetUpListColumns(HWND list, std::initializer_list<std::pair<const char*, int>> columns);
 
+// The selected row of a single-selection list view, -1 when none; the data of a row (`none` when there is no
+// such row); and the choice of a row as a click makes it, selected, focused and scrolled into view.
+int SelectedListRow(HWND list);
+LPARAM ListRowData(HWND list, int row, LPARAM none);
+void SelectListRow(HWND list, int row);
+
 // Sets a dialog item's text to the language text of `key`.
 void SetItemLanguageText(HWND dialog, int item, const char* key);
 

@@ -86,4 +86,26 @@ TEST(Codepage, UpperCaseOfEveryByte)
     EXPECT_EQ(platform::UpperCaseCp1252(0xF7), 0xF7); // division sign
 }
 
+TEST(Codepage, LowerCaseUndoesUpperCase)
+{
+    // A capital and its small letter map onto each other; every byte that is neither stays as it is.
+    for (int b = 0; b < 256; ++b) {
+        SCOPED_TRACE(b);
+        auto byte = static_cast<unsigned char>(b);
+        unsigned char upper = platform::UpperCaseCp1252(byte);
+        unsigned char lower = platform::LowerCaseCp1252(byte);
+        if (upper != byte) { // a small letter
+            EXPECT_EQ(platform::LowerCaseCp1252(upper), byte);
+        } else if (lower != byte) { // a capital
+            EXPECT_EQ(platform::UpperCaseCp1252(lower), byte);
+        }
+        EXPECT_FALSE(upper != byte && lower != byte) << "a byte is either small or capital";
+    }
+    EXPECT_EQ(platform::LowerCaseCp1252('Q'), 'q');
+    EXPECT_EQ(platform::LowerCaseCp1252(0xC9), 0xE9); // E acute
+    EXPECT_EQ(platform::LowerCaseCp1252(0x9F), 0xFF); // Y diaeresis
+    EXPECT_EQ(platform::LowerCaseCp1252(0xD7), 0xD7); // multiplication sign
+    EXPECT_EQ(platform::LowerCaseCp1252(0xDF), 0xDF); // sharp s
+}
+
 } // namespace

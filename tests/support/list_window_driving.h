@@ -95,6 +95,55 @@ inline std::vector<std::string> ListViewRows(HWND list, int columns)
     return rows;
 }
 
+// The first item under `parent` (null: the first item at the top), and the item after `item`; null when none.
+inline HTREEITEM FirstTreeChild(HWND tree, HTREEITEM parent)
+{
+    return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, parent == nullptr ? TVGN_ROOT : TVGN_CHILD,
+                                                    reinterpret_cast<LPARAM>(parent)));
+}
+inline HTREEITEM NextTreeSibling(HWND tree, HTREEITEM item)
+{
+    return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
+}
+
+inline std::string TreeItemText(HWND tree, HTREEITEM handle)
+{
+    char text[128] = {};
+    TVITEMA item = {};
+    item.mask = TVIF_TEXT;
+    item.hItem = handle;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+// The texts of a tree view's items under `parent` (null: the whole tree) in order, each indented by two
+// blanks a level.
+inline std::vector<std::string> TreeTexts(HWND tree, HTREEITEM parent, const std::string& indent = "")
+{
+    std::vector<std::string> texts;
+    for (HTREEITEM child = FirstTreeChild(tree, parent); child != nullptr; child = NextTreeSibling(tree, child)) {
+        texts.push_back(indent + TreeItemText(tree, child));
+        for (const std::string& below : TreeTexts(tree, child, indent + "  "))
+            texts.push_back(below);
+    }
+    return texts;
+}
+
+// The first item under `parent` (null: the whole tree), in the tree's order, whose text is `text`; null when
+// there is none.
+inline HTREEITEM FindTreeItem(HWND tree, HTREEITEM parent, const std::string& text)
+{
+    for (HTREEITEM child = FirstTreeChild(tree, parent); child != nullptr; child = NextTreeSibling(tree, child)) {
+        if (TreeItemText(tree, child) == text)
+            return child;
+        if (HTREEITEM below = FindTreeItem(tree, child, text))
+            return below;
+    }
+    return nullptr;
+}
+
 // Selects and focuses row `index` of a list view, as a click would.
 inline void SelectListViewRow(HWND list, int index)
 {

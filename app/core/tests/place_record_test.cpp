@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -209,14 +208,23 @@ TEST_F(PlaceRecordStore, EngineRefusalsAreAnsweredAndKeepThePlace)
 TEST_F(PlaceRecordStore, WritesAndDeletesEmptyThePlaceCache)
 {
     PlaceCache& cache = db->Places();
-    cache.sortedPlaces = std::malloc(16);
-    cache.indexedPlaces = std::malloc(16);
+    const PlaceListEntry entry = {1, 2, 0, 1, "Oslo"};
+    auto load = [&] {
+        cache.sortedPlaces.assign(1, entry);
+        cache.sortedLoaded = true;
+        cache.indexedPlaces.assign(1, entry);
+        cache.indexedLoaded = true;
+    };
+    load();
     const std::int32_t id = Store("Oslo");
     EXPECT_FALSE(cache.IsLoaded());
-    cache.sortedPlaces = std::malloc(16);
+    EXPECT_TRUE(cache.sortedPlaces.empty());
+    EXPECT_TRUE(cache.indexedPlaces.empty());
+    load();
     EXPECT_TRUE(PlaceRecord::DeleteById(id, *db));
-    EXPECT_EQ(cache.sortedPlaces, nullptr);
-    cache.indexedPlaces = std::malloc(16); // freed with the database
+    EXPECT_FALSE(cache.sortedLoaded);
+    EXPECT_FALSE(cache.indexedLoaded);
+    EXPECT_TRUE(cache.sortedPlaces.empty());
 }
 
 TEST(PlaceRecordOld, ReadsARowOfTheOldPlaceTable)

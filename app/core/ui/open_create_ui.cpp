@@ -36,8 +36,14 @@ public:
         else
             SetCursor(previousCursor_);
     }
-    // The reminder comes with the backup itself, which offers it; until then opening goes on without it.
-    void CheckBackupReminder(Database&, void*, std::int32_t*, const char*, const char*) override {}
+    void CheckBackupReminder(Database& database, void* owner, std::int32_t* setting, const char* section,
+                             const char* valueName) override
+    {
+        if (reminder != nullptr)
+            reminder(database, static_cast<HWND>(owner), setting, section, valueName);
+    }
+
+    BackupReminderFunction reminder = nullptr;
 
 private:
     HCURSOR previousCursor_ = nullptr;
@@ -47,8 +53,9 @@ MessageBoxPrompts Prompts;
 
 } // namespace
 
-void InstallDatabasePrompts()
+void InstallDatabasePrompts(BackupReminderFunction reminder)
 {
+    Prompts.reminder = reminder;
     SetDatabasePrompts(&Prompts);
 }
 

@@ -4,10 +4,18 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 class Database;
 
-// Makes OpenDatabase speak through ShowMessageBox and the wait cursor. Called once at start-up.
-void InstallDatabasePrompts();
+// The backup reminder of an opened database (the owner, the settings flag that its do-not-ask-again box
+// clears, and the flag's section and value name); it comes from a layer above this one.
+using BackupReminderFunction = void (*)(Database& database, HWND owner, std::int32_t* flag, const char* section,
+                                        const char* valueName);
+
+// Makes OpenDatabase speak through ShowMessageBox and the wait cursor, and offer backups through `reminder`
+// (none when null). Called once at start-up.
+void InstallDatabasePrompts(BackupReminderFunction reminder = nullptr);
 
 // The save-file dialog for a new database, owned by the frame window; `path` (260 characters) starts
 // empty and holds the chosen name. True when the user chose one.

@@ -24,13 +24,19 @@
 #include "persons/ui/roles_dialog.h"
 #include "persons/ui/person_list.h"
 #include "persons/ui/person_window.h"
+#include "persons/ui/place_view.h"
+#include "records/ui/given_names_window.h"
 #include "records/ui/media_editor.h"
 #include "records/ui/objective_window.h"
+#include "records/ui/place_list_window.h"
 #include "records/ui/record_list_windows.h"
 #include "records/ui/repository_window.h"
 #include "records/ui/source_window.h"
 #include "records/ui/soundex_dialog.h"
+#include "exchange/ui/backup_restore.h"
+#include "records/ui/timeline_window.h"
 #include "exchange/ui/export_wizard.h"
+#include "exchange/ui/extract_dialogs.h"
 #include "exchange/ui/import_wizard.h"
 #include "res/persons_resource.h"
 #include "res/frame_resource.h"
@@ -395,16 +401,26 @@ bool RunOwnCommand(HWND frame, UINT command)
     case IDM_FILE_EXPORT:
         RunExportWizard(frame);
         return true;
-    // The windows and dialogs of persons, sources, repositories, research, media, places, given names, report
-    // types, timelines, extract and backup open these; they are
-    // taken here, and do nothing until those exist.
-    case IDM_VIEW_PLACELIST:
-    case IDM_FILE_NEWRT:
-    case IDM_TOOLS_EXTRACT:
-    case IDM_REPORT_ALL:
-    case IDM_TOOLS_NAMES:
     case IDM_FILE_BACKUP:
+        BackupDatabase(*CurrentDatabase, frame);
+        return true;
+    case IDM_TOOLS_EXTRACT:
+        RunExtract(*CurrentDatabase);
+        return true;
+    case IDM_VIEW_PLACELIST:
+        if (const std::int32_t id = ShowPlaceList(frame, *CurrentDatabase); id != 0)
+            ShowPlaceView(frame, *CurrentDatabase, id);
+        return true;
+    case IDM_TOOLS_NAMES:
+        OpenGivenNamesWindow();
+        return true;
     case IDM_FILE_NEWTL:
+        OpenTimelineFile(nullptr);
+        return true;
+    // The report-type editor and the report list open these; they are taken here, and do nothing until
+    // those exist.
+    case IDM_FILE_NEWRT:
+    case IDM_REPORT_ALL:
         return true;
     default:
         return false;
@@ -438,6 +454,8 @@ bool CloseCurrentDatabase(HWND frame)
 {
     if (!CurrentDatabase)
         return true;
+    if (CurrentSettings.general.BakChkClose != 0)
+        CheckBackupReminder(*CurrentDatabase, frame, &CurrentSettings.general.BakChkClose, "General", "BakChkClose");
     // Each child may refuse; one that closes itself while answering is stepped over.
     HWND lastSurvivor = nullptr;
     HWND child = GetWindow(MdiClient, GW_CHILD);

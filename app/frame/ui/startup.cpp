@@ -15,11 +15,13 @@
 #include "ui_common/custom_controls.h"
 #include "ui_common/editing_preferences.h"
 #include "frame/ui/preferences_sheet.h"
+#include "exchange/ui/backup_restore.h"
 #include "exchange/ui/import_wizard.h"
 #include "persons/ui/pedigree_window.h"
 #include "persons/ui/person_list.h"
 #include "persons/ui/person_window.h"
 #include "records/ui/task_dialog.h"
+#include "records/ui/timeline_window.h"
 #include "ui_common/message_box.h"
 #include "ui_common/private_messages.h"
 #include "ui_common/splitters.h"
@@ -160,7 +162,7 @@ int InitInstance(HINSTANCE instance, int showCommand)
     lstrcpynA(LanguagePath, CurrentSettings.language.LanguageFile, sizeof LanguagePath);
     if (!LoadLanguage())
         return 0;
-    InstallDatabasePrompts();
+    InstallDatabasePrompts(CheckBackupReminder);
     InstallListStates();
     OpenEditingPreferences = [](HWND owner) { ShowPreferences(owner, PreferencesEditingPage); };
     SetCurrentDirectoryA(CurrentSettings.general.CurrentDir);
@@ -191,10 +193,13 @@ void OpenFileByExtension(HWND owner, const char* path)
     case FileKind::Import:
         RunImportWizard(owner, path, ShowOpenedDatabase);
         return;
-    case FileKind::ReportType: // the report-type editor
-    case FileKind::Timeline:   // a timeline window
-    case FileKind::Backup:     // the restore of a backup
-        // Opened by their own windows and wizards, which take the path.
+    case FileKind::Backup:
+        RestoreBackup(owner, path, ShowOpenedDatabase);
+        return;
+    case FileKind::Timeline:
+        OpenTimelineFile(path);
+        return;
+    case FileKind::ReportType: // opened by the report-type editor, which takes the path
         return;
     case FileKind::Unknown:
         return;

@@ -4,8 +4,10 @@
 
 #include "persons/ui/pedigree_window.h"
 #include "persons/ui/person_window.h"
+#include "records/ui/given_names_window.h"
 #include "records/ui/repository_window.h"
 #include "records/ui/source_window.h"
+#include "records/ui/timeline_window.h"
 #include "ui_common/frame_globals.h"
 #include "records/ui/objective_window.h"
 #include "res/frame_resource.h"
@@ -51,9 +53,9 @@ bool RegisterWindowClasses(HINSTANCE instance)
         {"PedigreeWClass", PedigreeWndProc, 259, PedigreeWindowExtraBytes, nullptr},
         {"ReportWClass", DefMDIChildProcA, 114, 20, reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1)},
         {"EditReportWClass", DefMDIChildProcA, 114, 40, nullptr},
-        {"TimelineWClass", DefMDIChildProcA, 291, 12, nullptr},
+        {TimelineWindowClass, TimelineWndProc, 291, TimelineWindowExtraBytes, nullptr},
         {ObjectiveWindowClass, ObjectiveWndProc, 197, ObjectiveWindowExtraBytes, nullptr},
-        {"GivenNameWClass", DefMDIChildProcA, 198, 8, nullptr},
+        {GivenNamesWindowClass, GivenNamesWndProc, 198, GivenNamesWindowExtraBytes, nullptr},
     };
     for (const WindowClass& c : classes)
         if (!Register(instance, c))

@@ -54,24 +54,12 @@ int RowCount(HWND list)
 
 int SelectedRow(HWND list)
 {
-    return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    return SelectedListRow(list);
 }
 
 LPARAM RowEntry(HWND list, int row)
 {
-    LVITEMA item = {};
-    item.mask = LVIF_PARAM;
-    item.iItem = row;
-    return SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) ? item.lParam : -1;
-}
-
-void SelectRow(HWND list, int row)
-{
-    LVITEMA item = {};
-    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    SendMessageA(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+    return ListRowData(list, row, -1);
 }
 
 void AppendRow(HWND list, std::size_t entry, const PersonDataRow& shown)
@@ -122,7 +110,7 @@ void FillPersonDataList(HWND page)
                 AppendRow(list, i, DescribePersonDataLink((*links)[i], *CurrentDatabase));
     }
     if (const int row = RowAfterRefill(selectedBefore, RowCount(list)); row >= 0)
-        SelectRow(list, row);
+        SelectListRow(list, row);
     UpdateCommands(page);
 }
 
@@ -256,7 +244,7 @@ void MoveSelected(HWND page, ListMove move)
     FillPersonDataList(page);
     HWND list = ListOf(page);
     if (const int row = RowOfEntry(list, movedTo); row >= 0)
-        SelectRow(list, row);
+        SelectListRow(list, row);
     UpdateCommands(page);
     TellHostChanged(page);
 }

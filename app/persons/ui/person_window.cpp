@@ -21,7 +21,9 @@
 #include "records/ui/excerpt_pages.h"
 #include "records/ui/media_editor.h"
 #include "records/ui/record_window.h"
+#include "records/timeline.h"
 #include "records/ui/task_dialog.h"
+#include "records/ui/timeline_window.h"
 #include "res/core_resource.h"
 #include "res/frame_resource.h"
 #include "res/person_window_resource.h"
@@ -258,6 +260,10 @@ void DialogCommand(PersonWindow& state, UINT command, UINT notification, LPARAM 
     case IDM_TOOLS_MERGE:
         MergePerson(state);
         return;
+    case IDM_TOOLS_CONVTIMELINE:
+        // The person's dated events and attributes as they are stored, in a timeline window that takes it.
+        CreateTimelineWindow(state.person->BuildTimeline(TimelineTypeAndPlace, ScreenDatePicture()));
+        return;
     case IDM_VIEW_PEDIGREE:
         // A person not yet saved has no place in the family tree; the pedigree opens nothing for it.
         OpenPedigreeWindow(state.person->Id());
@@ -446,8 +452,6 @@ void UpdatePersonMenus(HWND window)
         EnableFrameCommand(command, true);
     EnableFrameCommand(IDM_FILE_SAVE, state->changed);
     EnableFrameCommand(IDM_INSERT_EXCERPTREF, state->pages[TabExcerpts] != nullptr);
-    // The program has no timeline window to show a person's life in.
-    EnableFrameCommand(IDM_TOOLS_CONVTIMELINE, false);
 }
 
 void DisablePersonMenus()

@@ -172,6 +172,18 @@ TEST(Timelines, TheLatestDateIsTheLatestKeyDate)
          {Event(Date(1, 1, 1800), "a", Date(2, 2, 1900)), Event(Date(2, 2, 1900), "b")},
          0,
          true},
+        {"a year alone lies in its year, not in December of the year before",
+         {Event(Date(15, 12, 1899), "a"), Event(Date(0, 0, 1900), "b")},
+         1,
+         false},
+        {"a month alone lies in its month",
+         {Event(Date(31, 1, 1900), "a"), Event(Date(0, 2, 1900), "b")},
+         1,
+         false},
+        {"a month past December counts as December, not January after",
+         {Event(Date(31, 13, 1900), "a"), Event(Date(1, 1, 1901), "b")},
+         1,
+         false},
         {"day numbers, not fields: a Julian date lies later",
          {Event(Date(1, 1, 1900, DateModifierNone, CalendarJulian), "a"), Event(Date(5, 1, 1900), "b")},
          0,
@@ -277,6 +289,29 @@ TEST_F(TimelineFiles, TheFileHoldsOneItemALineEndedByCrLf)
     ASSERT_TRUE(timeline.Save());
     const std::string none = TimelineDateText(EmptyDateValue());
     EXPECT_EQ(ReadFile(file_.str()), "T\r\nA\r\n\r\n01-01-1849," + none + ",x\r\n02-03-1850,04-05-1851,Born, at home\r\n");
+}
+
+TEST_F(TimelineFiles, OneEventSavesWithCrLfAndReadsTheSameWithLfAlone)
+{
+    Timeline timeline;
+    timeline.SetTitle("Wars");
+    timeline.SetAuthor("Me");
+    timeline.SetPath(file_.c_str());
+    timeline.AddEvent(Event(Date(1, 9, 1939), "Second World War", Date(2, 9, 1945)));
+    ASSERT_TRUE(timeline.Save());
+    const std::string saved = ReadFile(file_.str());
+    EXPECT_EQ(saved, "Wars\r\nMe\r\n\r\n01-09-1939,02-09-1945,Second World War\r\n");
+
+    std::string lfOnly;
+    for (char c : saved)
+        if (c != '\r')
+            lfOnly += c;
+    const Timeline read = LoadBytes(lfOnly);
+    EXPECT_STREQ(read.Title(), "Wars");
+    EXPECT_STREQ(read.Author(), "Me");
+    EXPECT_STREQ(read.Description(), "");
+    ASSERT_EQ(read.Count(), 1u);
+    EXPECT_TRUE(SameEvent(read.Events()[0], timeline.Events()[0]));
 }
 
 TEST_F(TimelineFiles, LineBreaksInsideTextsAreWrittenAsBlanks)

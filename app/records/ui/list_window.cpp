@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 
 #include "core/database.h"
@@ -19,8 +20,6 @@ namespace {
 
 enum PageRole { PageAll, PageHierarchy, PageSelection };
 
-constexpr int PageLeft = 12;
-constexpr int PageTop = 30;
 constexpr WindowPlacement DefaultPlacement = {50, 50, 460, 350};
 
 struct ListDialog {
@@ -138,24 +137,7 @@ void InsertTree(HWND tree, HTREEITEM parent, const std::vector<SourceTreeItem>& 
 // The record id of the page's chosen item, 0 when none is selected.
 std::int32_t PageChoice(HWND page, PageRole role)
 {
-    HWND control = GetDlgItem(page, IDC_LIST_VIEW);
-    if (role == PageHierarchy) {
-        TVITEMA item = {};
-        item.hItem = reinterpret_cast<HTREEITEM>(SendMessageA(control, TVM_GETNEXTITEM, TVGN_CARET, 0));
-        if (item.hItem == nullptr)
-            return 0;
-        item.mask = TVIF_PARAM;
-        SendMessageA(control, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-        return static_cast<std::int32_t>(item.lParam);
-    }
-    const int selected = static_cast<int>(SendMessageA(control, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
-    if (selected < 0)
-        return 0;
-    LVITEMA item = {};
-    item.mask = LVIF_PARAM;
-    item.iItem = selected;
-    SendMessageA(control, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    return static_cast<std::int32_t>(item.lParam);
+    return ChosenItemId(GetDlgItem(page, IDC_LIST_VIEW), role == PageHierarchy);
 }
 
 void FillSelectionPage(HWND page, const ListDialog& dialog)
@@ -163,69 +145,12 @@ void FillSelectionPage(HWND page, const ListDialog& dialog)
     FillList(GetDlgItem(page, IDC_LIST_VIEW), *dialog.kind, dialog.model->SelectionRows());
 }
 
-// Reading the list of all records of a list that keeps it: a dialog with the text and a progress bar,
-// which does the work once it has painted.
-struct Reading {
-    RecordListModel* model;
-    const ListWindowKind* kind;
-};
-
-void PumpPendingMessages()
-{
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
-
-INT_PTR ReadingMessage(HWND dialog, UINT message, WPARAM, LPARAM lParam)
-{
-    Reading* reading = UserData<Reading>(dialog);
-    switch (message) {
-    case WM_INITDIALOG:
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-        reading = reinterpret_cast<Reading*>(lParam);
-        SetDlgItemTextA(dialog, IDC_READ_TEXT, GetLanguageText(reading->kind->readingText));
-        SendDlgItemMessageA(dialog, IDC_LIST_PROGRESS, PBM_SETRANGE32, 0, 100);
-        CentreOnOwner(dialog);
-        ShowWindow(dialog, SW_SHOW);
-        UpdateWindow(dialog);
-        PostMessageA(dialog, ReadDataMessage, 0, 0);
-        return TRUE;
-    case ReadDataMessage: {
-        HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
-        SetCursor(wait);
-        int shown = -1;
-        reading->kind->readAll(*reading->model, [&](int percent) {
-            if (percent == shown)
-                return;
-            shown = percent;
-            SendDlgItemMessageA(dialog, IDC_LIST_PROGRESS, PBM_SETPOS, percent, 0);
-            PumpPendingMessages();
-            SetCursor(wait);
-        });
-        SendDlgItemMessageA(dialog, IDC_LIST_PROGRESS, PBM_SETPOS, 100, 0);
-        EndDialog(dialog, 1);
-        return TRUE;
-    }
-    default:
-        return FALSE;
-    }
-}
-
-INT_PTR CALLBACK ReadingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return GuardedProcedure<ReadingMessage, DialogSafeAnswer>(dialog, message, wParam, lParam);
-}
-
 void ReadAllWhenNeeded(HWND page, RecordListModel& model, const ListWindowKind& kind)
 {
     if (kind.allNeedReading == nullptr || !kind.allNeedReading(model))
         return;
-    Reading reading = {&model, &kind};
-    DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_READ_DATA), GetParent(page), ReadingProc,
-                    reinterpret_cast<LPARAM>(&reading));
+    RunReadingDialog(GetParent(page), kind.readingText,
+                     [&](const std::function<void(int)>& progress) { kind.readAll(model, progress); });
 }
 
 void InitPage(HWND page, const Page& state)
@@ -336,21 +261,6 @@ void ShowPage(ListDialog& dialog, int index)
     dialog.shown = index;
 }
 
-void LayoutDialog(HWND window, const ListDialog& dialog, int width, int height)
-{
-    MoveWindow(GetDlgItem(window, IDC_LIST_TAB), 0, 0, width - 2, height - 44, TRUE);
-    for (int i = 0; i < dialog.pageCount; ++i)
-        MoveWindow(dialog.pages[i], PageLeft, PageTop, width - 50, height - 84, TRUE);
-    RECT button = {};
-    GetWindowRect(GetDlgItem(window, IDOK), &button);
-    const int buttonWidth = button.right - button.left;
-    const int buttonHeight = button.bottom - button.top;
-    MoveWindow(GetDlgItem(window, IDOK), 10, height - buttonHeight - 10, buttonWidth, buttonHeight, TRUE);
-    GetWindowRect(GetDlgItem(window, IDHELP), &button);
-    MoveWindow(GetDlgItem(window, IDHELP), width - (button.right - button.left) - 10, height - buttonHeight - 10,
-               button.right - button.left, buttonHeight, TRUE);
-}
-
 void InitListDialog(HWND window, ListDialog& dialog)
 {
     SetWindowTextA(window, dialog.title);
@@ -375,7 +285,7 @@ void InitListDialog(HWND window, ListDialog& dialog)
         Page page = {&dialog, dialog.roles[i]};
         dialog.pages[i] = CreateDialogParamA(AppInstance, MAKEINTRESOURCEA(resource), window, PageProc,
                                              reinterpret_cast<LPARAM>(&page));
-        SetWindowPos(dialog.pages[i], nullptr, PageLeft, PageTop, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        SetWindowPos(dialog.pages[i], nullptr, ListPageLeft, ListPageTop, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     }
     WindowPlacement placement = dialog.model->Settings().ListWindowProperties;
     if (placement.width <= 0 || placement.height <= 0)
@@ -383,7 +293,7 @@ void InitListDialog(HWND window, ListDialog& dialog)
     MoveWindow(window, placement.left, placement.top, placement.width, placement.height, TRUE);
     RECT client = {};
     GetClientRect(window, &client);
-    LayoutDialog(window, dialog, client.right, client.bottom);
+    LayOutListDialog(window, std::span<const HWND>(dialog.pages, dialog.pageCount), client.right, client.bottom);
     const int active = static_cast<int>(dialog.model->activePage) < dialog.pageCount
                            ? static_cast<int>(dialog.model->activePage)
                            : 0;
@@ -429,7 +339,8 @@ INT_PTR ListDialogMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return TRUE;
     case WM_SIZE:
         if (dialog != nullptr && dialog->pageCount > 0)
-            LayoutDialog(window, *dialog, LOWORD(lParam), HIWORD(lParam));
+            LayOutListDialog(window, std::span<const HWND>(dialog->pages, dialog->pageCount), LOWORD(lParam),
+                             HIWORD(lParam));
         return TRUE;
     case WM_GETMINMAXINFO: {
         MINMAXINFO* info = reinterpret_cast<MINMAXINFO*>(lParam);
@@ -715,4 +626,107 @@ INT_PTR RunOptionsDialog(HWND owner, RecordListModel& model, const ListWindowKin
 {
     SearchRun run = {&model, &kind, ShowOptions, StoreOptions};
     return RunDialog(owner, IDD_LIST_OPTIONS, FormProc, run);
+}
+
+namespace {
+
+// Reading a list that is kept once read: a dialog with the text and a progress bar, which does the work once
+// it has painted.
+struct Reading {
+    const char* textKey;
+    const std::function<void(const std::function<void(int)>&)>* read;
+};
+
+void PumpPendingMessages()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+INT_PTR ReadingMessage(HWND dialog, UINT message, WPARAM, LPARAM lParam)
+{
+    Reading* reading = UserData<Reading>(dialog);
+    switch (message) {
+    case WM_INITDIALOG:
+        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        reading = reinterpret_cast<Reading*>(lParam);
+        SetDlgItemTextA(dialog, IDC_READ_TEXT, GetLanguageText(reading->textKey));
+        SendDlgItemMessageA(dialog, IDC_LIST_PROGRESS, PBM_SETRANGE32, 0, 100);
+        CentreOnOwner(dialog);
+        ShowWindow(dialog, SW_SHOW);
+        UpdateWindow(dialog);
+        PostMessageA(dialog, ReadDataMessage, 0, 0);
+        return TRUE;
+    case ReadDataMessage: {
+        HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
+        SetCursor(wait);
+        int shown = -1;
+        (*reading->read)([&](int percent) {
+            if (percent == shown)
+                return;
+            shown = percent;
+            SendDlgItemMessageA(dialog, IDC_LIST_PROGRESS, PBM_SETPOS, percent, 0);
+            PumpPendingMessages();
+            SetCursor(wait);
+        });
+        SendDlgItemMessageA(dialog, IDC_LIST_PROGRESS, PBM_SETPOS, 100, 0);
+        EndDialog(dialog, 1);
+        return TRUE;
+    }
+    default:
+        return FALSE;
+    }
+}
+
+INT_PTR CALLBACK ReadingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return GuardedProcedure<ReadingMessage, DialogSafeAnswer>(dialog, message, wParam, lParam);
+}
+
+} // namespace
+
+void RunReadingDialog(HWND owner, const char* textKey, const std::function<void(const std::function<void(int)>&)>& read)
+{
+    Reading reading = {textKey, &read};
+    DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_READ_DATA), owner, ReadingProc,
+                    reinterpret_cast<LPARAM>(&reading));
+}
+
+void LayOutListDialog(HWND window, std::span<const HWND> pages, int width, int height)
+{
+    MoveWindow(GetDlgItem(window, IDC_LIST_TAB), 0, 0, width - 2, height - 44, TRUE);
+    for (HWND page : pages)
+        MoveWindow(page, ListPageLeft, ListPageTop, width - 50, height - 84, TRUE);
+    RECT button = {};
+    GetWindowRect(GetDlgItem(window, IDOK), &button);
+    const int buttonWidth = button.right - button.left;
+    const int buttonHeight = button.bottom - button.top;
+    MoveWindow(GetDlgItem(window, IDOK), 10, height - buttonHeight - 10, buttonWidth, buttonHeight, TRUE);
+    GetWindowRect(GetDlgItem(window, IDHELP), &button);
+    MoveWindow(GetDlgItem(window, IDHELP), width - (button.right - button.left) - 10, height - buttonHeight - 10,
+               button.right - button.left, buttonHeight, TRUE);
+}
+
+std::int32_t ChosenItemId(HWND control, bool tree)
+{
+    if (tree) {
+        TVITEMA item = {};
+        item.hItem = reinterpret_cast<HTREEITEM>(SendMessageA(control, TVM_GETNEXTITEM, TVGN_CARET, 0));
+        if (item.hItem == nullptr)
+            return 0;
+        item.mask = TVIF_PARAM;
+        SendMessageA(control, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        return static_cast<std::int32_t>(item.lParam);
+    }
+    const int selected = static_cast<int>(SendMessageA(control, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
+    if (selected < 0)
+        return 0;
+    LVITEMA item = {};
+    item.mask = LVIF_PARAM;
+    item.iItem = selected;
+    SendMessageA(control, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    return static_cast<std::int32_t>(item.lParam);
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "records/record_list_state.h"
@@ -62,3 +63,18 @@ INT_PTR RunOptionsDialog(HWND owner, RecordListModel& model, const ListWindowKin
 inline constexpr UINT SearchStepMessage = WM_USER + 1;
 // The message with which the reading dialog starts its work once it is shown.
 inline constexpr UINT ReadDataMessage = 8024;
+
+// Where the pages of a list dialog lie in it.
+inline constexpr int ListPageLeft = 12;
+inline constexpr int ListPageTop = 30;
+
+// The reading dialog (IDD_READ_DATA) over `owner`: the language text of `textKey` and a progress bar, which
+// `read` advances with the percentage done once the dialog has painted; the dialog ends when it returns.
+void RunReadingDialog(HWND owner, const char* textKey, const std::function<void(const std::function<void(int)>&)>& read);
+
+// The list dialog's tab control, pages and buttons placed for its new client size.
+void LayOutListDialog(HWND window, std::span<const HWND> pages, int width, int height);
+
+// The data of a page's chosen item, 0 when none is chosen: the selected item of a list view, or the caret
+// item of a tree view (`tree`).
+std::int32_t ChosenItemId(HWND control, bool tree);

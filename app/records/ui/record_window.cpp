@@ -256,15 +256,30 @@ void AnswerTabNotice(RecordWindow& state, std::span<const HWND> pages, const NMH
     }
 }
 
+std::string RecordWindow::SaveQuestion() const
+{
+    return GetLanguageText(SaveQuestionKey());
+}
+
+bool RecordWindow::Shows(WPARAM kind, LPARAM id) const
+{
+    const std::int32_t shown = RecordId();
+    return kind == RecordKind() && shown != 0 && static_cast<std::int32_t>(id) == shown;
+}
+
+LRESULT RecordWindow::AnswerDatabaseClosing()
+{
+    return SendMessageA(window, WM_CLOSE, 0, 0);
+}
+
 namespace {
 
 // Answers non-zero when the window stays open.
 LRESULT CloseRecordWindow(RecordWindow& state)
 {
     if (state.changed && !state.deleted) {
-        const int answer =
-            ShowMessageBox(state.window, GetLanguageText(state.SaveQuestionKey()),
-                           GetLanguageText(state.SaveTitleKey()), MB_YESNOCANCEL | state.SaveQuestionIcon());
+        const int answer = ShowMessageBox(state.window, state.SaveQuestion().c_str(),
+                                          GetLanguageText(state.SaveTitleKey()), MB_YESNOCANCEL | state.SaveQuestionIcon());
         if (answer == IDCANCEL)
             return 1;
         // A save that failed keeps the window, and what was typed, open.
@@ -330,9 +345,9 @@ LRESULT AnswerRecordWindowMessage(HWND window, UINT message, WPARAM wParam, LPAR
     default: {
         const std::int32_t id = state->RecordId();
         if (message == WM_QUERYCLOSECHILD)
-            return SendMessageA(window, WM_CLOSE, 0, 0);
+            return state->AnswerDatabaseClosing();
         if (message == WM_SHOWSRECORD) {
-            if (wParam != state->RecordKind() || id == 0 || static_cast<std::int32_t>(lParam) != id)
+            if (!state->Shows(wParam, lParam))
                 return 0;
             SendMessageA(GetParent(window), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0);
             return 1;

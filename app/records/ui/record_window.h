@@ -43,11 +43,18 @@ public:
     virtual void DisableCommands() = 0;
     // Saves the record; false (the user told) when it could not be written.
     virtual bool Save() = 0;
-    // The question on closing with unsaved changes.
+    // The question on closing with unsaved changes: by default the text of SaveQuestionKey.
     virtual const char* SaveQuestionKey() const = 0;
+    virtual std::string SaveQuestion() const;
     virtual const char* SaveTitleKey() const = 0;
     virtual UINT SaveQuestionIcon() const { return MB_ICONQUESTION; }
     virtual const char* HelpTopic() const = 0;
+    // Whether the window shows what a window opener asks for (WM_SHOWSRECORD): by default the stored record
+    // of its kind and id.
+    virtual bool Shows(WPARAM kind, LPARAM id) const;
+    // The answer to WM_QUERYCLOSECHILD, the database closing: by default the window closes (its save question
+    // included) and answers non-zero when it stays open, which stops the close.
+    virtual LRESULT AnswerDatabaseClosing();
 };
 
 // The window takes the state over.

@@ -115,22 +115,6 @@ const ReportTree::Node* ReportTree::NodeAt(std::int32_t index) const
     return index >= 0 && index < count_ ? &nodes_[index] : nullptr;
 }
 
-namespace {
-
-// Grows a parallel array from `count` used entries to `capacity`; false when it cannot be allocated.
-template <class T> bool GrowArray(std::unique_ptr<T[]>& array, std::int32_t count, std::int32_t capacity)
-{
-    std::unique_ptr<T[]> grown(new (std::nothrow) T[capacity]());
-    if (!grown)
-        return false;
-    for (std::int32_t i = 0; i < count; ++i)
-        grown[i] = std::move(array[i]);
-    array = std::move(grown);
-    return true;
-}
-
-} // namespace
-
 template <class Grow> bool ReportTree::Reserve(Grow grow)
 {
     if (count_ < capacity_)
@@ -138,7 +122,7 @@ template <class Grow> bool ReportTree::Reserve(Grow grow)
     std::int32_t capacity = capacity_ + Growth;
     if (!grow(capacity))
         return false;
-    if (!GrowArray(nodes_, count_, capacity))
+    if (!nodes_.GrowTo(capacity))
         return false;
     capacity_ = capacity;
     return true;
@@ -167,8 +151,9 @@ void ReportTree::ReplaceChild(std::int32_t parent, std::int32_t oldChild, std::i
         nodes_[parent].right = newChild;
 }
 
-// Rotates the subtree of `p` down to the right (its left child rises) or, mirrored, down to the left.
-bool ReportTree::Rotate(std::int32_t p, bool toRight)
+// Rotates the subtree of `p` down to the right (its left child rises) or, mirrored, down to the left. The
+// child on that side must exist.
+void ReportTree::Rotate(std::int32_t p, bool toRight)
 {
     auto near = [&](Node& n) -> std::int32_t& { return toRight ? n.left : n.right; };
     auto far = [&](Node& n) -> std::int32_t& { return toRight ? n.right : n.left; };
@@ -176,8 +161,6 @@ bool ReportTree::Rotate(std::int32_t p, bool toRight)
     auto farHeight = [&](Node& n) -> std::int16_t& { return toRight ? n.rightHeight : n.leftHeight; };
 
     std::int32_t c = near(nodes_[p]);
-    if (c == None || farHeight(nodes_[c]) > nearHeight(nodes_[c]))
-        return false;
     std::int32_t parent = nodes_[p].parent;
     std::int32_t inner = far(nodes_[c]);
     ReplaceChild(parent, p, c);
@@ -189,12 +172,13 @@ bool ReportTree::Rotate(std::int32_t p, bool toRight)
         nodes_[inner].parent = p;
     nearHeight(nodes_[p]) = farHeight(nodes_[c]);
     farHeight(nodes_[c]) = static_cast<std::int16_t>(std::max(nodes_[p].leftHeight, nodes_[p].rightHeight) + 1);
-    return true;
 }
 
-// Walks up from a new leaf, storing each subtree's new height in its parent; a side that grew more than one
-// higher than the other is rotated down (single rotations only: a rotation that would need a second one is
-// refused, and the walk ends there). The walk ends where a stored height does not change.
+// Walks up from a new leaf, storing each subtree's new height in its parent. A side that grew more than one
+// higher than the other is rotated down; when its child leans the other way (inwards), that child is first
+// rotated outwards, so that the two rotations together leave the subtree balanced. Rotations keep the order
+// of the nodes, equal keys included. After a rotation the subtree is as high as before the insert, so the
+// walk ends where a stored height does not change.
 void ReportTree::Rebalance(std::int32_t node)
 {
     std::int32_t child = node;
@@ -211,8 +195,10 @@ void ReportTree::Rebalance(std::int32_t node)
             return;
         grown = static_cast<std::int16_t>(height);
         if (grown > other + 1) {
-            if (!Rotate(parent, left))
-                return;
+            const Node& c = nodes_[child];
+            if ((left ? c.rightHeight : c.leftHeight) > (left ? c.leftHeight : c.rightHeight))
+                Rotate(child, !left);
+            Rotate(parent, left);
             top = nodes_[parent].parent;
         }
         child = top;
@@ -256,9 +242,7 @@ std::int32_t ReportTree::Step(std::int32_t handle, bool forward) const
 bool ReportSortList::Insert(const char* text, std::uint32_t number)
 {
     std::string key = text != nullptr ? text : "";
-    bool room = Reserve([&](std::int32_t capacity) {
-        return GrowArray(texts_, Count(), capacity) && GrowArray(numbers_, Count(), capacity);
-    });
+    bool room = Reserve([&](std::int32_t capacity) { return texts_.GrowTo(capacity) && numbers_.GrowTo(capacity); });
     if (!room)
         return false;
     std::int32_t parent = None;
@@ -314,9 +298,7 @@ bool ReportMap::Insert(std::int32_t key, std::uint32_t number)
     bool right;
     if (WalkToKey(*this, keys_, key, parent, right) != None)
         return false;
-    bool room = Reserve([&](std::int32_t capacity) {
-        return GrowArray(keys_, Count(), capacity) && GrowArray(numbers_, Count(), capacity);
-    });
+    bool room = Reserve([&](std::int32_t capacity) { return keys_.GrowTo(capacity) && numbers_.GrowTo(capacity); });
     if (!room)
         return false;
     keys_[Count()] = key;
@@ -344,9 +326,7 @@ bool ReportMapString::Insert(std::int32_t key, const char* text)
     bool right;
     if (WalkToKey(*this, keys_, key, parent, right) != None)
         return false;
-    bool room = Reserve([&](std::int32_t capacity) {
-        return GrowArray(keys_, Count(), capacity) && GrowArray(texts_, Count(), capacity);
-    });
+    bool room = Reserve([&](std::int32_t capacity) { return keys_.GrowTo(capacity) && texts_.GrowTo(capacity); });
     if (!room)
         return false;
     keys_[Count()] = key;

@@ -6,7 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "report/language/report_value.h"
 
@@ -85,12 +88,47 @@ private:
     std::size_t count_ = 0;
 };
 
+// The entries of a tree's node array and of the arrays parallel to it. It grows by blocks of 100 entries
+// and never moves an entry: a growth adds a block, so filling a tree with n nodes copies none of them (a
+// reallocation at every hundredth node would copy the whole array again each time).
+template <class T> class ReportBlockArray {
+public:
+    static constexpr std::int32_t BlockSize = 100;
+
+    // Adds blocks of value-initialised entries until `capacity` entries fit; false when a block cannot be
+    // allocated (the blocks added before stay).
+    bool GrowTo(std::int32_t capacity)
+    {
+        while (static_cast<std::int64_t>(blocks_.size()) * BlockSize < capacity) {
+            std::unique_ptr<T[]> block(new (std::nothrow) T[BlockSize]());
+            if (!block)
+                return false;
+            try {
+                blocks_.push_back(std::move(block));
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // The entry at 0-based index, below the capacity grown to.
+    T& operator[](std::int32_t index) { return const_cast<T&>(std::as_const(*this)[index]); }
+    const T& operator[](std::int32_t index) const
+    {
+        const auto at = static_cast<std::uint32_t>(index); // unsigned: the division is a multiplication
+        return blocks_[at / BlockSize][at % BlockSize];
+    }
+
+private:
+    std::vector<std::unique_ptr<T[]>> blocks_;
+};
+
 // The tree shared by SORTLIST, MAP and MAPSTRING: the links and heights of its nodes. The node array grows
 // by 100 entries; nodes are never removed. Keys and data live in the derived objects, in arrays parallel to
 // the nodes.
 class ReportTree {
 public:
-    static constexpr std::int32_t Growth = 100;
+    static constexpr std::int32_t Growth = ReportBlockArray<int>::BlockSize;
     static constexpr std::int32_t None = -1;
 
     struct Node {
@@ -126,12 +164,12 @@ protected:
 private:
     std::int32_t Outermost(bool last) const;
     std::int32_t Step(std::int32_t handle, bool forward) const;
-    // Refused (false) when `p` has no child on the rising side, or when that child leans the other way.
-    bool Rotate(std::int32_t p, bool toRight);
+    // The child of `p` on the rising side takes its place; that child must exist.
+    void Rotate(std::int32_t p, bool toRight);
     void ReplaceChild(std::int32_t parent, std::int32_t oldChild, std::int32_t newChild);
     void Rebalance(std::int32_t node);
 
-    std::unique_ptr<Node[]> nodes_;
+    ReportBlockArray<Node> nodes_;
     std::int32_t root_ = None;
     std::int32_t capacity_ = 0;
     std::int32_t count_ = 0;
@@ -154,8 +192,8 @@ public:
 
 private:
     const ReportHost* host_;
-    std::unique_ptr<std::string[]> texts_;
-    std::unique_ptr<std::uint32_t[]> numbers_;
+    ReportBlockArray<std::string> texts_;
+    ReportBlockArray<std::uint32_t> numbers_;
 };
 
 // Number keys with a number each; a key is held once.
@@ -170,8 +208,8 @@ public:
     std::int32_t Key(std::int32_t handle) const { return keys_[handle - 1]; }
 
 private:
-    std::unique_ptr<std::int32_t[]> keys_;
-    std::unique_ptr<std::uint32_t[]> numbers_;
+    ReportBlockArray<std::int32_t> keys_;
+    ReportBlockArray<std::uint32_t> numbers_;
 };
 
 // Number keys with a text each; a key is held once.
@@ -184,8 +222,8 @@ public:
     std::int32_t Key(std::int32_t handle) const { return keys_[handle - 1]; }
 
 private:
-    std::unique_ptr<std::int32_t[]> keys_;
-    std::unique_ptr<std::string[]> texts_;
+    ReportBlockArray<std::int32_t> keys_;
+    ReportBlockArray<std::string> texts_;
 };
 
 // A text printed as one paragraph with its formatting.

@@ -791,6 +791,8 @@ const char* ReportErrorKey(std::int32_t error)
         return LanguageKey("REPORT_ERROR50");
     case 51:
         return LanguageKey("REPORT_ERROR51");
+    case 52:
+        return LanguageKey("REPORT_ERROR52");
     case 14:
         return LanguageKey("REPORT_ERROR14");
     case 15:

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/assertion_link.h"
+#include "core/event_type_cache.h"
 #include "core/name_record.h"
 #include "core/note_text.h"
 #include "persons/event_assertion.h"
@@ -18,6 +19,18 @@ namespace {
 
 // Texts of names are built in buffers of this size: a longer text is cut.
 constexpr std::size_t NameTextSize = 128;
+
+// A data filter that keeps every kind of link and every event type and drops only the assertions above the
+// report's privacy level (the run's, or the settings' when the run has no filter).
+EventTypeCache PrivacyFilter(const EventTypeCache* run)
+{
+    EventTypeCache filter;
+    for (std::int32_t& on : filter.switches)
+        on = 1;
+    filter.switches[PrivacyLevelSwitch] =
+        run != nullptr ? run->Switch(PrivacyLevelSwitch) : CurrentReportSwitch(PrivacyLevelSwitch);
+    return filter;
+}
 
 std::int32_t CountOf(std::size_t count)
 {
@@ -35,9 +48,11 @@ int ExpressionReader::EvaluatePersonById(std::uint32_t id, Database* database, R
     PersonRecord person(static_cast<std::int32_t>(id), *database);
     if (person.Id() == 0)
         return Fail(ReportErrorPersonMissing);
-    // Reports honour privacy: a person reached by id is seen through the run's data filter, as one a
-    // variable holds.
-    person.LoadAll(context_->eventTypes.get());
+    // A person read by id keeps the links of every kind and event type: the report's switches filter only
+    // the persons loaded into variables. Its privacy level holds here too: an assertion above it never
+    // reaches a report.
+    const EventTypeCache privacyOnly = PrivacyFilter(context_->eventTypes.get());
+    person.LoadAll(&privacyOnly);
     return EvaluatePerson(&person, result);
 }
 
@@ -219,7 +234,9 @@ int ExpressionReader::EvaluateName(NameRecord* name, ReportValue& result)
         name->GetAfterSurname(text, sizeof text);
         break;
     case Person:
-        return EvaluatePersonById(static_cast<std::uint32_t>(name->Id()), &name->OwnerDatabase(), result);
+        // The person the name belongs to, whom the name row names: a second name (a married name, an
+        // alias) has an id of its own.
+        return EvaluatePersonById(static_cast<std::uint32_t>(name->row.number), &name->OwnerDatabase(), result);
     case NParts:
         return SetIntegerResult(result, name->CountParts());
     case PartAt:

@@ -83,3 +83,17 @@ void Chart::AddValue(const char* label, double value)
         std::strncpy(entry.label, label, MaxLabel);
     entry.value = value;
 }
+
+double Chart::RangeMaximum() const
+{
+    double top = maximum;
+    for (int i = 0; i < count_; ++i)
+        if (values_[i].value > top)
+            top = values_[i].value;
+    return top + (top - minimum) / 20;
+}
+
+void Chart::ComputeRange()
+{
+    maximum = RangeMaximum();
+}

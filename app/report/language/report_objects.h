@@ -101,7 +101,8 @@ private:
     platform::LocalTime time_;
 };
 
-// A chart's data and look; the drawing belongs to the windows.
+// A chart's data and look: a bar, line or filled-area chart of up to 32 labelled values. Its geometry is
+// laid out by report/output (chart_geometry.h) and drawn by the windows.
 class Chart {
 public:
     static constexpr int MaxValues = 32;
@@ -116,7 +117,14 @@ public:
     void AddValue(const char* label, double value);
     int Count() const { return count_; }
     const Value& At(int index) const { return values_[index]; }
+    // The top of the value axis computed from the values: the largest of `maximum` and every value, with a
+    // twentieth of the range above `minimum` added.
+    double RangeMaximum() const;
+    // Sets `maximum` to RangeMaximum().
+    void ComputeRange();
 
+    double maximum = 0.0; // top of the value axis; 0: computed from the values when drawn
+    double minimum = 0.0;
     std::int32_t type = 1; // 1 bars, 2 filled area, other values lines
     std::int32_t width = 100;
     std::int32_t height = 100;
@@ -125,14 +133,14 @@ public:
     std::int32_t marginRight = 20;
     std::int32_t marginBottom = 50;
     std::int32_t align = 0;
-    std::int32_t border = 0;
+    std::int32_t border = 0; // non-zero: a frame around the whole chart
     std::uint32_t borderColour = 0;
-    std::uint32_t colour = 0;
+    std::uint32_t colour = 192; // fill of bars and areas, 0x00BBGGRR
     std::int32_t showValues = 0;
-    std::int32_t showLabels = 0;
-    std::int32_t showXGrid = 0;
-    std::int32_t showYGrid = 0;
-    std::int32_t fontSize = 0;
+    std::int32_t showLabels = 1;
+    std::int32_t showXGrid = 0; // lines and areas: each x tick runs up to the top margin
+    std::int32_t showYGrid = 0; // each value tick runs across the plot
+    std::int32_t fontSize = 0; // points; 0: the text style's size
 
 private:
     Value values_[MaxValues] = {};

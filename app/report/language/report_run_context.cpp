@@ -1,9 +1,114 @@
 #include "report/language/report_run_context.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "core/calendar_date.h"
+#include "core/database.h"
+#include "core/engine_transaction.h"
+#include "core/name_record.h"
+#include "core/place_record.h"
+#include "persons/person_record.h"
+#include "records/media_record.h"
+#include "records/objective_record.h"
+#include "records/repository_record.h"
+#include "records/source_record.h"
+#include "records/timeline.h"
+#include "report/language/property_results.h"
+#include "settings/settings.h"
+
 namespace {
+
+// Names, titles and places are built in buffers of this size: a longer text is cut.
+constexpr std::size_t TitleTextSize = 256;
+
+// The text a variable gives the title: numbers and texts as they are, records by their name or title
+// (read on first use), places by their parts, calendars in the date output format, timelines by their
+// title; nothing for other types and for records that cannot be read.
+std::string TitleText(ReportValue& value)
+{
+    char text[TitleTextSize] = "";
+    switch (value.Type()) {
+    case ReportInteger:
+        return std::to_string(value.Integer());
+    case ReportString:
+        return value.TextOrEmpty();
+    case ReportRepository:
+        if (RepositoryRecord* repository = value.GetRepository())
+            return TextColumn(repository->row.name);
+        break;
+    case ReportSource:
+        if (SourceRecord* source = value.GetSource())
+            return TextColumn(source->row.title);
+        break;
+    case ReportPerson: {
+        // Only the name is read, into objects of its own: the variable's person is loaded later through the
+        // run's data filter, and a person loaded here without it would keep every link for the script.
+        if (value.RecordId() == 0 || value.OwnerDatabase() == nullptr)
+            break;
+        Database& database = *value.OwnerDatabase();
+        PersonRecord person(static_cast<std::int32_t>(value.RecordId()), database);
+        if (person.Id() == 0 || person.row.nameId == 0)
+            break;
+        NameRecord name(person.row.nameId, database);
+        if (name.Id() != 0)
+            name.Format(text, sizeof text);
+        break;
+    }
+    case ReportObjective:
+        if (ObjectiveRecord* objective = value.GetObjective())
+            return TextColumn(objective->row.title);
+        break;
+    case ReportObject:
+        if (MediaRecord* media = value.GetMediaObject())
+            return media->Description();
+        break;
+    case ReportPlace:
+        if (PlaceRecord* place = value.GetPlace())
+            place->Format(text, sizeof text);
+        break;
+    case ReportCalendar:
+        if (const CalendarDate* calendar = value.Calendar())
+            calendar->Format(text, sizeof text, CurrentSettings.dateFormat.OutputFormat);
+        break;
+    case ReportTimeline:
+        if (const Timeline* timeline = value.TimelineObject())
+            return timeline->Title();
+        break;
+    default:
+        break;
+    }
+    return text;
+}
+
+// Whether a variable has a value for an optional section of the title.
+bool TitleCondition(ReportValue& value)
+{
+    switch (value.Type()) {
+    case ReportInteger:
+    case ReportCalendar:
+        return true;
+    case ReportString:
+        return value.TextOrEmpty()[0] != '\0';
+    case ReportRepository:
+    case ReportSource:
+    case ReportPerson:
+    case ReportObjective:
+    case ReportObject:
+        return value.RecordId() != 0;
+    case ReportPlace: {
+        const PlaceRecord* place = value.GetPlace();
+        return place != nullptr && place->CountParts() > 0;
+    }
+    case ReportTimeline: {
+        const Timeline* timeline = value.TimelineObject();
+        return timeline != nullptr && timeline->Count() > 0;
+    }
+    default:
+        return false;
+    }
+}
 
 // The variable number after a "%": one digit, or two. Every character counts as a digit by its code.
 int ReadNumber(const char* text, std::size_t& i)
@@ -21,6 +126,11 @@ int ReadNumber(const char* text, std::size_t& i)
 
 void ReportRunContext::ExpandTitle()
 {
+    // The records of the inputs are read on first use, and a title is expanded before the run opens its
+    // transaction.
+    std::optional<EngineTransaction> transaction;
+    if (database != nullptr)
+        transaction.emplace(database->file, TLV_READWRITE);
     const std::size_t limit = TitleSize - 1;
     std::string templateText(title);
     const char* t = templateText.c_str();
@@ -32,37 +142,8 @@ void ReportRunContext::ExpandTitle()
     auto variableAt = [&](int n) -> ReportValue* {
         return n >= 1 && n <= variables.Count() ? variables.At(n - 1) : nullptr;
     };
-    auto textOf = [&](ReportValue* value) -> std::string {
-        if (value == nullptr)
-            return "";
-        switch (value->Type()) {
-        case ReportInteger:
-            return std::to_string(value->Integer());
-        case ReportString:
-            return value->TextOrEmpty();
-        default:
-            return "";
-        }
-    };
-    auto hasValue = [&](ReportValue* value) {
-        if (value == nullptr)
-            return false;
-        switch (value->Type()) {
-        case ReportInteger:
-        case ReportCalendar:
-            return true;
-        case ReportString:
-            return value->TextOrEmpty()[0] != '\0';
-        case ReportRepository:
-        case ReportSource:
-        case ReportPerson:
-        case ReportObjective:
-        case ReportObject:
-            return value->RecordId() != 0;
-        default:
-            return false;
-        }
-    };
+    auto textOf = [](ReportValue* value) { return value != nullptr ? TitleText(*value) : std::string(); };
+    auto hasValue = [](ReportValue* value) { return value != nullptr && TitleCondition(*value); };
 
     std::size_t i = 0;
     while (t[i] != '\0') {

@@ -53,7 +53,8 @@ public:
     const ReportHost& Host() const { return *host_; }
 
     // Rewrites the title template into the title (at most 63 characters): "%n" and "%nn" stand for the
-    // text of scalar variable n (1-based, the report's inputs), "[...]" for a section kept only when the
+    // text of scalar variable n (1-based, the report's inputs: a number, a text, a record's name or title,
+    // a place's parts, a calendar's date, a timeline's title), "[...]" for a section kept only when the
     // variable named at its start has a value ("[!...]" when it has none), "%%", "%[" and "%]" for the
     // character itself.
     void ExpandTitle();

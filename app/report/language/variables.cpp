@@ -1,5 +1,6 @@
 #include "report/language/variables.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -9,24 +10,30 @@
 
 // Arrays
 
-std::unique_ptr<ArrayElements> ArrayElements::Create(std::int32_t elementType, std::int32_t size)
+namespace {
+
+// The bytes of one element of an array type; 0 for a type that makes no arrays.
+std::size_t ElementWidth(std::int32_t elementType)
 {
-    std::size_t width;
     switch (elementType) {
     case ReportBoolean:
-        width = 1;
-        break;
+        return 1;
     case ReportInteger:
-        width = 4;
-        break;
+        return 4;
     case ReportReal:
     case ReportLong:
-        width = 8;
-        break;
+        return 8;
     default:
-        return nullptr;
+        return 0;
     }
-    if (size < 1 || static_cast<std::size_t>(size) > static_cast<std::size_t>(-1) / width)
+}
+
+} // namespace
+
+std::unique_ptr<ArrayElements> ArrayElements::Create(std::int32_t elementType, std::int32_t size)
+{
+    const std::size_t width = ElementWidth(elementType);
+    if (width == 0 || size < 1 || static_cast<std::size_t>(size) > static_cast<std::size_t>(-1) / width)
         return nullptr;
     std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size) * width]());
     if (!bytes)
@@ -36,7 +43,7 @@ std::unique_ptr<ArrayElements> ArrayElements::Create(std::int32_t elementType, s
 
 std::size_t ArrayElements::Width() const
 {
-    return type_ == ReportBoolean ? 1 : type_ == ReportInteger ? 4 : 8;
+    return ElementWidth(type_);
 }
 
 bool ArrayElements::Get(std::int32_t index, ReportValue& out) const
@@ -176,7 +183,19 @@ ArrayElements* ArrayVariableTable::Add(const char* name, std::int32_t elementTyp
 {
     if (Count() >= MaxEntries)
         return nullptr;
+    const std::size_t width = ElementWidth(elementType);
+    const std::size_t room = ByteLimit - std::min(HeldBytes(), ByteLimit);
+    if (width == 0 || size < 1 || static_cast<std::size_t>(size) > room / width)
+        return nullptr;
     return Append(name, level, ArrayElements::Create(elementType, size));
+}
+
+std::size_t ArrayVariableTable::HeldBytes() const
+{
+    std::size_t bytes = 0;
+    for (int i = 0; i < Count(); ++i)
+        bytes += At(i)->Bytes();
+    return bytes;
 }
 
 // Declarations
@@ -314,9 +333,12 @@ int DeclareVariable(ReportRunContext& context, const char* text, std::int32_t ty
                 return reader.Fail(ReportErrorSyntax);
             if (context.arrays.Count() >= ArrayVariableTable::MaxEntries)
                 return reader.Fail(ErrorTableFull);
-            // A size below 1, or one that cannot be allocated, declares nothing.
-            if (context.arrays.Add(name, type, context.depth, size) == nullptr)
+            // A size below 1 declares nothing; nor does one that the run cannot hold, which has an error of
+            // its own.
+            if (size < 1)
                 return reader.Fail(ReportErrorSyntax);
+            if (context.arrays.Add(name, type, context.depth, size) == nullptr)
+                return reader.Fail(ReportErrorArrayTooLarge);
         } else {
             std::int32_t columns = 0;
             std::int32_t rows = 0;

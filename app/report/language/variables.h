@@ -18,6 +18,8 @@ public:
 
     std::int32_t Size() const { return size_; }
     std::int32_t ElementType() const { return type_; }
+    // The bytes of the elements.
+    std::size_t Bytes() const { return static_cast<std::size_t>(size_) * Width(); }
     // For 1 <= index <= size: the value reset to the element type and holding the element; else false.
     bool Get(std::int32_t index, ReportValue& out) const;
     // For 1 <= index <= size and a value of exactly the element type: stores it; else false.
@@ -84,8 +86,15 @@ public:
 
 class ArrayVariableTable : public VariableSlots<ArrayElements> {
 public:
-    // Null when 127 entries exist or the array cannot be made (a size below 1, a block too large).
+    // The bytes that the arrays of one run hold together at most: a script line can name any size, and the
+    // run must neither stall zero-filling it nor take the program's memory.
+    static constexpr std::size_t ByteLimit = std::size_t{64} << 20;
+
+    // Null when 127 entries exist or the array cannot be made (a size below 1, more bytes than the
+    // arrays held now leave of ByteLimit, a block that cannot be allocated).
     ArrayElements* Add(const char* name, std::int32_t elementType, std::int32_t level, std::int32_t size);
+    // The bytes of the arrays held now.
+    std::size_t HeldBytes() const;
 };
 
 class ReportRunContext;
@@ -93,6 +102,8 @@ class ReportRunContext;
 // The declaration statement: the text after the type keyword ("a, b = 3, c[10]"), declared at the context's
 // level. 1 on success; 0 with the context's error number set.
 int DeclareVariable(ReportRunContext& context, const char* text, std::int32_t type);
+// The declaration's error for an array larger than the run can hold.
+inline constexpr std::int32_t ReportErrorArrayTooLarge = 52;
 // The type code of a declaration keyword at the start of a line (the keyword and a blank); 0 when the line
 // starts with none. `length` receives the keyword's length with its blank.
 std::int32_t DeclarationKeyword(const char* line, std::size_t& length);

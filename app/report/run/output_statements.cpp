@@ -145,10 +145,9 @@ void ReportInterpreter::PrintParagraph(const ReportValue& value)
         return;
     WriteRunHeader(RecordParagraphText, paragraph->align, 0, context_->Host().NormalFontColor(), paragraph->style,
                    paragraph->font);
-    if (paragraph->Text() != nullptr)
-        WriteTextLines(paragraph->Text());
-    else
-        WriteByte(RecordNewParagraph);
+    // A paragraph that never got a text is an empty text: its run ends with its zero like any other, so
+    // that a reader takes what follows as the next records and not as the paragraph's text.
+    WriteTextLines(paragraph->Text());
 }
 
 void ReportInterpreter::PrintPicture(const ReportValue& value)

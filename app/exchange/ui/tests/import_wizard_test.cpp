@@ -10,6 +10,7 @@
 #include "exchange/import_data.h"
 #include "exchange/import_log.h"
 #include "exchange/tests/import_test_support.h"
+#include "exchange/ui/tests/fake_frame.h"
 #include "exchange/ui/tests/wizard_sheet_test_support.h"
 #include "tests/support/dialog_test_support.h"
 #include "tests/support/gedcom_generate.h"
@@ -20,6 +21,7 @@
 namespace {
 
 using namespace dialog_test;
+using exchange_test::FakeFrame;
 using namespace import_test;
 using namespace wizard_test;
 using test_support::CountRows;
@@ -70,40 +72,6 @@ struct OwnedDialogs {
         KillTimer(nullptr, timer);
         onDialog = nullptr;
     }
-};
-
-// The frame's close-database command, as the frame answers it: closes, or a window refuses.
-struct FakeFrame {
-    static inline bool refuse = false;
-    static inline bool asked = false;
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        if (message == WM_COMMAND && LOWORD(wParam) == IDM_FILE_CLOSEDB) {
-            asked = true;
-            if (!refuse)
-                CurrentDatabase = nullptr;
-            return 0;
-        }
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-    FakeFrame()
-    {
-        WNDCLASSA windowClass {};
-        windowClass.lpfnWndProc = Procedure;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "ImportTestFrame";
-        RegisterClassA(&windowClass);
-        window = CreateWindowA("ImportTestFrame", "frame", WS_OVERLAPPEDWINDOW, 100, 100, 600, 400, nullptr, nullptr,
-                               GetModuleHandleA(nullptr), nullptr);
-        FrameWindow = window;
-        asked = false;
-    }
-    ~FakeFrame()
-    {
-        FrameWindow = nullptr;
-        DestroyWindow(window);
-    }
-    HWND window;
 };
 
 class ImportWizardTest : public WizardSheetTest {

@@ -79,6 +79,18 @@ inline void PumpMessages()
     }
 }
 
+// The window classes of the frame's document windows, topmost first.
+inline std::vector<std::string> DocumentWindowClasses()
+{
+    std::vector<std::string> classes;
+    for (HWND child = GetWindow(MdiClient, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        char name[64] = {};
+        GetClassNameA(child, name, sizeof name);
+        classes.push_back(name);
+    }
+    return classes;
+}
+
 inline void RegisterClassesOnce()
 {
     static bool registered = [] { return InitApplication(GetModuleHandleA(nullptr)) != 0; }();
@@ -98,6 +110,8 @@ protected:
         CreateDirectoryA((folder_ + "\\Report").c_str(), nullptr);
         GetCurrentDirectoryA(sizeof previousDirectory_, previousDirectory_);
         SetCurrentDirectoryA(folder_.c_str());
+        // No backup question on opening a database unless a test asks for it.
+        Settings::WriteDword("General", "BakChkOpen", 0);
     }
 
     void TearDown() override

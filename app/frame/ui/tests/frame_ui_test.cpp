@@ -759,17 +759,6 @@ TEST_F(Frame, InsertResearchOpensAnObjectiveWindowThatTheFrameServes)
     EXPECT_TRUE(boxes_.boxes.empty());
 }
 
-std::vector<std::string> DocumentWindowClasses()
-{
-    std::vector<std::string> classes;
-    for (HWND child = GetWindow(MdiClient, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-        char name[64] = {};
-        GetClassNameA(child, name, sizeof name);
-        classes.push_back(name);
-    }
-    return classes;
-}
-
 } // namespace
 
 TEST_F(Frame, NewSourceAndNewRepositoryOpenTheirWindowsWhichCloseWithTheDatabase)

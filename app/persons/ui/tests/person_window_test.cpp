@@ -23,6 +23,7 @@
 #include "persons/relationship.h"
 #include "persons/ui/pedigree_window.h"
 #include "persons/ui/person_list.h"
+#include "records/ui/timeline_window.h"
 #include "records/excerpt_record.h"
 #include "records/excerpt_ref.h"
 #include "records/source_record.h"
@@ -90,6 +91,7 @@ protected:
         RecordWindowTest::SetUpTestSuite();
         test_support::RegisterTestWindowClass("PersonWClass", PersonWndProc, 36);
         test_support::RegisterTestWindowClass("PedigreeWClass", PedigreeWndProc, PedigreeWindowExtraBytes);
+        test_support::RegisterTestWindowClass(TimelineWindowClass, TimelineWndProc, TimelineWindowExtraBytes);
     }
 
     void SetUp() override
@@ -109,7 +111,8 @@ protected:
         CurrentDatabase = database_.get();
         test_support::OpenMdiTestFrame("PersonWindowTestFrame",
                                        {IDM_FILE_SAVE, IDM_EDIT_DELPERSON, IDM_TOOLS_MERGE, IDM_INSERT_EVENT,
-                                        IDM_INSERT_TASK, IDM_EDIT_DELETE, IDM_VIEW_DATA, IDM_INSERT_EXCERPTREF});
+                                        IDM_INSERT_TASK, IDM_EDIT_DELETE, IDM_VIEW_DATA, IDM_INSERT_EXCERPTREF,
+                                        IDM_TOOLS_CONVTIMELINE});
     }
 
     Database& db() { return *database_; }
@@ -252,6 +255,31 @@ TEST_F(PersonWindowTest, APersonOpensFromThePersonListWithItsNameSexAndRows)
     EXPECT_EQ(SendMessageA(window, WM_GETCURRENTRECORD, RecordKindPerson, 0), ada);
     HWND fatherWindow = OpenPersonWindow(father);
     EXPECT_EQ(DataRows(fatherWindow), (std::vector<std::string>{"|Child||Ada Lind"}));
+}
+
+TEST_F(PersonWindowTest, ConvertToTimelineShowsThePersonsDatedEventsInATimelineWindow)
+{
+    const std::int32_t ada = AddPerson("Ada/Lind/", SexFemale);
+    AddEvent(ada, AddEventType("Wedding"), 1925, "Oslo");
+    AddEvent(ada, AddEventType("Birth"), 1901, "Bergen");
+    HWND window = OpenPersonWindow(ada);
+    ASSERT_NE(window, nullptr);
+    SendMessageA(MdiClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0);
+    EXPECT_TRUE(FrameCommandEnabled(IDM_TOOLS_CONVTIMELINE)) << "offered while a person window is active";
+
+    SendMessageA(window, WM_COMMAND, IDM_TOOLS_CONVTIMELINE, 0);
+    HWND timeline = reinterpret_cast<HWND>(SendMessageA(MdiClient, WM_MDIGETACTIVE, 0, 0));
+    char className[32] = {};
+    GetClassNameA(timeline, className, sizeof className);
+    ASSERT_STREQ(className, TimelineWindowClass);
+    const std::vector<std::string> rows = ListViewRows(GetDlgItem(GetWindow(timeline, GW_CHILD), 1131), 3);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].substr(0, 12), "03.05.1901||") << rows[0];
+    EXPECT_NE(rows[0].find("Birth"), std::string::npos) << rows[0];
+    EXPECT_NE(rows[1].find("Wedding"), std::string::npos) << rows[1];
+    EXPECT_NE(WindowText(timeline).find("Ada Lind"), std::string::npos) << WindowText(timeline);
+    // The person window's commands give way to the timeline's.
+    EXPECT_FALSE(FrameCommandEnabled(IDM_TOOLS_CONVTIMELINE));
 }
 
 TEST_F(PersonWindowTest, ANewPersonIsTypedSavedAndTitledWithItsId)

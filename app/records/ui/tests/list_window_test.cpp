@@ -29,27 +29,6 @@ constexpr const char* Texts = "SOURCE_SELECT_TITLE=Select a source\n"
                               "SOURCE_LIST_NOTITLE=(no title)\n"
                               "SOURCE_LIST_HEADING3=Top\n";
 
-std::vector<std::string> TreeTexts(HWND tree, HTREEITEM parent, const std::string& indent = "")
-{
-    std::vector<std::string> texts;
-    HTREEITEM child = reinterpret_cast<HTREEITEM>(
-        SendMessageA(tree, TVM_GETNEXTITEM, parent == nullptr ? TVGN_ROOT : TVGN_CHILD, reinterpret_cast<LPARAM>(parent)));
-    for (; child != nullptr;
-         child = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(child)))) {
-        char text[128] = {};
-        TVITEMA item = {};
-        item.mask = TVIF_TEXT;
-        item.hItem = child;
-        item.pszText = text;
-        item.cchTextMax = sizeof text;
-        SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-        texts.push_back(indent + text);
-        for (const std::string& below : TreeTexts(tree, child, indent + "  "))
-            texts.push_back(below);
-    }
-    return texts;
-}
-
 class ListWindowTest : public ListDialogTest {
 protected:
     ListWindowTest() : ListDialogTest(Texts, AddRecordListMakers) {}

@@ -1,9 +1,14 @@
 // The collection objects: TABLE's clamps and cells, STACK, and the shared tree of SORTLIST, MAP and MAPSTRING
-// with its exact shapes after insertions (single rotations only), its order and its handles.
+// with its exact shapes after insertions, its balance whatever the order of the keys, its order (equal keys
+// included) and its handles.
 #include "report/language/collections.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -56,10 +61,12 @@ TEST(ReportTree, RotatesAsInsertionsUnbalanceIt)
         {{1, 2, 3, 4, 5}, "2(1,4(3,5))"},
         {{1, 2, 3, 4, 5, 6}, "4(2(1,3),5(-,6))"},
         {{1, 2, 3, 4, 5, 6, 7}, "4(2(1,3),6(5,7))"},
-        // a rotation that would need a second one is refused and the tree stays as it is
-        {{1, 3, 2}, "1(-,3(2,-))"},
-        {{3, 1, 2}, "3(1(-,2),-)"},
-        {{1, 3, 2, 4}, "1(-,3(2,4))"},
+        // a side whose child leans inwards takes two rotations
+        {{1, 3, 2}, "2(1,3)"},
+        {{3, 1, 2}, "2(1,3)"},
+        {{1, 3, 2, 4}, "2(1,3(-,4))"},
+        {{5, 2, 8, 1, 3, 4}, "3(2(1,-),5(4,8))"},
+        {{5, 2, 8, 9, 7, 6}, "7(5(2,6),8(-,9))"},
         {{-1, 0, -5, 7}, "-1(-5,0(-,7))"},
     };
     for (const auto& c : cases) {
@@ -77,6 +84,146 @@ TEST(ReportTree, RotatesAsInsertionsUnbalanceIt)
             EXPECT_EQ(map.Key(map.Find(key)), key);
             EXPECT_EQ(map.Get(key), static_cast<std::uint32_t>(key * 10));
         }
+    }
+}
+
+// The orders in which a script may hand a tree its keys 0..n-1.
+enum class KeyOrder { Ascending, Descending, ClosingIn, OpeningOut, Random };
+
+std::vector<std::int32_t> KeysIn(KeyOrder order, std::int32_t n)
+{
+    std::vector<std::int32_t> keys;
+    switch (order) {
+    case KeyOrder::Ascending:
+        for (std::int32_t i = 0; i < n; ++i)
+            keys.push_back(i);
+        break;
+    case KeyOrder::Descending:
+        for (std::int32_t i = n - 1; i >= 0; --i)
+            keys.push_back(i);
+        break;
+    case KeyOrder::ClosingIn: // 0, n-1, 1, n-2, ...: two sorted lists merged
+        for (std::int32_t low = 0, high = n - 1; low <= high; ++low, --high) {
+            keys.push_back(low);
+            if (high != low)
+                keys.push_back(high);
+        }
+        break;
+    case KeyOrder::OpeningOut: // from the middle outwards, both sides in turn
+        for (std::int32_t low = (n - 1) / 2, high = low + 1; low >= 0 || high < n; --low, ++high) {
+            if (low >= 0)
+                keys.push_back(low);
+            if (high < n)
+                keys.push_back(high);
+        }
+        break;
+    case KeyOrder::Random: {
+        for (std::int32_t i = 0; i < n; ++i)
+            keys.push_back(i);
+        std::uint32_t state = 12345;
+        for (std::int32_t i = n - 1; i > 0; --i) {
+            state = state * 1103515245u + 12345u;
+            std::swap(keys[static_cast<std::size_t>(i)], keys[(state >> 8) % static_cast<std::uint32_t>(i + 1)]);
+        }
+        break;
+    }
+    }
+    return keys;
+}
+
+// The height of the subtree at `node` after checking every node in it: its parent link, its stored heights
+// against its subtrees' and the sides differing by at most one. 0 for none; -1 after a failed check.
+std::int32_t CheckedHeight(const ReportTree& tree, std::int32_t node, std::int32_t parent)
+{
+    if (node == ReportTree::None)
+        return 0;
+    const ReportTree::Node* n = tree.NodeAt(node);
+    const std::int32_t left = CheckedHeight(tree, n->left, node);
+    const std::int32_t right = CheckedHeight(tree, n->right, node);
+    if (left < 0 || right < 0 || n->parent != parent || n->leftHeight != left || n->rightHeight != right ||
+        std::abs(left - right) > 1)
+        return -1;
+    return std::max(left, right) + 1;
+}
+
+// A height-balanced tree of n nodes is at most about 1.44 log2(n + 2) high.
+std::int32_t BalancedHeightLimit(std::int32_t n)
+{
+    return static_cast<std::int32_t>(1.4405 * std::log2(n + 2.0));
+}
+
+TEST(ReportTree, StaysHeightBalancedWhateverTheOrderOfTheKeys)
+{
+    const std::int32_t n = 5000;
+    TestHost host;
+    for (KeyOrder order :
+         {KeyOrder::Ascending, KeyOrder::Descending, KeyOrder::ClosingIn, KeyOrder::OpeningOut, KeyOrder::Random}) {
+        const std::vector<std::int32_t> keys = KeysIn(order, n);
+        ReportMap map;
+        ReportSortList list(host);
+        for (std::int32_t key : keys) {
+            map.Insert(key, static_cast<std::uint32_t>(key) * 3);
+            char text[16];
+            std::snprintf(text, sizeof text, "k%06d", static_cast<int>(key));
+            list.Insert(text, static_cast<std::uint32_t>(key));
+        }
+        const int which = static_cast<int>(order);
+        const std::int32_t mapHeight = CheckedHeight(map, map.Root(), ReportTree::None);
+        const std::int32_t listHeight = CheckedHeight(list, list.Root(), ReportTree::None);
+        EXPECT_GT(mapHeight, 0) << which;
+        EXPECT_LE(mapHeight, BalancedHeightLimit(n)) << which;
+        EXPECT_GT(listHeight, 0) << which;
+        EXPECT_LE(listHeight, BalancedHeightLimit(n)) << which;
+        // Every key in order and found where it is.
+        std::int32_t expected = 0;
+        for (std::int32_t h = map.First(); h != 0; h = map.Next(h), ++expected)
+            ASSERT_EQ(map.Key(h), expected) << which;
+        EXPECT_EQ(expected, n) << which;
+        expected = 0;
+        for (std::int32_t h = list.First(); h != 0; h = list.Next(h), ++expected)
+            ASSERT_EQ(list.Data(h), static_cast<std::uint32_t>(expected)) << which;
+        EXPECT_EQ(expected, n) << which;
+        EXPECT_EQ(Forward(map), Backward(map)) << which;
+        for (std::int32_t key : {0, 1, n / 2, n - 2, n - 1}) {
+            EXPECT_EQ(map.Get(key), static_cast<std::uint32_t>(key) * 3) << which;
+            char text[16];
+            std::snprintf(text, sizeof text, "k%06d", static_cast<int>(key));
+            ASSERT_NE(list.Find(text), 0) << which;
+            EXPECT_EQ(list.Data(list.Find(text)), static_cast<std::uint32_t>(key)) << which;
+        }
+        EXPECT_EQ(map.Find(n), 0);
+        EXPECT_EQ(list.Find("k"), 0);
+    }
+}
+
+TEST(ReportSortList, EqualTextsKeepTheirOrderThroughTheRotations)
+{
+    TestHost host;
+    // 3000 texts of 50 values, each value inserted 60 times, in each order of the values: among equal texts
+    // the one inserted last comes first, whatever rotations their insertion caused.
+    const std::int32_t values = 50;
+    const std::int32_t rounds = 60;
+    for (KeyOrder order : {KeyOrder::Ascending, KeyOrder::ClosingIn, KeyOrder::Random}) {
+        const std::vector<std::int32_t> keys = KeysIn(order, values * rounds);
+        ReportSortList list(host);
+        for (std::int32_t key : keys) {
+            char text[16];
+            std::snprintf(text, sizeof text, "v%02d", static_cast<int>(key % values));
+            list.Insert(text, static_cast<std::uint32_t>(key % values));
+        }
+        EXPECT_LE(CheckedHeight(list, list.Root(), ReportTree::None), BalancedHeightLimit(values * rounds));
+        std::int32_t count = 0;
+        std::uint32_t value = 0;
+        std::int32_t handle = 0;
+        for (std::int32_t h = list.First(); h != 0; h = list.Next(h), ++count) {
+            ASSERT_GE(list.Data(h), value) << static_cast<int>(order);
+            if (list.Data(h) == value && count != 0) {
+                ASSERT_LT(h, handle) << static_cast<int>(order); // the handles number the insertions
+            }
+            value = list.Data(h);
+            handle = h;
+        }
+        EXPECT_EQ(count, values * rounds);
     }
 }
 

@@ -78,7 +78,7 @@ TEST(ReportErrorKey, EveryRunTimeErrorNumberHasAText)
     ASSERT_NE(language.get(), nullptr);
     SystemReportHost host;
     for (int error : {1,  2,  3,  4,  5,  6,  7,  10, 12, 16, 17, 18, 20, 22, 23, 24,
-                      28, 32, 34, 35, 36, 39, 40, 42, 45, 46, 47, 48, 49, 50, 51}) {
+                      28, 32, 34, 35, 36, 39, 40, 42, 45, 46, 47, 48, 49, 50, 51, 52}) {
         const char* key = ReportErrorKey(error);
         ASSERT_NE(key, nullptr) << error;
         EXPECT_EQ(std::string(key), "REPORT_ERROR" + std::to_string(error));

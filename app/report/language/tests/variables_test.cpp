@@ -135,6 +135,11 @@ TEST(DeclareVariable, RefusesWhatItCannotDeclare)
         {"a[3", ReportInteger, false, 1},
         {"a[0]", ReportInteger, false, 1},
         {"a[-5]", ReportInteger, false, 1},
+        // More than a run can hold: refused before anything is allocated.
+        {"x[2000000000]", ReportReal, false, 52},
+        {"x[2147483647]", ReportBoolean, false, 52},
+        {"x[16777217]", ReportInteger, false, 52},
+        {"x[77777777777777777777777777777772]", ReportLong, false, 52},
         {"t", ReportTableType, false, 1},
         {"t(3", ReportTableType, false, 1},
         {"s(3)", ReportStackType, false, 1},
@@ -170,6 +175,33 @@ TEST(DeclareVariable, ANameBeforeTheFailingOneStaysDeclared)
     EXPECT_EQ(run.Declare("big[0], after", ReportInteger), 1);
     EXPECT_EQ(run.context.arrays.Count(), 0);
     EXPECT_EQ(run.context.variables.Get("after"), nullptr);
+}
+
+TEST(DeclareVariable, TheArraysOfARunHoldAtMostTheirLimitTogether)
+{
+    Evaluation run;
+    ASSERT_EQ(ArrayVariableTable::ByteLimit, std::size_t{64} << 20);
+    // 32 MB and 32 MB fit; 8 MB more do not, nor does a list of which the last name is too many.
+    EXPECT_EQ(run.Declare("a[8000000]", ReportInteger), 0);
+    EXPECT_EQ(run.Declare("b[4000000]", ReportReal), 0);
+    EXPECT_EQ(run.Declare("c[1000000]", ReportLong), 52);
+    EXPECT_EQ(run.Declare("d[2], e[3200000]", ReportBoolean), 52);
+    EXPECT_NE(run.context.arrays.Get("d"), nullptr);
+    EXPECT_EQ(run.context.arrays.Get("e"), nullptr);
+    EXPECT_EQ(run.context.arrays.HeldBytes(), 64000002u);
+    // A redeclaration gives back the room of the array it replaces; so does the end of a block.
+    EXPECT_EQ(run.Declare("b[4000000]", ReportInteger), 0);
+    EXPECT_EQ(run.Declare("c[2000000]", ReportLong), 0);
+    run.context.depth = 1;
+    EXPECT_EQ(run.Declare("f[1000000]", ReportLong), 52);
+    run.context.depth = 0;
+    EXPECT_EQ(run.Declare("c[2]", ReportLong), 0);
+    run.context.depth = 1;
+    EXPECT_EQ(run.Declare("f[1000000]", ReportLong), 0);
+    run.context.arrays.DropLevel(1);
+    run.context.depth = 0;
+    EXPECT_EQ(run.context.arrays.Get("f"), nullptr);
+    EXPECT_EQ(run.context.arrays.HeldBytes(), 48000018u);
 }
 
 TEST(DeclareVariable, AtMost127OfEachKind)

@@ -165,6 +165,25 @@ TEST_F(PersonScripts, PersonPropertiesAndItsName)
     Check(withoutNotes, FirstPersonInP());
 }
 
+TEST_F(PersonScripts, ANameLeadsToThePersonItBelongsTo)
+{
+    // Odd's married name takes the name row after his own, so Ane's name row (3) is no person's id and
+    // the married name's row (2) is Ane's person id.
+    ASSERT_EQ(records.Person("Odd/Ness/"), 1);
+    records.Alias(1, "Odd/Ro/");
+    ASSERT_EQ(records.Person("Ane/Ro/", SexFemale), 2);
+    ASSERT_NE(PersonRecord(2, *run.database).row.nameId, 2);
+    const Case cases[] = {
+        {"DATABASE.PERSON(1).NAME.PERSON.ID", "1"},
+        {"DATABASE.PERSON(2).NAME.PERSON.ID", "2"},
+        {"DATABASE.PERSON(2).NAME.PERSON.NAME.FORMATTED", "Ane Ro"},
+        {"DATABASE.PERSON(1).DETAIL(1).ALIAS.NAME.FORMATTED", "Odd Ro"},
+        {"DATABASE.PERSON(1).DETAIL(1).ALIAS.NAME.PERSON.ID", "1"},
+        {"P.DETAIL(1).ALIAS.NAME.PERSON.NAME.FORMATTED", "Odd Ness"},
+    };
+    Check(cases, FirstPersonInP());
+}
+
 TEST_F(PersonScripts, BirthDeathAndMarriageAreTheFirstEventsOfTheirTypesWithThePersonAsPrincipal)
 {
     const std::int32_t birth = ClassedType("Birth", "birth", "BIRT");
@@ -254,38 +273,72 @@ TEST_F(PersonScripts, WithoutRelationshipsNoChildrenButParentsAreStillFound)
     Check(cases);
 }
 
-TEST_F(PersonScripts, APersonReachedByIdIsSeenThroughThePrivacyFilter)
+TEST_F(PersonScripts, PrivacyHoldsForEveryPersonTheKindSwitchesOnlyForPersonsInVariables)
 {
     ASSERT_EQ(records.Person("Odd/Ness/"), 1);
     ASSERT_EQ(records.Person("Per/Ness/"), 2);
     const std::int32_t birth = ClassedType("Birth", "birth", nullptr);
-    records.Event(birth, {{1}}, Private(PrivacyPublic));
-    records.Event(birth, {{1}}, Private(PrivacyPrivate));
+    const std::int32_t census = records.Type("Census", EventTypeKindEvent, 0);
+    // Odd's seven links: a public and a private birth, a private attribute, an alias for the family, a
+    // private information note, a private relationship and a public census.
+    AssertionFields born = InYear(1820);
+    records.Event(birth, {{1}}, born);
+    AssertionFields secretBirth = Private(PrivacyPrivate);
+    secretBirth.date = GregorianDate(0, 0, 1821);
+    records.Event(birth, {{1}}, secretBirth);
     records.Attribute(records.Type("Height", EventTypeKindAttribute, 0), 1, "tall", 0, Private(PrivacyPrivate));
     records.Alias(1, "Alias/Name/", Private(PrivacyFamily));
     records.Information(1, "lived by the sea", Private(PrivacyPrivate));
     records.Relationship(1, 2, RelationBiological, Private(PrivacyPrivate));
-    const std::string variable = FirstPersonInP();
-    const Case everything[] = {{"P.NDETAILS", "6"}, {"DATABASE.PERSON(1).NDETAILS", "6"}};
-    Check(everything, variable);
-    // Public only: the public event, the information note and the relationship are left, however the
-    // person was reached.
+    records.Event(census, {{1}}, Private(PrivacyPublic));
+    auto printCensus = [&](std::uint32_t print) {
+        ASSERT_TRUE(RunWriteTransaction(*run.database, [&] {
+            EventType type(census, *run.database);
+            type.row.print = print;
+            return type.Write() == 0;
+        }));
+    };
+
+    enum Off { None, Events, Attributes, Alias, CensusType };
+    const struct {
+        std::int8_t level;
+        Off off;
+        const char* inVariable; // P.NDETAILS and P.BIRTH.DATE.YEAR
+        const char* byId;       // the same of the person read by id, directly and as a father
+    } cases[] = {
+        {PrivacyInfo, None, "7 1820", "7 1820"},
+        {PrivacyInfo, Events, "4 0", "7 1820"},
+        {PrivacyInfo, Attributes, "6 1820", "7 1820"},
+        {PrivacyInfo, Alias, "6 1820", "7 1820"},
+        {PrivacyInfo, CensusType, "6 1820", "7 1820"},
+        // Above the report's level nothing is seen, however the person was reached.
+        {PrivacyPublic, None, "4 1820", "4 1820"},
+        {PrivacyPublic, Events, "2 0", "4 1820"},
+        {PrivacyFamily, Alias, "4 1820", "5 1820"},
+        {PrivacyFamily, None, "5 1820", "5 1820"},
+    };
+    for (const auto& c : cases) {
+        ReportSettings& report = CurrentSettings.report;
+        report.PrivacyLevel = c.level;
+        report.IncludeEvents = c.off != Events;
+        report.IncludeAttributes = c.off != Attributes;
+        report.IncludeAlias = c.off != Alias;
+        printCensus(c.off != CensusType ? 1 : 0);
+        const std::string variable = FirstPersonInP();
+        // The count of details and the birth year, of P and of the person read by id (directly and as a
+        // father).
+        auto seen = [&](const std::string& person, const std::string& setup) {
+            return Print(person + ".NDETAILS", setup) + " " + Print(person + ".BIRTH.DATE.YEAR", setup);
+        };
+        const std::string what = "level " + std::to_string(c.level) + ", off " + std::to_string(c.off);
+        EXPECT_EQ(seen("P", variable), c.inVariable) << what;
+        EXPECT_EQ(seen("DATABASE.PERSON(1)", ""), c.byId) << what;
+        EXPECT_EQ(seen("DATABASE.PERSON(2).FATHER", ""), c.byId) << what;
+    }
+    // A private detail stays out of reach by its index too.
     CurrentSettings.report.PrivacyLevel = PrivacyPublic;
-    const Case publicOnly[] = {
-        {"P.NDETAILS", "3"},
-        {"DATABASE.PERSON(1).NDETAILS", "3"},
-        {"DATABASE.PERSON(2).FATHER.NDETAILS", "3"},
-        {"P.BIRTH.PRIVACY", "0"},
-    };
-    Check(publicOnly, variable);
-    CurrentSettings.report.PrivacyLevel = PrivacyInfo;
-    CurrentSettings.report.IncludeEvents = 0;
-    const Case withoutEvents[] = {
-        {"DATABASE.PERSON(1).NDETAILS", "4"},
-        {"DATABASE.PERSON(1).DETAIL(5)", "error 16"},
-        {"DATABASE.PERSON(1).BIRTH.DATE.YEAR", "0"},
-    };
-    Check(withoutEvents);
+    const Case beyond[] = {{"DATABASE.PERSON(1).DETAIL(5)", "error 16"}, {"P.BIRTH.PRIVACY", "0"}};
+    Check(beyond, FirstPersonInP());
 }
 
 TEST_F(PersonScripts, FamiliesFromMarriagesThenFromTheOtherParentsOfChildren)

@@ -166,6 +166,37 @@ TEST(ReportRun, ResumeAtLineZeroWritesTheStartOnce)
     EXPECT_EQ(debugged.ui.document, empty.ui.document.substr(0, empty.ui.document.size() - 2));
 }
 
+TEST(ReportRun, AnArrayTheRunCannotHoldIsAnErrorOfItsOwnAndTheRunEndsCleanly)
+{
+    const struct {
+        const char* declaration;
+        bool fits;
+    } cases[] = {
+        {"INTEGER a[16777216]", true},
+        {"INTEGER a[16777217]", false},
+        {"REAL a[4000000], b[4000000], c[400000]", false},
+        {"REAL a[2000000000]", false},
+        {"BOOLEAN a[2147483647]", false},
+        {"LONG a[77777777777777777777777777777772]", false},
+    };
+    for (const auto& c : cases) {
+        run_test::ScriptRun run;
+        run.ui.stopOnError = true;
+        const std::int32_t line = run.Run("PRINT 1\r\n" + std::string(c.declaration) + "\r\nPRINT 2");
+        if (c.fits) {
+            EXPECT_EQ(line, 0) << c.declaration;
+            EXPECT_TRUE(run.ui.opened) << c.declaration;
+            EXPECT_TRUE(run.ui.errors.empty()) << c.declaration;
+            continue;
+        }
+        // Stopped at the declaration with its own message; the document is gone.
+        EXPECT_EQ(line, 2) << c.declaration;
+        EXPECT_FALSE(run.ui.opened) << c.declaration;
+        ASSERT_EQ(run.ui.errors.size(), 1u) << c.declaration;
+        EXPECT_NE(run.ui.errors[0].find("REPORT_ERROR52"), std::string::npos) << run.ui.errors[0];
+    }
+}
+
 TEST(ReportRun, AFailingWriteStopsTheRunAndDeletesTheDocument)
 {
     run_test::ScriptRun run;

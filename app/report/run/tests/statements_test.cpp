@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "report/output/report_document_reader.h"
 #include "report/run/tests/run_support.h"
 #include "settings/settings.h"
 
@@ -36,6 +37,58 @@ TEST(OutputStatements, PrintWritesStyledTextRuns)
     EXPECT_NE(errors[0].find("REPORT_ERROR49"), std::string::npos);
 }
 
+// The records of a document as its reader meets them: each text run's kind and text, "|" for a layout
+// code; "damaged" when the body ended in a record cut short.
+std::string ReadBack(const std::string& document)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(document.data());
+    ReportDocumentReader reader(bytes, document.size());
+    if (reader.Check() != ReportDocumentCheck::Valid)
+        return "refused";
+    std::string records;
+    ReportRecord record;
+    while (reader.Next(record)) {
+        switch (record.kind) {
+        case ReportRecordKind::ParagraphText:
+            records += "[P:" + std::string(record.text) + "]";
+            break;
+        case ReportRecordKind::TextRun:
+            records += "[T:" + std::string(record.text) + "]";
+            break;
+        case ReportRecordKind::Layout:
+            records += "|";
+            break;
+        default:
+            records += "?";
+            break;
+        }
+    }
+    return reader.Damaged() ? records + " damaged" : records;
+}
+
+TEST(OutputStatements, AParagraphWithoutTextReadsBackAsAnEmptyParagraph)
+{
+    const struct {
+        const char* middle; // what the second paragraph was given
+        const char* expected;
+    } cases[] = {
+        {"", "[P:one][P:][P:three][T:after]"},
+        {"B.TEXT = \"\"", "[P:one][P:][P:three][T:after]"},
+        {"B.TEXT = \"two\"", "[P:one][P:two][P:three][T:after]"},
+    };
+    for (const auto& c : cases) {
+        run_test::ScriptRun run;
+        const std::string before = run_test::Script("PARAGRAPH A|A.TEXT = \"one\"|PARAGRAPH B|");
+        const std::string after = run_test::Script("|PARAGRAPH C|C.TEXT = \"three\"|A.PRINT|B.PRINT|C.PRINT|"
+                                                   "PRINT \"after\"");
+        const std::string script = before + c.middle + after;
+        run.ui.stopOnError = false;
+        run.Run(script);
+        EXPECT_TRUE(run.ui.errors.empty()) << c.middle;
+        EXPECT_EQ(ReadBack(run.ui.document), c.expected) << c.middle;
+    }
+}
+
 TEST(OutputStatements, BreaksAndDrawing)
 {
     EXPECT_EQ(Written("NEWPAGE\r\nNEWLINE\r\nNEWPAR"), Bytes({12, 11, 14}));
@@ -68,7 +121,8 @@ TEST(OutputStatements, ObjectsPrintTheirRecords)
 
     std::string paragraph = Written("PARAGRAPH P\r\nP.TEXT = \"ab\"\r\nP.ALIGN = 2\r\nP.FONT = 3\r\nP.PRINT");
     EXPECT_EQ(paragraph, Bytes({22, 2, 0, 1, 2, 3, 0, 0, 3, 'a', 'b', 0}));
-    EXPECT_EQ(Written("PARAGRAPH P\r\nP.PRINT"), Bytes({22, 1, 0, 1, 2, 3, 0, 0, 0, 14}));
+    // A paragraph that never got a text is an empty text run, ended by its zero like any other.
+    EXPECT_EQ(Written("PARAGRAPH P\r\nP.PRINT"), Bytes({22, 1, 0, 1, 2, 3, 0, 0, 0, 0}));
 
     std::string chart = Written("CHART C\r\nC.ADDPOINT(\"a\", 1.5)\r\nC.WIDTH = 200\r\nC.PRINT");
     ASSERT_EQ(chart.size(), 22u + 41u + 1u);

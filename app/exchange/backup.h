@@ -1,0 +1,87 @@
+// Backup and restore of a database file. A backup (.vbk) is one gzip stream whose uncompressed content is a
+// 280-byte header (its own size, the database's path when it was backed up, the local time of the backup)
+// followed by every byte of the database file. Writing and reading stream the file in blocks, so memory
+// stays small however large the database. The time of the last backup is kept in the database's header
+// record, and the reminder offers a backup when the file was written after it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/local_time.h"
+
+class Database;
+
+inline constexpr std::uint32_t BackupHeaderSize = 280;
+inline constexpr std::size_t BackupPathSize = 260; // the origin path, terminator included
+
+// The header as read or to be written.
+struct BackupHeader {
+    char originPath[BackupPathSize] = {}; // always terminated
+    platform::LocalTime time = {};        // the Windows SYSTEMTIME of the backup, local time
+};
+
+// The stored layout, little-endian: u32 280, the path in 260 bytes (terminated at byte 259 at the latest,
+// the rest zero), eight u16 fields of the time.
+void EncodeBackupHeader(const BackupHeader& header, std::uint8_t (&bytes)[BackupHeaderSize]);
+// False when the first word is not 280, the one mark of a backup. The path is read up to its terminator and
+// never past byte 259.
+bool DecodeBackupHeader(const std::uint8_t (&bytes)[BackupHeaderSize], BackupHeader& header);
+
+// The backup file offered for a database: its path with the file name's extension replaced by ".vbk" (added
+// when the name has none).
+std::string DefaultBackupPath(const std::string& databasePath);
+// Whether two paths name the same file as Windows reads them: letters of either case and both slashes alike.
+bool SameFilePath(const std::string& a, const std::string& b);
+
+enum class BackupResult {
+    Written,
+    SameFile,     // the backup would have been written over the database itself
+    CannotCreate, // the backup file cannot be made (its folder is missing or read-only, another program holds it)
+    ReadFailed,   // the database file cannot be opened or read to its end
+    WriteFailed,  // the backup could not be written whole
+};
+
+// Writes the backup of the database file at `databasePath` into `backupPath` with `time` in its header. On any
+// failure no backup file is left behind (a file that stood at `backupPath` before is gone as well, since
+// writing it had begun) and the database file is never touched.
+BackupResult WriteBackupFile(const std::string& databasePath, const std::string& backupPath,
+                             const platform::LocalTime& time);
+
+// The whole backup of an open database, between its transactions: writes the file with the present local
+// time and then stores the time of the backup as the header's last backup (record 1 of MAIN2, in a read-write
+// transaction of its own). A failed backup leaves the last backup as it was.
+BackupResult BackupDatabaseFile(Database& database, const std::string& backupPath);
+
+enum class BackupReminder {
+    None,    // nothing to ask
+    Changed, // the file was written after the last backup
+    Never,   // no backup was ever made
+};
+
+// The reminder's decision from the header's last backup and the file's last write (both local FILETIMEs; the
+// write 0 when unknown). Storing the last backup writes the file too, a moment after the time it stores: a
+// write within two seconds of the backup is that one and does not count.
+BackupReminder DecideBackupReminder(std::uint64_t lastBackup, std::uint64_t fileWritten);
+// The decision for an open database, from its header and its file's last write.
+BackupReminder BackupReminderOf(const Database& database);
+
+// Reads the header of the backup file at `path`; false when the file cannot be read or is no backup.
+bool ReadBackupHeader(const std::string& path, BackupHeader& header);
+
+enum class RestoreResult {
+    Restored,
+    NotABackup,  // the file cannot be opened or its header is not a backup's
+    SameFile,    // the target is the backup file itself
+    TargetInUse, // another handle (the program or another program) has the database at the target open
+    CannotCreate, // no file can be made beside the target
+    ReadFailed,  // the backup is damaged or cut short
+    WriteFailed, // the unpacked database could not be written whole
+};
+
+// Unpacks the backup at `backupPath` into `targetPath`. The database is written to a new file beside the
+// target, which takes the target's place only after the whole backup was read and checked; on any failure
+// the target is left exactly as it was and no other file remains. A journal left beside an earlier file of
+// the target's name goes with it, so that it is never played into the restored file.
+RestoreResult UnpackBackup(const std::string& backupPath, const std::string& targetPath);

@@ -1,0 +1,462 @@
+// Backups written and restored: the header's layout, the names offered, the reminder's decision, and real
+// database files streamed through zlib and back, read natively by gzip as well. Failures must leave no
+// backup behind and the database, or the restore's target, exactly as it was.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+#include "core/database.h"
+#include "core/engine_transaction.h"
+#include "core/open_create.h"
+#include "exchange/backup.h"
+#include "exchange/tests/gedcom_test_support.h"
+#include "exchange/tests/import_test_support.h"
+#include "platform/file.h"
+#include "platform/file_lock.h"
+#include "platform/little_endian.h"
+#include "tests/support/scoped_language.h"
+#include "tests/support/test_database.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using import_test::ReadWholeFile;
+using import_test::WriteWholeFile;
+using test_support::ScopedLanguage;
+using test_support::TempPath;
+using test_support::TestDatabase;
+
+constexpr platform::LocalTime SomeTime {2024, 3, 5, 14, 9, 41, 7, 250};
+
+std::string FolderOf(const std::string& path)
+{
+    return fs::path(path).parent_path().string();
+}
+
+std::string InFolder(const std::string& file, const char* name)
+{
+    return (fs::path(FolderOf(file)) / name).string();
+}
+
+// The header bytes that a backup of `path` at `time` starts with.
+std::string HeaderBytes(const std::string& path, const platform::LocalTime& time)
+{
+    BackupHeader header;
+    std::snprintf(header.originPath, sizeof header.originPath, "%s", path.c_str());
+    header.time = time;
+    std::uint8_t bytes[BackupHeaderSize];
+    EncodeBackupHeader(header, bytes);
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+std::string Uncompressed(const std::string& backup)
+{
+    std::string out;
+    gzFile file = gzopen(backup.c_str(), "rb");
+    if (file == nullptr)
+        return out;
+    char block[4096];
+    for (int n; (n = gzread(file, block, sizeof block)) > 0;)
+        out.append(block, static_cast<std::size_t>(n));
+    gzclose(file);
+    return out;
+}
+
+void WriteGzip(const std::string& path, const std::string& content)
+{
+    gzFile file = gzopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(gzwrite(file, content.data(), static_cast<unsigned>(content.size())), static_cast<int>(content.size()));
+    ASSERT_EQ(gzclose(file), Z_OK);
+}
+
+bool HasGzip()
+{
+#ifdef _WIN32
+    return false;
+#else
+    return std::system("command -v gzip >/dev/null 2>&1") == 0;
+#endif
+}
+
+TEST(BackupHeader, IsTheSizeThePathAndTheTimeLittleEndian)
+{
+    const std::string bytes = HeaderBytes("C:\\data\\family.vdb", SomeTime);
+    ASSERT_EQ(bytes.size(), 280u);
+    EXPECT_EQ(bytes.substr(0, 4), std::string("\x18\x01\x00\x00", 4));
+    EXPECT_EQ(std::string(bytes.c_str() + 4), "C:\\data\\family.vdb");
+    EXPECT_EQ(bytes.substr(4 + 18, 260 - 18), std::string(260 - 18, '\0'));
+    const auto* time = reinterpret_cast<const std::uint8_t*>(bytes.data()) + 264;
+    const std::uint16_t fields[] = {2024, 3, 5, 14, 9, 41, 7, 250};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(platform::GetU16(time + 2 * i), fields[i]) << "field " << i;
+}
+
+TEST(BackupHeader, ReadsBackWhatWasWrittenAndKnowsABackupOnlyByItsSize)
+{
+    const std::string bytes = HeaderBytes("D:\\Stamm\\Müller.vdb", SomeTime);
+    std::uint8_t raw[BackupHeaderSize];
+    std::memcpy(raw, bytes.data(), sizeof raw);
+    BackupHeader header;
+    ASSERT_TRUE(DecodeBackupHeader(raw, header));
+    EXPECT_STREQ(header.originPath, "D:\\Stamm\\Müller.vdb");
+    EXPECT_EQ(std::memcmp(&header.time, &SomeTime, sizeof SomeTime), 0);
+
+    for (const std::uint32_t size : {0u, 279u, 281u, 0x18010000u, 0xFFFFFFFFu}) {
+        platform::PutU32(raw, size);
+        EXPECT_FALSE(DecodeBackupHeader(raw, header)) << size;
+    }
+}
+
+TEST(BackupHeader, EndsTheOriginPathAtByte259)
+{
+    // Written: a path longer than the field keeps 259 characters and its terminator.
+    const std::string longPath = "C:\\" + std::string(300, 'x') + ".vdb";
+    const std::string bytes = HeaderBytes(longPath, SomeTime);
+    EXPECT_EQ(bytes[4 + 258], 'x');
+    EXPECT_EQ(bytes[4 + 259], '\0');
+    // Read: a field without a terminator is never read past its end, into the time.
+    std::uint8_t raw[BackupHeaderSize];
+    std::memcpy(raw, bytes.data(), sizeof raw);
+    std::memset(raw + 4, 'y', 260);
+    BackupHeader header;
+    ASSERT_TRUE(DecodeBackupHeader(raw, header));
+    EXPECT_EQ(std::string(header.originPath), std::string(259, 'y'));
+}
+
+TEST(BackupNames, OfferTheDatabaseNameWithTheBackupExtension)
+{
+    const struct {
+        const char* database;
+        const char* backup;
+    } cases[] = {
+        {"C:\\data\\family.vdb", "C:\\data\\family.vbk"},
+        {"C:\\data\\family.tree.vdb", "C:\\data\\family.tree.vbk"},
+        {"C:\\data.old\\family", "C:\\data.old\\family.vbk"},
+        {"family", "family.vbk"},
+        {"/home/me/family.vdb", "/home/me/family.vbk"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DefaultBackupPath(c.database), c.backup) << c.database;
+}
+
+TEST(BackupNames, CompareAsWindowsDoes)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"C:\\Data\\Family.vdb", "c:\\data\\FAMILY.VDB", true},
+        {"C:/data/family.vdb", "C:\\data\\family.vdb", true},
+        {"C:\\data\\\xE9t\xE9.vdb", "C:\\DATA\\\xC9T\xC9.VDB", true}, // été, ÉTÉ
+        {"C:\\data\\family.vdb", "C:\\data\\family.vbk", false},
+        {"C:\\data\\family.vdb", "C:\\data\\family.vdb ", false},
+        {"C:\\data\\a.vdb", "C:\\data\\b.vdb", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SameFilePath(c.a, c.b), c.same) << c.a << " / " << c.b;
+}
+
+TEST(BackupReminder, AsksWhenTheFileChangedOrNoBackupWasMade)
+{
+    constexpr std::uint64_t Second = 10000000;
+    const std::uint64_t backup = 133000000000000000ull; // a FILETIME of 2022
+    const struct {
+        std::uint64_t lastBackup;
+        std::uint64_t written;
+        BackupReminder expected;
+    } cases[] = {
+        {0, backup, BackupReminder::Never},
+        {0x00000000FFFFFFFFull, backup, BackupReminder::Never}, // nothing in the upper half: never
+        {backup, backup - 60 * Second, BackupReminder::None},
+        {backup, backup, BackupReminder::None},
+        {backup, backup + 2 * Second, BackupReminder::None}, // the header's own write after the backup
+        {backup, backup + 3 * Second, BackupReminder::Changed},
+        {backup, backup + 86400 * Second, BackupReminder::Changed},
+        {backup, 0, BackupReminder::None}, // the file's time cannot be told
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecideBackupReminder(c.lastBackup, c.written), c.expected) << c.lastBackup << " " << c.written;
+}
+
+// A closed database of the test's own, whose file the backup reads.
+class BackupTest : public ::testing::Test {
+protected:
+    std::string Bytes() { return ReadWholeFile(database_.path().str()); }
+    std::string Path() { return database_.path().str(); }
+    std::string Beside(const char* name) { return InFolder(Path(), name); }
+
+    TestDatabase database_ {false, "family.vdb"};
+};
+
+TEST_F(BackupTest, IsAGzipStreamOfTheHeaderAndEveryByteOfTheDatabase)
+{
+    database_.Close();
+    const std::string backup = Beside("family.vbk");
+    ASSERT_EQ(WriteBackupFile(Path(), backup, SomeTime), BackupResult::Written);
+    const std::string raw = ReadWholeFile(backup);
+    ASSERT_GE(raw.size(), 2u);
+    EXPECT_EQ(raw.substr(0, 2), "\x1f\x8b");
+    const std::string content = Uncompressed(backup);
+    EXPECT_EQ(content.size(), Bytes().size() + 280);
+    EXPECT_EQ(content, HeaderBytes(Path(), SomeTime) + Bytes());
+}
+
+TEST_F(BackupTest, RecordsItsTimeInTheHeaderAndStillsTheReminder)
+{
+    EXPECT_EQ(BackupReminderOf(*database_), BackupReminder::Never);
+    const std::uint64_t before = CurrentLocalFileTime();
+    ASSERT_EQ(BackupDatabaseFile(*database_, Beside("family.vbk")), BackupResult::Written);
+    const std::uint64_t recorded = database_->header.lastBackup;
+    EXPECT_GE(recorded, before);
+    EXPECT_LE(recorded, CurrentLocalFileTime());
+    // Storing the time wrote the file just now: that write is the backup's own.
+    EXPECT_EQ(BackupReminderOf(*database_), BackupReminder::None);
+    const std::uint64_t stored = database_->header.lastBackup;
+    database_.Reopen();
+    const std::uint64_t reread = database_->header.lastBackup;
+    EXPECT_EQ(reread, stored);
+    // A backup older than the file's last write is asked about again.
+    database_->header.lastBackup = stored - 3600ull * 10000000;
+    EXPECT_EQ(BackupReminderOf(*database_), BackupReminder::Changed);
+}
+
+TEST_F(BackupTest, ThatFailsLeavesNoFileAndTheLastBackupAsItWas)
+{
+    const std::uint64_t previous = database_->header.lastBackup;
+    const std::string bytes = Bytes();
+    const std::string missingFolder = InFolder(Path(), "gone") + "/family.vbk";
+    EXPECT_EQ(BackupDatabaseFile(*database_, missingFolder), BackupResult::CannotCreate);
+    EXPECT_FALSE(fs::exists(missingFolder));
+    const std::uint64_t kept = database_->header.lastBackup;
+    EXPECT_EQ(kept, previous);
+    database_.Reopen();
+    const std::uint64_t reread = database_->header.lastBackup;
+    EXPECT_EQ(reread, previous);
+    EXPECT_EQ(Bytes(), bytes);
+}
+
+TEST_F(BackupTest, IsNeverWrittenOverTheDatabase)
+{
+    database_.Close();
+    const std::string bytes = Bytes();
+    std::string shouting = Path();
+    for (char& c : shouting)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // The same file under other spellings: one the names tell, one only the open file can.
+    const std::string dotted = (fs::path(FolderOf(Path())) / "." / "family.vdb").string();
+    for (const std::string& target : {Path(), shouting, dotted}) {
+        const BackupResult result = WriteBackupFile(Path(), target, SomeTime);
+        EXPECT_NE(result, BackupResult::Written) << target;
+        EXPECT_EQ(Bytes(), bytes) << target;
+    }
+    EXPECT_EQ(WriteBackupFile(Path(), shouting, SomeTime), BackupResult::SameFile);
+}
+
+TEST_F(BackupTest, OfADatabaseThatCannotBeReadFailsWithoutAFile)
+{
+    database_.Close();
+    const std::string backup = Beside("family.vbk");
+    // A folder opens on some systems and then fails its reads: never taken for a short file.
+    const std::string folder = Beside("folder.vdb");
+    fs::create_directory(folder);
+    for (const std::string& source : {Beside("missing.vdb"), folder}) {
+        EXPECT_EQ(WriteBackupFile(source, backup, SomeTime), BackupResult::ReadFailed) << source;
+        EXPECT_FALSE(fs::exists(backup)) << source;
+    }
+}
+
+#ifndef _WIN32
+TEST_F(BackupTest, ThatCannotBeWrittenWholeFailsWithoutAFile)
+{
+    // A file that does not compress: its backup is larger than the limit below.
+    std::string noise(256 * 1024, '\0');
+    std::uint32_t state = 12345;
+    for (char& c : noise) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 24);
+    }
+    const std::string source = Beside("noise.vdb");
+    WriteWholeFile(source, noise);
+    const std::string backup = Beside("family.vbk");
+    // Files of this process may not grow past 4 KB for a moment: the backup's writes fail as on a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const BackupResult result = WriteBackupFile(source, backup, SomeTime);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(result, BackupResult::WriteFailed);
+    EXPECT_FALSE(fs::exists(backup));
+}
+#endif
+
+// Restores into a folder of the test's own, from backups written there.
+class RestoreTest : public BackupTest {
+protected:
+    void SetUp() override
+    {
+        database_.Close();
+        backup_ = Beside("family.vbk");
+        ASSERT_EQ(WriteBackupFile(Path(), backup_, SomeTime), BackupResult::Written);
+        target_ = Beside("restored.vdb");
+    }
+    // The target as it stood before the restore that must leave it alone.
+    void PlaceTarget(const std::string& bytes) { WriteWholeFile(target_, bytes); }
+    void ExpectTargetUntouched(const std::string& bytes)
+    {
+        EXPECT_EQ(ReadWholeFile(target_), bytes);
+        EXPECT_FALSE(fs::exists(target_ + ".restoring"));
+    }
+
+    std::string backup_;
+    std::string target_;
+};
+
+TEST_F(RestoreTest, GivesBackTheDatabaseByteForByteOverAnOlderFile)
+{
+    BackupHeader header;
+    ASSERT_TRUE(ReadBackupHeader(backup_, header));
+    EXPECT_EQ(std::string(header.originPath), Path());
+    EXPECT_EQ(std::memcmp(&header.time, &SomeTime, sizeof SomeTime), 0);
+    PlaceTarget("an older file of that name");
+    // A journal of the older file must never be played into the restored one.
+    WriteWholeFile(target_ + TLV_JOURNAL_SUFFIX, std::string(9000, 'j'));
+    ASSERT_EQ(UnpackBackup(backup_, target_), RestoreResult::Restored);
+    EXPECT_EQ(ReadWholeFile(target_), Bytes());
+    EXPECT_FALSE(fs::exists(target_ + TLV_JOURNAL_SUFFIX));
+    EXPECT_FALSE(fs::exists(target_ + ".restoring"));
+    std::unique_ptr<Database> restored(OpenDatabase(nullptr, target_.c_str(), nullptr));
+    EXPECT_NE(restored, nullptr);
+}
+
+TEST_F(RestoreTest, RefusesFilesThatAreNoBackup)
+{
+    const std::string plain = Beside("plain.vbk");
+    const std::string empty = Beside("empty.vbk");
+    const std::string other = Beside("other.vbk");
+    WriteWholeFile(plain, "just some text, no gzip stream and no header");
+    WriteWholeFile(empty, "");
+    WriteGzip(other, std::string("\x19\x01\x00\x00", 4) + std::string(400, 'x'));
+    PlaceTarget("kept");
+    for (const std::string& file : {plain, empty, other, Beside("missing.vbk")}) {
+        BackupHeader header;
+        EXPECT_FALSE(ReadBackupHeader(file, header)) << file;
+        EXPECT_EQ(UnpackBackup(file, target_), RestoreResult::NotABackup) << file;
+        ExpectTargetUntouched("kept");
+    }
+}
+
+TEST_F(RestoreTest, OfADamagedBackupLeavesTheTargetAsItWas)
+{
+    const std::string whole = ReadWholeFile(backup_);
+    const std::string cut = Beside("cut.vbk");
+    const std::string flipped = Beside("flipped.vbk");
+    WriteWholeFile(cut, whole.substr(0, whole.size() / 2));
+    std::string damaged = whole;
+    damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x5A);
+    WriteWholeFile(flipped, damaged);
+    PlaceTarget("the database before");
+    for (const std::string& file : {cut, flipped}) {
+        EXPECT_EQ(UnpackBackup(file, target_), RestoreResult::ReadFailed) << file;
+        ExpectTargetUntouched("the database before");
+    }
+}
+
+TEST_F(RestoreTest, ThatCannotBeWrittenLeavesTheTargetAsItWas)
+{
+    // The writes, flushes, removals and renames of a whole restore, each made to fail in turn.
+    platform::SetFileFault(platform::FileFaultMode::Off, 0);
+    ASSERT_EQ(UnpackBackup(backup_, Beside("scratch.vdb")), RestoreResult::Restored);
+    const int operations = platform::MutatingFileOperations();
+    ASSERT_GE(operations, 3);
+    PlaceTarget("the database before");
+    for (int failing = 1; failing <= operations; ++failing) {
+        platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, failing);
+        const RestoreResult result = UnpackBackup(backup_, target_);
+        platform::SetFileFault(platform::FileFaultMode::Off, 0);
+        EXPECT_EQ(result, RestoreResult::WriteFailed) << "write " << failing;
+        ExpectTargetUntouched("the database before");
+    }
+}
+
+TEST_F(RestoreTest, NeverWritesOverTheBackupNorADatabaseInUse)
+{
+    std::string shouting = backup_;
+    for (char& c : shouting)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string before = ReadWholeFile(backup_);
+    EXPECT_EQ(UnpackBackup(backup_, shouting), RestoreResult::SameFile);
+    EXPECT_EQ(ReadWholeFile(backup_), before);
+
+    // The engine holds the database at the target open, as the program or another program would.
+    ASSERT_EQ(UnpackBackup(backup_, target_), RestoreResult::Restored);
+    const std::string restored = ReadWholeFile(target_);
+    DatabaseFile* open = tlvOpenDatabaseEx(target_.c_str(), 0);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(UnpackBackup(backup_, target_), RestoreResult::TargetInUse);
+    tlvCloseDatabase(open);
+    ExpectTargetUntouched(restored);
+    EXPECT_EQ(UnpackBackup(backup_, target_), RestoreResult::Restored);
+}
+
+// Every database the test data makes, backed up and restored: the content is the header and the file, gzip
+// itself accepts the stream and unpacks the same bytes, and the restored file is the database byte for byte.
+class BackupOfTestDatabase : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(BackupOfTestDatabase, RestoresByteForByteAndGzipReadsIt)
+{
+    ScopedLanguage language(ScopedLanguage::Master());
+    const fs::path input(GetParam());
+    TestDatabase database(true, (input.stem().string() + ".vdb").c_str());
+    const std::string path = database.path().str();
+    if (input.has_extension()) {
+        import_test::GedcomRun run(*database, input.string(), InFolder(path, "import.log"));
+        ASSERT_TRUE(run.stored) << run.Log();
+    }
+    database.Close();
+    const std::string bytes = ReadWholeFile(path);
+    const std::string backup = InFolder(path, "backup.vbk");
+    ASSERT_EQ(WriteBackupFile(path, backup, SomeTime), BackupResult::Written);
+    EXPECT_EQ(Uncompressed(backup), HeaderBytes(path, SomeTime) + bytes);
+    if (HasGzip()) {
+        const std::string unpacked = InFolder(path, "gunzipped");
+        EXPECT_EQ(std::system(("gzip -t '" + backup + "'").c_str()), 0);
+        ASSERT_EQ(std::system(("gzip -dc '" + backup + "' > '" + unpacked + "'").c_str()), 0);
+        const std::string content = ReadWholeFile(unpacked);
+        EXPECT_EQ(content.size(), bytes.size() + 280);
+        EXPECT_TRUE(content == HeaderBytes(path, SomeTime) + bytes);
+    }
+    const std::string target = InFolder(path, "restored.vdb");
+    ASSERT_EQ(UnpackBackup(backup, target), RestoreResult::Restored);
+    EXPECT_TRUE(ReadWholeFile(target) == bytes);
+}
+
+std::vector<std::string> TestDatabaseSources()
+{
+    std::vector<std::string> sources = {"empty"};
+    for (const std::string& file : import_test::TestDataFiles())
+        sources.push_back(file);
+    return sources;
+}
+
+INSTANTIATE_TEST_SUITE_P(TestData, BackupOfTestDatabase, ::testing::ValuesIn(TestDatabaseSources()));
+
+} // namespace

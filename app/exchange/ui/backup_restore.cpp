@@ -1,0 +1,245 @@
+#include "exchange/ui/backup_restore.h"
+
+#include <commdlg.h>
+
+#include <memory>
+#include <string>
+
+#include "core/bounded_text.h"
+#include "core/database.h"
+#include "core/open_create.h"
+#include "core/open_filter.h"
+#include "exchange/import_log.h"
+#include "language/language_table.h"
+#include "persons/upgrade.h"
+#include "res/backup_resource.h"
+#include "res/frame_resource.h"
+#include "ui_common/dialog_position.h"
+#include "ui_common/dialog_state.h"
+#include "ui_common/file_dialog.h"
+#include "ui_common/frame_globals.h"
+#include "ui_common/guarded_procedure.h"
+#include "ui_common/message_box.h"
+#include "ui_common/question_box.h"
+#include "ui_common/window_helpers.h"
+
+namespace {
+
+constexpr std::size_t FilterTextSize = 64;    // a filter text of at most 63 characters
+constexpr std::size_t ReminderTextSize = 128; // the reminder's question, at most 127 characters
+
+// The save-file dialog of backups and of the restore's target, which share their options: a prompt before
+// an existing file is replaced, no read-only box, an existing folder and no read-only file.
+bool AskFileToWrite(HWND owner, const char* filterKey, const char* titleKey, const char* extension,
+                    char (&path)[MAX_PATH])
+{
+    char filterText[FilterTextSize];
+    CopyLanguageText(filterKey, filterText, sizeof filterText);
+    const std::string filter = BuildOpenFilter({filterText});
+    OPENFILENAMEA dialog {};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.lpstrFile = path;
+    dialog.nMaxFile = MAX_PATH;
+    dialog.lpstrTitle = GetLanguageText(titleKey);
+    dialog.lpstrDefExt = extension;
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN;
+    return ShowSaveFileDialog(dialog);
+}
+
+class WaitCursor {
+public:
+    WaitCursor() : previous_(SetCursor(LoadCursorA(nullptr, IDC_WAIT))) {}
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+    ~WaitCursor() { SetCursor(previous_); }
+
+private:
+    HCURSOR previous_;
+};
+
+void ShowTarget(HWND dialog, const RestoreDialogData& data)
+{
+    SetDlgItemTextA(dialog, IDC_RESTORE_TARGET, data.targetPath);
+}
+
+constexpr const char* RestoreHelpTopic = "BackupRestore.htm#Restore";
+
+// The restore dialog's state: the caller's data, which OK fills.
+struct RestoreEdit {
+    RestoreDialogData* data;
+};
+
+INT_PTR InitRestoreDialog(HWND dialog, LPARAM parameter)
+{
+    RestoreDialogData& data =
+        *AttachDialogState(dialog, std::make_unique<RestoreEdit>(RestoreEdit {reinterpret_cast<RestoreDialogData*>(parameter)}))
+             .data;
+    TranslateDialog(dialog);
+    SetDlgItemTextA(dialog, IDC_RESTORE_BACKUP, data.backupPath);
+    SetDlgItemTextA(dialog, IDC_RESTORE_ORIGIN, data.originPath);
+    SetDlgItemTextA(dialog, IDC_RESTORE_DATE, FormatBackupTime(data.time).c_str());
+    SendDlgItemMessageA(dialog, IDC_RESTORE_TARGET, EM_LIMITTEXT, MAX_PATH - 1, 0);
+    ShowTarget(dialog, data);
+    CheckDlgButton(dialog, IDC_RESTORE_OPEN, data.openAfterRestore != 0 ? BST_CHECKED : BST_UNCHECKED);
+    CentreOnOwner(dialog);
+    return TRUE;
+}
+
+void RestoreDialogCommand(HWND dialog, RestoreEdit& edit, WORD command, WORD)
+{
+    RestoreDialogData& data = *edit.data;
+    switch (command) {
+    case IDC_RESTORE_BROWSE: {
+        char path[MAX_PATH];
+        GetDlgItemTextA(dialog, IDC_RESTORE_TARGET, path, sizeof path);
+        if (AskFileToWrite(data.owner, LanguageKey("IDS_DB_FILTERSTRING"), LanguageKey("IDS_DB_NEWTITLE"), "vdb", path)) {
+            CopyBounded(data.targetPath, sizeof data.targetPath, path);
+            ShowTarget(dialog, data);
+        }
+        return;
+    }
+    case IDOK:
+        GetDlgItemTextA(dialog, IDC_RESTORE_TARGET, data.targetPath, sizeof data.targetPath);
+        data.openAfterRestore = IsDlgButtonChecked(dialog, IDC_RESTORE_OPEN) == BST_CHECKED ? 1 : 0;
+        EndDialog(dialog, 1);
+        return;
+    }
+}
+
+INT_PTR RestoreMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return AnswerStatefulDialog<RestoreEdit>(dialog, message, wParam, lParam, RestoreHelpTopic, InitRestoreDialog,
+                                             RestoreDialogCommand);
+}
+
+INT_PTR CALLBACK RestoreDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return GuardedProcedure<RestoreMessage, DialogSafeAnswer>(dialog, message, wParam, lParam);
+}
+
+// The message of a failed restore; null when it succeeded.
+const char* RestoreFailureKey(RestoreResult result)
+{
+    switch (result) {
+    case RestoreResult::Restored:
+        return nullptr;
+    case RestoreResult::NotABackup:
+        return LanguageKey("RESTORE_ERROR");
+    case RestoreResult::TargetInUse:
+        return LanguageKey("RESTORE_INUSE");
+    case RestoreResult::SameFile:
+    case RestoreResult::CannotCreate:
+    case RestoreResult::ReadFailed:
+    case RestoreResult::WriteFailed:
+        break;
+    }
+    return LanguageKey("RESTORE_FAILURE");
+}
+
+} // namespace
+
+bool BackupDatabase(Database& database, HWND owner)
+{
+    char path[MAX_PATH];
+    CopyBounded(path, sizeof path, DefaultBackupPath(database.path).c_str());
+    if (!AskFileToWrite(owner, LanguageKey("BACKUP_FILTER"), LanguageKey("BACKUP_SAVETITLE"), "vbk", path))
+        return false;
+    BackupResult result;
+    {
+        WaitCursor wait;
+        result = BackupDatabaseFile(database, path);
+    }
+    if (result != BackupResult::Written) {
+        ShowMessageBox(owner, GetLanguageText("BACKUP_FAILURE_MESSAGE"), nullptr, MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    ShowMessageBox(owner, GetLanguageText("BACKUP_SUCCESS_MESSAGE"), GetLanguageText("BACKUP_SUCCESS_TITLE"),
+                   MB_OK | MB_ICONINFORMATION);
+    return true;
+}
+
+void CheckBackupReminder(Database& database, HWND owner, std::int32_t* flag, const char* section,
+                         const char* valueName)
+{
+    const char* key = nullptr;
+    switch (BackupReminderOf(database)) {
+    case BackupReminder::None:
+        return;
+    case BackupReminder::Changed:
+        key = LanguageKey("BACKUP_CHECK_MESSAGE");
+        break;
+    case BackupReminder::Never:
+        key = LanguageKey("BACKUP_CHECK_NEVER");
+        break;
+    }
+    char title[sizeof database.header.title];
+    CopyBounded(title, sizeof title, database.header.title);
+    char text[ReminderTextSize];
+    CopyBounded(text, sizeof text, SubstituteText(GetLanguageText(key), {title}).c_str());
+    if (AskQuestion(owner, text, GetLanguageText("BACKUP_CHECK_TITLE"), IDYES, flag, section, valueName) == IDYES)
+        BackupDatabase(database, owner);
+}
+
+std::string FormatBackupTime(const platform::LocalTime& time)
+{
+    SYSTEMTIME system {time.year, time.month, time.dayOfWeek, time.day, time.hour, time.minute, time.second,
+                       time.milliseconds};
+    char date[64] = {};
+    char clock[64] = {};
+    if (GetDateFormatA(LOCALE_USER_DEFAULT, DATE_LONGDATE, &system, nullptr, date, sizeof date) == 0)
+        date[0] = '\0';
+    if (GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &system, nullptr, clock, sizeof clock) == 0)
+        clock[0] = '\0';
+    std::string text = std::string(date) + " " + clock;
+    return text.substr(0, 63);
+}
+
+INT_PTR RunRestoreDialog(RestoreDialogData& data)
+{
+    return DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_RESTORE), data.owner, RestoreDlgProc,
+                           reinterpret_cast<LPARAM>(&data));
+}
+
+void RestoreBackup(HWND owner, const char* path, ShowDatabaseFunction showOpened)
+{
+    BackupHeader header;
+    if (!ReadBackupHeader(path, header)) {
+        ShowMessageBox(owner, GetLanguageText("RESTORE_ERROR"), nullptr, MB_OK | MB_ICONSTOP);
+        return;
+    }
+    RestoreDialogData data;
+    CopyBounded(data.backupPath, sizeof data.backupPath, path);
+    CopyBounded(data.originPath, sizeof data.originPath, header.originPath);
+    CopyBounded(data.targetPath, sizeof data.targetPath, header.originPath);
+    data.time = header.time;
+    data.owner = owner;
+    if (RunRestoreDialog(data) != 1)
+        return;
+    // The open database goes unless it may stay: it is neither to be replaced nor to give way to the restored
+    // one. A window that refuses to let it go stops the restore.
+    if (CurrentDatabase != nullptr &&
+        (data.openAfterRestore != 0 || SameFilePath(data.targetPath, CurrentDatabase->path))) {
+        if (FrameWindow != nullptr)
+            SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_CLOSEDB, 0);
+        if (CurrentDatabase != nullptr)
+            return;
+    }
+    RestoreResult result;
+    {
+        WaitCursor wait;
+        result = UnpackBackup(path, data.targetPath);
+    }
+    if (const char* failure = RestoreFailureKey(result)) {
+        ShowMessageBox(owner, GetLanguageText(failure), nullptr, MB_OK | MB_ICONSTOP);
+        return;
+    }
+    if (data.openAfterRestore == 0)
+        return;
+    if (Database* restored = OpenDatabase(owner, data.targetPath, UpgradeOlderDatabase)) {
+        CurrentDatabase = restored;
+        if (showOpened != nullptr)
+            showOpened(*restored);
+    }
+}

@@ -1,0 +1,455 @@
+// The backup's file dialog and messages, the reminder's question, the restore dialog and its road, and the
+// extract's options and progress dialogs, driven as a user would drive them.
+#include "exchange/ui/backup_restore.h"
+#include "exchange/ui/extract_dialogs.h"
+
+#include <commctrl.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/database.h"
+#include "core/name_record.h"
+#include "core/open_create.h"
+#include "core/write_transaction.h"
+#include "exchange/tests/family_builder.h"
+#include "exchange/tests/import_test_support.h"
+#include "exchange/ui/tests/fake_frame.h"
+#include "persons/person_record.h"
+#include "persons/relationship.h"
+#include "platform/file.h"
+#include "res/backup_resource.h"
+#include "res/frame_resource.h"
+#include "settings/settings.h"
+#include "tests/support/dialog_test_support.h"
+#include "tests/support/screenshot_pause.h"
+#include "ui_common/file_dialog.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace dialog_test;
+using exchange_test::FakeFrame;
+using import_test::ReadWholeFile;
+using import_test::WriteWholeFile;
+using test_support::CountRows;
+using test_support::ScopedLanguage;
+using test_support::TempPath;
+using test_support::TestDatabase;
+
+// The save-file dialog answered by the test: what the program proposed, and the file chosen ("" cancels).
+struct FileChoice {
+    static bool Answer(OPENFILENAMEA& dialog, void* context)
+    {
+        auto* self = static_cast<FileChoice*>(context);
+        ++self->asked;
+        self->proposed = dialog.lpstrFile;
+        self->title = dialog.lpstrTitle != nullptr ? dialog.lpstrTitle : "";
+        self->extension = dialog.lpstrDefExt != nullptr ? dialog.lpstrDefExt : "";
+        self->asksBeforeReplacing = (dialog.Flags & OFN_OVERWRITEPROMPT) != 0;
+        if (self->chosen.empty())
+            return false;
+        std::snprintf(dialog.lpstrFile, dialog.nMaxFile, "%s", self->chosen.c_str());
+        return true;
+    }
+    FileChoice() { SetFileDialogAnswerer(Answer, this); }
+    ~FileChoice() { SetFileDialogAnswerer(nullptr, nullptr); }
+    FileChoice(const FileChoice&) = delete;
+    FileChoice& operator=(const FileChoice&) = delete;
+
+    std::string chosen, proposed, title, extension;
+    bool asksBeforeReplacing = false;
+    int asked = 0;
+};
+
+// Acts on the next dialog that `owner` owns once `ready` holds for it, as often as it is armed again.
+void WhenReady(HWND owner, std::function<bool(HWND)> ready, std::function<void(HWND)> action)
+{
+    WhenDialogOpens(owner, [owner, ready, action](HWND dialog) {
+        if (!ready(dialog))
+            return WhenReady(owner, ready, action);
+        action(dialog);
+    });
+}
+
+// The language text of `key` with the database's title where it says "%s".
+std::string WithTitle(const char* key, const char* title)
+{
+    std::string text = GetLanguageText(key);
+    return text.replace(text.find("%s"), 2, title);
+}
+
+class BackupDialogsTest : public DialogTest {
+protected:
+    std::string Beside(const char* name) { return (fs::path(database_.path().str()).parent_path() / name).string(); }
+
+    ScopedLanguage language_ {ScopedLanguage::Master()};
+    TestDatabase database_ {false, "Family.vdb"};
+    FakeFrame frame_;
+};
+
+TEST_F(BackupDialogsTest, BackupOffersTheDatabaseNameAndSaysItWasWritten)
+{
+    FileChoice choice;
+    choice.chosen = Beside("copy.vbk");
+    ASSERT_TRUE(BackupDatabase(*database_, frame_.window));
+    EXPECT_EQ(choice.proposed, Beside("Family.vbk"));
+    EXPECT_EQ(choice.title, GetLanguageText("BACKUP_SAVETITLE"));
+    EXPECT_EQ(choice.extension, "vbk");
+    EXPECT_TRUE(choice.asksBeforeReplacing);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, GetLanguageText("BACKUP_SUCCESS_MESSAGE"));
+    EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("BACKUP_SUCCESS_TITLE"));
+    EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+    EXPECT_TRUE(fs::exists(choice.chosen));
+    EXPECT_NE(database_->header.lastBackup, 0u);
+}
+
+TEST_F(BackupDialogsTest, BackupThatFailsSaysSoAndCancelDoesNothing)
+{
+    FileChoice choice;
+    EXPECT_FALSE(BackupDatabase(*database_, frame_.window)); // cancelled
+    EXPECT_TRUE(boxes_.boxes.empty());
+
+    choice.chosen = Beside("gone") + "\\copy.vbk";
+    EXPECT_FALSE(BackupDatabase(*database_, frame_.window));
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, GetLanguageText("BACKUP_FAILURE_MESSAGE"));
+    EXPECT_EQ(boxes_.boxes[0].caption, "<null>");
+    EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+    EXPECT_EQ(database_->header.lastBackup, 0u);
+
+    choice.chosen = database_.path().str(); // over the database itself
+    const std::string bytes = ReadWholeFile(database_.path().str());
+    EXPECT_FALSE(BackupDatabase(*database_, frame_.window));
+    EXPECT_EQ(ReadWholeFile(database_.path().str()), bytes);
+}
+
+TEST_F(BackupDialogsTest, ReminderAsksWithTheTitleAndYesBacksUp)
+{
+    std::snprintf(database_->header.title, sizeof database_->header.title, "%s", "Lind family");
+    std::int32_t flag = 1;
+    boxes_.answer = IDNO;
+    CheckBackupReminder(*database_, frame_.window, &flag, "General", "BakChkOpen");
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, WithTitle("BACKUP_CHECK_NEVER", "Lind family"));
+    EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("BACKUP_CHECK_TITLE"));
+    EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1));
+
+    FileChoice choice;
+    choice.chosen = Beside("reminded.vbk");
+    boxes_.answer = IDYES;
+    CheckBackupReminder(*database_, frame_.window, &flag, "General", "BakChkOpen");
+    EXPECT_EQ(choice.asked, 1);
+    EXPECT_TRUE(fs::exists(choice.chosen));
+    ASSERT_EQ(boxes_.boxes.size(), 3u); // the question, then the backup's success
+    EXPECT_EQ(boxes_.boxes[2].text, GetLanguageText("BACKUP_SUCCESS_MESSAGE"));
+
+    // Just backed up: nothing to ask. Backed up long before the file's last write: asked again.
+    CheckBackupReminder(*database_, frame_.window, &flag, "General", "BakChkOpen");
+    EXPECT_EQ(boxes_.boxes.size(), 3u);
+    database_->header.lastBackup -= 24ull * 3600 * 10000000;
+    boxes_.answer = IDNO;
+    CheckBackupReminder(*database_, frame_.window, &flag, "General", "BakChkOpen");
+    ASSERT_EQ(boxes_.boxes.size(), 4u);
+    EXPECT_EQ(boxes_.boxes[3].text, WithTitle("BACKUP_CHECK_MESSAGE", "Lind family"));
+    EXPECT_EQ(flag, 1);
+}
+
+class RestoreDialogsTest : public BackupDialogsTest {
+protected:
+    void SetUp() override
+    {
+        extract_test::FamilyBuilder(*database_).Person("Karin/Lind/");
+        backup_ = Beside("family.vbk");
+        ASSERT_EQ(WriteBackupFile(database_.path().str(), backup_, {2023, 11, 4, 18, 20, 5, 0, 0}),
+                  BackupResult::Written);
+        bytes_ = ReadWholeFile(database_.path().str());
+    }
+    // Answers the restore dialog: the target typed (empty: left as shown) and the open box as given.
+    void AnswerRestore(const std::string& target, bool open, bool ok = true)
+    {
+        WhenDialogOpens(frame_.window, [this, target, open, ok](HWND dialog) {
+            shown_.backup = ItemText(dialog, IDC_RESTORE_BACKUP);
+            shown_.origin = ItemText(dialog, IDC_RESTORE_ORIGIN);
+            shown_.date = ItemText(dialog, IDC_RESTORE_DATE);
+            shown_.target = ItemText(dialog, IDC_RESTORE_TARGET);
+            shown_.open = IsDlgButtonChecked(dialog, IDC_RESTORE_OPEN) == BST_CHECKED;
+            if (!target.empty())
+                SetDlgItemTextA(dialog, IDC_RESTORE_TARGET, target.c_str());
+            CheckDlgButton(dialog, IDC_RESTORE_OPEN, open ? BST_CHECKED : BST_UNCHECKED);
+            Click(dialog, ok ? IDOK : IDCANCEL);
+        });
+    }
+    static void Opened(Database& database) { ++openedCount; openedPath = database.path; }
+
+    struct Shown {
+        std::string backup, origin, date, target;
+        bool open = false;
+    } shown_;
+    std::string backup_;
+    std::string bytes_;
+    static inline int openedCount = 0;
+    static inline std::string openedPath;
+};
+
+TEST_F(RestoreDialogsTest, DialogShowsTheBackupAndTakesTheTargetAndTheChoice)
+{
+    RestoreDialogData data;
+    std::snprintf(data.backupPath, sizeof data.backupPath, "%s", backup_.c_str());
+    std::snprintf(data.originPath, sizeof data.originPath, "%s", database_.path().c_str());
+    std::snprintf(data.targetPath, sizeof data.targetPath, "%s", database_.path().c_str());
+    data.time = {2023, 11, 4, 18, 20, 5, 0, 0};
+    data.owner = frame_.window;
+    FileChoice choice;
+    choice.chosen = Beside("browsed.vdb");
+    WhenDialogOpens(frame_.window, [&](HWND dialog) {
+        EXPECT_EQ(WindowText(dialog), GetLanguageText("RESTORE_TITLE"));
+        EXPECT_EQ(ItemText(dialog, IDC_RESTORE_BACKUP), backup_);
+        EXPECT_EQ(ItemText(dialog, IDC_RESTORE_ORIGIN), database_.path().str());
+        EXPECT_EQ(ItemText(dialog, IDC_RESTORE_DATE), FormatBackupTime(data.time));
+        EXPECT_NE(ItemText(dialog, IDC_RESTORE_DATE).find("2023"), std::string::npos);
+        EXPECT_EQ(ItemText(dialog, IDC_RESTORE_TARGET), database_.path().str());
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_RESTORE_OPEN), BST_CHECKED);
+        EXPECT_EQ(ItemText(dialog, IDC_RESTORE_BROWSE), GetLanguageText("BUTTON_BROWSE"));
+        EXPECT_EQ(static_cast<int>(SendMessageA(dialog, DM_GETDEFID, 0, 0) & 0xFFFF), IDOK);
+        test_support::PauseForScreenshot("restore_dialog");
+        Click(dialog, IDC_RESTORE_BROWSE);
+        EXPECT_EQ(choice.proposed, database_.path().str());
+        EXPECT_EQ(choice.title, GetLanguageText("IDS_DB_NEWTITLE"));
+        EXPECT_EQ(choice.extension, "vdb");
+        EXPECT_EQ(ItemText(dialog, IDC_RESTORE_TARGET), choice.chosen);
+        CheckDlgButton(dialog, IDC_RESTORE_OPEN, BST_UNCHECKED);
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(RunRestoreDialog(data), 1);
+    EXPECT_EQ(std::string(data.targetPath), choice.chosen);
+    EXPECT_EQ(data.openAfterRestore, 0);
+
+    WhenDialogOpens(frame_.window, [](HWND dialog) { Click(dialog, IDCANCEL); });
+    EXPECT_EQ(RunRestoreDialog(data), 0);
+}
+
+TEST_F(RestoreDialogsTest, AFileThatIsNoBackupIsReportedWithoutTheDialog)
+{
+    const std::string plain = Beside("notes.vbk");
+    WriteWholeFile(plain, "not a backup at all");
+    bool dialogShown = false;
+    WhenDialogOpens(frame_.window, [&](HWND dialog) {
+        dialogShown = true;
+        Click(dialog, IDCANCEL);
+    });
+    RestoreBackup(frame_.window, plain.c_str(), Opened);
+    CancelPendingAction();
+    EXPECT_FALSE(dialogShown);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, GetLanguageText("RESTORE_ERROR"));
+    EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+}
+
+TEST_F(RestoreDialogsTest, IntoAnotherPathLeavesTheOpenDatabaseOpen)
+{
+    CurrentDatabase = database_.get();
+    const std::string target = Beside("second.vdb");
+    AnswerRestore(target, false);
+    RestoreBackup(frame_.window, backup_.c_str(), Opened);
+    EXPECT_EQ(shown_.origin, database_.path().str());
+    EXPECT_EQ(shown_.target, database_.path().str());
+    EXPECT_TRUE(shown_.open);
+    EXPECT_EQ(FakeFrame::asked, 0);
+    EXPECT_EQ(CurrentDatabase, database_.get());
+    EXPECT_EQ(ReadWholeFile(target), bytes_);
+    EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+TEST_F(RestoreDialogsTest, IntoTheOpenDatabaseClosesItFirstUnlessAWindowRefuses)
+{
+    extract_test::FamilyBuilder(*database_).Person("Later/Addition/");
+    database_.Close();
+    const std::string path = database_.path().str();
+    const std::string changed = ReadWholeFile(path);
+    // Its own name in other letters is still the open database.
+    std::string sameFile = path;
+    for (char& c : sameFile)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+
+    CurrentDatabase = OpenDatabase(nullptr, path.c_str(), nullptr);
+    ASSERT_NE(CurrentDatabase, nullptr);
+    Database* open = CurrentDatabase;
+    FakeFrame::refuse = true;
+    AnswerRestore(sameFile, false);
+    RestoreBackup(frame_.window, backup_.c_str(), Opened);
+    EXPECT_EQ(FakeFrame::asked, 1);
+    EXPECT_EQ(CurrentDatabase, open);
+    EXPECT_EQ(ReadWholeFile(path), changed) << "a window kept the database: nothing restored";
+
+    FakeFrame::refuse = false;
+    FakeFrame::closes = true;
+    openedCount = 0;
+    AnswerRestore(sameFile, false);
+    RestoreBackup(frame_.window, backup_.c_str(), Opened);
+    EXPECT_EQ(FakeFrame::asked, 2);
+    EXPECT_EQ(CurrentDatabase, nullptr);
+    EXPECT_EQ(ReadWholeFile(path), bytes_);
+    EXPECT_EQ(openedCount, 0);
+}
+
+TEST_F(RestoreDialogsTest, OpensTheRestoredDatabaseWhenAsked)
+{
+    CurrentDatabase = nullptr;
+    openedCount = 0;
+    const std::string target = Beside("opened.vdb");
+    AnswerRestore(target, true);
+    RestoreBackup(frame_.window, backup_.c_str(), Opened);
+    ASSERT_NE(CurrentDatabase, nullptr);
+    EXPECT_EQ(std::string(CurrentDatabase->path), target);
+    EXPECT_EQ(openedCount, 1);
+    EXPECT_EQ(openedPath, target);
+    EXPECT_EQ(CountRows(*CurrentDatabase, TablePerson), 1);
+    delete CurrentDatabase;
+    CurrentDatabase = nullptr;
+
+    // A target that another program holds is refused, and it stays as it was.
+    DatabaseFile* other = tlvOpenDatabaseEx(target.c_str(), 0);
+    ASSERT_NE(other, nullptr);
+    AnswerRestore(target, true);
+    RestoreBackup(frame_.window, backup_.c_str(), Opened);
+    tlvCloseDatabase(other);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, GetLanguageText("RESTORE_INUSE"));
+    EXPECT_EQ(CurrentDatabase, nullptr);
+}
+
+// A source database of a small family for the extract's dialogs.
+class ExtractDialogsTest : public BackupDialogsTest {
+protected:
+    void SetUp() override
+    {
+        saved_ = CurrentSettings.extract;
+        extract_test::FamilyBuilder family(*database_);
+        child_ = family.Person("Ann/Ryan/");
+        family.Parent(family.Person("John/Ryan/"), child_);
+        family.Parent(family.Person("Mary/Doyle/"), child_);
+        CurrentSettings.extract.AncestorGenerations = 4;
+        CurrentSettings.extract.DescendantGenerations = 2;
+    }
+    void TearDown() override
+    {
+        CurrentSettings.extract = saved_;
+        BackupDialogsTest::TearDown();
+    }
+    static std::int32_t SpinPosition(HWND dialog, int spin)
+    {
+        return static_cast<std::int32_t>(SendDlgItemMessageA(dialog, spin, UDM_GETPOS32, 0, 0));
+    }
+
+    ExtractSettings saved_ {};
+    std::int32_t child_ = 0;
+};
+
+TEST_F(ExtractDialogsTest, OptionsShowTheDatabasesAndTheStartPersonAndTakeTheChoices)
+{
+    TestDatabase target(false, "target.vdb");
+    ExtractOptionsData data;
+    data.source = database_.get();
+    data.target = target.get();
+    data.options.startPerson = 1;
+    data.options.ancestors = true;
+    data.options.ancestorGenerations = 4;
+    data.options.descendantGenerations = 2;
+    WhenDialogOpens(frame_.window, [&](HWND dialog) {
+        EXPECT_EQ(WindowText(dialog), GetLanguageText("EXTRACT_TITLE"));
+        EXPECT_EQ(ItemText(dialog, IDC_EXTRACT_FROM), database_.path().str());
+        EXPECT_EQ(ItemText(dialog, IDC_EXTRACT_TO), target.path().str());
+        EXPECT_EQ(ItemText(dialog, IDC_EXTRACT_START), "Ann Ryan [ID#1]");
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_EXTRACT_ANCESTORS), BST_CHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_EXTRACT_DESCENDANTS), BST_UNCHECKED);
+        EXPECT_EQ(SpinPosition(dialog, IDC_EXTRACT_ANCESTORSPIN), 4);
+        EXPECT_EQ(ItemText(dialog, IDC_EXTRACT_ANCESTORGENS), "4");
+        EXPECT_EQ(SpinPosition(dialog, IDC_EXTRACT_DESCENDANTSPIN), 2);
+        EXPECT_EQ(static_cast<int>(SendMessageA(dialog, DM_GETDEFID, 0, 0) & 0xFFFF), IDOK);
+        EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_EXTRACT_ANCESTORS));
+        test_support::PauseForScreenshot("extract_options");
+        CheckDlgButton(dialog, IDC_EXTRACT_ANCESTORS, BST_UNCHECKED);
+        CheckDlgButton(dialog, IDC_EXTRACT_DESCENDANTS, BST_CHECKED);
+        SetDlgItemTextA(dialog, IDC_EXTRACT_DESCENDANTGENS, "7");
+        SetDlgItemTextA(dialog, IDC_EXTRACT_ANCESTORGENS, "99999"); // past the range: its end
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(RunExtractOptionsDialog(frame_.window, data), 1);
+    EXPECT_FALSE(data.options.ancestors);
+    EXPECT_TRUE(data.options.descendants);
+    EXPECT_EQ(data.options.descendantGenerations, 7);
+    EXPECT_EQ(data.options.ancestorGenerations, 32767);
+
+    // A start person without a name, or none at all, shows as none.
+    data.options.startPerson = 99;
+    WhenDialogOpens(frame_.window, [&](HWND dialog) {
+        EXPECT_EQ(ItemText(dialog, IDC_EXTRACT_START), GetLanguageText("EXTRACT_OPTIONS_NONE"));
+        test_support::PauseForScreenshot("extract_options_none");
+        Click(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(RunExtractOptionsDialog(frame_.window, data), 0);
+}
+
+TEST_F(ExtractDialogsTest, RunsToTheEndAndWaitsForOk)
+{
+    FileChoice choice;
+    choice.chosen = Beside("extract.vdb");
+    bool progressSeen = false;
+    WhenReady(
+        frame_.window, [](HWND dialog) { return GetDlgItem(dialog, IDC_EXTRACT_ANCESTORS) != nullptr; },
+        [&](HWND options) {
+            Click(options, IDOK);
+            WhenReady(
+                frame_.window,
+                [](HWND dialog) {
+                    return GetDlgItem(dialog, IDC_EXTRACT_DONE) != nullptr && IsItemEnabled(dialog, IDOK);
+                },
+                [&](HWND progress) {
+                    progressSeen = true;
+                    EXPECT_EQ(ItemText(progress, IDC_EXTRACT_TODO), "3");
+                    EXPECT_EQ(ItemText(progress, IDC_EXTRACT_DONE), "3");
+                    EXPECT_TRUE(IsWindowVisible(GetDlgItem(progress, IDC_EXTRACT_TODOTICK)));
+                    EXPECT_TRUE(IsWindowVisible(GetDlgItem(progress, IDC_EXTRACT_DONETICK)));
+                    EXPECT_EQ(GetFocus(), GetDlgItem(progress, IDOK));
+                    test_support::PauseForScreenshot("extract_progress");
+                    Click(progress, IDOK);
+                });
+        });
+    RunExtract(*database_);
+    CancelPendingAction();
+    EXPECT_TRUE(progressSeen);
+    EXPECT_EQ(choice.title, GetLanguageText("IDS_DB_NEWTITLE"));
+    EXPECT_TRUE(boxes_.boxes.empty());
+    // The settings keep the generations chosen.
+    EXPECT_EQ(CurrentSettings.extract.AncestorGenerations, 4);
+    std::unique_ptr<Database> extracted(OpenDatabase(nullptr, choice.chosen.c_str(), nullptr));
+    ASSERT_NE(extracted, nullptr);
+    EXPECT_EQ(CountRows(*extracted, TablePerson), 3);
+}
+
+TEST_F(ExtractDialogsTest, CancelInTheOptionsLeavesTheNewDatabaseEmptyAndClosed)
+{
+    FileChoice choice;
+    choice.chosen = Beside("cancelled.vdb");
+    WhenReady(
+        frame_.window, [](HWND dialog) { return GetDlgItem(dialog, IDC_EXTRACT_ANCESTORS) != nullptr; },
+        [](HWND options) { Click(options, IDCANCEL); });
+    RunExtract(*database_);
+    CancelPendingAction();
+    ASSERT_TRUE(fs::exists(choice.chosen));
+    // Closed: another handle takes it at once.
+    DatabaseFile* file = tlvOpenDatabaseEx(choice.chosen.c_str(), 0);
+    EXPECT_NE(file, nullptr);
+    tlvCloseDatabase(file);
+    std::unique_ptr<Database> extracted(OpenDatabase(nullptr, choice.chosen.c_str(), nullptr));
+    ASSERT_NE(extracted, nullptr);
+    EXPECT_EQ(CountRows(*extracted, TablePerson), 0);
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+#include "records/given_names_exchange.h"
+
+#include <algorithm>
+
+#include "core/engine_transaction.h"
+#include "platform/codepage.h"
+#include "records/delimited_text.h"
+#include "records/given_names.h"
+
+namespace {
+
+constexpr char ExportDelimiter = ';';
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return platform::UpperCaseCp1252(static_cast<unsigned char>(x)) ==
+                      platform::UpperCaseCp1252(static_cast<unsigned char>(y));
+           });
+}
+
+// The id of the main name that `name` stands for: its own when it is a main name, its main name's when it is
+// a variant; 0 when the database lacks it.
+std::int32_t MainNameOf(DatabaseFile* names, const std::string& name)
+{
+    GivenNameRecord found(names);
+    if (found.FindNext(name.c_str()) == 0)
+        return 0;
+    return found.row.mainId != 0 ? found.row.mainId : found.Id();
+}
+
+void AppendExportField(std::string& out, const std::string& text)
+{
+    if (text.find_first_of(";\"\r\n") == std::string::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+} // namespace
+
+std::string NormaliseGivenName(std::string_view text)
+{
+    std::string name(Trimmed(text).substr(0, GivenNameSize - 1));
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        name[i] = static_cast<char>(i == 0 ? platform::UpperCaseCp1252(c) : platform::LowerCaseCp1252(c));
+    }
+    return name;
+}
+
+GivenNamesImport ImportGivenNames(DatabaseFile* names, DelimitedTextReader& reader)
+{
+    GivenNamesImport result;
+    result.opened = reader.Open(&result.systemError);
+    if (!result.opened)
+        return result;
+    EngineTransaction transaction(names, TLV_READWRITE);
+    bool written = transaction.Running();
+    int added = 0;
+    while (written && reader.HasMore()) {
+        const std::string name = NormaliseGivenName(reader.ReadField());
+        std::string mainName = NormaliseGivenName(reader.ReadField());
+        reader.SkipLine();
+        if (name.empty())
+            continue;
+        GivenNameRecord existing(names);
+        if (existing.FindNext(name.c_str()) != 0)
+            continue;
+        if (mainName == name)
+            mainName.clear();
+        std::int32_t mainId = 0;
+        if (!mainName.empty()) {
+            mainId = MainNameOf(names, mainName);
+            if (mainId == 0) {
+                mainId = AddGivenName(names, mainName.c_str(), 0);
+                written = mainId != 0;
+                added += written ? 1 : 0;
+            }
+        }
+        if (written) {
+            written = AddGivenName(names, name.c_str(), mainId) != 0;
+            added += written ? 1 : 0;
+        }
+    }
+    reader.Close();
+    result.stored = transaction.End(written) == 0 && written;
+    result.added = result.stored ? added : 0;
+    return result;
+}
+
+std::string GivenNamesExportText(const char* nameHeading, const char* mainHeading,
+                                 const std::vector<GivenNameListRow>& rows)
+{
+    std::string out;
+    AppendExportField(out, nameHeading != nullptr ? nameHeading : "");
+    out += ExportDelimiter;
+    AppendExportField(out, mainHeading != nullptr ? mainHeading : "");
+    out += "\r\n";
+    for (const GivenNameListRow& row : rows) {
+        AppendExportField(out, row.name);
+        out += ExportDelimiter;
+        if (row.mainName != "-")
+            AppendExportField(out, row.mainName);
+        out += "\r\n";
+    }
+    return out;
+}
+
+void CollectMissingGivenNames(DatabaseFile* names, std::string_view givenNames, std::vector<std::string>& found)
+{
+    std::size_t start = 0;
+    while (start < givenNames.size()) {
+        std::size_t end = givenNames.find(' ', start);
+        if (end == std::string_view::npos)
+            end = givenNames.size();
+        const std::string_view word = givenNames.substr(start, end - start);
+        start = end + 1;
+        if (word.empty())
+            continue;
+        if (std::any_of(found.begin(), found.end(), [&](const std::string& f) { return SameIgnoringCase(f, word); }))
+            continue;
+        GivenNameRecord known(names);
+        if (known.FindNext(std::string(word).c_str()) == 0)
+            found.emplace_back(word);
+    }
+}

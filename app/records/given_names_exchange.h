@@ -1,0 +1,46 @@
+// Filling the given-names database from outside and taking its list out: the import of a delimited text
+// file of names with their main names, the export of the window's list as a semicolon-separated file, and
+// the collection of the given names of the family-history database that the given-names database lacks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/tolvane.h"
+
+class DelimitedTextReader;
+
+// A given name as the import stores and looks it up: the blanks around it dropped, cut to the 31
+// characters a row holds, its first character a capital and every other one small.
+std::string NormaliseGivenName(std::string_view text);
+
+struct GivenNamesImport {
+    bool opened = false;       // false: the file could not be opened (the system's code in systemError)
+    std::uint32_t systemError = 0;
+    bool stored = false;       // false: the engine refused a write, and nothing of the import was kept
+    int added = 0;             // the rows written
+};
+
+// Reads the reader's file (opened here, its header skipped when the reader says so) line by line: the first
+// field a name, the second its main name or empty. A name already in the database adds nothing; otherwise
+// it is written as a main name, or as a variant of its main name, which is written first when it is new
+// (a variant's main name stands for the main name of that variant). Empty names are passed over, and a
+// main name equal to its name makes it a main name. One read-write transaction for the whole file.
+GivenNamesImport ImportGivenNames(DatabaseFile* names, DelimitedTextReader& reader);
+
+struct GivenNameListRow {
+    std::string name;
+    std::string mainName; // empty, or "-", for a main name
+};
+
+// The export file: the two headings, then one line a row, the name and its main name (nothing for a main
+// name), separated by ";", each line ended by CR LF. A text holding ";", a quote or a line break is written
+// quoted, so that the import reads back what was written.
+std::string GivenNamesExportText(const char* nameHeading, const char* mainHeading,
+                                 const std::vector<GivenNameListRow>& rows);
+
+// Appends to `found` each blank-separated word of `givenNames` that the given-names database lacks and that
+// `found` does not hold yet (compared without regard to case). In the caller's transaction on `names`.
+void CollectMissingGivenNames(DatabaseFile* names, std::string_view givenNames, std::vector<std::string>& found);

@@ -1,0 +1,165 @@
+// The place list over a real database, driven by messages: the flat page and the hierarchy, Select with and
+// without a choice (an inner item of the hierarchy is no choice), the window's rectangle and the page kept
+// for the next opening, and a database without places.
+#include "records/ui/place_list_window.h"
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "core/engine_transaction.h"
+#include "core/place_record.h"
+#include "platform/settings_store.h"
+#include "records/place_list.h"
+#include "res/lists_resource.h"
+#include "settings/settings.h"
+#include "tests/support/dialog_test_support.h"
+#include "tests/support/list_window_driving.h"
+#include "tests/support/screenshot_pause.h"
+
+namespace {
+
+using namespace dialog_test;
+using test_support::ScopedLanguage;
+using test_support::TestDatabase;
+
+class PlaceListWindowTest : public DialogTest {
+protected:
+    void SetUp() override
+    {
+        saved_ = CurrentSettings;
+        CurrentSettings.place.ListWindowProperties = {60, 60, 420, 380};
+    }
+    void TearDown() override
+    {
+        DialogTest::TearDown();
+        CurrentSettings = saved_;
+    }
+
+    std::int32_t AddPlace(const char* text, std::int32_t eventId)
+    {
+        EngineTransaction transaction(db_->file, TLV_READWRITE);
+        PlaceRecord place(*db_);
+        place.Parse(text);
+        place.row.eventId = eventId;
+        EXPECT_TRUE(place.SaveOrDelete());
+        return place.Id();
+    }
+
+    void AddPlaces()
+    {
+        oslo_ = AddPlace("Oslo, Norway", 1);
+        AddPlace("Oslo, Norway", 2);
+        asker_ = AddPlace("Asker, Akershus, Norway", 3);
+        baerum_ = AddPlace("Baerum, Akershus, Norway", 4);
+        AddPlace("Lund, Sweden", 5);
+    }
+
+    platform::SettingsSandbox sandbox_;
+    Settings saved_;
+    ScopedLanguage language_{ScopedLanguage::Master()};
+    TestDatabase db_;
+    std::int32_t oslo_ = 0;
+    std::int32_t asker_ = 0;
+    std::int32_t baerum_ = 0;
+};
+
+TEST_F(PlaceListWindowTest, TheFlatPageListsEachPlaceOnceAndAnswersTheRowReadFirst)
+{
+    AddPlaces();
+    std::vector<std::string> listed;
+    std::string title;
+    WhenDialogOpens(nullptr, [&](HWND dialog) {
+        title = WindowText(dialog);
+        HWND page = ShownPage(dialog);
+        listed = ListTexts(page);
+        SelectRow(page, "Oslo, Norway");
+        test_support::PauseForScreenshot("place_list_flat");
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(ShowPlaceList(nullptr, *db_), oslo_);
+    EXPECT_EQ(title, GetLanguageText("PLACE_LIST_TITLE"));
+    EXPECT_EQ(listed, (std::vector<std::string>{"Asker, Akershus, Norway", "Baerum, Akershus, Norway",
+                                                 "Lund, Sweden", "Oslo, Norway"}));
+    EXPECT_EQ(CachedPlaceList(*db_, PlaceListKind::Flat)[3].rows, 2u);
+    // The rectangle of the window that chose is kept for the next opening.
+    EXPECT_EQ(CurrentSettings.place.ListWindowProperties.width, 420);
+    WindowPlacement stored = {};
+    std::size_t length = 0;
+    auto key = platform::SettingsKey::OpenForReading(platform::SettingsHive::CurrentUser,
+                                                    "Software\\Halmyr\\Vestrada\\1.4.3\\Place");
+    EXPECT_TRUE(key.Query("ListWindowProperties", &stored, sizeof stored, &length));
+    EXPECT_EQ(length, sizeof stored);
+    EXPECT_EQ(stored.height, 380);
+}
+
+TEST_F(PlaceListWindowTest, SelectWithNothingChosenKeepsTheDialogAndStoresNothing)
+{
+    AddPlaces();
+    bool stillOpen = false;
+    WhenDialogOpens(nullptr, [&](HWND dialog) {
+        MoveWindow(dialog, 10, 10, 500, 400, TRUE);
+        Click(dialog, IDOK);
+        stillOpen = IsWindowVisible(dialog) != FALSE;
+        Click(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(ShowPlaceList(nullptr, *db_), 0);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(CurrentSettings.place.ListWindowProperties.width, 420) << "nothing was chosen: nothing is stored";
+}
+
+TEST_F(PlaceListWindowTest, TheHierarchyShowsUnitsUnderTheLargerOnesAndOnlyPlacesAreChosen)
+{
+    AddPlaces();
+    std::vector<std::string> tree;
+    bool openAfterInner = false;
+    WhenDialogOpens(nullptr, [&](HWND dialog) {
+        ChooseTab(dialog, 1);
+        HWND control = GetDlgItem(ShownPage(dialog), IDC_LIST_VIEW);
+        tree = TreeTexts(control, nullptr);
+        SendMessageA(control, TVM_SELECTITEM, TVGN_CARET,
+                     reinterpret_cast<LPARAM>(FindTreeItem(control, nullptr, "Akershus")));
+        Click(dialog, IDOK);
+        openAfterInner = IsWindowVisible(dialog) != FALSE;
+        HTREEITEM baerum = FindTreeItem(control, nullptr, "Baerum");
+        SendMessageA(control, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(FindTreeItem(control, nullptr, "Norway")));
+        SendMessageA(control, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(FindTreeItem(control, nullptr, "Akershus")));
+        SendMessageA(control, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(baerum));
+        test_support::PauseForScreenshot("place_list_hierarchy");
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(ShowPlaceList(nullptr, *db_), baerum_);
+    EXPECT_TRUE(openAfterInner) << "an inner item is no place";
+    EXPECT_EQ(tree, (std::vector<std::string>{"Norway", "  Akershus", "    Asker", "    Baerum", "  Oslo", "Sweden",
+                                               "  Lund"}));
+
+    // The next opening starts on the hierarchy.
+    EXPECT_EQ(db_->Places().activePage, 1);
+    std::vector<std::string> again;
+    WhenDialogOpens(nullptr, [&](HWND dialog) {
+        again = TreeTexts(GetDlgItem(ShownPage(dialog), IDC_LIST_VIEW), nullptr);
+        Click(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(ShowPlaceList(nullptr, *db_), 0);
+    EXPECT_EQ(again.size(), 7u);
+}
+
+TEST_F(PlaceListWindowTest, ADatabaseWithoutPlacesGivesEmptyPages)
+{
+    std::size_t flat = 1;
+    std::size_t tree = 1;
+    WhenDialogOpens(nullptr, [&](HWND dialog) {
+        flat = ListTexts(ShownPage(dialog)).size();
+        test_support::PauseForScreenshot("place_list_empty");
+        ChooseTab(dialog, 1);
+        tree = TreeTexts(GetDlgItem(ShownPage(dialog), IDC_LIST_VIEW), nullptr).size();
+        Click(dialog, IDOK);
+        Click(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(ShowPlaceList(nullptr, *db_), 0);
+    EXPECT_EQ(flat, 0u);
+    EXPECT_EQ(tree, 0u);
+}
+
+} // namespace

@@ -1,0 +1,366 @@
+// The timeline window in an MDI client of the test's own, driven by messages: a new and a loaded timeline,
+// the event dialog (its date fields with their entry mask, dates that do not read), the list kept in date
+// order, saving (the file's form, a failing disk, a name without extension), the close question, and a
+// window that stays when the database closes.
+#include "records/ui/timeline_window.h"
+
+#include <commctrl.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "records/timeline.h"
+#include "records/ui/formatted_edit.h"
+#include "res/frame_resource.h"
+#include "res/timelines_resource.h"
+#include "settings/settings.h"
+#include "tests/support/dialog_test_support.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/file_dialog_answers.h"
+#include "tests/support/list_window_driving.h"
+#include "tests/support/mdi_test_frame.h"
+#include "tests/support/screenshot_pause.h"
+#include "ui_common/private_messages.h"
+
+namespace {
+
+using namespace dialog_test;
+using test_support::AnsweredBoxes;
+using test_support::FrameCommandEnabled;
+using test_support::ScopedLanguage;
+using test_support::TempPath;
+using test_support::ReadWholeFile;
+
+std::vector<HWND> TimelineWindows()
+{
+    std::vector<HWND> windows;
+    for (HWND child = GetWindow(MdiClient, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        char name[32] = {};
+        GetClassNameA(child, name, sizeof name);
+        if (std::string(name) == TimelineWindowClass)
+            windows.push_back(child);
+    }
+    return windows;
+}
+
+HWND Editor(HWND window)
+{
+    return GetWindow(window, GW_CHILD);
+}
+
+HWND Events(HWND window)
+{
+    return GetDlgItem(Editor(window), IDC_TIMELINE_EVENTS);
+}
+
+int SelectedEvent(HWND window)
+{
+    return static_cast<int>(SendMessageA(Events(window), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+class TimelineWindowTest : public test_support::RecordWindowTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        RecordWindowTest::SetUpTestSuite();
+        test_support::RegisterTestWindowClass(TimelineWindowClass, TimelineWndProc, TimelineWindowExtraBytes);
+    }
+
+    void SetUp() override
+    {
+        saved_ = CurrentSettings;
+        CurrentSettings.edit.TimelineWindowX = 580;
+        CurrentSettings.edit.TimelineWindowY = 400;
+        CurrentSettings.dateFormat.InputFormat = 3; // {dd}.{mm}.{yyyy}
+        std::strcpy(CurrentSettings.dateFormat.Formats[0], "{dd}.{mm}.{yyyy}");
+        CurrentSettings.dateFormat.FormatCount = 1;
+        CurrentSettings.dateFormat.OutputFormat = 0;
+        test_support::OpenMdiTestFrame("TimelineTestFrame",
+                                       {IDM_FILE_SAVE, IDM_FILE_SAVEAS, IDM_FILE_CLOSE, IDM_EDIT_DELETE, IDM_VIEW_DATA,
+                                        IDM_INSERT_EVENT, IDM_HELP_BUTTON});
+    }
+
+    void TearDown() override
+    {
+        boxes_.answer = IDNO; // a window still changed closes without saving
+        RecordWindowTest::TearDown();
+        CurrentSettings = saved_;
+    }
+
+    // Adds an event through the event dialog, typing its fields and pressing OK (and Cancel after a date
+    // that did not read, which the test then sees).
+    void AddEvent(HWND window, const char* from, const char* to, const char* text)
+    {
+        WhenDialogOpens(FrameWindow, [&](HWND dialog) {
+            SetDlgItemTextA(dialog, IDC_TIMELINE_EVENT_FROM, from);
+            SetDlgItemTextA(dialog, IDC_TIMELINE_EVENT_TO, to);
+            SetDlgItemTextA(dialog, IDC_TIMELINE_EVENT_TEXT, text);
+            const std::size_t before = boxes_.boxes.size();
+            Click(dialog, IDOK);
+            EXPECT_EQ(boxes_.boxes.size(), before) << from << " " << to;
+            if (boxes_.boxes.size() != before)
+                Click(dialog, IDCANCEL);
+        });
+        SendMessageA(window, WM_COMMAND, IDM_INSERT_EVENT, 0);
+    }
+
+    ScopedLanguage language_{ScopedLanguage::Master()};
+    Settings saved_;
+    AnsweredBoxes boxes_;
+    test_support::FileDialogAnswers files_;
+};
+
+TEST_F(TimelineWindowTest, ANewTimelineIsTypedAndSavedInTheFileForm)
+{
+    HWND window = OpenTimelineFile(nullptr);
+    ASSERT_NE(window, nullptr);
+    Pump();
+    const std::string noName = GetLanguageText("TIMELINE_NONAME");
+    EXPECT_EQ(WindowText(window), std::string(GetLanguageText("TIMELINE_WINDOWTITLE")) + ":  - [" + noName + "]");
+    EXPECT_FALSE(FrameCommandEnabled(IDM_FILE_SAVE)) << "nothing to save yet";
+    EXPECT_FALSE(FrameCommandEnabled(IDM_EDIT_DELETE)) << "no event chosen";
+    EXPECT_TRUE(FrameCommandEnabled(IDM_INSERT_EVENT));
+    test_support::PauseForScreenshot("timeline_window_empty");
+
+    SetDlgItemTextA(Editor(window), IDC_TIMELINE_TITLE, "Wars");
+    SetDlgItemTextA(Editor(window), IDC_TIMELINE_AUTHOR, "Me");
+    EXPECT_TRUE(FrameCommandEnabled(IDM_FILE_SAVE));
+    AddEvent(window, "01.09.1939", "02.09.1945", "Second World War");
+    EXPECT_EQ(ListViewRows(Events(window), 3), (std::vector<std::string>{"01.09.1939|02.09.1945|Second World War"}));
+
+    // Saved under a name typed without its extension.
+    TempPath file("wars.vtl");
+    files_.paths = {file.str().substr(0, file.str().size() - 4)};
+    SendMessageA(window, WM_COMMAND, IDM_FILE_SAVE, 0);
+    ASSERT_EQ(files_.titles.size(), 1u);
+    EXPECT_EQ(files_.titles[0], GetLanguageText("TIMELINE_SAVEASTITLE"));
+    EXPECT_EQ(ReadWholeFile(file.str()), "Wars\r\nMe\r\n\r\n01-09-1939,02-09-1945,Second World War\r\n");
+    EXPECT_FALSE(FrameCommandEnabled(IDM_FILE_SAVE));
+    EXPECT_EQ(WindowText(window), std::string(GetLanguageText("TIMELINE_WINDOWTITLE")) + ": Wars - [wars.vtl]");
+    EXPECT_TRUE(boxes_.boxes.empty());
+
+    // A second save asks for no name.
+    SetDlgItemTextA(Editor(window), IDC_TIMELINE_DESCRIPTION, "Of the last century");
+    SendMessageA(window, WM_COMMAND, IDM_FILE_SAVE, 0);
+    EXPECT_EQ(files_.titles.size(), 1u);
+    EXPECT_EQ(ReadWholeFile(file.str()),
+              "Wars\r\nMe\r\nOf the last century\r\n01-09-1939,02-09-1945,Second World War\r\n");
+}
+
+TEST_F(TimelineWindowTest, EventsStayInDateOrderAndAreEditedAndDeleted)
+{
+    HWND window = OpenTimelineFile(nullptr);
+    ASSERT_NE(window, nullptr);
+    AddEvent(window, "01.01.1900", "", "b");
+    AddEvent(window, "01.01.1950", "", "c");
+    AddEvent(window, "01.01.1800", "31.12.1801", "earlier than all");
+    EXPECT_EQ(ListViewRows(Events(window), 3),
+              (std::vector<std::string>{"01.01.1800|31.12.1801|earlier than all", "01.01.1900||b", "01.01.1950||c"}));
+
+    // Edited to a later date, the event moves down.
+    SelectListViewRow(Events(window), 0);
+    EXPECT_TRUE(FrameCommandEnabled(IDM_VIEW_DATA));
+    WhenDialogOpens(FrameWindow, [](HWND dialog) {
+        EXPECT_EQ(ItemText(dialog, IDC_TIMELINE_EVENT_FROM), "01.01.1800");
+        EXPECT_EQ(ItemText(dialog, IDC_TIMELINE_EVENT_TEXT), "earlier than all");
+        SetDlgItemTextA(dialog, IDC_TIMELINE_EVENT_FROM, "01.01.2000");
+        SetDlgItemTextA(dialog, IDC_TIMELINE_EVENT_TO, "");
+        Click(dialog, IDOK);
+    });
+    SendMessageA(window, WM_COMMAND, IDM_VIEW_DATA, 0);
+    EXPECT_EQ(ListViewRows(Events(window), 3),
+              (std::vector<std::string>{"01.01.1900||b", "01.01.1950||c", "01.01.2000||earlier than all"}));
+
+    // Deleting the last of several selects the new last; deleting the only one leaves nothing selected.
+    SelectListViewRow(Events(window), 2);
+    SendMessageA(window, WM_COMMAND, IDM_EDIT_DELETE, 0);
+    EXPECT_EQ(ListViewRows(Events(window), 3), (std::vector<std::string>{"01.01.1900||b", "01.01.1950||c"}));
+    EXPECT_EQ(SelectedEvent(window), 1);
+    SendMessageA(window, WM_COMMAND, IDM_EDIT_DELETE, 0);
+    SendMessageA(window, WM_COMMAND, IDM_EDIT_DELETE, 0);
+    EXPECT_TRUE(ListViewRows(Events(window), 3).empty());
+    EXPECT_EQ(SelectedEvent(window), -1);
+    EXPECT_FALSE(FrameCommandEnabled(IDM_EDIT_DELETE));
+    EXPECT_TRUE(FrameCommandEnabled(IDM_FILE_SAVE));
+}
+
+TEST_F(TimelineWindowTest, ADateThatDoesNotReadKeepsTheDialogAndTheEventAsTheyWere)
+{
+    HWND window = OpenTimelineFile(nullptr);
+    ASSERT_NE(window, nullptr);
+    AddEvent(window, "05.05.1805", "06.06.1806", "kept");
+    SelectListViewRow(Events(window), 0);
+    std::string stillOpen;
+    WhenDialogOpens(FrameWindow, [&](HWND dialog) {
+        SetDlgItemTextA(dialog, IDC_TIMELINE_EVENT_FROM, "01.01.1900");
+        SetDlgItemTextA(dialog, IDC_TIMELINE_EVENT_TO, "soon");
+        SetDlgItemTextA(dialog, IDC_TIMELINE_EVENT_TEXT, "changed");
+        Click(dialog, IDOK);
+        stillOpen = IsWindow(dialog) ? "open" : "closed";
+        EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_TIMELINE_EVENT_TO));
+        Click(dialog, IDCANCEL);
+    });
+    SendMessageA(window, WM_COMMAND, IDM_VIEW_DATA, 0);
+    EXPECT_EQ(stillOpen, "open");
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_NE(boxes_.boxes[0].text.find("{dd}.{mm}.{yyyy}"), std::string::npos) << boxes_.boxes[0].text;
+    EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+    // The accepted from-date did not reach the event either.
+    EXPECT_EQ(ListViewRows(Events(window), 3), (std::vector<std::string>{"05.05.1805|06.06.1806|kept"}));
+}
+
+TEST_F(TimelineWindowTest, TheDateFieldsTakeTheMaskOfTheInputPicture)
+{
+    const struct {
+        int inputFormat;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {3, "12031900", "12.03.1900"},
+        {5, "19000312", "1900.03.12"},
+        {6, "1203", "12-03-"},
+        {0, "12031900", "12031900"},
+    };
+    HWND window = OpenTimelineFile(nullptr);
+    ASSERT_NE(window, nullptr);
+    for (const auto& c : cases) {
+        CurrentSettings.dateFormat.InputFormat = c.inputFormat;
+        std::string shown;
+        WhenDialogOpens(FrameWindow, [&](HWND dialog) {
+            HWND from = GetDlgItem(dialog, IDC_TIMELINE_EVENT_FROM);
+            SetFocus(from);
+            for (const char* p = c.typed; *p != '\0'; ++p)
+                SendMessageA(from, WM_CHAR, static_cast<WPARAM>(*p), 1);
+            shown = WindowText(from);
+            if (c.inputFormat == 3)
+                test_support::PauseForScreenshot("timeline_event_dialog");
+            Click(dialog, IDCANCEL);
+        });
+        SendMessageA(window, WM_COMMAND, IDM_INSERT_EVENT, 0);
+        EXPECT_EQ(shown, c.shown) << c.typed;
+    }
+    // A modifier word is typed as it stands.
+    RegisterFormattedEditClass();
+    HWND field = CreateWindowA(FormattedEditClass, "", WS_CHILD, 0, 0, 100, 20, FrameWindow, nullptr, AppInstance,
+                               nullptr);
+    SendMessageA(field, FormattedEditSetMask, 0, reinterpret_cast<LPARAM>("##.##.####"));
+    for (const char* p = "abt 12"; *p != '\0'; ++p)
+        SendMessageA(field, WM_CHAR, static_cast<WPARAM>(*p), 1);
+    EXPECT_EQ(WindowText(field), "abt 12");
+    DestroyWindow(field);
+}
+
+TEST_F(TimelineWindowTest, AFailedSaveIsToldAndTheChangesStayToBeSaved)
+{
+    HWND window = OpenTimelineFile(nullptr);
+    ASSERT_NE(window, nullptr);
+    SetDlgItemTextA(Editor(window), IDC_TIMELINE_TITLE, "Lost?");
+    TempPath folder("none");
+    files_.paths = {folder.str() + "\\missing folder\\x.vtl"};
+    SendMessageA(window, WM_COMMAND, IDM_FILE_SAVE, 0);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("TIMELINE_SAVEERROR"));
+    EXPECT_TRUE(FrameCommandEnabled(IDM_FILE_SAVE)) << "still changed";
+
+    // Closing asks again; Yes saves, fails again, and the window stays.
+    boxes_.boxes.clear();
+    boxes_.answer = IDYES;
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(TimelineWindows().size(), 1u);
+    ASSERT_EQ(boxes_.boxes.size(), 2u);
+    EXPECT_EQ(boxes_.boxes[0].text, std::string(GetLanguageText("TIMELINE_SAVE")) + " x.vtl?");
+    EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("TIMELINE_SAVETITLE"));
+    EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION));
+}
+
+TEST_F(TimelineWindowTest, TheCloseQuestionKeepsTheWindowUnlessTheChangesAreSavedOrDropped)
+{
+    const struct {
+        const char* what;
+        int answer;
+        const char* savePath; // "" cancels the save dialog
+        std::size_t windows;
+    } cases[] = {
+        {"Cancel", IDCANCEL, "", 1},
+        {"Yes, then Cancel in the save dialog", IDYES, "", 1},
+        {"No", IDNO, "", 0},
+        {"Yes, and a name", IDYES, "saved.vtl", 0},
+    };
+    for (const auto& c : cases) {
+        HWND window = OpenTimelineFile(nullptr);
+        ASSERT_NE(window, nullptr);
+        SetDlgItemTextA(Editor(window), IDC_TIMELINE_TITLE, "Changed");
+        TempPath file("saved.vtl");
+        files_.paths = {c.savePath[0] != '\0' ? file.str() : ""};
+        boxes_.boxes.clear();
+        boxes_.answer = c.answer;
+        SendMessageA(window, WM_CLOSE, 0, 0);
+        Pump();
+        ASSERT_FALSE(boxes_.boxes.empty()) << c.what;
+        EXPECT_EQ(boxes_.boxes[0].text, std::string(GetLanguageText("TIMELINE_SAVE")) + " " +
+                                            GetLanguageText("TIMELINE_NONAME") + "?")
+            << c.what;
+        EXPECT_EQ(TimelineWindows().size(), c.windows) << c.what;
+        if (c.savePath[0] != '\0') {
+            EXPECT_EQ(ReadWholeFile(file.str()).substr(0, 9), "Changed\r\n") << c.what;
+        }
+        if (c.windows != 0) {
+            boxes_.answer = IDNO;
+            SendMessageA(window, WM_CLOSE, 0, 0);
+        }
+        EXPECT_TRUE(TimelineWindows().empty()) << c.what;
+    }
+}
+
+TEST_F(TimelineWindowTest, ATimelineFileOpensInAWindowThatStaysWhenTheDatabaseCloses)
+{
+    TempPath file("history.vtl");
+    std::ofstream(file.str(), std::ios::binary)
+        << "Nordic history\nKari\nWars and treaties\n01-01-1700,10-09-1721,The Great Northern War\n"
+           "08-07-1709,,Poltava\n";
+    HWND window = OpenTimelineFile(file.c_str());
+    ASSERT_NE(window, nullptr);
+    Pump();
+    EXPECT_EQ(WindowText(window),
+              std::string(GetLanguageText("TIMELINE_WINDOWTITLE")) + ": Nordic history - [history.vtl]");
+    EXPECT_EQ(ItemText(Editor(window), IDC_TIMELINE_AUTHOR), "Kari");
+    EXPECT_EQ(ItemText(Editor(window), IDC_TIMELINE_DESCRIPTION), "Wars and treaties");
+    EXPECT_EQ(ListViewRows(Events(window), 3),
+              (std::vector<std::string>{"01.01.1700|10.09.1721|The Great Northern War", "08.07.1709||Poltava"}));
+    EXPECT_FALSE(FrameCommandEnabled(IDM_FILE_SAVE)) << "a file just read has nothing to save";
+    SelectListViewRow(Events(window), 1);
+    test_support::PauseForScreenshot("timeline_window_full");
+
+    // The database closing asks each window; this one neither closes nor stops the close.
+    EXPECT_EQ(SendMessageA(window, WM_QUERYCLOSECHILD, 0, 0), 0);
+    EXPECT_EQ(TimelineWindows().size(), 1u);
+
+    // A file that cannot be read makes no window, and the user is told.
+    EXPECT_EQ(OpenTimelineFile((file.str() + ".missing").c_str()), nullptr);
+    EXPECT_EQ(TimelineWindows().size(), 1u);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, GetLanguageText("TIMELINE_OPENERROR_INVALIDPATH"));
+}
+
+TEST_F(TimelineWindowTest, AWindowTakesATimelineMadeElsewhere)
+{
+    auto timeline = std::make_unique<Timeline>();
+    timeline->SetTitle("Timeline of Anna");
+    TimelineEvent event = {};
+    event.from = EmptyDateValue();
+    event.from.day = 3;
+    event.from.month = 4;
+    event.from.SetYear(1850);
+    event.to = EmptyDateValue();
+    std::strcpy(event.text, "Birth");
+    timeline->AddEvent(event);
+    HWND window = CreateTimelineWindow(std::move(timeline));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(ItemText(Editor(window), IDC_TIMELINE_TITLE), "Timeline of Anna");
+    EXPECT_EQ(ListViewRows(Events(window), 3), (std::vector<std::string>{"03.04.1850||Birth"}));
+    EXPECT_EQ(CreateTimelineWindow(nullptr), nullptr);
+}
+
+} // namespace
