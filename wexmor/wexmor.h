@@ -72,6 +72,14 @@ enum {
 /* Import result when memory ran out while a record was being read. */
 enum { WZ_IMPORT_NO_MEMORY = 120 };
 
+/* ReadWZFileEnd results besides 0 (the root element closed, and after it nothing but white space, comments
+ * and processing instructions). */
+enum {
+    WZ_FILE_GOES_ON = 121, /* something else stands where the totals or the root end tag belong (a record out
+                            * of its section's order), or after the root end tag */
+    WZ_FILE_CUT = 123      /* the file ends before its root element is closed */
+};
+
 /* Special results of the address part readers. */
 enum { WZ_ADDRESS_LINE_BREAK = 127, WZ_ADDRESS_END = -1 };
 
@@ -115,6 +123,11 @@ int WZAPI GetProgress(WexmorFile* file);
  * where reading stopped with a caret under it. Copied with its terminator when shorter than size, else the
  * buffer is left empty (nothing is written for size 0). Returns the context's length either way. */
 int WZAPI GetErrorStructure(char* buffer, int size, WexmorFile* file);
+/* Reads on to the end of a file being read: with WZ_NEXT what follows the last task must be the totals
+ * (skipped) and the root end tag; with WZ_SEEK any material before the root end tag is passed over, which
+ * tells a file cut off from one damaged where an import failed. Answers 0, WZ_FILE_GOES_ON or WZ_FILE_CUT
+ * (also for a handle not opened for reading); GetErrorStructure then shows where reading stopped. */
+int WZAPI ReadWZFileEnd(int flag, WexmorFile* file);
 
 /* ---- Simple date and date ---------------------------------------------------------------------------- */
 

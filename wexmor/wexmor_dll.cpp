@@ -128,4 +128,11 @@ int WZAPI GetProgress(WexmorFile* file)
     return static_cast<int>(done * 100 / file->size);
 }
 
+int WZAPI ReadWZFileEnd(int flag, WexmorFile* file)
+{
+    if (!file || file->writing || !file->data)
+        return WZ_FILE_CUT;
+    return ReadFileEnd(*file, flag);
+}
+
 } // extern "C"

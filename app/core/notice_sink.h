@@ -23,6 +23,7 @@ enum Notice : std::uint32_t {
     NoticeRepRefsChanged = 0x2283,
     NoticeSourceSaved = 0x2284,
     NoticeRecordsImported = 0x2288, // an import committed records into the open database: read them again
+    NoticeExcerptStored = 0x2289,   // (source id, excerpt id): a new excerpt stored outside its source's window
 };
 
 class NoticeSink {

@@ -129,9 +129,10 @@ enum class WexmorSection {
     End,
 };
 
-// Error number written when the file goes on after its last task (an element out of its section's order,
-// or the file cut off before its end).
-inline constexpr int WexmorImportNotAtEnd = 121;
+// Error numbers written when the file goes on after its last task (an element out of its section's order,
+// or anything but comments after the root element), and when it ends before its root element is closed.
+inline constexpr int WexmorImportNotAtEnd = WZ_FILE_GOES_ON;
+inline constexpr int WexmorImportCutOff = WZ_FILE_CUT;
 // Error number written when the database refused a write.
 inline constexpr int WexmorImportDatabaseRefused = 122;
 
@@ -176,7 +177,6 @@ public:
 private:
     void EndSection(bool counted, int count);
     void FailWith(int error, bool writeCount);
-    bool AtEndOfFile();
 
     Database& database_;
     ImportWizardData& block_;
@@ -184,7 +184,6 @@ private:
     WexmorFile* file_ = nullptr;
     std::unique_ptr<EngineTransaction> transaction_;
     DatabaseHeader savedHeader_ = {};
-    bool endsProperly_ = false;
     Status status_ = Status::Failed;
     WexmorSection section_ = WexmorSection::Repositories;
     int count_ = 0;

@@ -1,5 +1,4 @@
 // The driver of the Wexmor import: the file, the transaction, the order of the sections and the log.
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,7 +9,6 @@
 #include "exchange/import_log.h"
 #include "exchange/wexmor_import.h"
 #include "language/language_table.h"
-#include "platform/file.h"
 
 namespace {
 
@@ -31,19 +29,6 @@ int ReadElement(WexmorFile* file, Record* (*create)(), int (*import)(WexmorFile*
         (context.*handle)(record);
     release(record);
     return result;
-}
-
-// Whether an element of the record's type stands next (read or malformed): only its end code says no.
-template <typename Record>
-bool ElementNext(WexmorFile* file, Record* (*create)(), int (*import)(WexmorFile*, int, Record*),
-                 void (*release)(Record*), int endCode)
-{
-    Record* record = create();
-    if (record == nullptr)
-        return false;
-    const int result = import(file, WZ_NEXT, record);
-    release(record);
-    return result != endCode;
 }
 
 struct SectionInfo {
@@ -74,39 +59,6 @@ SectionInfo InfoOf(WexmorSection section)
         break;
     }
     return {0, nullptr};
-}
-
-// True when the file's last characters, blanks apart, are the root's end tag: a file cut off after its
-// last complete element is no whole file.
-bool EndsWithRootEndTag(const char* path)
-{
-    platform::FileOpenOptions options;
-    platform::File file = platform::File::Open(path, options);
-    if (!file.IsOpen())
-        return false;
-    const std::int64_t size = file.Size();
-    if (size <= 0)
-        return false;
-    char tail[256] = {};
-    const std::uint64_t length = std::min<std::uint64_t>(static_cast<std::uint64_t>(size), sizeof tail);
-    if (file.ReadAt(static_cast<std::uint64_t>(size) - length, tail, length) != static_cast<std::int64_t>(length))
-        return false;
-    std::size_t end = length;
-    while (end > 0 && (tail[end - 1] == ' ' || tail[end - 1] == '\r' || tail[end - 1] == '\n' ||
-                       tail[end - 1] == '\t' || tail[end - 1] == '\0'))
-        --end;
-    static constexpr char RootEnd[] = "</wexmor>";
-    constexpr std::size_t rootEndLength = sizeof RootEnd - 1;
-    if (end < rootEndLength)
-        return false;
-    for (std::size_t i = 0; i < rootEndLength; ++i) {
-        char c = tail[end - rootEndLength + i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != RootEnd[i])
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -147,7 +99,6 @@ WexmorImportDriver::Opening WexmorImportDriver::Open()
 {
     Close();
     status_ = Status::Failed;
-    endsProperly_ = EndsWithRootEndTag(block_.inputPath);
     file_ = CreateWZFile(block_.inputPath, WZ_MODE_READ);
     if (file_ == nullptr) {
         block_.failed = 1;
@@ -214,8 +165,9 @@ WexmorImportDriver::Status WexmorImportDriver::Step()
         result = ReadElement(file_, CreateTask, TaskImport, ReleaseTask, c, &WexmorImportContext::ImportTask);
         break;
     case WexmorSection::End:
-        if (!AtEndOfFile()) {
-            FailWith(WexmorImportNotAtEnd, false);
+        // Whole only when the root element closes after the last task, whatever follows it.
+        if (const int end = ReadWZFileEnd(WZ_NEXT, file_); end != 0) {
+            FailWith(end, false);
             return status_;
         }
         status_ = Status::Finished;
@@ -267,24 +219,15 @@ void WexmorImportDriver::FailWith(int error, bool writeCount)
         WriteImportLog(block_, SubstituteText(GetLanguageText(key), {std::to_string(code)}));
         WriteImportLog(block_, "\r\n\r\n");
     } else {
-        WriteImportError(block_, error == WexmorImportNotAtEnd ? nullptr : file_, error);
+        // Where a file cut off stops tells nothing.
+        WriteImportError(block_, error == WexmorImportCutOff ? nullptr : file_, error);
+        // An element that could not be read may be one that the file ends in: the log says so.
+        if (section_ != WexmorSection::End && error != WZ_IMPORT_NO_MEMORY &&
+            ReadWZFileEnd(WZ_SEEK, file_) == WexmorImportCutOff)
+            WriteImportError(block_, nullptr, WexmorImportCutOff);
     }
     block_.failed = 1;
     status_ = Status::Failed;
-}
-
-bool WexmorImportDriver::AtEndOfFile()
-{
-    const bool elementNext =
-        ElementNext(file_, CreateRepository, RepositoryImport, ReleaseRepository, WZ_END_REPOSITORY) ||
-        ElementNext(file_, CreateSource, SourceImport, ReleaseSource, WZ_END_SOURCE) ||
-        ElementNext(file_, CreateExcerpt, ExcerptImport, ReleaseExcerpt, WZ_END_EXCERPT) ||
-        ElementNext(file_, CreateEventtype, EventtypeImport, ReleaseEventtype, WZ_END_EVENTTYPE) ||
-        ElementNext(file_, CreatePerson, PersonImport, ReleasePerson, WZ_END_PERSON) ||
-        ElementNext(file_, CreateAssertion, AssertionImport, ReleaseAssertion, WZ_END_ASSERTION) ||
-        ElementNext(file_, CreateObjective, ObjectiveImport, ReleaseObjective, WZ_END_OBJECTIVE) ||
-        ElementNext(file_, CreateTask, TaskImport, ReleaseTask, WZ_END_TASK);
-    return !elementNext && endsProperly_;
 }
 
 void WexmorImportDriver::Cancel()

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <commctrl.h>
+
 void CentreOnOwner(HWND dialog)
 {
     HWND owner = GetWindow(dialog, GW_OWNER);
@@ -25,4 +27,11 @@ void CentreOnOwner(HWND dialog)
     left = std::max(static_cast<int>(work.left), std::min(left, static_cast<int>(work.right) - width));
     top = std::max(static_cast<int>(work.top), std::min(top, static_cast<int>(work.bottom) - height));
     SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int CALLBACK CentreSheetOnOwner(HWND sheet, UINT message, LPARAM)
+{
+    if (message == PSCB_INITIALIZED)
+        CentreOnOwner(sheet);
+    return 0;
 }

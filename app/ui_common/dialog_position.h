@@ -6,3 +6,7 @@
 // Moves `dialog` so that its centre lies on its owner's centre (the screen's work area when it has no
 // owner), then pulls it inside the work area of the owner's monitor. Called from WM_INITDIALOG.
 void CentreOnOwner(HWND dialog);
+
+// The callback of a property sheet or wizard (PSH_USECALLBACK, pfnCallback): centres the sheet on its owner
+// once it is made, as CentreOnOwner does a dialog.
+int CALLBACK CentreSheetOnOwner(HWND sheet, UINT message, LPARAM parameter);

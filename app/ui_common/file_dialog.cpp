@@ -2,10 +2,27 @@
 
 #include <string>
 
+#include "ui_common/dialog_position.h"
+
 namespace {
 
 FileDialogAnswerer g_answerer = nullptr;
 void* g_answererContext = nullptr;
+
+// The common file dialogs open where the system puts them (under Wine the screen's corner): a hook
+// centres the dialog on its owner once it is laid out.
+UINT_PTR CALLBACK CentringHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
+{
+    if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE)
+        CentreOnOwner(GetParent(hook));
+    return 0;
+}
+
+void CentreOnItsOwner(OPENFILENAMEA& dialog)
+{
+    dialog.Flags |= OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING;
+    dialog.lpfnHook = CentringHook;
+}
 
 } // namespace
 
@@ -13,6 +30,7 @@ bool ShowSaveFileDialog(OPENFILENAMEA& dialog)
 {
     if (g_answerer)
         return g_answerer(dialog, g_answererContext);
+    CentreOnItsOwner(dialog);
     return GetSaveFileNameA(&dialog) != FALSE;
 }
 
@@ -20,6 +38,7 @@ bool ShowOpenFileDialog(OPENFILENAMEA& dialog)
 {
     if (g_answerer)
         return g_answerer(dialog, g_answererContext);
+    CentreOnItsOwner(dialog);
     return GetOpenFileNameA(&dialog) != FALSE;
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 
 // Shows the save-file dialog (GetSaveFileNameA) unless an answerer is set, which then chooses the file.
-// True when a file was chosen: its path is in dialog.lpstrFile.
+// True when a file was chosen: its path is in dialog.lpstrFile. The dialog opens centred on its owner.
 bool ShowSaveFileDialog(OPENFILENAMEA& dialog);
 // The same for the open-file dialog (GetOpenFileNameA).
 bool ShowOpenFileDialog(OPENFILENAMEA& dialog);

@@ -44,6 +44,7 @@ bool IsRelayedNotice(UINT message)
     case WM_REPREFSCHANGED:
     case WM_SOURCESAVED:
     case WM_RECORDSIMPORTED:
+    case WM_EXCERPTSTORED:
         return true;
     default:
         return false;

@@ -32,6 +32,8 @@ inline constexpr UINT WM_REPREFSCHANGED = 0x2283;
 inline constexpr UINT WM_SOURCESAVED = 0x2284;
 // An import committed records into the open database: every window showing its records reads them again.
 inline constexpr UINT WM_RECORDSIMPORTED = 0x2288;
+// (source id, excerpt id): a new excerpt was stored through a citation; the source's window lists it too.
+inline constexpr UINT WM_EXCERPTSTORED = 0x2289;
 // Posted by the frame to itself when it is created: reopen the last database.
 inline constexpr UINT WM_REOPENDATABASE = 0x22DD;
 // Sent by a report run to the frame: (record kind, 0); the id of such a record that a child shows.

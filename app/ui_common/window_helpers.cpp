@@ -1,5 +1,6 @@
 #include "ui_common/window_helpers.h"
 
+#include "exchange/import_log.h"
 #include "language/language_table.h"
 #include "settings/settings.h"
 #include "ui_common/frame_globals.h"
@@ -80,6 +81,18 @@ int ShowHelpTopic(UINT command, const char* topic)
     if (help)
         help(nullptr, target.c_str(), HelpDisplayTopic, 0);
     return 1;
+}
+
+void ShowHelpTopicOrSayMissing(HWND owner, const char* topic)
+{
+    char path[MAX_PATH];
+    HelpFilePath(path, sizeof path);
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
+        const std::string text = SubstituteText(GetLanguageText("HELP_MISSING"), {path});
+        ShowMessageBox(owner, text.c_str(), GetLanguageText("HELP_MISSING_TITLE"), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    ShowHelpTopic(HelpDisplayTopic, topic);
 }
 
 void AddTooltip(HWND control, const char* text)

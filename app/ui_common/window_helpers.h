@@ -21,6 +21,9 @@ std::string HelpTopicTarget(const char* topic);
 // Opens the help file at `topic` ("Page.htm" or "Page.htm#anchor"; null for the default page), or looks
 // `topic` up as a keyword. 0 when a keyword lookup failed, else 1.
 int ShowHelpTopic(UINT command, const char* topic);
+// The Help menu's topics: opens the help file at `topic`, or, when the file is not there (no help file
+// ships yet), says so in a box over `owner` instead of doing nothing.
+void ShowHelpTopicOrSayMissing(HWND owner, const char* topic);
 
 // Gives `control` a tooltip of `text` (which must stay valid while the tool exists) / takes it away.
 void AddTooltip(HWND control, const char* text);

@@ -108,5 +108,7 @@ void LoadRest(WexmorFile& file);
 
 // The import protocol: 0 when the element's start tag "<name" has been consumed, else the end code.
 int BeginImport(WexmorFile* file, int flag, const char* name, int endCode);
+// What follows the last section (ReadWZFileEnd): 0, WZ_FILE_GOES_ON or WZ_FILE_CUT.
+int ReadFileEnd(WexmorFile& file, int flag);
 
 } // namespace wexmor

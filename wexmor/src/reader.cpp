@@ -1,11 +1,13 @@
 // The reader's cursor and primitives. The input is held with one terminating zero byte, and every scan
 // stops at a zero byte, so no reader can run past the end of the input.
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "file.h"
+#include "wexmor.h"
 #include "words.h"
 
 namespace wexmor {
@@ -384,6 +386,173 @@ void LoadElement(WexmorFile& file, const char* name)
 void LoadRest(WexmorFile& file)
 {
     while (ReadMore(file)) {
+    }
+}
+
+namespace {
+
+// The read position stands at the end of the input: the end of the file, or a zero byte, which ends every
+// scan. Loads on (dropping what was read) to tell.
+bool AtEndOfInput(WexmorFile& file)
+{
+    while (file.pos == file.data + file.filled) {
+        DropRead(file);
+        if (!ReadMore(file))
+            break;
+    }
+    return *file.pos == '\0';
+}
+
+// Makes sure that kLookahead bytes from the read position are loaded, or whatever the file has left.
+void LoadLookahead(WexmorFile& file)
+{
+    while (!LookaheadLoaded(file, file.pos)) {
+        DropRead(file);
+        if (!ReadMore(file))
+            break;
+    }
+}
+
+void PassBlanks(WexmorFile& file)
+{
+    do {
+        SkipWhitespace(file);
+    } while (file.pos == file.data + file.filled && !AtEndOfInput(file));
+}
+
+// Moves the read position past the next `terminator`, loading on as it goes; false, at the end of the
+// input, when there is none.
+bool PassBeyond(WexmorFile& file, const char* terminator)
+{
+    const size_t length = std::strlen(terminator);
+    for (;;) {
+        if (const char* found = std::strstr(file.pos, terminator)) {
+            file.pos = found + length;
+            return true;
+        }
+        const char* end = file.data + file.filled;
+        const char* from = file.pos;
+        file.pos += std::strlen(file.pos);
+        if (file.pos != end)
+            return false; // a zero byte ends the input
+        // The terminator may begin in the last bytes loaded.
+        file.pos = std::max(from, end - std::min(static_cast<size_t>(end - file.data), length - 1));
+        DropRead(file);
+        if (!ReadMore(file)) {
+            file.pos = file.data + file.filled;
+            return false;
+        }
+    }
+}
+
+enum class EndTag {
+    Absent,    // no end tag of the name stands here; nothing consumed
+    Closed,    // consumed
+    Malformed, // "</" and the name, then something other than blanks and ">"
+    Cut,       // the input ends inside the tag
+};
+
+// At "</": the end tag of `name`, with blanks allowed before its ">".
+EndTag PassEndTag(WexmorFile& file, const char* name)
+{
+    const size_t length = std::strlen(name);
+    LoadLookahead(file);
+    if (file.pos[0] != '<' || file.pos[1] != '/')
+        return EndTag::Absent;
+    if (!TagNames(file.pos + 2, name, length) || file.pos[2 + length] == '/') {
+        // The input may end inside the name (the lookahead is loaded, so a shorter rest is the end).
+        const size_t left = std::strlen(file.pos + 2);
+        const bool cut = left < length && EqualsIgnoreCase(file.pos + 2, name, left);
+        return cut ? EndTag::Cut : EndTag::Absent;
+    }
+    file.pos += 2 + length;
+    PassBlanks(file);
+    if (*file.pos == '>') {
+        ++file.pos;
+        return EndTag::Closed;
+    }
+    return AtEndOfInput(file) ? EndTag::Cut : EndTag::Malformed;
+}
+
+bool Starts(const WexmorFile& file, const char* text)
+{
+    return std::strncmp(file.pos, text, std::strlen(text)) == 0;
+}
+
+// The totals hold counts only: they end at their own end tag.
+int PassTotals(WexmorFile& file)
+{
+    for (;;) {
+        if (!PassBeyond(file, "<"))
+            return WZ_FILE_CUT;
+        --file.pos;
+        switch (PassEndTag(file, "total")) {
+        case EndTag::Closed:
+            return 0;
+        case EndTag::Malformed:
+            return WZ_FILE_GOES_ON;
+        case EndTag::Cut:
+            return WZ_FILE_CUT;
+        case EndTag::Absent:
+            ++file.pos;
+            break;
+        }
+    }
+}
+
+} // namespace
+
+int ReadFileEnd(WexmorFile& file, int flag)
+{
+    bool rootClosed = false;
+    for (;;) {
+        PassBlanks(file);
+        if (AtEndOfInput(file))
+            return rootClosed ? 0 : WZ_FILE_CUT;
+        LoadLookahead(file);
+        file.elementStart = file.pos;
+        // Comments and processing instructions may stand anywhere. One that does not end cuts the file off
+        // inside the root; after the root it is no comment but something else.
+        if (Starts(file, "<!--") || Starts(file, "<?")) {
+            const bool comment = file.pos[1] == '!';
+            file.pos += comment ? 4 : 2;
+            if (!PassBeyond(file, comment ? "-->" : "?>"))
+                return rootClosed ? WZ_FILE_GOES_ON : WZ_FILE_CUT;
+            continue;
+        }
+        if (rootClosed)
+            return WZ_FILE_GOES_ON;
+        const EndTag root = PassEndTag(file, "wexmor");
+        if (root == EndTag::Closed) {
+            rootClosed = true;
+            continue;
+        }
+        if (root == EndTag::Cut)
+            return WZ_FILE_CUT;
+        if (flag == WZ_NEXT) {
+            if (root == EndTag::Absent && IsStartTagNext(file, "total")) {
+                if (const int totals = PassTotals(file); totals != 0)
+                    return totals;
+                continue;
+            }
+            // Something else: a tag that the input ends in is a file cut off, anything else stands out of
+            // its place.
+            const size_t rest = std::strlen(file.pos);
+            const bool endLoaded = file.loadedToEnd || rest < static_cast<size_t>(file.data + file.filled - file.pos);
+            const bool tagCut = *file.pos == '<' && !std::strchr(file.pos, '>') && endLoaded;
+            return tagCut ? WZ_FILE_CUT : WZ_FILE_GOES_ON;
+        }
+        // Searching: whatever stands before the root end tag is passed over, character data and markup alike.
+        if (Starts(file, "<![CDATA[")) {
+            file.pos += 9;
+            if (!PassBeyond(file, "]]>"))
+                return WZ_FILE_CUT;
+            continue;
+        }
+        ++file.pos;
+        if (!PassBeyond(file, "<"))
+            return WZ_FILE_CUT;
+        --file.pos;
     }
 }
 

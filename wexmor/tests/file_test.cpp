@@ -256,3 +256,62 @@ TEST(WexmorFile, AFileFarLargerThanTheReadingWindowReadsEveryElementWhole)
     ReleaseRepository(after);
     EXPECT_GT(GetProgress(fixture.File()), 95);
 }
+
+// What follows the last section decides whether the file is whole: the root element must close; after it
+// white space, comments and processing instructions may stand, of any length.
+TEST(WexmorFile, TheFileEndIsReadOnToTheRootEndTag)
+{
+    const std::string totals = kEmptyTotals.substr(0, kEmptyTotals.size() - std::string("</wexmor>").size());
+    const std::string chunkOfBlanks(2 << 20, ' ');
+    const std::string longComment = "<!--" + std::string(3 << 19, 'c') + "-->";
+    const std::string longText(3 << 19, 't');
+    struct Case {
+        const char* name;
+        int flag;
+        std::string body;
+        int result;
+    } cases[] = {
+        {"as written", WZ_NEXT, kEmptyTotals, 0},
+        {"without totals", WZ_NEXT, "</wexmor>", 0},
+        {"blanks after the root", WZ_NEXT, kEmptyTotals + std::string(300, ' ') + "\r\n", 0},
+        {"blanks beyond the reading window", WZ_NEXT, kEmptyTotals + chunkOfBlanks, 0},
+        {"comments and instructions after the root", WZ_NEXT,
+         kEmptyTotals + "\r\n<!-- saved by hand -->\r\n<?check done?>\n<!---->", 0},
+        {"a comment beyond the reading window", WZ_NEXT, kEmptyTotals + longComment, 0},
+        {"comments before the end tags", WZ_NEXT, "<!-- a --> <?pi?>" + totals + "<!-- b --></wexmor>", 0},
+        {"blanks before the closing brackets", WZ_NEXT, "<total><tasks>0</tasks></total \r\n></WEXMOR \t\r\n>", 0},
+        {"a zero byte ends the input", WZ_NEXT, kEmptyTotals + std::string(3, '\0') + "junk", 0},
+        {"nothing after the last task", WZ_NEXT, "", WZ_FILE_CUT},
+        {"cut inside the totals", WZ_NEXT, "<total><repositories>0</repositories><sources>", WZ_FILE_CUT},
+        {"cut inside the root end tag's name", WZ_NEXT, totals + "</wexm", WZ_FILE_CUT},
+        {"cut before the root end tag's bracket", WZ_NEXT, totals + "</wexmor  ", WZ_FILE_CUT},
+        {"cut inside an element's tag", WZ_NEXT, totals + "<objecti", WZ_FILE_CUT},
+        {"cut inside a comment", WZ_NEXT, totals + "<!-- never", WZ_FILE_CUT},
+        {"an element out of order", WZ_NEXT, "<objective id=\"O1\"></objective>" + kEmptyTotals, WZ_FILE_GOES_ON},
+        {"text after the root", WZ_NEXT, kEmptyTotals + "\r\nmore", WZ_FILE_GOES_ON},
+        {"a second root", WZ_NEXT, kEmptyTotals + "<wexmor></wexmor>", WZ_FILE_GOES_ON},
+        {"an unclosed comment after the root", WZ_NEXT, kEmptyTotals + "<!-- never", WZ_FILE_GOES_ON},
+        {"an end tag of another name", WZ_NEXT, totals + "</wexmorx>", WZ_FILE_GOES_ON},
+        {"searching past a damaged element", WZ_SEEK, "<person id=\"P1\"><name>" + longText + "</person>" + kEmptyTotals,
+         0},
+        {"searching in a file cut inside an element", WZ_SEEK, "<person id=\"P1\"><name>" + longText, WZ_FILE_CUT},
+        {"an end tag inside character data is none", WZ_SEEK, "<note><![CDATA[</wexmor>]]></note>", WZ_FILE_CUT},
+    };
+    for (const Case& c : cases) {
+        ReadFixture fixture(c.body);
+        ASSERT_NE(fixture.File(), nullptr) << c.name;
+        EXPECT_EQ(ReadWZFileEnd(c.flag, fixture.File()), c.result) << c.name;
+    }
+}
+
+TEST(WexmorFile, TheFileEndShowsWhatStandsOutOfOrder)
+{
+    ReadFixture fixture("<objective id=\"O7\"><title>t</title></objective>" + kEmptyTotals);
+    ASSERT_EQ(ReadWZFileEnd(WZ_NEXT, fixture.File()), WZ_FILE_GOES_ON);
+    EXPECT_NE(fixture.Context().find("<objective id=\"O7\">"), std::string::npos) << fixture.Context();
+
+    EXPECT_EQ(ReadWZFileEnd(WZ_NEXT, nullptr), WZ_FILE_CUT);
+    TempFile temp;
+    FileHandle writing(CreateWZFile(temp.Path(), WZ_MODE_WRITE));
+    EXPECT_EQ(ReadWZFileEnd(WZ_NEXT, writing.file), WZ_FILE_CUT);
+}

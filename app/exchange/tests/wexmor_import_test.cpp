@@ -789,7 +789,7 @@ TEST_F(WexmorImportTest, DamagedOrIncompleteFilesLeaveTheDatabaseUnchanged)
         {"damaged person", whole.substr(0, secondPerson) + "<person id=\"P2\" sex=\"male\"><personalname>" +
                                whole.substr(secondPerson + 60),
          CountLine("IMPORT_MESSAGE_PERSONS", 1) + GetLanguageText("IMPORT_ERROR28")},
-        {"cut after the last task", whole.substr(0, lastTaskEnd), GetLanguageText("IMPORT_ERROR121")},
+        {"cut after the last task", whole.substr(0, lastTaskEnd), GetLanguageText("IMPORT_ERROR123")},
         {"an objective after the tasks",
          whole.substr(0, lastTaskEnd) + whole.substr(objective, whole.find("</objective>") + 12 - objective) +
              whole.substr(lastTaskEnd),
@@ -815,6 +815,53 @@ TEST_F(WexmorImportTest, DamagedOrIncompleteFilesLeaveTheDatabaseUnchanged)
                                    whole.substr(secondPerson + 60));
     ImportRun run(*database, path.str());
     EXPECT_NE(run.Log().find("^"), std::string::npos) << "the reader's context shows where it stopped";
+}
+
+// A file is whole when its root element closes: what XML allows after it is no reason to refuse it, and a
+// file that ends before it is refused as cut off, also where it ends inside an element.
+TEST_F(WexmorImportTest, AFileIsWholeWhenItsRootElementCloses)
+{
+    ExportWholeFile(file_.str());
+    const std::string whole = ReadWholeFile(file_.str());
+    const std::string rootEnd = "</wexmor>";
+    ASSERT_EQ(whole.rfind(rootEnd), whole.size() - rootEnd.size());
+    const std::string beforeRootEnd = whole.substr(0, whole.size() - rootEnd.size());
+    const std::size_t secondPerson = whole.find("<person id=\"P2\"");
+    const std::size_t objective = whole.find("<objective");
+    const std::size_t lastTaskEnd = whole.rfind("</task>") + 7;
+    const std::string cut = GetLanguageText("IMPORT_ERROR123");
+    const std::string goesOn = GetLanguageText("IMPORT_ERROR121");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool stored;
+        std::string logHas;
+        bool saysCut;
+    } cases[] = {
+        {"blanks after the root", whole + std::string(300, ' ') + "\r\n", true, "", false},
+        {"a comment after the root", whole + "\r\n<!-- exported for the family -->\r\n", true, "", false},
+        {"an instruction after the root", whole + "<?archive box=\"3\"?>", true, "", false},
+        {"blanks inside the end tag", beforeRootEnd + "</wexmor\r\n>", true, "", false},
+        {"cut after the last task", whole.substr(0, lastTaskEnd), false, cut, true},
+        {"cut inside the end tag", beforeRootEnd + "</wexm", false, cut, true},
+        {"cut inside a person", whole.substr(0, secondPerson + 40), false, CountLine("IMPORT_MESSAGE_PERSONS", 1),
+         true},
+        {"text after the root", whole + "and more", false, goesOn, false},
+        {"an objective after the tasks",
+         whole.substr(0, lastTaskEnd) + whole.substr(objective, whole.find("</objective>") + 12 - objective) +
+             whole.substr(lastTaskEnd),
+         false, goesOn, false},
+    };
+    for (const Case& c : cases) {
+        TestDatabase database(true);
+        TempPath path("ending.wmx", "vestrada_wexmor_ending_");
+        WriteWholeFile(path.str(), c.bytes);
+        ImportRun run(*database, path.str());
+        EXPECT_EQ(run.stored, c.stored) << c.name << "\n" << run.Log();
+        EXPECT_EQ(CountRows(*database, TablePerson), c.stored ? 4 : 0) << c.name;
+        EXPECT_NE(run.Log().find(c.logHas), std::string::npos) << c.name << "\n" << run.Log();
+        EXPECT_EQ(run.Log().find(cut) != std::string::npos, c.saysCut) << c.name << "\n" << run.Log();
+    }
 }
 
 TEST_F(WexmorImportTest, UnreadableFilesAreRefusedBeforeAnythingIsWritten)

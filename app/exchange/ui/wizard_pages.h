@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "language/language_table.h"
+#include "ui_common/dialog_position.h"
 #include "ui_common/frame_globals.h"
 #include "ui_common/guarded_procedure.h"
 #include "ui_common/window_helpers.h"
@@ -76,8 +77,9 @@ INT_PTR RunWizardSheet(HWND parent, PROPSHEETPAGEA (&pages)[PageCount], const ch
 {
     PROPSHEETHEADERA sheet {};
     sheet.dwSize = sizeof sheet;
-    sheet.dwFlags = PSH_PROPSHEETPAGE | PSH_WIZARD | PSH_HASHELP | extraFlags;
+    sheet.dwFlags = PSH_PROPSHEETPAGE | PSH_WIZARD | PSH_HASHELP | PSH_USECALLBACK | extraFlags;
     sheet.hwndParent = parent;
+    sheet.pfnCallback = CentreSheetOnOwner;
     sheet.hInstance = AppInstance;
     sheet.pszCaption = GetLanguageText(captionKey);
     sheet.nPages = PageCount;

@@ -5,6 +5,7 @@
 #include "core/database_properties.h"
 #include "core/engine_transaction.h"
 #include "language/language_table.h"
+#include "ui_common/dialog_position.h"
 #include "ui_common/frame_globals.h"
 #include "ui_common/window_helpers.h"
 #include "res/frame_resource.h"
@@ -287,8 +288,9 @@ INT_PTR RunPropertySheet(Database& database, HWND parent, DWORD extraFlags)
         Page(IDD_DATABASE_OWNER, LanguageKey("PROPERTIES_OWNER_TITLE"), DatabasePropertiesOwnerDlgProc, database);
     PROPSHEETHEADERA sheet{};
     sheet.dwSize = sizeof sheet;
-    sheet.dwFlags = PSH_PROPSHEETPAGE | PSH_NOCONTEXTHELP | extraFlags;
+    sheet.dwFlags = PSH_PROPSHEETPAGE | PSH_NOCONTEXTHELP | PSH_USECALLBACK | extraFlags;
     sheet.hwndParent = parent;
+    sheet.pfnCallback = CentreSheetOnOwner;
     sheet.hInstance = AppInstance;
     sheet.pszCaption = GetLanguageText("PROPERTIES_TITLE");
     sheet.nPages = 3;

@@ -12,6 +12,7 @@
 #include "settings/settings.h"
 #include "frame/ui/about_box.h"
 #include "frame/ui/database_display.h"
+#include "ui_common/file_dialog.h"
 #include "ui_common/frame_globals.h"
 #include "frame/ui/menus.h"
 #include "frame/ui/preferences_sheet.h"
@@ -185,7 +186,7 @@ bool AskFileToOpen(HWND frame, const std::string& filter, DWORD filterIndex, con
     dialog.lpstrInitialDir = CurrentSettings.general.CurrentDir;
     dialog.lpstrDefExt = defaultExtension;
     dialog.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-    return GetOpenFileNameA(&dialog) != FALSE;
+    return ShowOpenFileDialog(dialog);
 }
 
 // Asks for a GEDCOM or Wexmor file and runs the import wizard on it.
@@ -333,13 +334,13 @@ bool RunOwnCommand(HWND frame, UINT command)
         PostMessageA(frame, WM_CLOSE, 0, 0);
         return true;
     case IDM_HELP_RG:
-        ShowHelpTopic(HelpDisplayTopic, "TOC_Stavic.htm");
+        ShowHelpTopicOrSayMissing(frame, "TOC_Stavic.htm");
         return true;
     case IDM_HELP_MAIN:
-        ShowHelpTopic(HelpDisplayTopic, "Welcome.htm");
+        ShowHelpTopicOrSayMissing(frame, "Welcome.htm");
         return true;
     case IDM_HELP_TUTORIAL:
-        ShowHelpTopic(HelpDisplayTopic, "Tutorial_Start.htm");
+        ShowHelpTopicOrSayMissing(frame, "Tutorial_Start.htm");
         return true;
     case IDM_TOOLS_LANGUAGE:
         ChangeLanguage(frame);

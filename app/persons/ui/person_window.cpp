@@ -329,7 +329,7 @@ void InitDialog(HWND dialog, PersonWindow& state)
     state.pages[TabExcerpts] = CreateExcerptRefPage(dialog, person.ExcerptRefs());
     state.pages[TabComments] = CreateNotePage(dialog, person.Note());
     state.pages[TabResearch] = CreateTaskPage(dialog, person.Tasks());
-    RaisePages(state.pages);
+    RaisePages(tabs, state.pages);
     PlacePages(tabs, state.pages);
     SendMessageA(tabs, TCM_SETCURSEL, TabPersonal, 0);
     ShowWindow(state.pages[TabPersonal], SW_SHOW);

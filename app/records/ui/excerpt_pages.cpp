@@ -7,6 +7,7 @@
 
 #include "core/database.h"
 #include "core/engine_transaction.h"
+#include "core/notice_sink.h"
 #include "core/record_list_moves.h"
 #include "language/language_table.h"
 #include "records/excerpt_record.h"
@@ -178,6 +179,9 @@ void AddReference(HWND page, References& references)
             ShowWriteFailure(page);
             return;
         }
+        // A window showing the source lists its new excerpt too.
+        if (CurrentNoticeSink != nullptr)
+            CurrentNoticeSink->Post(NoticeExcerptStored, static_cast<std::uint32_t>(scratch.row.sourceId), scratch.Id());
     }
     auto reference = std::make_unique<ExcerptRef>(*CurrentDatabase);
     reference->row.excerptId = scratch.Id();

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <span>
 #include <string>
 
@@ -73,6 +74,11 @@ void Check(HWND dialog, int item, bool checked)
     CheckDlgButton(dialog, item, checked ? BST_CHECKED : BST_UNCHECKED);
 }
 
+// The columns whose widths are not saved again (the third) are at least as wide as their headings, which
+// the narrow stored width would cut to "..".
+constexpr int SavedColumnCount = 2;
+constexpr int HeadingMargin = 16;
+
 void AddColumns(HWND list, const ListWindowKind& kind, const char* const* headings, const int* widths)
 {
     for (int i = 0; i < kind.columns; ++i) {
@@ -80,6 +86,11 @@ void AddColumns(HWND list, const ListWindowKind& kind, const char* const* headin
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
         column.pszText = const_cast<char*>(GetLanguageText(headings[i]));
         column.cx = widths[i];
+        if (i >= SavedColumnCount) {
+            const int heading = static_cast<int>(
+                SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(column.pszText)));
+            column.cx = std::max(column.cx, heading + HeadingMargin);
+        }
         column.iSubItem = i;
         SendMessageA(list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
     }

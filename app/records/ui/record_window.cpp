@@ -149,11 +149,15 @@ bool SelectTabByData(HWND tabs, LPARAM data)
     return false;
 }
 
-void RaisePages(std::span<const HWND> pages)
+void RaisePages(HWND tabs, std::span<const HWND> pages)
 {
-    for (HWND page : pages)
-        if (page != nullptr)
-            SetWindowPos(page, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    for (HWND page : pages) {
+        if (page == nullptr)
+            continue;
+        // Placed under the window just above the tab control, in the order of the pages.
+        HWND above = GetWindow(tabs, GW_HWNDPREV);
+        SetWindowPos(page, above != nullptr ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
 }
 
 void PlacePages(HWND tabs, std::span<const HWND> pages)
@@ -299,6 +303,13 @@ LRESULT AnswerRecordWindowMessage(HWND window, UINT message, WPARAM wParam, LPAR
         SetWindowLongPtrA(window, 0, 0);
         delete state;
         return DefMDIChildProcA(window, message, wParam, lParam);
+    }
+    if (message == WM_SETTEXT) {
+        // The Window menu lists the windows by their titles: a new title (a new record saved) shows there too.
+        const LRESULT result = DefMDIChildProcA(window, message, wParam, lParam);
+        SendMessageA(GetParent(window), WM_MDIREFRESHMENU, 0, 0);
+        DrawMenuBar(GetParent(GetParent(window)));
+        return result;
     }
     if (state == nullptr || state->editor == nullptr)
         return DefMDIChildProcA(window, message, wParam, lParam);

@@ -165,8 +165,9 @@ LPARAM SelectedTabData(HWND tabs, LPARAM none);
 bool SelectTabByData(HWND tabs, LPARAM data);
 
 // The pages of a tabbed editor, indexed by the data of their tabs and null where a page could not be
-// made: lifted above the tab control so that they show over it, placed in its display area, hidden.
-void RaisePages(std::span<const HWND> pages);
+// made: lifted just above the tab control so that they show over it (and come after the editor's own
+// fields in the tab order, so that the caret starts in its first field), placed in its display area, hidden.
+void RaisePages(HWND tabs, std::span<const HWND> pages);
 void PlacePages(HWND tabs, std::span<const HWND> pages);
 void HidePages(std::span<const HWND> pages);
 // Shows the page of the tab carrying `tab` as the user's choice of the tab would: the other pages hidden,

@@ -226,7 +226,7 @@ void InitDialog(HWND dialog, RepositoryWindow& state)
     state.pages[TabSources] =
         CreateDialogParamA(AppInstance, MAKEINTRESOURCEA(IDD_REPOSITORY_REFS), dialog, RepositorySourcesPageDlgProc,
                            reinterpret_cast<LPARAM>(&state.repository->References()));
-    RaisePages(state.pages);
+    RaisePages(tabs, state.pages);
     PlacePages(tabs, state.pages);
     SendMessageA(tabs, TCM_SETCURSEL, TabNote, 0);
     ShowWindow(state.pages[TabNote], SW_SHOW);

@@ -48,7 +48,7 @@ struct SourceWindow : RecordWindow {
     bool IsEditorNotice(UINT message) const override
     {
         return message == WM_SOURCEDELETED || message == WM_REPOSITORYDELETED || message == WM_TASKSCHANGED ||
-               message == WM_REPREFSCHANGED || message == WM_SOURCESAVED;
+               message == WM_REPREFSCHANGED || message == WM_SOURCESAVED || message == WM_EXCERPTSTORED;
     }
     HWND CurrentPage() const override;
     void EnableCommands() override { EnableSourceCommands(window); }
@@ -391,10 +391,32 @@ void EditorCommand(SourceWindow& state, UINT command, UINT notification, LPARAM)
     }
 }
 
+// An excerpt of this source stored through a citation joins the list, which may hold unsaved edits and so
+// is not read again.
+void AddStoredExcerpt(SourceWindow& state, std::int32_t excerptId)
+{
+    RecordList<ExcerptRecord>& excerpts = state.source->Excerpts();
+    for (std::size_t i = 0; i < excerpts.Count(); ++i)
+        if (excerpts[i].Id() == excerptId)
+            return;
+    auto excerpt = std::make_unique<ExcerptRecord>(state.source->OwnerDatabase());
+    excerpt->ReadAndLoad(excerptId);
+    if (excerpt->Id() == 0 || excerpt->row.sourceId != state.source->Id())
+        return;
+    excerpts.Append(std::move(excerpt));
+    if (state.pages[PageExcerpts] != nullptr)
+        SendMessageA(state.pages[PageExcerpts], WM_PAGEREFRESH, 0, 0);
+}
+
 // A notice that replaced one of the source's lists: the list is loaded again and its page refills.
 void ReloadForNotice(SourceWindow& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
     SourceRecord& source = *state.source;
+    if (message == WM_EXCERPTSTORED) {
+        if (source.Id() != 0 && static_cast<std::int32_t>(wParam) == source.Id())
+            AddStoredExcerpt(state, static_cast<std::int32_t>(lParam));
+        return;
+    }
     SourcePage page = PageCount;
     if (message == WM_SOURCESAVED || message == WM_SOURCEDELETED) {
         source.Subordinates().Clear();
@@ -441,7 +463,7 @@ void InitEditor(HWND editor, SourceWindow& state)
             AddTab(tabs, entry.tabKey, entry.page);
     }
     SendMessageA(tabs, TCM_SETCURSEL, 0, 0);
-    RaisePages(state.pages);
+    RaisePages(tabs, state.pages);
     PlacePages(tabs, state.pages);
     state.changed = false;
     if (HWND page = state.CurrentPage())
@@ -456,7 +478,7 @@ bool EditorNotice(SourceWindow& state, UINT message, WPARAM wParam, LPARAM lPara
         return true;
     }
     if (message == WM_SOURCESAVED || message == WM_SOURCEDELETED || message == WM_REPREFSCHANGED ||
-        message == WM_REPOSITORYDELETED || message == WM_TASKSCHANGED) {
+        message == WM_REPOSITORYDELETED || message == WM_TASKSCHANGED || message == WM_EXCERPTSTORED) {
         ReloadForNotice(state, message, wParam, lParam);
         return true;
     }

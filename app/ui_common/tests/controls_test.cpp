@@ -1,9 +1,12 @@
 // The splitter bars and the custom controls under Wine, driven by messages: what they report and
 // answer, what they paint (into a memory bitmap through WM_PRINTCLIENT) and what they free.
+#include "ui_common/bitmap_buttons.h"
 #include "ui_common/custom_controls.h"
 #include "ui_common/splitters.h"
 
 #include "core/calendar_date.h"
+#include "res/button_bitmaps.h"
+#include "ui_common/frame_globals.h"
 #include "core/date_value.h"
 #include "settings/settings.h"
 #include "tests/support/dialog_driver.h"
@@ -555,6 +558,58 @@ TEST_F(ControlsTest, ADestroyedDatePickFreesWhatItMade)
     EXPECT_EQ(GetObjectType(arrow), 0u);
     EXPECT_EQ(GetObjectType(font), 0u);
     EXPECT_EQ(GetObjectType(left), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// How many pixels of a button's face (its edges left out) are not the face's colour: what its image draws.
+int DrawnPixels(HWND button)
+{
+    RECT client{};
+    GetClientRect(button, &client);
+    Painted painted(button);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    int drawn = 0;
+    for (int y = 3; y < client.bottom - 3; ++y)
+        for (int x = 3; x < client.right - 3; ++x)
+            if (painted.At(x, y) != face)
+                ++drawn;
+    return drawn;
+}
+
+// A small image button shows its picture, enabled and disabled alike, and never a blank grey square: the
+// disabled drawing embosses the picture only, not its background.
+TEST_F(ControlsTest, ImageButtonsShowTheirPictureAlsoWhenDisabled)
+{
+    AppInstance = GetModuleHandleA(nullptr);
+    struct Case {
+        int bitmap;
+        bool startsDisabled;
+    } cases[] = {{IDB_BUTTON_UP, false}, {IDB_BUTTON_DOWN, true}, {IDB_BUTTON_DELETE, false}};
+    for (const Case& c : cases) {
+        HWND button = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_BITMAP |
+                                          (c.startsDisabled ? WS_DISABLED : 0),
+                                      10, 10, 26, 24, parent_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(71)),
+                                      GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(button, nullptr);
+        const BitmapButton attached = {71, c.bitmap, "TOOLTIP_UP"};
+        AttachBitmapButton(parent_, attached);
+        EnableWindow(button, TRUE);
+        const int enabled = DrawnPixels(button);
+        EnableWindow(button, FALSE);
+        const int disabled = DrawnPixels(button);
+        // The 16 x 16 picture covers 256 pixels, its background most of them.
+        EXPECT_GT(enabled, 10) << c.bitmap;
+        EXPECT_LT(enabled, 160) << c.bitmap;
+        EXPECT_GT(disabled, 10) << c.bitmap;
+        EXPECT_LT(disabled, 160) << c.bitmap << ": a blank square";
+        EnableWindow(button, TRUE);
+        EXPECT_EQ(DrawnPixels(button), enabled) << c.bitmap;
+        DetachBitmapButton(parent_, attached);
+        DestroyWindow(button);
+    }
 }
 
 } // namespace

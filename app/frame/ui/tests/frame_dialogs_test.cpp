@@ -3,6 +3,8 @@
 
 #include "core/database_properties.h"
 #include "core/engine_transaction.h"
+#include "exchange/ui/export_wizard.h"
+#include "exchange/ui/import_wizard.h"
 #include "frame/ui/database_display.h"
 #include "frame/ui/menus.h"
 #include "ui_common/message_box.h"
@@ -10,6 +12,10 @@
 #include "ui_common/window_helpers.h"
 #include "res/core_resource.h"
 #include "res/frame_resource.h"
+
+#include <cctype>
+#include <map>
+#include <string>
 
 #include <commctrl.h>
 #include <prsht.h>
@@ -194,6 +200,75 @@ TEST_F(FrameDialogs, ChangingTheLanguageRebuildsTheMenusAndKeepsTheOldOneOnCance
     EXPECT_EQ(MenuText(GetMenu(FrameWindow), 0), "&Datei");
 }
 
+// Where a window opens: its centre against the frame's, which stands away from the screen's middle.
+struct Centres {
+    POINT window;
+    POINT frame;
+};
+
+POINT CentreOf(HWND window)
+{
+    RECT box{};
+    GetWindowRect(window, &box);
+    return {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+}
+
+// The Open dialog, both wizards and the database properties open over the middle of the frame, not in the
+// screen's corner.
+TEST_F(FrameDialogs, DialogsOpenCentredOnTheFrame)
+{
+    InstallLanguage();
+    ASSERT_TRUE(StartFrame(SW_SHOWNORMAL));
+    MoveWindow(FrameWindow, 260, 200, 760, 560, TRUE);
+    OpenFileByExtension(FrameWindow, MakeDatabase("family.vdb").c_str());
+    std::vector<std::pair<std::string, Centres>> seen;
+
+    DialogDriver driver([&](HWND dialog) {
+        seen.push_back({"open", {CentreOf(dialog), CentreOf(FrameWindow)}});
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_OPEN, 0);
+    ASSERT_TRUE(driver.Acted());
+
+    HWND properties = OpenDatabasePropertiesModeless(*CurrentDatabase, FrameWindow);
+    seen.push_back({"properties", {CentreOf(properties), CentreOf(FrameWindow)}});
+    DestroyWindow(properties);
+    ImportWizardData import;
+    const std::string source = folder_ + "\\family.ged";
+    WriteWholeFile(source, "0 HEAD\r\n0 TRLR\r\n");
+    ASSERT_TRUE(InitImportWizardData(import, source.c_str()));
+    HWND importWizard = OpenImportWizardModeless(FrameWindow, import);
+    seen.push_back({"import", {CentreOf(importWizard), CentreOf(FrameWindow)}});
+    DestroyWindow(importWizard);
+    ExportWizardData exportBlock;
+    InitExportWizardData(exportBlock);
+    HWND exportWizard = OpenExportWizardModeless(FrameWindow, exportBlock);
+    seen.push_back({"export", {CentreOf(exportWizard), CentreOf(FrameWindow)}});
+    DestroyWindow(exportWizard);
+
+    ASSERT_EQ(seen.size(), 4u);
+    for (const auto& [name, centres] : seen) {
+        EXPECT_NEAR(centres.window.x, centres.frame.x, 2) << name;
+        EXPECT_NEAR(centres.window.y, centres.frame.y, 2) << name;
+    }
+}
+
+// Tools > Language opens on the language in use, whatever sorts first or the locale would suggest.
+TEST_F(FrameDialogs, TheLanguageDialogOpensOnTheLanguageInUse)
+{
+    InstallLanguage("", "English.lan", false);
+    InstallLanguage("MENU_FILE=&Fil\r\n", "Norsk.lan");
+    ASSERT_TRUE(StartFrame());
+    std::string selected;
+    DialogDriver driver([&](HWND dialog) {
+        selected = SelectedLanguage(dialog);
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_TOOLS_LANGUAGE, 0);
+    EXPECT_TRUE(driver.Acted());
+    EXPECT_EQ(selected, "Norsk");
+}
+
 TEST_F(FrameDialogs, PropertySheetShowsAndSavesTheDatabaseHeader)
 {
     InstallLanguage();
@@ -365,6 +440,40 @@ TEST_F(FrameDialogs, EveryMenuItemHasAStatusBarHelpLine)
     EXPECT_GT(items, 100) << "the walk reached the submenus";
 }
 
+// Within each menu no two items share a mnemonic, so that the letter after Alt reaches the one item it names
+// (with a database open, so that every item is there and enabled).
+void CheckMnemonics(HMENU menu, const std::string& path, int& menus)
+{
+    ++menus;
+    std::map<char, std::string> seen;
+    for (int position = 0; position < GetMenuItemCount(menu); ++position) {
+        char text[256] = {};
+        GetMenuStringA(menu, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
+        const std::string name = text;
+        for (std::size_t at = name.find('&'); at != std::string::npos && at + 1 < name.size();
+             at = name.find('&', at + 2)) {
+            if (name[at + 1] == '&')
+                continue;
+            const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(name[at + 1])));
+            const auto [where, fresh] = seen.emplace(key, name);
+            EXPECT_TRUE(fresh) << path << ": \"" << where->second << "\" and \"" << name << "\" share " << key;
+            break;
+        }
+        if (HMENU sub = GetSubMenu(menu, position))
+            CheckMnemonics(sub, path + " > " + name, menus);
+    }
+}
+
+TEST_F(FrameDialogs, NoTwoItemsOfAMenuShareAMnemonic)
+{
+    InstallLanguage();
+    ASSERT_TRUE(StartFrame());
+    OpenFileByExtension(FrameWindow, MakeDatabase("family.vdb").c_str());
+    int menus = 0;
+    CheckMnemonics(GetMenu(FrameWindow), "menu", menus);
+    EXPECT_GT(menus, 10) << "the walk reached the submenus";
+}
+
 } // namespace
 
 namespace {
@@ -401,6 +510,23 @@ TEST_F(FrameHelpers, HelpTopicsNameThePageOfTheLanguagesHelpFile)
     std::string file = std::string(CurrentSettings.AppDir) + "\\Hilfe.chm";
     EXPECT_EQ(HelpTopicTarget("Import.htm#Start"), file + "::/Import.htm#Start>standard");
     EXPECT_EQ(HelpTopicTarget(nullptr), file);
+}
+
+// While no help file ships, the Help menu's topics say that it is missing instead of doing nothing.
+TEST_F(FrameHelpers, HelpTopicsSayThatTheHelpFileIsMissing)
+{
+    InstallLanguage();
+    ASSERT_TRUE(StartFrame());
+    const std::string file = std::string(CurrentSettings.AppDir) + "\\" + GetLanguageText("HELPFILE_MAIN");
+    ASSERT_EQ(GetFileAttributesA(file.c_str()), INVALID_FILE_ATTRIBUTES);
+    for (UINT command : {IDM_HELP_MAIN, IDM_HELP_TUTORIAL, IDM_HELP_RG}) {
+        boxes_.boxes.clear();
+        SendMessageA(FrameWindow, WM_COMMAND, command, 0);
+        ASSERT_EQ(boxes_.boxes.size(), 1u) << command;
+        EXPECT_NE(boxes_.boxes[0].text.find(file), std::string::npos) << boxes_.boxes[0].text;
+        EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("HELP_MISSING_TITLE"));
+        EXPECT_TRUE(boxes_.boxes[0].type & MB_ICONINFORMATION);
+    }
 }
 
 TEST_F(FrameHelpers, EditorCaretPositionInTheStatusBar)

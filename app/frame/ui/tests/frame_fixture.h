@@ -10,6 +10,7 @@
 #include "ui_common/message_box.h"
 #include "frame/ui/startup.h"
 #include "platform/settings_store.h"
+#include "res/frame_resource.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/scoped_language.h"
@@ -53,6 +54,17 @@ inline void WriteReportType(const std::string& path, const std::string& name, co
     bytes.replace(44, description.size(), description);
     bytes.replace(7188, 10, "print \"x\"\n");
     WriteWholeFile(path, bytes);
+}
+
+// The language the language dialog has selected, "" when none.
+inline std::string SelectedLanguage(HWND dialog)
+{
+    HWND list = GetDlgItem(dialog, IDC_LANGUAGE_LIST);
+    const LRESULT index = SendMessageA(list, LB_GETCURSEL, 0, 0);
+    char text[64] = {};
+    if (index != LB_ERR && SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0) < LRESULT{sizeof text})
+        SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    return text;
 }
 
 // Handles every message waiting in the queue; a WM_QUIT among them is swallowed.

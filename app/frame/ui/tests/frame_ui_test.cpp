@@ -163,23 +163,28 @@ TEST_F(Frame, StatusBarPartsFollowTheWidth)
     }
 }
 
+// A newcomer's first start: the dialog comes up with a language selected (the locale's, here English, not
+// the first in the list) and OK the default button, so that Enter alone chooses it.
 TEST_F(Frame, StartsWithoutALanguageThroughTheLanguageDialog)
 {
     InstallLanguage("", "English.lan", false);
-    bool offered = false;
+    InstallLanguage("", "Afrikaans.lan", false);
+    std::string selected;
+    bool okReady = false;
+    LRESULT defaultButton = 0;
     DialogDriver driver([&](HWND dialog) {
-        HWND list = GetDlgItem(dialog, IDC_LANGUAGE_LIST);
-        offered = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                               reinterpret_cast<LPARAM>("English")) != LB_ERR;
-        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
-        SendMessageA(list, LB_SETCURSEL, 0, 0);
-        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_LANGUAGE_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
-        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
-        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+        selected = SelectedLanguage(dialog);
+        okReady = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
+        defaultButton = LOWORD(SendMessageA(dialog, DM_GETDEFID, 0, 0));
+        PostMessageA(GetFocus(), WM_KEYDOWN, VK_RETURN, 0);
+        // Should Enter do nothing, the dialog is cancelled a little later rather than waiting for ever.
+        SetTimer(dialog, 1, 2000, [](HWND late, UINT, UINT_PTR, DWORD) { PostMessageA(late, WM_COMMAND, IDCANCEL, 0); });
     });
     ASSERT_TRUE(StartFrame());
     EXPECT_TRUE(driver.Acted());
-    EXPECT_TRUE(offered);
+    EXPECT_EQ(selected, "English");
+    EXPECT_TRUE(okReady);
+    EXPECT_EQ(defaultButton, IDOK);
     EXPECT_EQ(std::string(LanguagePath), folder_ + "\\English.lan");
     // The choice is kept: the next start reads it.
     Settings::Load();

@@ -289,6 +289,8 @@ TEST_F(PersonWindowTest, ANewPersonIsTypedSavedAndTitledWithItsId)
     HWND editor = Editor(window);
     EXPECT_EQ(WindowText(window), "Person - (new person)");
     EXPECT_TRUE(DataRows(window).empty());
+    // The caret stands in Name, so that the first letters typed are not lost.
+    EXPECT_EQ(GetFocus(), GetDlgItem(editor, IDC_PERSON_NAME));
     test_support::PauseForScreenshot("person_empty");
     SetDlgItemTextA(editor, IDC_PERSON_NAME, "Kari Anne/Berg/ jr.");
     ChooseComboEntry(editor, IDC_PERSON_SEX, SexFemale);

@@ -18,6 +18,7 @@
 #include "records/source_record.h"
 #include "res/excerpts_resource.h"
 #include "res/frame_resource.h"
+#include "tests/support/recording_notice_sink.h"
 #include "tests/support/dialog_test_support.h"
 #include "tests/support/list_window_driving.h"
 #include "tests/support/scoped_list_states.h"
@@ -326,6 +327,9 @@ TEST_F(ExcerptPages, AddingACitationOfAnExistingExcerpt)
 
 TEST_F(ExcerptPages, ANewExcerptIsStoredAtOnceAndCited)
 {
+    test_support::RecordingSink sink;
+    NoticeSink* savedSink = CurrentNoticeSink;
+    CurrentNoticeSink = &sink;
     RecordList<ExcerptRef> list;
     OpenPage(ExcerptRefPageDlgProc, &list);
     bool sourceShown = false;
@@ -357,6 +361,10 @@ TEST_F(ExcerptPages, ANewExcerptIsStoredAtOnceAndCited)
     ASSERT_NE(stored.Text(), nullptr);
     EXPECT_STREQ(stored.Text()->Text(), "Household of Jakob Holm");
     EXPECT_EQ(ListViewRows(List(), 3), (Rows{std::string(31, 'x') + "|poor|Census 1801"}));
+    // The source's window, should one be open, is told of its new excerpt.
+    CurrentNoticeSink = savedSink;
+    EXPECT_EQ(sink.posted, (std::vector<test_support::RecordingSink::Entry>{
+                               {NoticeExcerptStored, static_cast<std::uint32_t>(census_), id}}));
 }
 
 TEST_F(ExcerptPages, CancellingTheSelectionOrTheNewExcerptAddsNothing)

@@ -25,7 +25,9 @@ constexpr const char* Texts = "SOURCE_SELECT_TITLE=Select a source\n"
                               "SOURCE_LIST_ALL=All\n"
                               "SOURCE_LIST_HIERARCHY=Hierarchy\n"
                               "SOURCE_LIST_SELECTION=Selection\n"
-                              "SOURCE_SEARCH_FIELD_TITLE=Title\n";
+                              "SOURCE_SEARCH_FIELD_TITLE=Title\n"
+                              "SOURCE_LIST_NOTITLE=(no title)\n"
+                              "SOURCE_LIST_HEADING3=Top\n";
 
 class ListWindowTest : public ListDialogTest {
 protected:
@@ -77,6 +79,48 @@ TEST_F(ListWindowTest, TheAllPageListsSortedAndSelectReturnsTheChosenSource)
     ASSERT_EQ(sources().Selection().size(), 1u);
     EXPECT_EQ(sources().Selection()[0].id, census_);
     EXPECT_EQ(CurrentSettings.source.ListWindowProperties.width, 480);
+}
+
+// A source without a title (as imports bring them) shows by that name after the titled ones, on the All page
+// and in the hierarchy, not as a blank row above them.
+TEST_F(ListWindowTest, SourcesWithoutATitleShowLastAndNamed)
+{
+    AddSource("", "Clerk", 0);
+    std::vector<std::string> listed;
+    std::vector<std::string> tree;
+    WhenDialogOpens(nullptr, [&](HWND dialog) {
+        listed = ListTexts(ShownPage(dialog));
+        ChooseTab(dialog, 1);
+        tree = TreeTexts(GetDlgItem(ShownPage(dialog), IDC_LIST_VIEW), nullptr);
+        Click(dialog, IDCANCEL);
+    });
+    SelectSource(nullptr, **database_);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Baptisms", "Census 1801", "Parish book", "(no title)"}));
+    EXPECT_EQ(tree, (std::vector<std::string>{"Census 1801", "Parish book", "  Baptisms", "(no title)"}));
+}
+
+// The third column keeps no width of its own (20 pixels by default): it is made wide enough for its heading,
+// which would otherwise read "..", on the All and the Selection page.
+TEST_F(ListWindowTest, TheThirdColumnShowsItsHeading)
+{
+    struct Measured {
+        int column = 0;
+        int heading = 0;
+    } pages[2];
+    WhenDialogOpens(nullptr, [&](HWND dialog) {
+        for (int i = 0; i < 2; ++i) {
+            ChooseTab(dialog, i == 0 ? 0 : 2);
+            HWND list = GetDlgItem(ShownPage(dialog), IDC_LIST_VIEW);
+            pages[i].column = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, 2, 0));
+            pages[i].heading = static_cast<int>(SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>("Top")));
+        }
+        Click(dialog, IDCANCEL);
+    });
+    SelectSource(nullptr, **database_);
+    for (const Measured& page : pages) {
+        EXPECT_GT(page.heading, 0);
+        EXPECT_GE(page.column, page.heading + 12);
+    }
 }
 
 TEST_F(ListWindowTest, SelectWithNothingChosenReturnsZeroAndKeepsThePage)

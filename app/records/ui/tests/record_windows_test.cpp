@@ -18,6 +18,7 @@
 #include "records/repository_record.h"
 #include "records/source_record.h"
 #include "res/core_resource.h"
+#include "res/excerpts_resource.h"
 #include "res/frame_resource.h"
 #include "res/sources_resource.h"
 #include "tests/support/dialog_test_support.h"
@@ -182,12 +183,25 @@ protected:
     TestDatabase database_;
 };
 
+// The title of the window's entry in the Window menu (the MDI client's list of its windows).
+std::string WindowMenuEntry(HMENU windowMenu, HWND child)
+{
+    const UINT id = static_cast<UINT>(GetWindowLongPtrA(child, GWLP_ID));
+    char text[256] = {};
+    GetMenuStringA(windowMenu, id, text, sizeof text, MF_BYCOMMAND);
+    return text;
+}
+
 TEST_F(RecordWindows, ANewSourceIsTypedSavedAndOpenedAgainInTheSameWindow)
 {
+    HMENU windowMenu = GetSubMenu(GetMenu(FrameWindow), 0);
+    SendMessageA(MdiClient, WM_MDISETMENU, 0, reinterpret_cast<LPARAM>(windowMenu));
     HWND window = OpenSourceWindow(0);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(WindowText(window), "Source - (new source)");
     HWND editor = Editor(window);
+    EXPECT_EQ(GetFocus(), GetDlgItem(editor, IDC_SOURCE_AUTHOR)) << "the caret starts in the first field";
+    EXPECT_EQ(WindowMenuEntry(windowMenu, window), "&1 Source - (new source)");
     EXPECT_FALSE(FrameCommandEnabled(IDM_FILE_SAVE)) << "nothing to save yet";
     test_support::PauseForScreenshot("source_new_empty");
     Type(editor, IDC_SOURCE_TITLE, "Census of Norway 1801");
@@ -205,6 +219,7 @@ TEST_F(RecordWindows, ANewSourceIsTypedSavedAndOpenedAgainInTheSameWindow)
     const std::int32_t id = static_cast<std::int32_t>(SendMessageA(window, WM_GETCURRENTRECORD, RecordKindSource, 0));
     ASSERT_NE(id, 0);
     EXPECT_EQ(WindowText(window), "Source - Census of Norway 1801");
+    EXPECT_EQ(WindowMenuEntry(windowMenu, window), "&1 Source - Census of Norway 1801") << "the Window menu follows";
     EXPECT_FALSE(FrameCommandEnabled(IDM_FILE_SAVE));
     SourceRecord stored(id, db());
     EXPECT_STREQ(stored.row.title, "Census of Norway 1801");
@@ -376,6 +391,39 @@ TEST_F(RecordWindows, ASuperiorSourceExcludesRepositoryReferencesAndItself)
     Pump();
     EXPECT_EQ(ColumnTexts(parts, 0), (std::vector<std::string>{"Baptisms", "Marriages"}));
     EXPECT_NE(marriages, 0);
+}
+
+// An excerpt made through a citation (stored at once, the notice posted) joins the list of the open window
+// of its source, next to what the window holds unsaved; a notice of another source's excerpt changes nothing.
+TEST_F(RecordWindows, AnExcerptStoredThroughACitationShowsInItsSourcesWindow)
+{
+    const std::int32_t census = AddSource("Census 1801");
+    const std::int32_t other = AddSource("Parish book");
+    HWND window = OpenSourceWindow(census);
+    ChooseTabOf(Editor(window), IDC_SOURCE_TABS, "SOURCE_EDIT_EXCERPTS");
+    HWND excerpts = GetDlgItem(ShownPage(Editor(window)), IDC_EXCERPTS_LIST);
+    EXPECT_TRUE(ListViewRows(excerpts, 1).empty());
+    Type(Editor(window), IDC_SOURCE_AUTHOR, "Enumerator");
+
+    auto store = [&](std::int32_t source, const char* page) {
+        ExcerptRecord excerpt(db());
+        excerpt.row.sourceId = source;
+        excerpt.SetPage(page);
+        excerpt.EnsureText().SetText("Household of Jakob Holm");
+        EXPECT_TRUE(excerpt.Save());
+        FrameNoticeSink().Post(NoticeExcerptStored, static_cast<std::uint32_t>(source), excerpt.Id());
+        Pump();
+    };
+    store(census, "fol. 12");
+    store(other, "p. 3");
+    EXPECT_EQ(ListViewRows(excerpts, 1), (std::vector<std::string>{"fol. 12"}));
+    EXPECT_TRUE(FrameCommandEnabled(IDM_FILE_SAVE)) << "the unsaved author stays";
+
+    SendMessageA(window, WM_COMMAND, IDM_FILE_SAVE, 0);
+    SourceRecord saved(census, db());
+    saved.LoadExcerpts();
+    EXPECT_EQ(saved.Excerpts().Count(), 1u) << "saving the source keeps the excerpt once";
+    EXPECT_STREQ(saved.row.author, "Enumerator");
 }
 
 TEST_F(RecordWindows, DeletingASourceClosesItsWindowsWithoutAskingAndFreesItsParts)
