@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "report/output/page_canvas.h"
+
 namespace {
 
 // Ticks stand at least this far apart on the value axis.
@@ -258,8 +260,3 @@ Chart ChartOfRecord(const ChartHeader& header)
     return chart;
 }
 
-std::int32_t PointsToPageUnits(std::int32_t points)
-{
-    const std::int64_t scaled = std::int64_t {points} * 254;
-    return Narrow((scaled + (scaled >= 0 ? 36 : -36)) / 72);
-}

@@ -76,5 +76,3 @@ ChartDrawing LayOutChart(const Chart& chart, std::int32_t x, std::int32_t y, con
 // the point records with Chart::AddValue.
 Chart ChartOfRecord(const ChartHeader& header);
 
-// points x 254 / 72 rounded to the nearest integer (half away from 0): a type size in 0.1 mm.
-std::int32_t PointsToPageUnits(std::int32_t points);
