@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/text_compare.h"
+#include "report/output/chart_geometry.h"
 #include "settings/settings.h"
 
 namespace {
@@ -1104,20 +1105,7 @@ void ReportPageLayout::DrawChart()
         state_.position = size_;
         return;
     }
-    const ChartHeader header = record.chart;
-    Chart chart;
-    chart.type = header.type;
-    chart.width = header.width;
-    chart.height = header.height;
-    chart.align = header.alignment;
-    chart.border = header.border;
-    chart.borderColour = header.borderColor;
-    chart.colour = header.color;
-    chart.showValues = header.showValues;
-    chart.showLabels = header.showLabels;
-    chart.showXGrid = header.showXGrid;
-    chart.showYGrid = header.showYGrid;
-    chart.fontSize = header.fontSize;
+    Chart chart = ChartOfRecord(record.chart);
     while (reader_.Position() < size_ && data_[reader_.Position()] == RecordChartPoint) {
         if (!reader_.Next(record))
             break;
@@ -1133,7 +1121,7 @@ void ReportPageLayout::DrawChart()
         ++state_.position;
 
     PagePoint at{state_.penX, state_.penY};
-    if (!graphics_ && !PlaceBox(chart.width, chart.height, header.alignment, at))
+    if (!graphics_ && !PlaceBox(chart.width, chart.height, chart.align, at))
         return;
     Track(at.x, at.y, at.x + chart.width, at.y - chart.height);
     if (Drawing())
