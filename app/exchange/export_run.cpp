@@ -1,5 +1,6 @@
 #include "exchange/export_run.h"
 
+#include "exchange/csv_export.h"
 #include "exchange/gedcom_writer.h"
 #include "exchange/wexmor_export.h"
 
@@ -26,6 +27,8 @@ std::unique_ptr<ExportRun> MakeExportRun(Database& database, ExportWizardData& b
     switch (block.format) {
     case ExportFormatWexmor20:
         return std::make_unique<WexmorExport>(database, block);
+    case ExportFormatCsv:
+        return std::make_unique<CsvExport>(database, block);
     case ExportFormatGedcom551:
     case ExportFormatGedcom55:
     case ExportFormatGedcom4:
