@@ -114,6 +114,10 @@ TEST_F(ExportWizardTest, FormatPageOffersOnlyWhatCanBeWritten)
     ChooseFormat(ExportFormatCsv);
     EXPECT_STREQ(block_.outputPath, "C:\\Data\\family.csv");
     EXPECT_TRUE(ButtonEnabled(WizardNext));
+    ChooseFormat(ExportFormatGedml);
+    EXPECT_FALSE(ButtonEnabled(WizardNext)) << "GEDML has no writer in this build";
+    EXPECT_EQ(ItemText(format, IDC_EXPORT_NOTAVAILABLE), GetLanguageText("EXPORT_FORMAT_NOTAVAILABLE"));
+    SaveShot(sheet_, "export_format_notavailable");
 }
 
 TEST_F(ExportWizardTest, PagesFollowTheFormatAndAreSetAgainOnEveryVisit)
