@@ -61,7 +61,8 @@ bool IsGedcomFormat(std::uint32_t format)
 
 bool ExportFormatAvailable(std::uint32_t format)
 {
-    return IsGedcomFormat(format);
+    return format >= 1 && format <= ExportFormatCount && format != ExportFormatGedml &&
+           format != ExportFormatGedcom6Xml;
 }
 
 bool ExportIncludeOffered(std::uint32_t format, int include)

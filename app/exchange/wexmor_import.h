@@ -61,6 +61,8 @@ public:
     void ImportAddress(AddressRecord& address, WZAddress* source);
     // A new NAME row owned by `ownerId`; its id (0 when the engine refused).
     std::int32_t ImportName(std::int32_t ownerId, WZName* name);
+    // A new ADDRESS row for an attribute or an event; its id, 0 for no address.
+    std::int32_t ImportAssertionAddress(WZAddress* source);
     // A new PLACE2 row for an attribute or an event; its id, 0 for no place.
     std::int32_t ImportPlace(std::int32_t attributeId, std::int32_t eventId, WZPlace* place);
 

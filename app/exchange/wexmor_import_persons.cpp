@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/address_record.h"
 #include "core/assertion_link.h"
 #include "core/bounded_text.h"
 #include "core/database.h"
@@ -200,6 +201,19 @@ std::int32_t WexmorImportContext::ImportName(std::int32_t ownerId, WZName* name)
     return id;
 }
 
+std::int32_t WexmorImportContext::ImportAssertionAddress(WZAddress* source)
+{
+    if (source == nullptr)
+        return 0;
+    AddressRecord address(database_);
+    ImportAddress(address, source);
+    if (!address.Save()) {
+        Fail();
+        return 0;
+    }
+    return address.Id();
+}
+
 std::int32_t WexmorImportContext::ImportPlace(std::int32_t attributeId, std::int32_t eventId, WZPlace* place)
 {
     if (place == nullptr)
@@ -273,6 +287,14 @@ std::int8_t PrivacyOf(WZAssertion* assertion)
     return static_cast<std::int8_t>(datatype >= PrivacyPublic && datatype <= PrivacyInfo ? datatype : PrivacyPublic);
 }
 
+// The order a link takes in its person's list: the file's sequence number when it has one, else that of a
+// new link. A file written by the program's export carries every link's order.
+std::int32_t LinkOrder(WZPersonref* person)
+{
+    const int seq = person != nullptr ? GetPersonrefSeq(person) : -1;
+    return seq >= 0 ? seq : NewAssertionLinkOrder;
+}
+
 } // namespace
 
 void WexmorImportContext::WriteLink(std::uint8_t kind, std::int32_t assertionId, WZPersonref* person,
@@ -304,7 +326,7 @@ void WexmorImportContext::ImportNameAssertion(WZAssertion* assertion, WZAlias* a
     ImportDate(date, GetAliasDate(alias));
     record.SetDate(date);
     WZPersonref* person = GetAliasPersonref(alias);
-    WriteLink(AssertionName, id, person, NewAssertionLinkOrder, 0);
+    WriteLink(AssertionName, id, person, LinkOrder(person), 0);
     const std::int32_t personId = person != nullptr ? personMap.Get(GetPersonrefPersonid(person)) : 0;
     record.row.nameId = ImportName(personId, GetAliasName(alias));
     Check(record.Write());
@@ -376,10 +398,12 @@ void WexmorImportContext::ImportAttribute(WZAssertion* assertion, WZAttribute* a
         record.row.valueTextId = StoreNote(GetAttributeText(attribute), id, OwnerAttribute);
     }
     record.row.placeId = ImportPlace(id, 0, GetAttributePlace(attribute));
+    record.row.addressId = ImportAssertionAddress(GetAttributeAddress(attribute));
     DateRange date = record.Date();
     ImportDate(date, GetAttributeDate(attribute));
     record.SetDate(date);
-    WriteLink(AssertionAttribute, id, GetAttributePersonref(attribute), NewAssertionLinkOrder, 0);
+    WZPersonref* person = GetAttributePersonref(attribute);
+    WriteLink(AssertionAttribute, id, person, LinkOrder(person), 0);
     Check(record.Write());
 }
 
@@ -394,21 +418,20 @@ void WexmorImportContext::ImportEvent(WZAssertion* assertion, WZEvent* event)
     record.row.noteId = StoreNote(GetAssertionNote(assertion), id, OwnerEvent);
     record.row.typeId = eventTypeMap.Get(GetEventType(event));
     record.row.placeId = ImportPlace(0, id, GetEventPlace(event));
+    record.row.addressId = ImportAssertionAddress(GetEventAddress(event));
     DateRange date = record.Date();
     ImportDate(date, GetEventDate(event));
     record.SetDate(date);
     int principals = 0;
     for (WZPersonref* principal = GetEventFirstPrincipal(event); principal != nullptr && principals < MaxEventPrincipals;
          principal = GetPersonrefNext(principal), ++principals) {
-        const int seq = GetPersonrefSeq(principal);
-        WriteLink(AssertionEvent, id, principal, seq >= 0 ? seq : NewAssertionLinkOrder, 0);
+        WriteLink(AssertionEvent, id, principal, LinkOrder(principal), 0);
     }
     for (WZPersonrefrole* entry = GetEventFirstSubordinate(event); entry != nullptr;
          entry = GetPersonrefroleNext(entry)) {
         WZPersonref* person = GetPersonrefrolePersonref(entry);
         const std::int32_t role = Role(GetPersonrefroleRole(entry));
-        const int seq = person != nullptr ? GetPersonrefSeq(person) : -1;
-        WriteLink(AssertionEvent, id, person, seq >= 0 ? seq : NewAssertionLinkOrder, role);
+        WriteLink(AssertionEvent, id, person, LinkOrder(person), role);
     }
     Check(record.Write());
 }
@@ -423,7 +446,8 @@ void WexmorImportContext::ImportInfo(WZAssertion* assertion, WZInfo* info)
     ImportExcerptRefs(GetAssertionFirstExcerptref(assertion), id, OwnerInfo);
     record.row.noteId = StoreNote(GetAssertionNote(assertion), id, OwnerInfo);
     record.row.textId = StoreNote(GetInfoText(info), id, OwnerInfo);
-    WriteLink(AssertionInfo, id, GetInfoFirstPersonref(info), NewAssertionLinkOrder, 0);
+    WZPersonref* person = GetInfoFirstPersonref(info);
+    WriteLink(AssertionInfo, id, person, LinkOrder(person), 0);
     Check(record.Write());
 }
 
@@ -440,8 +464,8 @@ void WexmorImportContext::WriteRelationship(WZAssertion* assertion, int relation
     record.row.privacy = PrivacyOf(assertion);
     ImportExcerptRefs(GetAssertionFirstExcerptref(assertion), id, OwnerRelationship);
     record.row.noteId = StoreNote(GetAssertionNote(assertion), id, OwnerRelationship);
-    WriteLink(AssertionRelationship, id, child, NewAssertionLinkOrder, RelationshipChildRole);
-    WriteLink(AssertionRelationship, id, parent, NewAssertionLinkOrder, RelationshipParentRole);
+    WriteLink(AssertionRelationship, id, child, LinkOrder(child), RelationshipChildRole);
+    WriteLink(AssertionRelationship, id, parent, LinkOrder(parent), RelationshipParentRole);
     Check(record.Write());
 }
 

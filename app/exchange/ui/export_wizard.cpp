@@ -4,13 +4,20 @@
 #include <commdlg.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 
 #include "core/bounded_text.h"
 #include "core/database.h"
-#include "exchange/gedcom_writer.h"
+#include "exchange/csv_export.h"
+#include "exchange/export_run.h"
+#include "exchange/html_export.h"
+#include "exchange/import_log.h"
+#include "exchange/wexmor_export.h"
 #include "exchange/ui/wizard_pages.h"
 #include "language/language_table.h"
+#include "records/source_record.h"
+#include "records/ui/record_list_windows.h"
 #include "res/export_resource.h"
 #include "ui_common/dialog_position.h"
 #include "ui_common/frame_globals.h"
@@ -223,10 +230,12 @@ INT_PTR CsvDataPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 // the available array; the selected list in the block's order.
 void FillCsvLists(HWND page)
 {
-    const ExportWizardData& block = *BlockOf(page);
+    ExportWizardData& block = *BlockOf(page);
+    PrepareCsvColumns(block);
     HWND available = GetDlgItem(page, IDC_EXPORT_CSV_AVAILABLE);
     HWND selected = GetDlgItem(page, IDC_EXPORT_CSV_SELECTED);
     const LRESULT chosen = SendMessageA(selected, LB_GETCURSEL, 0, 0);
+    const LRESULT chosenAvailable = SendMessageA(available, LB_GETCURSEL, 0, 0);
     SendMessageA(available, LB_RESETCONTENT, 0, 0);
     SendMessageA(selected, LB_RESETCONTENT, 0, 0);
     for (int i = 0; i < block.csvAvailableCount; ++i) {
@@ -241,14 +250,16 @@ void FillCsvLists(HWND page)
         if (column < CsvColumnCapacity)
             SendMessageA(selected, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(block.csvColumnNames[column]));
     }
+    // Each list keeps its chosen row.
     if (chosen >= 0)
         SendMessageA(selected, LB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
+    if (chosenAvailable >= 0)
+        SendMessageA(available, LB_SETCURSEL, static_cast<WPARAM>(chosenAvailable), 0);
     const bool excerpts = block.csvRecordKind == 5;
     for (const int item : {IDC_EXPORT_CSV_FILTER_LABEL, IDC_EXPORT_CSV_FILTER, IDC_EXPORT_CSV_CHOOSESOURCE,
                            IDC_EXPORT_CSV_CLEARFILTER})
         ShowWindow(GetDlgItem(page, item), excerpts ? SW_SHOW : SW_HIDE);
-    // The source chooser belongs to the CSV writer, which this build does not have.
-    EnableWindow(GetDlgItem(page, IDC_EXPORT_CSV_CHOOSESOURCE), FALSE);
+    EnableWindow(GetDlgItem(page, IDC_EXPORT_CSV_CHOOSESOURCE), CurrentDatabase != nullptr);
     EnableWindow(GetDlgItem(page, IDC_EXPORT_CSV_CLEARFILTER), block.csvExcerptSourceFilter != 0);
     const LRESULT availableChoice = SendMessageA(available, LB_GETCURSEL, 0, 0);
     const LRESULT selectedChoice = SendMessageA(selected, LB_GETCURSEL, 0, 0);
@@ -256,6 +267,23 @@ void FillCsvLists(HWND page)
     EnableWindow(GetDlgItem(page, IDC_EXPORT_CSV_REMOVE), selectedChoice >= 0);
     EnableWindow(GetDlgItem(page, IDC_EXPORT_CSV_UP), selectedChoice > 0);
     EnableWindow(GetDlgItem(page, IDC_EXPORT_CSV_DOWN), selectedChoice >= 0 && selectedChoice + 1 < block.csvSelectedCount);
+}
+
+// The source whose excerpts alone are exported: its id in the block, its title in the field.
+void ChooseFilterSource(HWND page)
+{
+    if (CurrentDatabase == nullptr)
+        return;
+    const std::int32_t id = SelectSource(GetParent(page), *CurrentDatabase);
+    if (id == 0)
+        return;
+    SourceRecord source(*CurrentDatabase);
+    source.Read(id);
+    if (source.Id() == 0)
+        return;
+    BlockOf(page)->csvExcerptSourceFilter = static_cast<std::uint32_t>(id);
+    const std::string title(source.row.title, strnlen(source.row.title, sizeof source.row.title));
+    SetDlgItemTextA(page, IDC_EXPORT_CSV_FILTER, title.c_str());
 }
 
 INT_PTR CsvDetailsPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
@@ -284,6 +312,9 @@ INT_PTR CsvDetailsPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
                 SendDlgItemMessageA(page, IDC_EXPORT_CSV_SELECTED, LB_SETCURSEL, static_cast<WPARAM>(selected + (up ? -1 : 1)), 0);
             break;
         }
+        case IDC_EXPORT_CSV_CHOOSESOURCE:
+            ChooseFilterSource(page);
+            break;
         case IDC_EXPORT_CSV_CLEARFILTER:
             block.csvExcerptSourceFilter = 0;
             SetDlgItemTextA(page, IDC_EXPORT_CSV_FILTER, "");
@@ -454,9 +485,9 @@ constexpr UINT_PTR StepTimer = 1;
 // How long one step of the dialog writes records before it lets the window answer the user again.
 constexpr auto StepSlice = std::chrono::milliseconds(40);
 
-INT_PTR GedcomExportMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR ExportRunMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* run = reinterpret_cast<GedcomExport*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
+    auto* run = reinterpret_cast<ExportRun*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
     switch (message) {
     case WM_INITDIALOG:
         SetWindowLongPtrA(dialog, GWLP_USERDATA, lParam);
@@ -498,25 +529,30 @@ INT_PTR GedcomExportMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     return FALSE;
 }
 
-INT_PTR CALLBACK GedcomExportDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR CALLBACK ExportRunDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return GuardedProcedure<GedcomExportMessage, DialogSafeAnswer>(dialog, message, wParam, lParam);
+    return GuardedProcedure<ExportRunMessage, DialogSafeAnswer>(dialog, message, wParam, lParam);
 }
 
 } // namespace
 
-ExportOutcome RunGedcomExportDialog(HWND owner, Database& database, ExportWizardData& block)
+ExportOutcome RunExportDialog(HWND owner, Database& database, ExportWizardData& block)
 {
-    GedcomExport run(database, block);
-    if (!run.Start())
+    const std::unique_ptr<ExportRun> run = MakeExportRun(database, block);
+    if (run == nullptr || !run->Start())
         return ExportOutcome::Failed;
     const INT_PTR ended = DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_EXPORT_EXECUTE), owner,
-                                          GedcomExportDlgProc, reinterpret_cast<LPARAM>(&run));
+                                          ExportRunDlgProc, reinterpret_cast<LPARAM>(run.get()));
     if (ended != 1) {
-        run.Cancel();
+        run->Cancel();
         return ExportOutcome::Cancelled;
     }
-    return run.Finish() ? ExportOutcome::Written : ExportOutcome::Failed;
+    return run->Finish() ? ExportOutcome::Written : ExportOutcome::Failed;
+}
+
+ExportOutcome RunGedcomExportDialog(HWND owner, Database& database, ExportWizardData& block)
+{
+    return IsGedcomFormat(block.format) ? RunExportDialog(owner, database, block) : ExportOutcome::Failed;
 }
 
 int ExportGedcomWithProgress(HWND owner, Database& database, ExportWizardData& block)
@@ -526,15 +562,38 @@ int ExportGedcomWithProgress(HWND owner, Database& database, ExportWizardData& b
 
 namespace {
 
-int ExportGedcomFormat(ExportWizardData* block, std::uint32_t format)
+int ExportFormatWithProgress(ExportWizardData* block, std::uint32_t format)
 {
     if (block == nullptr || CurrentDatabase == nullptr)
         return 0;
     block->format = format;
-    return ExportGedcomWithProgress(FrameWindow, *CurrentDatabase, *block);
+    return RunExportDialog(FrameWindow, *CurrentDatabase, *block) == ExportOutcome::Written ? 1 : 0;
+}
+
+int ExportGedcomFormat(ExportWizardData* block, std::uint32_t format)
+{
+    return ExportFormatWithProgress(block, format);
 }
 
 } // namespace
+
+int ExportWexmorFile(ExportWizardData* block)
+{
+    return ExportFormatWithProgress(block, ExportFormatWexmor20);
+}
+
+int ExportCsvFile(ExportWizardData* block)
+{
+    return ExportFormatWithProgress(block, ExportFormatCsv);
+}
+
+int ExportHtmlPages(ExportWizardData* block)
+{
+    if (block == nullptr || CurrentDatabase == nullptr)
+        return 0;
+    block->format = ExportFormatHtml;
+    return ExportHtmlPages(*CurrentDatabase, *block).written ? 1 : 0;
+}
 
 int ExportGedcom55(ExportWizardData* block)
 {
@@ -564,7 +623,18 @@ bool RunExportAfterWizard(HWND parent, Database& database, ExportWizardData& blo
         ShowMessageBox(parent, GetLanguageText("EXPORT_FORMAT_NOTAVAILABLE"), nullptr, MB_OK | MB_ICONINFORMATION);
         return false;
     }
-    switch (RunGedcomExportDialog(parent, database, block)) {
+    if (block.format == ExportFormatHtml) {
+        // The pages are written in one call, without a dialog; a page that failed is named.
+        const HtmlExportResult result = ExportHtmlPages(database, block);
+        if (!result.written) {
+            ShowMessageBox(parent, SubstituteText(GetLanguageText("EXPORT_HTML_PAGEFAILED"), {result.failedPath}).c_str(),
+                           nullptr, MB_OK | MB_ICONSTOP);
+            return false;
+        }
+        ShowMessageBox(parent, GetLanguageText("EXPORT_DONE"), "", MB_OK | MB_ICONINFORMATION);
+        return true;
+    }
+    switch (RunExportDialog(parent, database, block)) {
     case ExportOutcome::Written:
         ShowMessageBox(parent, GetLanguageText("EXPORT_DONE"), "", MB_OK | MB_ICONINFORMATION);
         return true;

@@ -1,7 +1,7 @@
 // The export wizard and the progress dialog of an export: six pages that fill the export block, then the
 // writer of the chosen format stepped one record at a time in its dialog. Which page follows which, the
 // extensions and the texts are the portable model's (exchange/export_data.h); the writing is
-// exchange/gedcom_writer.h's. These dialogs only show and step them.
+// the writers' (exchange/export_run.h). These dialogs only show and step them.
 #pragma once
 
 #include <windows.h>
@@ -26,6 +26,9 @@ enum class ExportOutcome {
     Cancelled, // by the user; nothing is left
     Failed,    // the file could not be created or written; nothing is left
 };
+// The writer of the block's format (any but HTML pages) in its progress dialog over `owner`.
+ExportOutcome RunExportDialog(HWND owner, Database& database, ExportWizardData& block);
+// The same for a GEDCOM format only; Failed for any other.
 ExportOutcome RunGedcomExportDialog(HWND owner, Database& database, ExportWizardData& block);
 
 // The GEDCOM writers' entry: the export in its progress dialog; 1 when the file was written, 0 when it
@@ -36,3 +39,7 @@ int ExportGedcomWithProgress(HWND owner, Database& database, ExportWizardData& b
 int ExportGedcom55(ExportWizardData* block);
 int ExportGedcom551(ExportWizardData* block);
 int ExportGedcom4(ExportWizardData* block);
+// The exporters of the other formats over the frame and the open database, the same way.
+int ExportWexmorFile(ExportWizardData* block);
+int ExportCsvFile(ExportWizardData* block);
+int ExportHtmlPages(ExportWizardData* block);

@@ -54,6 +54,13 @@ void SaveShot(HWND window, const char* name)
     ReleaseDC(nullptr, screen);
 }
 
+std::string ListText(HWND dialog, int item, int index)
+{
+    char text[256] = "";
+    SendDlgItemMessageA(dialog, item, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
 class ExportWizardTest : public WizardSheetTest {
 protected:
     HWND OpenWizard()
@@ -94,9 +101,8 @@ TEST_F(ExportWizardTest, FormatPageOffersOnlyWhatCanBeWritten)
 
     TypePath("C:\\Data\\family");
     EXPECT_STREQ(block_.outputPath, "C:\\Data\\family");
-    EXPECT_FALSE(ButtonEnabled(WizardNext)) << "Wexmor 2.0 has no writer in this build";
-    EXPECT_EQ(ItemText(format, IDC_EXPORT_NOTAVAILABLE), GetLanguageText("EXPORT_FORMAT_NOTAVAILABLE"));
-    SaveShot(sheet_, "export_format_notavailable");
+    EXPECT_TRUE(ButtonEnabled(WizardNext)) << "every format has its writer";
+    EXPECT_EQ(ItemText(format, IDC_EXPORT_NOTAVAILABLE), "");
 
     ChooseFormat(ExportFormatGedcom55);
     EXPECT_EQ(block_.format, ExportFormatGedcom55);
@@ -107,7 +113,11 @@ TEST_F(ExportWizardTest, FormatPageOffersOnlyWhatCanBeWritten)
     SaveShot(sheet_, "export_format_gedcom");
     ChooseFormat(ExportFormatCsv);
     EXPECT_STREQ(block_.outputPath, "C:\\Data\\family.csv");
-    EXPECT_FALSE(ButtonEnabled(WizardNext));
+    EXPECT_TRUE(ButtonEnabled(WizardNext));
+    ChooseFormat(ExportFormatGedml);
+    EXPECT_FALSE(ButtonEnabled(WizardNext)) << "GEDML has no writer in this build";
+    EXPECT_EQ(ItemText(format, IDC_EXPORT_NOTAVAILABLE), GetLanguageText("EXPORT_FORMAT_NOTAVAILABLE"));
+    SaveShot(sheet_, "export_format_notavailable");
 }
 
 TEST_F(ExportWizardTest, PagesFollowTheFormatAndAreSetAgainOnEveryVisit)
@@ -175,13 +185,12 @@ TEST_F(ExportWizardTest, PagesFollowTheFormatAndAreSetAgainOnEveryVisit)
 
 TEST_F(ExportWizardTest, CsvGoesThroughItsOwnPages)
 {
+    CurrentDatabase = database_.get();
     OpenWizard();
     ChooseFormat(ExportFormatCsv);
     TypePath("C:\\Data\\list.csv");
-    // The CSV writer is not in this build: the pages are there, but the format page stops before them.
-    EXPECT_FALSE(ButtonEnabled(WizardNext));
-    PropSheet_SetCurSel(sheet_, nullptr, ExportPageCsvData);
-    Pump();
+    ASSERT_TRUE(ButtonEnabled(WizardNext));
+    Press(PSBTN_NEXT);
     HWND csv = Page();
     ASSERT_NE(GetDlgItem(csv, IDC_EXPORT_CSV_PERSON), nullptr);
     EXPECT_EQ(IsDlgButtonChecked(csv, IDC_EXPORT_CSV_PERSON), BST_CHECKED);
@@ -199,7 +208,51 @@ TEST_F(ExportWizardTest, CsvGoesThroughItsOwnPages)
     HWND details = Page();
     ASSERT_NE(GetDlgItem(details, IDC_EXPORT_CSV_AVAILABLE), nullptr);
     EXPECT_TRUE(IsWindowVisible(GetDlgItem(details, IDC_EXPORT_CSV_FILTER))) << "the filter is for excerpts";
+    // Every column of the kind is offered under its heading, sorted; none is chosen yet.
+    EXPECT_EQ(block_.csvAvailableCount, 8);
+    HWND available = GetDlgItem(details, IDC_EXPORT_CSV_AVAILABLE);
+    ASSERT_EQ(SendMessageA(available, LB_GETCOUNT, 0, 0), 8);
+    EXPECT_EQ(ListText(details, IDC_EXPORT_CSV_AVAILABLE, 0), GetLanguageText("EXPORT_CSVDETAILS_EXCERPT_NREFS"));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(details, IDC_EXPORT_CSV_ADD)));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(details, IDC_EXPORT_CSV_CHOOSESOURCE)));
+    // Choose the page and the text, in that order, and move the text up.
+    for (const char* key : {"EXPORT_CSVDETAILS_EXCERPT_PAGE", "EXPORT_CSVDETAILS_EXCERPT_TEXT"}) {
+        const LRESULT index = SendMessageA(available, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                           reinterpret_cast<LPARAM>(GetLanguageText(key)));
+        ASSERT_GE(index, 0) << key;
+        SendMessageA(available, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        SendMessageA(details, WM_COMMAND, MAKEWPARAM(IDC_EXPORT_CSV_AVAILABLE, LBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(available));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(details, IDC_EXPORT_CSV_ADD)));
+        Click(details, IDC_EXPORT_CSV_ADD);
+    }
+    ASSERT_EQ(block_.csvSelectedCount, 2);
+    EXPECT_EQ(block_.csvSelectedColumns[0], 0u);
+    EXPECT_EQ(block_.csvSelectedColumns[1], 2u);
+    EXPECT_EQ(block_.csvAvailableCount, 6);
+    HWND selected = GetDlgItem(details, IDC_EXPORT_CSV_SELECTED);
+    SendMessageA(selected, LB_SETCURSEL, 1, 0);
+    SendMessageA(details, WM_COMMAND, MAKEWPARAM(IDC_EXPORT_CSV_SELECTED, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(selected));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(details, IDC_EXPORT_CSV_UP)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(details, IDC_EXPORT_CSV_DOWN)));
+    Click(details, IDC_EXPORT_CSV_UP);
+    EXPECT_EQ(block_.csvSelectedColumns[0], 2u);
+    EXPECT_EQ(SendMessageA(selected, LB_GETCURSEL, 0, 0), 0) << "the moved column stays chosen";
+    EXPECT_EQ(ListText(details, IDC_EXPORT_CSV_SELECTED, 0), GetLanguageText("EXPORT_CSVDETAILS_EXCERPT_TEXT"));
+    Pump();
     SaveShot(sheet_, "export_csvdetails");
+    // Back to the persons: the choice is offered anew.
+    Press(PSBTN_BACK);
+    CheckRadioButton(Page(), IDC_EXPORT_CSV_PERSON, IDC_EXPORT_CSV_OBJECTIVE, IDC_EXPORT_CSV_PERSON);
+    Click(Page(), IDC_EXPORT_CSV_PERSON);
+    Press(PSBTN_NEXT);
+    EXPECT_EQ(block_.csvAvailableCount, 11);
+    EXPECT_EQ(block_.csvSelectedCount, 0);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(Page(), IDC_EXPORT_CSV_FILTER)));
+    Pump();
+    SaveShot(sheet_, "export_csvdetails_persons");
+    CurrentDatabase = nullptr;
 }
 
 TEST_F(ExportWizardTest, GedcomEntriesWriteTheOpenDatabase)
@@ -240,10 +293,11 @@ TEST_F(ExportWizardTest, ExportRunsInItsDialogAndReports)
     ASSERT_EQ(boxes_.boxes.size(), 2u);
     EXPECT_EQ(boxes_.boxes[1].text, GetLanguageText("EXPORT_FAILED"));
 
+    // The HTML pages are written without a dialog; a page that cannot be written is named.
     block.format = ExportFormatHtml;
     EXPECT_FALSE(RunExportAfterWizard(nullptr, *database_, block));
     ASSERT_EQ(boxes_.boxes.size(), 3u);
-    EXPECT_EQ(boxes_.boxes[2].text, GetLanguageText("EXPORT_FORMAT_NOTAVAILABLE"));
+    EXPECT_NE(boxes_.boxes[2].text.find("out00000000.htm"), std::string::npos) << boxes_.boxes[2].text;
 
     // Cancel in the progress dialog: nothing is left and nothing is reported. The database is large enough
     // (five copies of a 3,000-person file) for the export to take many 40 ms slices, far more than the

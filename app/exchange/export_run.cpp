@@ -1,0 +1,58 @@
+#include "exchange/export_run.h"
+
+#include "exchange/csv_export.h"
+#include "exchange/gedcom_writer.h"
+#include "exchange/wexmor_export.h"
+
+namespace {
+
+// The GEDCOM writers' run behind the common interface.
+class GedcomExportRun : public ExportRun {
+public:
+    GedcomExportRun(Database& database, ExportWizardData& block) : run_(database, block) {}
+    bool Start() override { return run_.Start(); }
+    bool Step() override { return run_.Step(); }
+    int Progress() const override { return run_.Progress(); }
+    bool Finish() override { return run_.Finish(); }
+    void Cancel() override { run_.Cancel(); }
+
+private:
+    GedcomExport run_;
+};
+
+} // namespace
+
+std::unique_ptr<ExportRun> MakeExportRun(Database& database, ExportWizardData& block)
+{
+    switch (block.format) {
+    case ExportFormatWexmor20:
+        return std::make_unique<WexmorExport>(database, block);
+    case ExportFormatCsv:
+        return std::make_unique<CsvExport>(database, block);
+    case ExportFormatGedcom551:
+    case ExportFormatGedcom55:
+    case ExportFormatGedcom4:
+        return std::make_unique<GedcomExportRun>(database, block);
+    default:
+        return nullptr;
+    }
+}
+
+bool RunExportToEnd(ExportRun& run, const std::function<bool(int)>& progress)
+{
+    if (!run.Start())
+        return false;
+    while (run.Step()) {
+        if (progress && !progress(run.Progress())) {
+            run.Cancel();
+            return false;
+        }
+    }
+    return run.Finish();
+}
+
+bool ExportFile(Database& database, ExportWizardData& block, const std::function<bool(int)>& progress)
+{
+    const std::unique_ptr<ExportRun> run = MakeExportRun(database, block);
+    return run != nullptr && RunExportToEnd(*run, progress);
+}

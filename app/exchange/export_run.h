@@ -1,0 +1,40 @@
+// One export of the open database in steps: the writer of a format behind one interface, so that the progress
+// dialog steps any of them between messages and a test or a benchmark runs one to its end at once. A run
+// holds its file and its transaction from Start to Finish or Cancel; a run that did not finish leaves no file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "exchange/export_data.h"
+
+class Database;
+
+class ExportRun {
+public:
+    virtual ~ExportRun() = default;
+    // Creates the output file and starts the transaction; false when the file cannot be created (nothing is
+    // left behind then).
+    virtual bool Start() = 0;
+    // Writes the next record; false once there is nothing more to write (or the writing failed).
+    virtual bool Step() = 0;
+    // The progress bar's value, 0 to 100.
+    virtual int Progress() const = 0;
+    // Completes the file, commits and closes; true when every byte reached the file, otherwise the file is
+    // gone.
+    virtual bool Finish() = 0;
+    // Commits, closes and removes the file.
+    virtual void Cancel() = 0;
+};
+
+// The run of the block's format (the eight formats but HTML pages, which are written in one call), null for
+// any other.
+std::unique_ptr<ExportRun> MakeExportRun(Database& database, ExportWizardData& block);
+
+// A run from Start to Finish without a window. `progress` (when given) hears the progress after every record
+// and stops the export (as Cancel does) by answering false. True when the file was written.
+bool RunExportToEnd(ExportRun& run, const std::function<bool(int)>& progress = {});
+
+// The whole export of the block's format without a window; HTML pages included.
+bool ExportFile(Database& database, ExportWizardData& block, const std::function<bool(int)>& progress = {});

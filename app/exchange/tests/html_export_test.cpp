@@ -1,0 +1,272 @@
+// The HTML pages export: where persons land, what is escaped and where pictures go, and the pages read by
+// real readers: html5lib parses every page without an error, every link between the files resolves to a
+// file written (and its anchor to a section in it), and headless Chromium renders a page like the stored
+// picture.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/write_transaction.h"
+#include "exchange/html_export.h"
+#include "exchange/tests/family_builder.h"
+#include "exchange/tests/import_test_support.h"
+#include "tests/support/scoped_language.h"
+#include "tests/support/source_tree.h"
+#include "tests/support/test_database.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using import_test::ReadWholeFile;
+using import_test::WriteWholeFile;
+using test_support::ScopedLanguage;
+using test_support::TempPath;
+using test_support::TestDatabase;
+
+ExportWizardData HtmlBlock(const std::string& path)
+{
+    ExportWizardData block;
+    InitExportWizardData(block);
+    std::snprintf(block.outputPath, sizeof block.outputPath, "%s", path.c_str());
+    block.format = ExportFormatHtml;
+    block.includeObjects = 1;
+    return block;
+}
+
+void DeletePerson(Database& database, std::int32_t id)
+{
+    EXPECT_TRUE(RunWriteTransaction(
+        database, [&] { return tlvDeleteRecord(database.TableId(TablePerson), id, database.file) == 0; }));
+}
+
+// A family over three pages, with texts that would be markup, and pictures.
+struct Family {
+    std::int32_t father = 0, mother = 0, child = 0, last = 0;
+
+    explicit Family(Database& database)
+    {
+        extract_test::FamilyBuilder build(database);
+        father = build.Person("John <b>/Smith & Sons/", SexMale, "note");
+        mother = build.Person("Mar\xED" "a \"Molly\"/O'Brien/", SexFemale);
+        for (int i = 3; i <= 20; ++i)
+            build.Person("Gone/Away/");
+        child = build.Person("Ann/Smith/", SexFemale);
+        for (int i = 22; i <= 44; ++i)
+            build.Person(("Person" + std::to_string(i) + "/Filler/").c_str());
+        last = build.Person("Last/One/");
+        // Deleted only now: the engine gives freed ids again.
+        for (std::int32_t id = 3; id <= 20; ++id)
+            DeletePerson(database, id);
+        build.Parent(father, child);
+        build.Parent(mother, child);
+        build.Parent(father, last);
+        const std::int32_t type = build.EventType("Wedding");
+        build.Event(type, {{father}, {mother}}, "Oslo & Akershus");
+        build.Info(child, "Went to sea <aged 12>", "told");
+        build.Media(mother, std::string("\x89PNG\r\n\x1a\n"), "Portrait <1880>");
+    }
+};
+
+TEST(HtmlExport, PersonsLandOnThePagesOfTheirIds)
+{
+    EXPECT_EQ(HtmlPageOf(1), 0);
+    EXPECT_EQ(HtmlPageOf(20), 0);
+    EXPECT_EQ(HtmlPageOf(21), 1);
+    EXPECT_EQ(HtmlPageOf(45), 2);
+    EXPECT_EQ(HtmlPageFileName("family", 1), "family00000001.htm");
+    EXPECT_EQ(HtmlMediaName("C:\\pictures\\..\\my portrait #1.jpg"), "my_portrait__1.jpg");
+    EXPECT_EQ(HtmlMediaName("..\\..\\windows\\evil.png"), "evil.png");
+    EXPECT_EQ(HtmlMediaName("/etc/.."), "");
+    EXPECT_EQ(HtmlMediaName("C:\\..\\.."), "");
+}
+
+TEST(HtmlExport, AnEmptyDatabaseWritesAnEmptyPageAndAnIndex)
+{
+    TestDatabase database(false);
+    TempPath index("family.htm");
+    const HtmlExportResult result = ExportHtmlPages(*database, HtmlBlock(index.str()));
+    EXPECT_TRUE(result.written);
+    const std::string page = ReadWholeFile((fs::path(index.str()).parent_path() / "family00000000.htm").string());
+    EXPECT_EQ(page, "<!DOCTYPE html>\r\n<HTML>\r\n<HEAD>\r\n<TITLE>Genealogy</TITLE>\r\n</HEAD>\r\n<BODY>\r\n"
+                    "</BODY>\r\n</HTML>\r\n");
+    EXPECT_NE(ReadWholeFile(index.str()).find("<H1>Index</H1>\r\n</BODY>"), std::string::npos);
+}
+
+// The family exported with the master language's texts.
+struct ExportedFamily {
+    ScopedLanguage language {ScopedLanguage::Master()};
+    TestDatabase database {false};
+    Family family {*database};
+    TempPath index {"family.htm"};
+    bool written = ExportHtmlPages(*database, HtmlBlock(index.str())).written;
+
+    std::string Folder() const { return fs::path(index.str()).parent_path().string(); }
+};
+
+TEST(HtmlExport, TextsAreEscapedAndPicturesStayInTheFolder)
+{
+    ExportedFamily exported;
+    ASSERT_TRUE(exported.written);
+    const fs::path folder = exported.Folder();
+    const std::string first = ReadWholeFile((folder / "family00000000.htm").string());
+    EXPECT_NE(first.find("<H1 id=\"1\">John &lt;b&gt; Smith &amp; Sons</H1>"), std::string::npos) << first;
+    EXPECT_NE(first.find("Mar&#237;a &quot;Molly&quot; O&#39;Brien"), std::string::npos) << first;
+    EXPECT_EQ(first.find("<b>"), std::string::npos);
+    EXPECT_NE(first.find("<IMG SRC=\"portrait.jpg\" TITLE=\"Portrait &lt;1880&gt;\""), std::string::npos) << first;
+    EXPECT_TRUE(fs::exists(folder / "portrait.jpg"));
+    EXPECT_EQ(ReadWholeFile((folder / "portrait.jpg").string()), std::string("\x89PNG\r\n\x1a\n"));
+    // Page 1 starts with person 21; the father links to his child on it; the 45th is on page 2.
+    const std::string second = ReadWholeFile((folder / "family00000001.htm").string());
+    EXPECT_NE(second.find("<H1 id=\"21\">Ann Smith</H1>"), std::string::npos);
+    EXPECT_NE(first.find("family00000001.htm#21"), std::string::npos);
+    EXPECT_NE(first.find("family00000002.htm#45"), std::string::npos);
+    EXPECT_NE(first.find("Wedding with John &lt;b&gt; Smith &amp; Sons."), std::string::npos) << first;
+    EXPECT_TRUE(fs::exists(folder / "family00000002.htm"));
+    EXPECT_FALSE(fs::exists(folder / "family00000003.htm"));
+}
+
+TEST(HtmlExport, APageThatCannotBeWrittenFailsTheExportAndLeavesNothing)
+{
+    TestDatabase database(false);
+    Family family(*database);
+    TempPath index("family.htm");
+    const fs::path folder = fs::path(index.str()).parent_path();
+    // A folder where page 1 would go.
+    fs::create_directories(folder / "family00000001.htm");
+    const HtmlExportResult result = ExportHtmlPages(*database, HtmlBlock(index.str()));
+    EXPECT_FALSE(result.written);
+    EXPECT_NE(result.failedPath.find("family00000001.htm"), std::string::npos) << result.failedPath;
+    EXPECT_FALSE(fs::exists(folder / "family00000000.htm"));
+    EXPECT_FALSE(fs::exists(folder / "portrait.jpg"));
+    EXPECT_FALSE(fs::exists(index.str()));
+}
+
+#ifndef _WIN32
+// Runs a Python program of the test with arguments; its exit code and what it printed.
+std::pair<int, std::string> RunPython(const std::string& folder, const std::string& program, const std::string& args)
+{
+    const std::string script = folder + "/check.py", output = folder + "/check.txt";
+    WriteWholeFile(script, program);
+    const int code = std::system(("/usr/bin/python3 '" + script + "' " + args + " >'" + output + "' 2>&1").c_str());
+    return {code, ReadWholeFile(output)};
+}
+
+TEST(HtmlExport, Html5libParsesEveryPageAndEveryLinkLandsOnAFileWritten)
+{
+    ExportedFamily exported;
+    ASSERT_TRUE(exported.written);
+    const std::string folder = exported.Folder();
+    const auto [code, report] = RunPython(folder, R"(import html5lib, os, sys, urllib.parse
+folder = sys.argv[1]
+pages, links, anchors = 0, [], {}
+for name in sorted(os.listdir(folder)):
+    if not name.endswith('.htm'):
+        continue
+    pages += 1
+    parser = html5lib.HTMLParser(namespaceHTMLElements=False)
+    with open(os.path.join(folder, name), 'rb') as f:
+        tree = parser.parse(f.read())
+    for position, error, data in parser.errors:
+        print('parse error', name, position, error, data)
+    anchors[name] = {e.get('id') for e in tree.iter() if e.get('id')}
+    for e in tree.iter():
+        for attribute in ('href', 'src'):
+            if e.get(attribute):
+                links.append((name, e.get(attribute)))
+for page, link in links:
+    target, _, anchor = urllib.parse.unquote(link).partition('#')
+    path = os.path.join(folder, target)
+    if os.path.dirname(os.path.abspath(path)) != os.path.abspath(folder) or not os.path.isfile(path):
+        print('broken link', page, link)
+    elif anchor and anchor not in anchors.get(target, ()):
+        print('missing anchor', page, link)
+print('pages', pages, 'links', len(links))
+)",
+                                          "'" + folder + "'");
+    EXPECT_EQ(code, 0) << report;
+    EXPECT_EQ(report.find("error"), std::string::npos) << report;
+    EXPECT_EQ(report.find("broken"), std::string::npos) << report;
+    EXPECT_EQ(report.find("missing"), std::string::npos) << report;
+    EXPECT_NE(report.find("pages 4 "), std::string::npos) << report;
+}
+
+// Headless Chromium with nothing of its own around it: an empty profile and no network.
+bool RenderWithChromium(const std::string& page, const std::string& png, const std::string& profile)
+{
+    if (std::system("command -v chromium >/dev/null 2>&1") != 0)
+        return false;
+    fs::create_directories(profile);
+    const std::string command =
+        "chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
+        "--disable-background-networking --disable-component-update --disable-sync --hide-scrollbars "
+        "--force-device-scale-factor=1 --user-data-dir='" + profile + "' --window-size=640,480 --screenshot='" + png +
+        "' 'file://" + page + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0 && fs::exists(png);
+}
+
+TEST(HtmlExport, ChromiumRendersThePageLikeTheStoredPicture)
+{
+    ExportedFamily exported;
+    ASSERT_TRUE(exported.written);
+    const std::string folder = exported.Folder();
+    const std::string shot = folder + "/page.png";
+    if (!RenderWithChromium(folder + "/family00000001.htm", shot, folder + "/profile"))
+        GTEST_SKIP() << "no headless Chromium here";
+    // With VESTRADA_SHOTS naming a folder the rendered picture is kept there, to be looked at (and stored).
+    if (const char* shots = std::getenv("VESTRADA_SHOTS"))
+        fs::copy_file(shot, fs::path(shots) / "html_page.png", fs::copy_options::overwrite_existing);
+    const std::string stored = test_support::SourceFile("app/exchange/tests/data/html_page.png");
+    // The share of pixels whose colour differs from the stored picture's by more than a little, from a
+    // decoder of the 8-bit PNG files Chromium writes.
+    const auto [code, report] = RunPython(folder, R"(import struct, sys, zlib
+def pixels(path):
+    data = open(path, 'rb').read()
+    assert data[:8] == b'\x89PNG\r\n\x1a\n'
+    at, chunks, header = 8, b'', None
+    while at < len(data):
+        length, kind = struct.unpack('>I4s', data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b'IHDR':
+            header = struct.unpack('>IIBBBBB', body)
+        elif kind == b'IDAT':
+            chunks += body
+        at += 12 + length
+    width, height, depth, colour = header[:4]
+    assert depth == 8 and colour in (2, 6) and header[6] == 0
+    size = 3 if colour == 2 else 4
+    raw, rows, previous, at = zlib.decompress(chunks), [], bytearray(width * size), 0
+    for y in range(height):
+        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + width * size])
+        at += 1 + width * size
+        for x in range(len(line)):
+            a = line[x - size] if x >= size else 0
+            b = previous[x]
+            c = previous[x - size] if x >= size else 0
+            if kind == 1: line[x] = (line[x] + a) & 255
+            elif kind == 2: line[x] = (line[x] + b) & 255
+            elif kind == 3: line[x] = (line[x] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x:x + 3]) for x in range(0, len(line), size)])
+        previous = line
+    return width, height, rows
+w1, h1, one = pixels(sys.argv[1])
+w2, h2, two = pixels(sys.argv[2])
+if (w1, h1) != (w2, h2):
+    print('size', w1, h1, 'against', w2, h2)
+    sys.exit(1)
+differ = sum(1 for y in range(h1) for x in range(w1) if max(abs(p - q) for p, q in zip(one[y][x], two[y][x])) > 48)
+print('differing %.4f' % (differ / (w1 * h1)))
+sys.exit(0 if differ <= w1 * h1 * 0.02 else 1)
+)",
+                                          "'" + shot + "' '" + stored + "'");
+    EXPECT_EQ(code, 0) << report << " (the picture rendered now is " << shot << ")";
+}
+#endif
+
+} // namespace
