@@ -101,7 +101,7 @@ std::string SafeMediaFileName(std::string_view stored)
 // ---- The GEDCOM 5.5 writer --------------------------------------------------------------------------------
 
 GedcomWriter::GedcomWriter(Database& database, const ExportWizardData& options, ExportSink& sink)
-    : database_(database), options_(options), lines_(sink, options.gedcomCharacterSet)
+    : database_(database), options_(options), lines_(sink, options.gedcomCharacterSet), partners_(database)
 {
 }
 
@@ -412,42 +412,13 @@ void GedcomWriter::WriteEvent(EventAssertion& event)
     WriteAssertionDetails(event, event.row.date, event.row.placeId, event.row.addressId, event.row.noteId);
 }
 
-std::uint8_t GedcomWriter::SexOf(std::int32_t personId)
-{
-    const auto found = sexes_.find(personId);
-    if (found != sexes_.end())
-        return found->second;
-    PersonRecord person(database_);
-    person.Read(personId);
-    const std::uint8_t sex = person.Id() != 0 ? person.row.sex : static_cast<std::uint8_t>(SexUnknown);
-    sexes_.emplace(personId, sex);
-    return sex;
-}
-
 void GedcomWriter::WritePersonEvents(std::int32_t personId, std::int32_t eventId)
 {
     EventAssertion event(database_);
     if (!ReadWithType(event, eventId))
         return;
     if (event.Type()->row.principals == 2) {
-        // The couple: the principals of the event (witnesses take no part in the family), by their sex.
-        event.LoadLinks();
-        std::int32_t husband = 0, wife = 0;
-        for (std::size_t i = 0; i < event.Links().Count(); ++i) {
-            const AssertionLink& link = event.Links()[i];
-            if (link.row.kind != AssertionEvent || link.row.roleId != 0)
-                continue;
-            // Each takes the side of their sex; a second partner of the same sex, or one of unknown sex,
-            // takes the side still free, so that neither partner of such a couple is lost.
-            const std::int32_t partner = link.row.personId;
-            const std::uint8_t sex = SexOf(partner);
-            std::int32_t& own = sex == SexFemale ? wife : husband;
-            std::int32_t& other = sex == SexFemale ? husband : wife;
-            if (own == 0)
-                own = partner;
-            else if (other == 0)
-                other = partner;
-        }
+        const auto [husband, wife] = partners_.CoupleOf(eventId);
         GedcomFamily& family = GetFamily(husband, wife);
         if (!family.HasEvent(eventId))
             family.AddEvent(eventId);
@@ -475,21 +446,11 @@ void GedcomWriter::WriteInfoAssertion(std::int32_t id)
     WriteNoteById(1, GedcomNote, info.row.noteId);
 }
 
-std::pair<std::int32_t, std::int32_t> GedcomWriter::ParentsOf(std::int32_t childId, int kind)
+void GedcomWriter::WritePedigree(int level, int relation)
 {
-    const std::int64_t key = static_cast<std::int64_t>(childId) * 8 + kind;
-    const auto found = parents_.find(key);
-    if (found != parents_.end())
-        return found->second;
-    PersonRecord child(database_);
-    child.Read(childId);
-    std::pair<std::int32_t, std::int32_t> parents {0, 0};
-    if (child.Id() != 0) {
-        child.LoadLinks(nullptr);
-        parents = {child.FindFather(kind, 0), child.FindMother(kind, 0)};
-    }
-    parents_.emplace(key, parents);
-    return parents;
+    static const char* const words[] = {"birth", "adopted", "foster", "other"};
+    if (relation >= RelationBiological && relation <= RelationOther)
+        lines_.WriteLine(level, "PEDI", words[relation]);
 }
 
 void GedcomWriter::WriteFamilyLinks(std::int32_t personId, std::int32_t relationshipId)
@@ -506,26 +467,19 @@ void GedcomWriter::WriteFamilyLinks(std::int32_t personId, std::int32_t relation
         else if (links[i].row.roleId == RelationshipParentRole)
             parentId = links[i].row.personId;
     }
-    if (childId == 0)
+    if (childId == 0 || parentId == 0)
         return;
-    // The family of this relationship: its parent with the child's first parent of the other sex through a
-    // relationship of the same kind. A child of several families (natural and adoptive parents, or two
-    // mothers) so gets a FAMC link to each, and no parent is lost.
-    auto [father, mother] = ParentsOf(childId, relationship.row.relation);
-    if (parentId != 0) {
-        if (SexOf(parentId) == SexFemale)
-            mother = parentId;
-        else
-            father = parentId;
-    }
-    if (father == 0 && mother == 0)
-        return;
+    // The family of this relationship: its parent with the partner the child's parents of this kind pair it
+    // with. A child of several families (natural and adoptive parents, or two mothers) so gets a FAMC link
+    // to each, with the kind it is their child.
+    const auto [father, mother] = partners_.ParentsOf(childId, parentId, relationship.row.relation);
     GedcomFamily& family = GetFamily(father, mother);
     if (personId == childId) {
         if (family.HasChild(childId))
             return;
         family.AddChild(childId);
         lines_.WritePointerLine(1, GedcomFamc, "F", family.number);
+        WritePedigree(2, relationship.row.relation);
         WriteNoteById(2, GedcomNote, relationship.row.noteId);
     } else if ((personId == father && !family.husbandLinked) || (personId == mother && !family.wifeLinked)) {
         lines_.WritePointerLine(1, GedcomFams, "F", family.number);

@@ -76,6 +76,7 @@ public:
     void WriteNameLine(int level, const NameRecord& name);
     GedcomFamily& GetFamily(std::int32_t father, std::int32_t mother) { return families_.GetFamily(father, mother); }
     FamilyMap& Families() { return families_; }
+    FamilyPartners& Partners() { return partners_; }
     void WriteNoteById(int level, int tag, std::int32_t noteId);
     void WritePlaceLine(int level, std::int32_t placeId);
     GedcomLineWriter& Lines() { return lines_; }
@@ -127,21 +128,19 @@ protected:
     // Whether a record of the table reads (a pointer to it would dangle otherwise).
     bool SourceExists(std::int32_t id);
     bool RepositoryExists(std::int32_t id);
-    std::uint8_t SexOf(std::int32_t personId);
-    // The child's first father and first mother through relationships of `kind`.
-    std::pair<std::int32_t, std::int32_t> ParentsOf(std::int32_t childId, int kind);
+    // The PEDI line under a child's FAMC link; GEDCOM 4 has none.
+    virtual void WritePedigree(int level, int relation);
     const char* HijriPicture() const;
 
     Database& database_;
     const ExportWizardData& options_;
     GedcomLineWriter lines_;
     FamilyMap families_;
+    FamilyPartners partners_;
 
 private:
     std::unordered_map<std::int32_t, bool> sources_;
     std::unordered_map<std::int32_t, bool> repositories_;
-    std::unordered_map<std::int32_t, std::uint8_t> sexes_;
-    std::unordered_map<std::int64_t, std::pair<std::int32_t, std::int32_t>> parents_; // by child and kind
 };
 
 class Gedcom551Writer : public GedcomWriter {
@@ -169,6 +168,9 @@ public:
     void WriteFamilies(std::uint32_t number) override;
     void WriteObjects(std::int32_t) override {}
     GedcomRecordCounts Counts() override;
+
+protected:
+    void WritePedigree(int, int) override {}
 };
 
 // The writer of a GEDCOM format (4, 5 or 6), null for any other.
