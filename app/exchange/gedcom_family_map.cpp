@@ -127,9 +127,11 @@ const std::vector<std::int32_t>& FamilyPartners::CoupleEventsOf(std::int32_t per
     if (found != personCouples_.end())
         return found->second;
     std::vector<std::int32_t> events;
-    for (const AssertionLinkRow& link : LinkRows(database_, AssertionLinkPersonColumn, person))
-        if (link.kind == AssertionEvent && link.roleId == 0 && IsCoupleEvent(link.assertionId))
-            events.push_back(link.assertionId);
+    for (const AssertionLinkRow& link : LinkRows(database_, AssertionLinkPersonColumn, person)) {
+        const std::int32_t event = link.assertionId; // the packed row's field is unaligned
+        if (link.kind == AssertionEvent && link.roleId == 0 && IsCoupleEvent(event))
+            events.push_back(event);
+    }
     return personCouples_.emplace(person, std::move(events)).first->second;
 }
 

@@ -89,9 +89,10 @@ protected:
     void WriteCharacterSet();
     // The highest id issued in the table, 0 for none.
     std::int32_t HighestId(TableNumber table) const;
-    // The tag an attribute of a type with `typeTag` is written under; -1 when it is not written. GEDCOM 5.5
-    // has no FACT.
+    // The tag an attribute of a type with `typeTag` is written under; -1 when it is not written.
     virtual int AttributeTag(std::int32_t typeTag) const;
+    // Whether an event or attribute of the type, written under `tag`, says its type in a TYPE line.
+    bool NamesItsType(const EventType& type, int tag);
     // The address of a repository record: 5.5 writes its address alone, 5.5.1 its e-mail and web address too.
     virtual void WriteRepositoryAddress(int level, std::int32_t addressId, std::string_view email,
                                         std::string_view url);
@@ -139,6 +140,7 @@ protected:
     FamilyPartners partners_;
 
 private:
+    std::unordered_map<std::uint64_t, std::string> tagNames_; // the name of the first type of a kind and tag
     std::unordered_map<std::int32_t, bool> sources_;
     std::unordered_map<std::int32_t, bool> repositories_;
 };
@@ -152,7 +154,6 @@ public:
 protected:
     bool LinksInternalMedia() const override;
     void WriteObjectFileLines(int level, MediaRecord& object, const std::string& name) override;
-    int AttributeTag(std::int32_t typeTag) const override;
     void WriteRepositoryAddress(int level, std::int32_t addressId, std::string_view email,
                                 std::string_view url) override;
 };
@@ -172,6 +173,9 @@ public:
 protected:
     void WritePedigree(int, int) override {}
 };
+
+// The value of a NAME line: "given /surname/ rest".
+std::string GedcomNameValue(const NameRecord& name);
 
 // The writer of a GEDCOM format (4, 5 or 6), null for any other.
 std::unique_ptr<GedcomWriter> MakeGedcomWriter(std::uint32_t format, Database& database,
