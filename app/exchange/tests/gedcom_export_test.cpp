@@ -673,8 +673,9 @@ void ExpectSurvivesRoundTrip(const std::string& path, std::uint8_t charset, bool
     for (std::size_t i = 0; i < recordsBefore.size() && differing < 5; ++i) {
         EXPECT_EQ(recordsAfter[i].person, recordsBefore[i].person) << "person " << i + 1;
         // The torture files' assertions differ where they name more than the program keeps (below).
-        if (!torture)
+        if (!torture) {
             EXPECT_EQ(recordsAfter[i].assertions, recordsBefore[i].assertions) << "person " << i + 1;
+        }
         differing += recordsAfter[i].person == recordsBefore[i].person &&
                              (torture || recordsAfter[i].assertions == recordsBefore[i].assertions)
                          ? 0
