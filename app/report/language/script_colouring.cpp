@@ -132,3 +132,14 @@ std::string IndentationAfter(std::string_view line)
         }
     return indentation;
 }
+
+std::string_view KeywordAt(std::string_view text, std::size_t caret)
+{
+    std::size_t start = std::min(caret, text.size());
+    while (start > 0 && IsScriptLetter(text[start - 1]))
+        --start;
+    std::size_t end = start;
+    while (end < text.size() && IsScriptLetter(text[end]))
+        ++end;
+    return text.substr(start, end - start);
+}

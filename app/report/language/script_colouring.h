@@ -65,3 +65,7 @@ void ColouriseScript(ScriptStyleTarget& target, std::size_t end);
 // The indentation of the line that follows `line` (the line just ended, without its line end): its leading
 // blanks and tabs, and a tab more after a line that opens a block (FOR, IF, ELSE and ELSEIF, REPEAT, WHILE).
 std::string IndentationAfter(std::string_view line);
+
+// The word of help around `caret` (an offset into `text`): the run of letters that the caret stands in or
+// just after; digits and underscores end it. Empty between two blanks.
+std::string_view KeywordAt(std::string_view text, std::size_t caret);

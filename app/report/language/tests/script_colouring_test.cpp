@@ -192,3 +192,27 @@ TEST(ScriptIndentation, KeepsTheLinesIndentationAndOpensBlocks)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScriptKeywordHelp, TakesTheLettersAroundTheCaret)
+{
+    const struct {
+        const char* text;
+        std::size_t caret;
+        const char* word;
+    } cases[] = {
+        {"  MSGBOX \"hi\"", 5, "MSGBOX"},
+        {"  MSGBOX \"hi\"", 2, "MSGBOX"}, // before its first letter
+        {"  MSGBOX \"hi\"", 8, "MSGBOX"}, // just after its last
+        {"PRINT LEFT2X", 9, "LEFT"},      // a digit ends the word
+        {"A  B", 2, ""},                  // between two blanks
+        {"NEW_PAGE", 5, "PAGE"},          // so does an underscore
+        {"", 0, ""},
+        {"END", 10, "END"},               // a caret past the text
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeywordAt(c.text, c.caret), c.word) << c.text << " at " << c.caret;
+}
+
+} // namespace
