@@ -286,6 +286,8 @@ void LayoutEditorPanes(const EditorState& state)
     MoveWindow(state.control, 0, 0, width, controlHeight, TRUE);
     MoveWindow(splitter, 0, controlHeight, width, 4, TRUE);
     MoveWindow(list, 0, controlHeight + 4, width, std::max(height - controlHeight - 4, 0), TRUE);
+    // The list's header is a window of its own that a move of the list does not repaint.
+    RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void ShowWatchPane(const EditorState& state, bool show)

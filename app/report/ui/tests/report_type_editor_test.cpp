@@ -222,6 +222,8 @@ TEST_F(ReportTypeEditorTest, EnterIndentsAndAFullStopOffersTheMembers)
     HWND window = Open("PERSON P\r\n");
     ASSERT_NE(window, nullptr);
     HWND control = View(window).control;
+    ShowWindow(window, SW_MAXIMIZE);
+    SetFocus(control);
     sci::Send(control, sci::GotoPos, sci::Send(control, sci::GetLength));
     Type(control, "   IF (A = 1) THEN");
     sci::Send(control, SciNewLine);
@@ -238,7 +240,7 @@ TEST_F(ReportTypeEditorTest, EnterIndentsAndAFullStopOffersTheMembers)
     sci::Send(control, SciAutoCSelect, 0, reinterpret_cast<LPARAM>("SOURCE("));
     sci::Send(control, SciAutoCGetCurrentText, 0, reinterpret_cast<LPARAM>(current));
     EXPECT_STREQ(current, "SOURCE(");
-    Screenshot(window, "editor_completion");
+    test_support::PauseForScreenshot("editor_completion");
     sci::Send(control, sci::AutoCCancel);
 
     Type(control, " + P.");
