@@ -532,11 +532,18 @@ void PrintReportScript(HDC dc, const std::string& script, const PAGESETUPDLGA& s
     HFONT font = CreateFontIndirectA(&face);
     DOCINFOA document{};
     document.cbSize = sizeof document;
+    // A job without a name is dropped by some print systems (CUPS under Wine among them).
+    document.lpszDocName = "Vestrada Report Type";
     if (StartDocA(dc, &document) <= 0) {
         DeleteObject(font);
         return;
     }
-    constexpr UINT Format = DT_WORDBREAK | DT_EXPANDTABS | DT_TABSTOP | (4 << 8) | DT_NOPREFIX | DT_LEFT;
+    // Tabs of four average character widths: given apart from the flags, whose high byte would otherwise
+    // hold the tab length over DT_CALCRECT and DT_NOPREFIX.
+    constexpr UINT Format = DT_WORDBREAK | DT_EXPANDTABS | DT_TABSTOP | DT_NOPREFIX | DT_LEFT;
+    DRAWTEXTPARAMS tabs{};
+    tabs.cbSize = sizeof tabs;
+    tabs.iTabLength = 4;
     std::vector<std::string> lines;
     for (std::size_t start = 0; start <= script.size();) {
         std::size_t end = script.find_first_of("\r\n", start);
@@ -560,12 +567,12 @@ void PrintReportScript(HDC dc, const std::string& script, const PAGESETUPDLGA& s
             // An empty line is as high as a line of text.
             const std::string& text = lines[next].empty() ? std::string(" ") : lines[next];
             RECT measure{area.left, 0, area.right, 0};
-            DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &measure, Format | DT_CALCRECT);
+            DrawTextExA(dc, const_cast<char*>(text.c_str()), static_cast<int>(text.size()), &measure, Format | DT_CALCRECT, &tabs);
             const int height = measure.bottom - measure.top;
             if (!first && y + height > area.bottom)
                 break;
             RECT place{area.left, y, area.right, std::min(y + height, static_cast<int>(area.bottom))};
-            DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &place, Format);
+            DrawTextExA(dc, const_cast<char*>(text.c_str()), static_cast<int>(text.size()), &place, Format, &tabs);
             y += height;
             first = false;
             ++next;
