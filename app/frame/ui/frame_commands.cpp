@@ -38,6 +38,7 @@
 #include "exchange/ui/export_wizard.h"
 #include "exchange/ui/extract_dialogs.h"
 #include "exchange/ui/import_wizard.h"
+#include "report/ui/report_type_editor.h"
 #include "res/persons_resource.h"
 #include "res/frame_resource.h"
 
@@ -417,9 +418,10 @@ bool RunOwnCommand(HWND frame, UINT command)
     case IDM_FILE_NEWTL:
         OpenTimelineFile(nullptr);
         return true;
-    // The report-type editor and the report list open these; they are taken here, and do nothing until
-    // those exist.
     case IDM_FILE_NEWRT:
+        OpenReportTypeEditor(nullptr);
+        return true;
+    // The report list opens this; it is taken here, and does nothing until that exists.
     case IDM_REPORT_ALL:
         return true;
     default:

@@ -124,6 +124,10 @@ private:
     std::int32_t depthAtOpen_;
 };
 
+// The value type of the variable the run makes for an input of `kind`; ReportEmpty (no variable) for a kind
+// it does not know.
+std::int32_t InputVariableType(std::uint8_t kind);
+
 // The text of the error box of a run-time error: the line (already advanced past the failing line, so its
 // 1-based number), the error's text and the question whether to stop.
 std::string FormatReportRunError(const ReportRunContext& context);
