@@ -186,9 +186,18 @@ std::int32_t InputVariableType(std::uint8_t kind)
     }
 }
 
+ReportValue* ReportRun::InputVariable(int input) const
+{
+    if (!context_ || input < 0 || static_cast<std::size_t>(input) >= inputVariables_.size() ||
+        inputVariables_[input] < 0)
+        return nullptr;
+    return context_->variables.At(inputVariables_[input]);
+}
+
 void ReportRun::AddInputVariables(ReportRunUi& ui)
 {
     const ReportTypeHeader& header = type_->Header();
+    inputVariables_.assign(ReportTypeInputCapacity, -1);
     for (int i = 0; i < header.inputCount && i < ReportTypeInputCapacity; ++i) {
         const ReportTypeInput& input = header.inputs[i];
         const std::int32_t type = InputVariableType(input.kind);
@@ -216,6 +225,7 @@ void ReportRun::AddInputVariables(ReportRunUi& ui)
         ReportValue* value = context_->variables.Add(name, type, 0, 0, 0, *host_);
         if (value == nullptr)
             continue;
+        inputVariables_[i] = context_->variables.Count() - 1;
         if (type == ReportBoolean)
             value->SetBoolean(static_cast<std::int32_t>(input.initialValue));
         else if (type == ReportInteger)
