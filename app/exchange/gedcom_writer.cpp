@@ -1028,13 +1028,5 @@ void GedcomExport::Cancel()
 bool ExportGedcomFile(Database& database, ExportWizardData& options, const std::function<bool(int)>& progress)
 {
     GedcomExport run(database, options);
-    if (!run.Start())
-        return false;
-    while (run.Step()) {
-        if (progress && !progress(run.Progress())) {
-            run.Cancel();
-            return false;
-        }
-    }
-    return run.Finish();
+    return RunExportToEnd(run, progress);
 }

@@ -17,6 +17,7 @@
 #include "core/record_list.h"
 #include "core/schema.h"
 #include "exchange/export_data.h"
+#include "exchange/export_run.h"
 #include "exchange/export_sink.h"
 #include "exchange/gedcom_family_map.h"
 #include "exchange/gedcom_lines.h"
@@ -182,23 +183,21 @@ std::unique_ptr<GedcomWriter> MakeGedcomWriter(std::uint32_t format, Database& d
                                                const ExportWizardData& options, ExportSink& sink);
 
 // One GEDCOM export: the file, the read-write transaction and the steps.
-class GedcomExport {
+class GedcomExport : public ExportRun {
 public:
     // GEDCOM 5.5.1 always attaches media externally: the block's attachments become external here.
     GedcomExport(Database& database, ExportWizardData& options);
-    ~GedcomExport();
+    ~GedcomExport() override;
 
     // Creates the output file, starts the transaction, counts, writes HEAD and SUBM. False when the file
     // cannot be created or the format is no GEDCOM format (nothing is left behind).
-    bool Start();
+    bool Start() override;
     // Writes the next record (or moves to the next kind of record); false once every record is written.
-    bool Step();
-    // The progress bar's value, 0 to 100.
-    int Progress() const;
+    bool Step() override;
+    int Progress() const override;
     // Writes TRLR, commits and closes; true when every byte reached the file, otherwise the file is gone.
-    bool Finish();
-    // Commits, closes and removes the file.
-    void Cancel();
+    bool Finish() override;
+    void Cancel() override;
 
     const GedcomRecordCounts& Counts() const { return counts_; }
 
