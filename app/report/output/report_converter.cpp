@@ -305,7 +305,8 @@ ReportConversion::~ReportConversion() = default;
 bool ReportConversion::Start()
 {
     if (!document_.Open(documentPath_)) {
-        failure_ = Failure::Document;
+        openError_ = platform::LastSystemError();
+        failure_ = Failure::Open;
         return false;
     }
     // The document is checked before the output is made: a document that is none replaces no file.

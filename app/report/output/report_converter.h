@@ -255,7 +255,13 @@ private:
 // converter dialog runs.
 class ReportConversion {
 public:
-    enum class Failure { None, Document, Create, Write };
+    enum class Failure {
+        None,
+        Open,     // the document cannot be opened or read (SystemError tells why)
+        Document, // it is no report document
+        Create,   // the output file cannot be created (SystemError tells why)
+        Write,    // a write to it failed: the file was removed
+    };
 
     ReportConversion(ReportFormat format, std::string documentPath, std::string outputPath,
                      ReportConverterOptions options);
@@ -274,8 +280,8 @@ public:
     int Percent() const;
     bool Cancelled() const;
     Failure FailureOf() const { return failure_; }
-    // The system's error code of a failed create.
-    std::uint32_t SystemError() const { return sink_.SystemError(); }
+    // The system's error code of a failed open or create.
+    std::uint32_t SystemError() const { return failure_ == Failure::Open ? openError_ : sink_.SystemError(); }
     const std::string& OutputPath() const { return outputPath_; }
 
 private:
@@ -287,6 +293,7 @@ private:
     FileOutputSink sink_;
     std::unique_ptr<ReportConverter> converter_;
     Failure failure_ = Failure::None;
+    std::uint32_t openError_ = 0;
 };
 
 // Text helpers the writers share.

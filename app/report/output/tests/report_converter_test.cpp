@@ -540,7 +540,7 @@ TEST_F(ReportConversionTest, WritesTheFileAndRemovesItWhenAWriteFails)
     EXPECT_TRUE(whole.Finish());
     EXPECT_EQ(std::filesystem::file_size(output), 20000u * 29);
 
-    platform::SetFileFault(platform::FileFaultMode::FailFromNth, 3);
+    platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, 3);
     ReportConversion failing(ReportFormat::Text, document, output, {});
     ASSERT_TRUE(failing.Start());
     while (failing.Step(100)) {
@@ -561,7 +561,8 @@ TEST_F(ReportConversionTest, ADocumentThatIsNoneReplacesNothing)
 
     ReportConversion missing(ReportFormat::Rtf, (folder_ / "none.ves").string(), output, {});
     EXPECT_FALSE(missing.Start());
-    EXPECT_EQ(missing.FailureOf(), ReportConversion::Failure::Document);
+    EXPECT_EQ(missing.FailureOf(), ReportConversion::Failure::Open);
+    EXPECT_NE(missing.SystemError(), 0u);
 
     ReportConversion uncreatable(ReportFormat::Rtf, Write(Doc().End(), "empty.ves"),
                                  (folder_ / "no folder" / "x.rtf").string(), {});
