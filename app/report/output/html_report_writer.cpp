@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "core/temp_tree.h"
 #include "platform/file.h"
 
 namespace {
@@ -38,13 +37,6 @@ std::string StyleSheetName(std::string_view name)
             cleaned += c;
     return cleaned;
 }
-
-// One entry of the index list, while the entries of one key are put in their lines.
-struct IndexListEntry {
-    std::string key;
-    std::uint32_t group;
-    std::uint32_t anchor;
-};
 
 } // namespace
 
@@ -267,11 +259,8 @@ void HtmlReportWriter::WriteTitle(const TitleRecord& title)
 
 void HtmlReportWriter::WriteIndexAnchor(const IndexEntry& entry, std::string_view text)
 {
-    if (index_ == nullptr)
-        index_ = std::make_unique<TempTree>();
     ++indexEntries_;
-    const std::string key(text.substr(0, TempTreeKeySize - 1));
-    index_->Insert(key.c_str(), entry.group, indexEntries_);
+    index_.Add(text, entry.group, indexEntries_);
     out_.Put("<A name=\"P");
     out_.PutNumber(indexEntries_);
     out_.Put("\"></A>");
@@ -294,47 +283,33 @@ void HtmlReportWriter::WriteNewPage()
 void HtmlReportWriter::WriteIndexList()
 {
     WriteNewPage();
-    // The tree keeps the keys in the locale's order, and keys it takes as equal in the order they came.
-    // Each such stretch is put in lines of one text and one group, a link to each of their anchors.
-    std::vector<IndexListEntry> stretch;
-    const auto putStretch = [this, &stretch] {
-        std::stable_sort(stretch.begin(), stretch.end(), [](const IndexListEntry& a, const IndexListEntry& b) {
-            if (const int order = a.key.compare(b.key); order != 0)
-                return order < 0;
-            return a.group < b.group;
-        });
-        int place = 0;
-        for (std::size_t i = 0; i < stretch.size(); ++i) {
-            const IndexListEntry& entry = stretch[i];
-            const bool startsLine = i == 0 || entry.key != stretch[i - 1].key || entry.group != stretch[i - 1].group;
-            if (startsLine) {
-                if (i > 0)
-                    out_.Put("<BR>\r\n");
-                place = 1;
-            } else {
-                out_.Put(", ");
-                ++place;
-            }
-            out_.Put("<A href=\"#P");
-            out_.PutNumber(entry.anchor);
-            out_.Put("\">");
-            if (startsLine)
-                PutText(entry.key);
-            else
-                out_.PutNumber(place);
-            out_.Put("</A>");
+    // One line for each text and group, in the index's order, with a link to each of their anchors: the first
+    // labelled with the text, the others with their place in the line.
+    index_.Sort();
+    IndexList::Entry entry, previous;
+    int place = 0;
+    for (bool first = true; index_.Next(entry); first = false) {
+        const bool startsLine = first || entry.text != previous.text || entry.group != previous.group;
+        if (startsLine) {
+            if (!first)
+                out_.Put("<BR>\r\n");
+            place = 1;
+        } else {
+            out_.Put(", ");
+            ++place;
         }
-        if (!stretch.empty())
-            out_.Put("<BR>\r\n");
-        stretch.clear();
-    };
-    TempTreeEntry entry;
-    for (std::uint32_t n = index_->First(); n != 0 && index_->ReadEntry(n, entry); n = index_->Next(n)) {
-        if (!stretch.empty() && TempTree::Compare(stretch.front().key.c_str(), entry.key) != 0)
-            putStretch();
-        stretch.push_back({entry.key, entry.value1, entry.value2});
+        out_.Put("<A href=\"#P");
+        out_.PutNumber(entry.anchor);
+        out_.Put("\">");
+        if (startsLine)
+            PutText(entry.text);
+        else
+            out_.PutNumber(place);
+        out_.Put("</A>");
+        previous = entry;
     }
-    putStretch();
+    if (!index_.Empty())
+        out_.Put("<BR>\r\n");
 }
 
 void HtmlReportWriter::WriteTrailer()
@@ -346,7 +321,7 @@ void HtmlReportWriter::WriteTrailer()
 
 void HtmlReportWriter::Finish(bool cancelled)
 {
-    if (!cancelled && indexEntries_ > 0 && index_ != nullptr)
+    if (!cancelled && !index_.Empty())
         WriteIndexList();
     WriteTrailer();
 }

@@ -4,13 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
+#include "report/output/index_list.h"
 #include "report/output/report_converter.h"
-
-class TempTree;
 
 class HtmlReportWriter {
 public:
@@ -55,7 +53,8 @@ private:
     const ReportDocumentReader& document_;
     ReportConverterOptions options_;
     int pictures_ = 0;
-    std::unique_ptr<TempTree> index_;
+    // The index entries met, their texts in the document: sorted for the list at the end.
+    IndexList index_;
     std::uint32_t indexEntries_ = 0;
     bool paragraphOpen_ = false; // a <P> of the runs is open
 };

@@ -12,6 +12,7 @@
 
 #include "platform/file.h"
 #include "report/output/html_report_writer.h"
+#include "report/output/index_list.h"
 #include "report/output/latex_report_writer.h"
 #include "report/output/tests/page_layout_support.h"
 #include "tests/support/test_folder.h"
@@ -238,6 +239,35 @@ TEST(HtmlReportWriter, IndexLinesPerTextAndGroup)
                                  "<A href=\"#P1\">Smith</A>, <A href=\"#P3\">2</A>, <A href=\"#P6\">3</A><BR>\r\n"
                                  "<A href=\"#P4\">Smith</A><BR>\r\n");
     EXPECT_EQ(html.find("<A name=\"P1\"></A><P>one</P>\r\n<A name=\"P2\"></A>"), 0u);
+}
+
+TEST(IndexList, ChunksSortedApartAreMergedIntoTheIndexOrder)
+{
+    // Texts the locale takes as equal (case) stay apart, then groups, then the order they came in.
+    const std::vector<std::string> texts = {"smith", "Brown", "Smith", "adams", "Smith", "brown", "Smith", "Zorn",
+                                            "Adams", "smith", "Kennedy", "Brown", "Kennedy", "Smith"};
+    for (std::size_t chunk : {std::size_t{3}, std::size_t{1000}}) {
+        IndexList list(chunk);
+        std::vector<IndexList::Entry> expected;
+        std::uint32_t anchor = 0;
+        for (const std::string& text : texts) {
+            const std::uint32_t group = text == "Smith" && anchor % 2 == 0 ? 1 : 0;
+            list.Add(text, group, ++anchor);
+            expected.push_back({text, group, anchor});
+        }
+        std::stable_sort(expected.begin(), expected.end(), [](const IndexList::Entry& a, const IndexList::Entry& b) {
+            return IndexEntryBefore(a.text, a.group, b.text, b.group);
+        });
+        EXPECT_TRUE(list.Sort());
+        IndexList::Entry entry;
+        for (const IndexList::Entry& wanted : expected) {
+            ASSERT_TRUE(list.Next(entry)) << chunk;
+            EXPECT_EQ(entry.text, wanted.text) << chunk;
+            EXPECT_EQ(entry.group, wanted.group) << chunk;
+            EXPECT_EQ(entry.anchor, wanted.anchor) << chunk;
+        }
+        EXPECT_FALSE(list.Next(entry));
+    }
 }
 
 // LaTeX
