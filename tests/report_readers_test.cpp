@@ -40,6 +40,7 @@ struct ReportCase {
     const char* name;
     const char* script; // the script's lines, or null for a report-type file
     const char* file;   // in the source tree
+    const char* title = nullptr; // a script's report title
 };
 
 const ReportCase Reports[] = {
@@ -57,7 +58,7 @@ const ReportCase Reports[] = {
      "NEWPAGE\r\n"
      "ENDIF\r\n"
      "NEXT\r\n",
-     nullptr},
+     nullptr, "The Kennedy family & its persons <all of them>"},
     {"families",
      "INTEGER I\r\n"
      "INTEGER R\r\n"
@@ -162,13 +163,18 @@ fs::path Stored(const ReportCase& report, const char* extension)
     return fs::path(test_support::SourceFile("tests/report_readers")) / (std::string(report.name) + extension);
 }
 
-// The words of a text, blanks and line ends between them.
+// The words of a text, blanks and line ends between them, their ASCII letters in lower case (the text output
+// writes the title in capitals).
 std::vector<std::string> Words(const std::string& text)
 {
     std::vector<std::string> words;
     std::istringstream in(text);
-    for (std::string word; in >> word;)
+    for (std::string word; in >> word;) {
+        for (char& c : word)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
         words.push_back(word);
+    }
     return words;
 }
 
@@ -177,6 +183,10 @@ protected:
     static void SetUpTestSuite()
     {
         Settings::Load();
+        // A user who asked for titles, page numbers and the index.
+        CurrentSettings.report.IncludeTitle = 1;
+        CurrentSettings.report.PageNumbering = 1;
+        CurrentSettings.report.PersonIndex = 1;
         folder_ = new fs::path(test_support::ClaimTestFolder("vestrada_readers_"));
         database_ = (*folder_ / "Kennedy.vdb").string();
         ASSERT_TRUE(CreateDemonstrationDatabase(test_support::SourceFile("demo/Kennedy.ged"), database_));
@@ -208,6 +218,8 @@ protected:
         ReportType type;
         if (report_.script != nullptr) {
             type.SetScript(report_.script);
+            if (report_.title != nullptr)
+                std::snprintf(type.Header().reportTitle, sizeof type.Header().reportTitle, "%s", report_.title);
         } else {
             EXPECT_EQ(type.Open(test_support::SourceFile(report_.file).c_str()), ReportTypeLoadResult::Loaded);
         }
@@ -329,7 +341,7 @@ TEST_P(ReportReaders, LibreOfficeReadsTheTextOfTheRtf)
     const std::vector<std::string> found = Words(ReadAll(read));
 
     // Every word of the report's text, in order; LibreOffice may find more (the index field's text), and
-    // the text output writes the title in capitals and joins cells with "; ".
+    // the text output joins cells with "; ".
     const std::string text = platform::Cp1252ToUtf8(ReadAll(Converted(ReportFormat::Text, ".txt")));
     std::size_t next = 0, words = 0;
     for (std::string word : Words(text)) {

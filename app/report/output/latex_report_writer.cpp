@@ -189,10 +189,13 @@ void LatexReportWriter::WriteRuns(ConverterInput& in, bool paragraphs)
         }
         case ReportRecordKind::Layout: {
             if (record.code == RecordNewLine) {
-                // A line ends only where there is one, and text follows it; \newline also ends a line in
-                // a table's cell, where \\ would end the row.
+                // A line ends only where there is one, and more of the paragraph follows it (an index entry
+                // may stand before the text); \newline also ends a line in a table's cell, where \\ would end
+                // the row.
                 const std::uint8_t next = in.Peek();
-                if (paragraphOpen_ && textWritten && (next == ConverterInput::TextCode || next == RecordTextRun))
+                if (paragraphOpen_ && textWritten &&
+                    (next == ConverterInput::TextCode || next == RecordTextRun || next == RecordIndexEntry ||
+                     next == RecordNewLine))
                     out_.Put("\\newline\r\n");
             } else {
                 out_.Put("\r\n\r\n");
