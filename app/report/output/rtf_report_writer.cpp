@@ -251,6 +251,8 @@ void RtfReportWriter::WriteTable(ConverterInput& in)
     }
     out_.Put("}\r\n");
     in.TakeIf(RecordTableEnd);
+    // Text after the table begins a paragraph of its own.
+    paragraphStarted_ = false;
 }
 
 void RtfReportWriter::WritePicture(ConverterInput& in)

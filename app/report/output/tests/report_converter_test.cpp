@@ -411,6 +411,9 @@ TEST(RtfReportWriter, TablesInTwips)
     EXPECT_EQ(rtf, "\\par\\pard\r\n{\\trowd\\trql \\trpaddt11338582677\\trpaddb0\\trpaddl0\\trpaddr0"
                    "\\trpaddfl3\\trpaddft3\\trpaddfb3\\trpaddfr3\\cellx1440 \\cellx4320 "
                    "\\pard\\intbl \\ql {\\f0\\fs24 a}\\cell \\pard\\intbl \\ql {\\f0\\fs24 b}\\cell \\row\r\n}\r\n");
+    const std::string after =
+        Body(ReportFormat::Rtf, Doc().Table(TwoColumns()).Cell("a").Code(RecordTableEnd).Run("after").End());
+    EXPECT_EQ(after.substr(after.find("\\row\r\n}\r\n")), "\\row\r\n}\r\n\\par \\pard \\ql \\ql {\\f0\\fs24 after}");
     const std::string bordered = Body(ReportFormat::Rtf, TwoByTwo(TwoColumns(254, 508, 1)));
     EXPECT_NE(bordered.find("\\trbrdrt\\brdrs\\brdrw5 "), std::string::npos);
     EXPECT_NE(bordered.find("\\clbrdrr\\brdrs\\brdrw5 \\cellx4320 "), std::string::npos);
