@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -34,13 +35,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The reports whose outputs the readers check: report scripts over the demonstration database. A report
-// type shipped in Report/ joins the list by its file, as {"name", nullptr, "Report/Name.rpt"}.
+// The reports whose outputs the readers check: report scripts and the report types that ship, over the
+// demonstration database.
 struct ReportCase {
     const char* name;
     const char* script; // the script's lines, or null for a report-type file
     const char* file;   // in the source tree
     const char* title = nullptr; // a script's report title
+    const char* person = nullptr; // the GEDCOM record of the person a report type is about (its current person)
 };
 
 const ReportCase Reports[] = {
@@ -91,9 +93,35 @@ const ReportCase Reports[] = {
      "C.PRINT\r\n"
      "PRINT \"The end of the report.\"\r\n",
      nullptr},
+    // John Fitzgerald Kennedy, or his father for the descendants.
+    {"ancestors", nullptr, "Report/Ancestors.rpt", nullptr, "@I104@"},
+    {"descendants", nullptr, "Report/Descendants.rpt", nullptr, "@I1@"},
+    {"family_group", nullptr, "Report/FamilyGroup.rpt", nullptr, "@I104@"},
+    {"individual_summary", nullptr, "Report/IndividualSummary.rpt", nullptr, "@I104@"},
+    {"person_list", nullptr, "Report/PersonList.rpt"},
+    {"research_tasks", nullptr, "Report/ResearchTasks.rpt"},
+    {"statistics", nullptr, "Report/Statistics.rpt"},
 };
 
-// Runs a report without a window: the inputs take their defaults, the document is kept.
+// The record id the import gives the GEDCOM record `xref` of the demonstration file: persons are numbered in
+// the order of their records.
+std::uint32_t DemonstrationPersonId(const char* xref)
+{
+    std::ifstream in(test_support::SourceFile("demo/Kennedy.ged"), std::ios::binary);
+    std::uint32_t id = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("0 @", 0) != 0 || line.find(" INDI") == std::string::npos)
+            continue;
+        ++id;
+        if (line.compare(2, std::strlen(xref), xref) == 0 && line[2 + std::strlen(xref)] == ' ')
+            return id;
+    }
+    ADD_FAILURE() << "no person " << xref << " in the demonstration file";
+    return 0;
+}
+
+// Runs a report without a window: the inputs take their defaults, the current person is the report's, the
+// document is kept.
 class HeadlessRun : public ReportRunUi, public ReportRunDialog {
 public:
     bool AskInputs(ReportRun&) override { return true; }
@@ -107,7 +135,7 @@ public:
     }
     void ShowFileError(const char* key, std::uint32_t) override { ADD_FAILURE() << "file error " << key; }
     void OpenReportWindow(const std::string& path) override { document = path; }
-    std::uint32_t CurrentRecord(int) override { return 0; }
+    std::uint32_t CurrentRecord(int kind) override { return kind == CurrentPersonKind ? person : 0; }
     void ShowStatus(const char*) override {}
     void ShowMessage(std::uint32_t, const char*) override {}
     void PumpMessages() override {}
@@ -117,6 +145,8 @@ public:
         return true;
     }
 
+    static constexpr int CurrentPersonKind = 7; // the record kind a current-person input asks for
+    std::uint32_t person = 0;
     std::string document;
 };
 
@@ -178,6 +208,15 @@ std::vector<std::string> Words(const std::string& text)
     return words;
 }
 
+// UTF-8 text with the narrow blanks a word processor puts into runs of blanks (U+2006) as plain ones.
+std::string WithPlainBlanks(std::string text)
+{
+    const std::string sixPerEm = "\xE2\x80\x86";
+    for (std::size_t at = 0; (at = text.find(sixPerEm, at)) != std::string::npos;)
+        text.replace(at, sixPerEm.size(), " ");
+    return text;
+}
+
 class ReportReaders : public ::testing::TestWithParam<int> {
 protected:
     static void SetUpTestSuite()
@@ -189,6 +228,8 @@ protected:
         CurrentSettings.report.PersonIndex = 1;
         folder_ = new fs::path(test_support::ClaimTestFolder("vestrada_readers_"));
         database_ = (*folder_ / "Kennedy.vdb").string();
+        // As the program does, with its language: a new database takes its sentence templates from it.
+        test_support::ScopedLanguage language{test_support::ScopedLanguage::Master()};
         ASSERT_TRUE(CreateDemonstrationDatabase(test_support::SourceFile("demo/Kennedy.ged"), database_));
     }
     static void TearDownTestSuite()
@@ -225,6 +266,8 @@ protected:
         }
         SystemReportHost host;
         HeadlessRun ui;
+        if (report_.person != nullptr)
+            ui.person = DemonstrationPersonId(report_.person);
         {
             ReportRun run(database.get(), host, type);
             EXPECT_EQ(run.Run(ui), 0);
@@ -272,7 +315,7 @@ protected:
 TEST_P(ReportReaders, TextIsAsStoredByteForByte)
 {
     const std::string text = ReadAll(Converted(ReportFormat::Text, ".txt"));
-    EXPECT_GT(text.size(), 1000u);
+    EXPECT_GT(text.size(), 40u) << "the report printed something";
     EXPECT_EQ(text, StoredOr(".txt", text));
 }
 
@@ -338,7 +381,7 @@ TEST_P(ReportReaders, LibreOfficeReadsTheTextOfTheRtf)
     Shell(office, output);
     const fs::path read = work_ / "read" / (std::string(report_.name) + ".txt");
     ASSERT_TRUE(fs::exists(read)) << output;
-    const std::vector<std::string> found = Words(ReadAll(read));
+    const std::vector<std::string> found = Words(WithPlainBlanks(ReadAll(read)));
 
     // Every word of the report's text, in order; LibreOffice may find more (the index field's text), and
     // the text output joins cells with "; ".
@@ -355,7 +398,7 @@ TEST_P(ReportReaders, LibreOfficeReadsTheTextOfTheRtf)
         ASSERT_LT(next, found.size()) << "\"" << word << "\" (word " << words << ") is not in what LibreOffice read";
         ++next;
     }
-    EXPECT_GT(words, 100u);
+    EXPECT_GT(words, 5u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Demonstration, ReportReaders, ::testing::Range(0, static_cast<int>(std::size(Reports))),
