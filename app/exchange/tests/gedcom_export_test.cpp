@@ -713,14 +713,17 @@ bool IsTortureFile(const std::string& path)
     return name.rfind("TGC", 0) == 0 || name == "allged.ged";
 }
 
-TEST(GedcomRoundTrip, EveryTestDataFileKeepsItsRecords)
+// Each file of the test data: one test a file, so that they run side by side.
+class GedcomRoundTripOf : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GedcomRoundTripOf, ATestDataFileKeepsItsRecords)
 {
     ScopedLanguage language(ScopedLanguage::Master());
-    const std::vector<std::string> files = TestDataFiles();
-    ASSERT_GE(files.size(), 15u);
-    for (const std::string& path : files)
-        ExpectSurvivesRoundTrip(path, GedcomCharsetAnsi, IsTortureFile(path));
+    ExpectSurvivesRoundTrip(GetParam(), GedcomCharsetAnsi, IsTortureFile(GetParam()));
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryTestDataFile, GedcomRoundTripOf, ::testing::ValuesIn(TestDataFiles()),
+                         TestDataFileTestName);
 
 TEST(GedcomRoundTrip, AnselKeepsTheRecordsToo)
 {

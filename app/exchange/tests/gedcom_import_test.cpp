@@ -207,14 +207,22 @@ void ExpectArrivesWhole(const std::string& path)
     EXPECT_EQ(families.parentage, expected.parentage);
 }
 
-TEST(GedcomImport, EveryTestDataFileArrivesWhole)
+TEST(GedcomImport, TheTestDataHoldsTheFilesOfOtherPrograms)
+{
+    EXPECT_GE(TestDataFiles().size(), 15u);
+}
+
+// Each file of the test data: one test a file, so that they run side by side.
+class EveryTestDataFile : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EveryTestDataFile, ArrivesWhole)
 {
     ScopedLanguage language(ScopedLanguage::Master());
-    const std::vector<std::string> files = TestDataFiles();
-    ASSERT_GE(files.size(), 15u);
-    for (const std::string& path : files)
-        ExpectArrivesWhole(path);
+    ExpectArrivesWhole(GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(GedcomImport, EveryTestDataFile, ::testing::ValuesIn(TestDataFiles()),
+                         TestDataFileTestName);
 
 // A file of several megabytes: the input read so far leaves memory while the converter goes on, and the
 // converted file is read a part at a time; everything still arrives.

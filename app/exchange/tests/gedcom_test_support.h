@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -113,6 +114,16 @@ inline std::vector<std::string> TestDataFiles()
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+// The name of a test of one test-data file: its name without the extension, letters and digits only.
+inline std::string TestDataFileTestName(const ::testing::TestParamInfo<std::string>& info)
+{
+    std::string name = fs::path(info.param).stem().string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
 }
 
 // Each event the person takes part in, in link order: `describe` turns its row and type into a text.

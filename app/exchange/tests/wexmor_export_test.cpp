@@ -53,22 +53,21 @@ void ExpectRoundTrip(Database& source, bool standardData, const std::string& wha
     ExpectSameRecords(DatabaseDump(source).Make(), DatabaseDump(*copy).Make(), what);
 }
 
-TEST(WexmorExport, EveryGedcomTestFileComesBackWhole)
+// Each GEDCOM file of the test data, imported: one test a file, so that they run side by side.
+class WexmorExportOf : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(WexmorExportOf, AnImportedTestDataFileComesBackWhole)
 {
-    const auto files = import_test::TestDataFiles();
-    ASSERT_FALSE(files.empty());
-    for (const std::string& path : files) {
-        const std::string name = std::filesystem::path(path).filename().string();
-        TestDatabase source(true);
-        TempPath log("import.log");
-        import_test::GedcomRun run(*source, path, log.str());
-        if (!run.stored) {
-            ADD_FAILURE() << name << " did not import: " << run.Log();
-            continue;
-        }
-        ExpectRoundTrip(*source, true, name);
-    }
+    const std::string name = std::filesystem::path(GetParam()).filename().string();
+    TestDatabase source(true);
+    TempPath log("import.log");
+    import_test::GedcomRun run(*source, GetParam(), log.str());
+    ASSERT_TRUE(run.stored) << name << " did not import: " << run.Log();
+    ExpectRoundTrip(*source, true, name);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryGedcomTestFile, WexmorExportOf, ::testing::ValuesIn(import_test::TestDataFiles()),
+                         import_test::TestDataFileTestName);
 
 // A database with a record of every kind and the values that are easy to lose: gaps in the ids, dates of
 // every type with times, dual years and years before the era, every grade, adoptive parents, witnesses with
