@@ -1,5 +1,6 @@
 #include "gedcom/gedcom_dates.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -213,6 +214,24 @@ DateReading ReadDateValue(std::string_view value, const DateRules& rules)
             reading.logCodes.push_back(LogBadDate);
             return reading;
         }
+        // An interpreted date: the date before the phrase is read as a date of its own, and the phrase is
+        // kept beside it, in the date's text.
+        std::string_view rest = value.substr(open + 1);
+        std::string_view phrase = rest.substr(0, rest.find(')'));
+        std::string_view interpreted = value.substr(3, open - 3);
+        if (interpreted.find_first_not_of(' ') != std::string_view::npos && !interpreted.starts_with("INT")) {
+            DateRules inner = rules;
+            inner.keepUnreadDates = false;
+            DateReading read = ReadDateValue(interpreted, inner);
+            if (read.date.kind != DateKind::None && read.date.kind != DateKind::Text &&
+                std::find(read.logCodes.begin(), read.logCodes.end(), LogBadDate) == read.logCodes.end()) {
+                reading = std::move(read);
+                reading.date.text = phrase;
+                if (!phrase.empty())
+                    reading.logCodes.push_back(LogPhraseInNote);
+                return reading;
+            }
+        }
         cursor.Advance(open);
     }
     if (cursor.Take("(")) {
@@ -229,7 +248,12 @@ DateReading ReadDateValue(std::string_view value, const DateRules& rules)
             reading.logCodes.push_back(LogCircaForAbout);
         date.kind = DateKind::About;
         date.first = simple();
-    } else if (cursor.Take("CAL ") || cursor.Take("EST ")) {
+    } else if (cursor.Starts("CAL ", true) || cursor.Starts("EST ", true)) {
+        // The program keeps no calculated dates: the nearest qualifier, and a log entry that says so.
+        if (cursor.Take("CAL "))
+            reading.logCodes.push_back(LogCalculatedAsEstimated);
+        else
+            cursor.Take("EST ");
         date.kind = DateKind::Estimated;
         date.first = simple();
     } else if (cursor.Take("FROM ")) {

@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace pendrax {
@@ -86,9 +87,15 @@ void GedcomReader::ConvertLine(size_t start, size_t end)
     // The line is a C string to the rest of the system: it ends at a NUL.
     if (size_t nul = line_.find('\0'); nul != std::string::npos)
         line_.resize(nul);
-    // Never more than the line buffer holds, whatever the conversion made of the input.
-    if (line_.size() > kMaxLineLength)
-        line_.resize(kMaxLineLength);
+    // A character the Windows Latin-1 set lacks becomes "?": more of them than the input had is a change
+    // of the user's text, which the log names.
+    if (charSet_ == CharSet::Utf8 || IsUtf16()) {
+        size_t before = 0;
+        for (size_t i = start; i < end; ++i)
+            before += (IsUtf16() ? Unit(i) : char16_t(input_[i])) == u'?';
+        if (static_cast<size_t>(std::count(line_.begin(), line_.end(), '?')) > before)
+            replacedCharacters_ = true;
+    }
 }
 
 template <typename UnitAt> bool GedcomReader::FindLine(size_t count, UnitAt unitAt, size_t& start, size_t& end) const
@@ -133,14 +140,14 @@ bool GedcomReader::ReadLine()
         lineStart_ = start;
         lineEnd_ = end;
         position_ = 0;
-        // Lines longer than the standard allows occur in real files: such a line is logged and read cut to
-        // its first 255 bytes, rather than ending the whole reading.
-        bool tooLong = end - start > kMaxLineLength;
-        ConvertLine(start, tooLong ? start + kMaxLineLength : end);
-        if (tooLong)
-            LogError(LogBadLine, true);
-        if (ParseLevel())
+        // Lines longer than the standard's 255 bytes occur in real files: they are read whole.
+        replacedCharacters_ = false;
+        ConvertLine(start, end);
+        if (ParseLevel()) {
+            if (replacedCharacters_)
+                LogError(LogCharactersReplaced, true);
             return true;
+        }
         // A line without its level is logged and passed by: one bad line never costs the whole file.
         LogError(LogBadLine, true);
     }

@@ -22,13 +22,9 @@ bool LogEntryHeader(ConvertHost& host, const ConvertOptions& options, int code, 
 
 class GedcomReader {
 public:
-    // A line holds at most this many bytes (or 16-bit units) of input.
-    static constexpr size_t kMaxLineLength = 255;
-
     GedcomReader(std::span<const uint8_t> input, const ConvertOptions& options, ConvertHost& host);
 
-    // Reads, converts and checks the next line and parses its level; a line longer than kMaxLineLength is
-    // logged and cut.
+    // Reads, converts and checks the next line, of any length, and parses its level.
     bool ReadLine();
     // Parses the current line's cross-reference, tag and pointer; passes over unknown tags by itself.
     bool ParseTag();
@@ -109,6 +105,7 @@ private:
     std::string xref_;
     std::string pointer_;
     int lastLogLine_ = 0;
+    bool replacedCharacters_ = false; // the line's conversion replaced characters by "?"
 };
 
 } // namespace pendrax

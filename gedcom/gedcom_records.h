@@ -131,10 +131,20 @@ struct Name {
 // The kind of a parent-child link, numbered as the Wexmor relation words.
 enum class Relation { Biological = 0, Adoptive = 1, Foster = 2, Other = 3 };
 
-// A family the person is a child of (FAMC), with the pedigree it names.
+// A family the person is a child of (FAMC), with the pedigree it names; or the family an ADOP event's FAMC
+// names, with the parents that adopted (ADOP HUSB, WIFE or BOTH).
 struct ParentFamily {
     Text xref;
     Relation relation = Relation::Biological;
+    bool adoption = false;
+    bool byHusband = true, byWife = true; // of an adoption
+};
+
+// How a child is the child of each parent of a family.
+struct ChildRelation {
+    Relation father = Relation::Biological;
+    Relation mother = Relation::Biological;
+    bool operator==(const ChildRelation&) const = default;
 };
 
 // What fewer persons have, kept apart so that the others do not carry it.
@@ -156,12 +166,14 @@ struct Person {
 };
 
 // A HUSB, WIFE or CHIL line of a family: the pointer, its line, and once the file is read, the person's
-// number (0 when the file has no such person) and, for a child, the relation its FAMC line names.
+// number (0 when the file has no such person) and, for a child, the relations its FAMC lines and ADOP
+// events name: to the husband (relation) and to the wife.
 struct FamilyLink {
     Text xref;
     int line = 0;
     int person = 0;
     Relation relation = Relation::Biological;
+    Relation motherRelation = Relation::Biological;
 };
 
 struct Family {
@@ -268,17 +280,17 @@ private:
 // family's cross-reference. Children of birth, by far the most, take no room.
 class ChildRelations {
 public:
-    void Set(int person, std::string_view familyXref, Relation relation)
+    void Set(int person, std::string_view familyXref, ChildRelation relation)
     {
-        if (relation != Relation::Biological)
+        if (!(relation == ChildRelation {}))
             relations_.emplace(Key(person, familyXref), relation);
     }
-    Relation Get(int person, std::string_view familyXref) const
+    ChildRelation Get(int person, std::string_view familyXref) const
     {
         if (relations_.empty())
-            return Relation::Biological;
+            return {};
         auto found = relations_.find(Key(person, familyXref));
-        return found == relations_.end() ? Relation::Biological : found->second;
+        return found == relations_.end() ? ChildRelation {} : found->second;
     }
 
 private:
@@ -286,7 +298,7 @@ private:
     {
         return std::to_string(person) + '@' + std::string(familyXref);
     }
-    std::unordered_map<std::string, Relation> relations_;
+    std::unordered_map<std::string, ChildRelation> relations_;
 };
 
 // The records that a file holds by the thousand (persons, families, citations) pass through temporary files

@@ -4,6 +4,9 @@
 //   17 "The person named here is not in the file: the link is left out."
 //   18 "The media path names a folder, a device or a pipe, not a file: it is left out."
 //   19 "The media file is larger than 64 MB: it is linked by its name and not embedded."
+//   20 "Characters that the Windows Latin-1 set lacks were replaced by \"?\"."
+//   21 "CAL (a calculated date) was read as EST: the program keeps no calculated dates."
+//   22 "The date's phrase in parentheses is kept in the note: the date keeps its value."
 //   1051 "Family" (the description of the couple event of a family without children or events)
 #pragma once
 
@@ -29,6 +32,9 @@ enum LogCode : int {
     LogMissingPerson = 17,         // HUSB, WIFE or CHIL names a person the file lacks: the link is left out
     LogMediaNotRegular = 18,       // a media path names a folder, a device or a pipe: left out, never read
     LogMediaTooLarge = 19,         // a media file above the size limit: linked by name, not embedded
+    LogCharactersReplaced = 20,    // characters outside the Windows Latin-1 set became "?"
+    LogCalculatedAsEstimated = 21, // CAL read as EST: no calculated dates are kept
+    LogPhraseInNote = 22,          // an interpreted date keeps its value; its phrase goes into the note
     LogNotConverted = 100,
 };
 

@@ -131,7 +131,7 @@ bool RecordReader::ReadPerson()
     while (read && reader_.Level() > 0) {
         Tag tag = reader_.CurrentTag();
         if (IsPersonEvent(tag)) {
-            read = ReadEvent(person.events, 1);
+            read = ReadEvent(person.events, 1, &person);
             continue;
         }
         if (IsPersonAttribute(tag)) {
@@ -222,13 +222,61 @@ void RecordReader::KeepChildRelations(const Person& person)
     const int number = static_cast<int>(store_.persons.Count()) + 1;
     const auto& families = person.parentFamilies;
     for (size_t i = 0; i < families.size(); ++i) {
-        // The first FAMC line that names a family says how the person is its child.
         bool named = false;
         for (size_t j = 0; j < i && !named; ++j)
             named = families[j].xref == families[i].xref.view();
-        if (!named)
-            store_.childRelations.Set(number, families[i].xref, families[i].relation);
+        if (named)
+            continue;
+        // The first FAMC line that names a family says how the person is its child; an ADOP event that
+        // names it makes the adopting parents adoptive, the others keep what the FAMC line says.
+        ChildRelation relation;
+        bool pedigree = false;
+        for (size_t j = i; j < families.size(); ++j) {
+            const ParentFamily& entry = families[j];
+            if (entry.xref != families[i].xref.view())
+                continue;
+            if (!entry.adoption && !pedigree) {
+                pedigree = true;
+                if (relation.father != Relation::Adoptive)
+                    relation.father = entry.relation;
+                if (relation.mother != Relation::Adoptive)
+                    relation.mother = entry.relation;
+            } else if (entry.adoption) {
+                if (entry.byHusband)
+                    relation.father = Relation::Adoptive;
+                if (entry.byWife)
+                    relation.mother = Relation::Adoptive;
+            }
+        }
+        store_.childRelations.Set(number, families[i].xref, relation);
     }
+}
+
+bool RecordReader::ReadAdoptiveFamily(Person& person)
+{
+    ParentFamily family;
+    family.xref = reader_.Pointer();
+    family.adoption = true;
+    int level = reader_.Level();
+    bool read = reader_.Next();
+    while (read && reader_.Level() > level) {
+        if (reader_.CurrentTag() == Tag::ADOP && reader_.Level() == level + 1) {
+            std::string word;
+            for (char c : reader_.Value())
+                if (c != ' ')
+                    word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            family.byHusband = word != "WIFE";
+            family.byWife = word != "HUSB";
+            read = reader_.Next();
+        } else {
+            read = reader_.NotConvertedSubtree();
+        }
+    }
+    if (!family.xref.empty())
+        person.parentFamilies.push_back(std::move(family));
+    else
+        reader_.LogError(LogMissingXref, true);
+    return read;
 }
 
 bool RecordReader::ReadPersonNumber(Person& person)
@@ -313,11 +361,25 @@ bool RecordReader::LinkPerson(FamilyLink& link, Tag tag)
 void RecordReader::LinkFamilies()
 {
     RecordSpill linked;
+    // How many families each person is a child of (two counts as many).
+    std::vector<uint8_t> childOf(store_.persons.Count() + 1, 0);
+    bool bareCouples = false;
     store_.families.ForEach<Family>(store_.recordTexts, [&](Family& family) {
         LinkFamily(family);
+        for (const FamilyLink& child : family.children)
+            if (childOf[child.person] < 2)
+                ++childOf[child.person];
+        bareCouples = bareCouples || IsBareCouple(family);
         linked.Write(family);
     });
     store_.families = std::move(linked);
+    if (bareCouples)
+        PairSharedChildren(childOf);
+}
+
+bool RecordReader::IsBareCouple(const Family& family)
+{
+    return family.husband.person != 0 && family.wife.person != 0 && family.events.empty() && !family.couple;
 }
 
 void RecordReader::LinkFamily(Family& family)
@@ -334,7 +396,9 @@ void RecordReader::LinkFamily(Family& family)
             repeated = repeated || kept.person == child.person;
         if (repeated)
             continue;
-        child.relation = store_.childRelations.Get(child.person, family.xref);
+        const ChildRelation relation = store_.childRelations.Get(child.person, family.xref);
+        child.relation = relation.father;
+        child.motherRelation = relation.mother;
         children.push_back(std::move(child));
     }
     family.children = std::move(children);
@@ -347,11 +411,33 @@ void RecordReader::LinkFamily(Family& family)
     }
 }
 
+void RecordReader::PairSharedChildren(const std::vector<uint8_t>& childOf)
+{
+    // A child of two families is the child of two couples: a couple that says nothing else of itself
+    // keeps its pairing as a couple event, so that the parents of the one family are never taken for
+    // partners of the other.
+    RecordSpill paired;
+    store_.families.ForEach<Family>(store_.recordTexts, [&](Family& family) {
+        if (IsBareCouple(family)) {
+            for (const FamilyLink& child : family.children) {
+                if (childOf[child.person] > 1) {
+                    family.couple = true;
+                    family.coupleType = CoupleEventType();
+                    break;
+                }
+            }
+        }
+        paired.Write(family);
+    });
+    store_.families = std::move(paired);
+}
+
 int RecordReader::CoupleEventType()
 {
+    // The couple event stands for the family record itself: its type carries the tag FAM.
     auto [entry, added] = eventTypeIndex_.emplace("\x01couple", static_cast<int>(store_.eventTypes.size() + 1));
     if (added)
-        store_.eventTypes.push_back(EventType{Tag::EVEN, 2, {}, TextFamily});
+        store_.eventTypes.push_back(EventType{Tag::FAM, 2, {}, TextFamily});
     return entry->second;
 }
 
@@ -424,7 +510,7 @@ bool RecordReader::ReadEventExtra(Text& extras)
     return reader_.Next();
 }
 
-bool RecordReader::ReadEvent(std::vector<Event>& events, int eventClass)
+bool RecordReader::ReadEvent(std::vector<Event>& events, int eventClass, Person* adoptee)
 {
     Event event;
     event.tag = reader_.CurrentTag();
@@ -464,7 +550,8 @@ bool RecordReader::ReadEvent(std::vector<Event>& events, int eventClass)
             read = reader_.Next();
             break;
         case Tag::FAMC:
-            read = event.tag == Tag::ADOP ? reader_.NotConvertedSubtree() : reader_.SkipUnexpected();
+            // The family that adopted: its parents become the adoptive ones.
+            read = event.tag == Tag::ADOP && adoptee != nullptr ? ReadAdoptiveFamily(*adoptee) : reader_.SkipUnexpected();
             break;
         case Tag::QUAY:
             read = options_.logLevel >= 2 ? reader_.Next() : reader_.SkipUnexpected();

@@ -38,7 +38,8 @@ private:
     bool ReadPerson();
     bool ReadFamily();
 
-    bool ReadEvent(std::vector<Event>& events, int eventClass);
+    // `adoptee`: the person of an ADOP event, whose FAMC names the adopting family.
+    bool ReadEvent(std::vector<Event>& events, int eventClass, Person* adoptee = nullptr);
     bool ReadResidenceAddress(std::vector<Event>& events);
     bool ReadAttribute(std::vector<Attribute>& attributes);
     bool ReadName(std::vector<Name>& names);
@@ -65,6 +66,12 @@ private:
     int CoupleEventType();
     bool LinkPerson(FamilyLink& link, Tag tag);
     bool ReadParentFamily(Person& person);
+    bool ReadAdoptiveFamily(Person& person);
+    // Couples without events whose child is a child of another family too (childOf: the families of each
+    // person as a child, two for many) keep their pairing as couple events.
+    void PairSharedChildren(const std::vector<uint8_t>& childOf);
+    // Both partners and no event (nor a couple event yet).
+    static bool IsBareCouple(const Family& family);
     bool ReadFamilyLink(FamilyLink& link);
     void StoreBlob(MediaObject& object);
 

@@ -301,11 +301,13 @@ void Put(std::string& out, const FamilyLink& link)
     Put(out, link.line);
     Put(out, link.person);
     PutByte(out, link.relation);
+    PutByte(out, link.motherRelation);
 }
 
 bool Get(std::string_view& in, FamilyLink& link)
 {
-    return Get(in, link.xref) && Get(in, link.line) && Get(in, link.person) && GetByte(in, link.relation);
+    return Get(in, link.xref) && Get(in, link.line) && Get(in, link.person) && GetByte(in, link.relation) &&
+           GetByte(in, link.motherRelation);
 }
 
 } // namespace

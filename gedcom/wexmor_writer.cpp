@@ -79,6 +79,15 @@ std::string Join(std::string_view first, std::string_view second)
     return joined += second;
 }
 
+// What goes before an event's or attribute's notes: its extras, and the phrase of an interpreted date, which
+// the date itself cannot hold.
+std::string Leading(const GedcomDate& date, std::string_view extras)
+{
+    if (date.kind == DateKind::None || date.kind == DateKind::Text || date.text.empty())
+        return std::string(extras);
+    return Join(extras, "(" + date.text.str() + ")");
+}
+
 } // namespace
 
 void AppendGedcomText(std::string& out, std::string_view text, bool gedcom)
@@ -452,7 +461,7 @@ int WexmorWriter::WritePersonAssertions(const Person& person, int personNumber)
         WriteAddress(attribute.details->address);
         Put("</attribute>");
         WriteExcerptRefs(attribute.citations);
-        WriteNotes(attribute.details->notes);
+        WriteNotes(attribute.details->notes, Leading(attribute.date, {}));
         Put("</assertion>");
         ++count;
     }
@@ -465,7 +474,7 @@ int WexmorWriter::WritePersonAssertions(const Person& person, int personNumber)
         WriteAddress(event.details->address);
         Put("</event>");
         WriteExcerptRefs(event.citations);
-        WriteNotes(event.details->notes, event.details->extras);
+        WriteNotes(event.details->notes, Leading(event.date, event.details->extras));
         Put("</assertion>");
         ++count;
     }
@@ -496,20 +505,30 @@ int WexmorWriter::WriteFamilyAssertions(const Family& family)
         if (wife)
             Element(element, IdRef('P', wife));
     };
-    for (const FamilyLink& child : family.children) {
+    // One relationship for a child of both parents alike; one for each parent where the child is the
+    // child of each in another way (adopted by one of them).
+    auto relationship = [&](Relation relation, int father, int mother, int child) {
         StartAssertion();
         Put("<relationship negative=\"false\"><relation>");
-        Put(kRelationWords[static_cast<int>(child.relation)]);
+        Put(kRelationWords[static_cast<int>(relation)]);
         Put("</relation>");
-        if (husband)
-            Element("father", IdRef('P', husband));
-        if (wife)
-            Element("mother", IdRef('P', wife));
-        Element("child", IdRef('P', child.person));
+        if (father)
+            Element("father", IdRef('P', father));
+        if (mother)
+            Element("mother", IdRef('P', mother));
+        Element("child", IdRef('P', child));
         Put("</relationship>");
         WriteExcerptRefs(family.citations);
         Put("</assertion>");
         ++count;
+    };
+    for (const FamilyLink& child : family.children) {
+        if (child.relation == child.motherRelation || husband == 0 || wife == 0) {
+            relationship(husband ? child.relation : child.motherRelation, husband, wife, child.person);
+        } else {
+            relationship(child.relation, husband, 0, child.person);
+            relationship(child.motherRelation, 0, wife, child.person);
+        }
     }
     if (family.couple) {
         // A couple with nothing else to say stays a couple: one event of the family type, without a date.
@@ -534,7 +553,7 @@ int WexmorWriter::WriteFamilyAssertions(const Family& family)
         Put("</event>");
         WriteExcerptRefs(family.citations);
         WriteExcerptRefs(event.citations);
-        WriteNotes(event.details->notes, event.details->extras);
+        WriteNotes(event.details->notes, Leading(event.date, event.details->extras));
         Put("</assertion>");
         ++count;
     }

@@ -134,6 +134,18 @@ TEST(VestradaProgram, OpensTheDatabaseOfItsCommandLineAndRecordsItOnExit)
     std::string language = folder + "\\English.lan";
     ASSERT_TRUE(CopyFileA(MasterLanguageFile().c_str(), language.c_str(), FALSE));
     SetString("Language", nullptr, language);
+    // The folder it starts in is its program folder: the report types of its Report menu lie there.
+    const std::string reports = folder + "\\Report";
+    CreateDirectoryA(reports.c_str(), nullptr);
+    std::vector<std::string> shipped;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((test_support::SourceFile("Report") + "\\*.rpt").c_str(), &found);
+    for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileA(search, &found)) {
+        shipped.push_back(reports + "\\" + found.cFileName);
+        CopyFileA((test_support::SourceFile("Report") + "\\" + found.cFileName).c_str(), shipped.back().c_str(), FALSE);
+    }
+    if (search != INVALID_HANDLE_VALUE)
+        FindClose(search);
     SetDword("General", "BakChkOpen", 0); // no backup question to answer
     SetDword("Edit", "ReopenDatabase", 1);
     SetString("Edit", "LastDatabase", folder + "\\elsewhere.vdb"); // not reopened: a file is named
@@ -172,6 +184,9 @@ TEST(VestradaProgram, OpensTheDatabaseOfItsCommandLineAndRecordsItOnExit)
 
     DeleteFileA(database.c_str());
     DeleteFileA(language.c_str());
+    for (const std::string& file : shipped)
+        DeleteFileA(file.c_str());
+    RemoveDirectoryA(reports.c_str());
     RemoveDirectoryA(folder.c_str());
 }
 

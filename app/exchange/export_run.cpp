@@ -6,24 +6,6 @@
 #include "exchange/gedml_writer.h"
 #include "exchange/wexmor_export.h"
 
-namespace {
-
-// The GEDCOM writers' run behind the common interface.
-class GedcomExportRun : public ExportRun {
-public:
-    GedcomExportRun(Database& database, ExportWizardData& block) : run_(database, block) {}
-    bool Start() override { return run_.Start(); }
-    bool Step() override { return run_.Step(); }
-    int Progress() const override { return run_.Progress(); }
-    bool Finish() override { return run_.Finish(); }
-    void Cancel() override { run_.Cancel(); }
-
-private:
-    GedcomExport run_;
-};
-
-} // namespace
-
 std::unique_ptr<ExportRun> MakeExportRun(Database& database, ExportWizardData& block)
 {
     switch (block.format) {
@@ -38,7 +20,7 @@ std::unique_ptr<ExportRun> MakeExportRun(Database& database, ExportWizardData& b
     case ExportFormatGedcom551:
     case ExportFormatGedcom55:
     case ExportFormatGedcom4:
-        return std::make_unique<GedcomExportRun>(database, block);
+        return std::make_unique<GedcomExport>(database, block);
     default:
         return nullptr;
     }

@@ -2,6 +2,14 @@
 
 #include <algorithm>
 
+#include "core/assertion_link.h"
+#include "core/database.h"
+#include "core/event_type.h"
+#include "core/record_query.h"
+#include "persons/event_assertion.h"
+#include "persons/person_record.h"
+#include "persons/relationship.h"
+
 bool GedcomFamily::HasChild(std::int32_t person) const
 {
     return std::find(children.begin(), children.end(), person) != children.end();
@@ -41,4 +49,158 @@ void FamilyMap::Clear()
 {
     numbers_.clear();
     families_.clear();
+}
+
+namespace {
+
+// The link rows of a person or of an assertion, in collection order.
+std::vector<AssertionLinkRow> LinkRows(Database& database, std::int32_t column, std::int32_t key)
+{
+    std::vector<AssertionLinkRow> rows;
+    if (key == 0)
+        return rows;
+    if (const auto ids = FindRecordIds({TableAssertionLink, column, key}, database)) {
+        for (const std::int32_t id : *ids) {
+            AssertionLink link(database);
+            if (link.Read(id) == 0)
+                rows.push_back(link.row);
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+std::uint8_t FamilyPartners::SexOf(std::int32_t person)
+{
+    const auto found = sexes_.find(person);
+    if (found != sexes_.end())
+        return found->second;
+    PersonRecord record(database_);
+    record.Read(person);
+    const std::uint8_t sex = record.Id() != 0 ? record.row.sex : static_cast<std::uint8_t>(SexUnknown);
+    sexes_.emplace(person, sex);
+    return sex;
+}
+
+std::pair<std::int32_t, std::int32_t> FamilyPartners::CoupleOf(std::int32_t eventId)
+{
+    const auto found = couples_.find(eventId);
+    if (found != couples_.end())
+        return found->second;
+    Couple couple {0, 0};
+    for (const AssertionLinkRow& link : LinkRows(database_, AssertionLinkAssertionColumn, eventId)) {
+        // Witnesses take no part in the family.
+        if (link.kind != AssertionEvent || link.roleId != 0)
+            continue;
+        const std::int32_t partner = link.personId;
+        const bool female = SexOf(partner) == SexFemale;
+        std::int32_t& own = female ? couple.second : couple.first;
+        std::int32_t& other = female ? couple.first : couple.second;
+        if (own == 0)
+            own = partner;
+        else if (other == 0)
+            other = partner;
+    }
+    couples_.emplace(eventId, couple);
+    return couple;
+}
+
+bool FamilyPartners::IsCoupleEvent(std::int32_t eventId)
+{
+    const auto found = coupleEvents_.find(eventId);
+    if (found != coupleEvents_.end())
+        return found->second;
+    bool couple = false;
+    EventAssertion event(database_);
+    if (event.Read(eventId) == 0 && event.Id() != 0) {
+        EventType type(database_);
+        couple = type.Read(event.row.typeId) == 0 && type.row.principals == 2;
+    }
+    coupleEvents_.emplace(eventId, couple);
+    return couple;
+}
+
+const std::vector<std::int32_t>& FamilyPartners::CoupleEventsOf(std::int32_t person)
+{
+    const auto found = personCouples_.find(person);
+    if (found != personCouples_.end())
+        return found->second;
+    std::vector<std::int32_t> events;
+    for (const AssertionLinkRow& link : LinkRows(database_, AssertionLinkPersonColumn, person)) {
+        const std::int32_t event = link.assertionId; // the packed row's field is unaligned
+        if (link.kind == AssertionEvent && link.roleId == 0 && IsCoupleEvent(event))
+            events.push_back(event);
+    }
+    return personCouples_.emplace(person, std::move(events)).first->second;
+}
+
+FamilyPartners::Couple FamilyPartners::Alone(std::int32_t parent)
+{
+    return SexOf(parent) == SexFemale ? Couple {0, parent} : Couple {parent, 0};
+}
+
+std::vector<FamilyPartners::Couple> FamilyPartners::PairParents(std::int32_t child, int kind)
+{
+    // The child's parents through relationships of this kind, in the order of the child's links.
+    std::vector<std::int32_t> parents;
+    for (const AssertionLinkRow& own : LinkRows(database_, AssertionLinkPersonColumn, child)) {
+        if (own.kind != AssertionRelationship || own.roleId != RelationshipChildRole)
+            continue;
+        Relationship relationship(database_);
+        if (relationship.Read(own.assertionId) != 0 || relationship.Id() == 0 || relationship.row.relation != kind)
+            continue;
+        for (const AssertionLinkRow& link : LinkRows(database_, AssertionLinkAssertionColumn, own.assertionId)) {
+            const std::int32_t parent = link.personId; // the packed row's field is unaligned
+            if (link.kind == AssertionRelationship && link.roleId == RelationshipParentRole && parent != 0 &&
+                parent != child && std::find(parents.begin(), parents.end(), parent) == parents.end())
+                parents.push_back(parent);
+        }
+    }
+    std::vector<Couple> pairs;
+    std::vector<bool> paired(parents.size(), false);
+    std::size_t fathers = 0, mothers = 0;
+    for (const std::int32_t parent : parents)
+        ++(SexOf(parent) == SexFemale ? mothers : fathers);
+    // Two or more of a side leave the pairing open: the couples the parents form settle it.
+    if (fathers > 1 || mothers > 1) {
+        for (std::size_t i = 0; i < parents.size(); ++i) {
+            for (std::size_t j = i + 1; j < parents.size() && !paired[i]; ++j) {
+                if (paired[j])
+                    continue;
+                const auto& theirs = CoupleEventsOf(parents[j]);
+                for (const std::int32_t event : CoupleEventsOf(parents[i])) {
+                    if (std::find(theirs.begin(), theirs.end(), event) == theirs.end())
+                        continue;
+                    const Couple couple = CoupleOf(event);
+                    if ((couple.first == parents[i] && couple.second == parents[j]) ||
+                        (couple.first == parents[j] && couple.second == parents[i])) {
+                        pairs.push_back(couple);
+                        paired[i] = paired[j] = true;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    // The others: a father with a mother, in order.
+    std::vector<std::int32_t> leftFathers, leftMothers;
+    for (std::size_t i = 0; i < parents.size(); ++i)
+        if (!paired[i])
+            (SexOf(parents[i]) == SexFemale ? leftMothers : leftFathers).push_back(parents[i]);
+    for (std::size_t i = 0; i < std::max(leftFathers.size(), leftMothers.size()); ++i)
+        pairs.push_back({i < leftFathers.size() ? leftFathers[i] : 0, i < leftMothers.size() ? leftMothers[i] : 0});
+    return pairs;
+}
+
+std::pair<std::int32_t, std::int32_t> FamilyPartners::ParentsOf(std::int32_t child, std::int32_t parent, int kind)
+{
+    const std::int64_t key = static_cast<std::int64_t>(child) * 8 + (kind & 7);
+    auto found = families_.find(key);
+    if (found == families_.end())
+        found = families_.emplace(key, PairParents(child, kind)).first;
+    for (const Couple& couple : found->second)
+        if (couple.first == parent || couple.second == parent)
+            return couple;
+    return Alone(parent);
 }

@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+class Database;
 
 class GedcomFamily {
 public:
@@ -52,4 +55,39 @@ private:
 
     std::unordered_map<std::uint64_t, std::uint32_t> numbers_;
     std::vector<std::unique_ptr<GedcomFamily>> families_; // entry n - 1 holds family n
+};
+
+// Which persons form a family. A couple event joins its two principals. A child's parents through
+// relationships of one kind are paired as the couples they are: two parents who share a couple event form
+// one family; the parents left over pair a father with a mother in the order of the child's links; a parent
+// still alone has a family of one. So a child of a birth and an adoptive family (or of two families of one
+// kind) never pairs a parent of one with a parent of the other, and each parent's FAMS link meets the FAM
+// record that names it. Reads inside the caller's transaction; what it reads it keeps for the export.
+class FamilyPartners {
+public:
+    explicit FamilyPartners(Database& database) : database_(database) {}
+
+    // (husband, wife) of a couple event: its principals by their sex; a second partner of the same sex, or
+    // one of unknown sex, takes the side still free. (0, 0) when the event cannot be read.
+    std::pair<std::int32_t, std::int32_t> CoupleOf(std::int32_t eventId);
+    // (father, mother) of the family in which `parent` is a parent of `child` through relationships of
+    // `kind`; either may be 0.
+    std::pair<std::int32_t, std::int32_t> ParentsOf(std::int32_t child, std::int32_t parent, int kind);
+    std::uint8_t SexOf(std::int32_t person);
+
+private:
+    using Couple = std::pair<std::int32_t, std::int32_t>;
+    // The ids of the couple events in which the person is a principal.
+    const std::vector<std::int32_t>& CoupleEventsOf(std::int32_t person);
+    bool IsCoupleEvent(std::int32_t eventId);
+    std::vector<Couple> PairParents(std::int32_t child, int kind);
+    // A parent without a partner: father or mother by sex.
+    Couple Alone(std::int32_t parent);
+
+    Database& database_;
+    std::unordered_map<std::int32_t, std::uint8_t> sexes_;
+    std::unordered_map<std::int32_t, Couple> couples_;                     // by event
+    std::unordered_map<std::int32_t, bool> coupleEvents_;                  // by event: a type of two principals
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> personCouples_; // by person
+    std::unordered_map<std::int64_t, std::vector<Couple>> families_;       // by child and kind
 };

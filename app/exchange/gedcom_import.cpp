@@ -1,6 +1,8 @@
 #include "exchange/gedcom_import.h"
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <cstring>
 #include <span>
 #include <string>
@@ -131,9 +133,27 @@ GedcomImport::~GedcomImport()
         platform::RemoveFile(temporary_);
 }
 
+void RemoveStaleConvertedFiles(const std::string& folder, std::chrono::hours age)
+{
+    // An import that was killed (the program ended, the machine off) leaves its converted file behind: one
+    // not written for `age` belongs to no running import. A file still open stays where it is.
+    std::error_code error;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() < 4 || name.compare(0, 3, "VES") != 0 || !entry.is_regular_file(error))
+            continue;
+        const auto written = entry.last_write_time(error);
+        if (!error && now - written > age)
+            std::filesystem::remove(entry.path(), error);
+    }
+}
+
 bool GedcomImport::Prepare()
 {
     temporary_ = platform::NewTemporaryPath("VES");
+    if (!temporary_.empty())
+        RemoveStaleConvertedFiles(std::filesystem::path(temporary_).parent_path().string(), std::chrono::hours(12));
     if (temporary_.empty() || temporary_.size() >= ImportPathSize)
         return false;
     converted_ = block_;

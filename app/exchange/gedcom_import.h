@@ -4,6 +4,7 @@
 // through GedcomImportMessageText.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,6 +22,9 @@ const char* PENDRAX_CALL GedcomImportMessageText(std::int32_t code);
 
 // The tag of a type code 1000 to 1050; null outside.
 const char* GedcomTypeCodeTag(std::int32_t code);
+
+// Removes the converted files ("VES...") of the folder that were last written more than `age` ago.
+void RemoveStaleConvertedFiles(const std::string& folder, std::chrono::hours age);
 
 class GedcomImport {
 public:

@@ -152,13 +152,16 @@ char* AppendGedcomDate(const DateValue& date, char* buffer, std::size_t size)
         std::snprintf(piece, sizeof piece, "%02u ", static_cast<unsigned>(date.day));
         AppendBounded(buffer, size, piece);
     }
+    const int year = date.Year();
     if (date.month != 0) {
         if (const char* month = MonthCode(date.calendar, date.month)) {
             AppendBounded(buffer, size, month);
+            // A day and month without a year ("10 JAN") are written as they are: nothing is added.
+            if (year == 0)
+                return buffer;
             AppendBounded(buffer, size, " ");
         }
     }
-    const int year = date.Year();
     std::snprintf(piece, sizeof piece, "%04u", static_cast<unsigned>(std::abs(year)));
     AppendBounded(buffer, size, piece);
     if (date.alternateYear <= 127) {
@@ -183,7 +186,7 @@ std::string GedcomDateText(const DateRange& range, const char* hijriPicture)
         char shown[128] = "";
         FormatDateRange(shown, sizeof shown, range, hijriPicture != nullptr ? hijriPicture : "", false, false);
         text = "(" + std::string(shown) + ")";
-    } else if (range.dates.first.Year() == 0) {
+    } else if (range.dates.first.Year() == 0 && range.dates.first.month == 0) {
         return text;
     } else {
         const std::string first = DateOf(range.dates.first);
@@ -272,12 +275,21 @@ void GedcomLineWriter::WriteLine(int level, const char* tag, std::string_view va
     if (!value.empty()) {
         line_ += ' ';
         const std::size_t start = line_.size();
-        if (Ansel())
-            AppendAnsel(line_, value);
-        else
+        // ANSEL keeps to the 255 bytes of a value, dropping whole the character whose form does not fit,
+        // never a mark without its letter; a Windows text goes out whole, which the program's own import
+        // reads at any length.
+        if (Ansel()) {
+            for (const char c : value) {
+                const auto byte = static_cast<unsigned char>(c);
+                const std::string_view form =
+                    byte < 0x80 ? std::string_view(&c, 1) : std::string_view(::Ansel[byte - 0x80]);
+                if (line_.size() - start + form.size() > ValueLimit)
+                    break;
+                line_.append(form);
+            }
+        } else {
             line_.append(value);
-        if (line_.size() - start > ValueLimit)
-            line_.resize(start + ValueLimit);
+        }
         for (std::size_t i = start; i < line_.size(); ++i)
             if (line_[i] == '\r' || line_[i] == '\n')
                 line_[i] = ' ';
@@ -309,7 +321,16 @@ void GedcomLineWriter::WriteNoteText(int level, int tag, std::string_view text)
         std::size_t end = text.find_first_of("\r\n", position);
         if (end == std::string_view::npos)
             end = text.size();
-        end = std::min(end, position + NotePieceLength);
+        if (end > position + NotePieceLength) {
+            end = position + NotePieceLength;
+            // A reader may drop the blanks at either side of a CONC value: the cut falls between two
+            // characters that are not blanks where the piece has such a place.
+            std::size_t cut = end;
+            while (cut > position + 1 && (text[cut] == ' ' || text[cut - 1] == ' '))
+                --cut;
+            if (cut > position + 1)
+                end = cut;
+        }
         const std::string_view piece = text.substr(position, end - position);
         if (first)
             WriteLine(level, tag, piece);
@@ -323,7 +344,8 @@ void GedcomLineWriter::WriteNoteText(int level, int tag, std::string_view text)
             const bool pair = text[position] == '\r' && position + 1 < text.size() && text[position + 1] == '\n';
             position += pair ? 2 : 1;
         }
-    } while (position < text.size());
+        // A break at the very end is kept as an empty CONT line.
+    } while (position < text.size() || (afterBreak && position == text.size()));
 }
 
 void GedcomLineWriter::WriteBlobData(int level, const std::uint8_t* data, std::size_t size)

@@ -98,8 +98,9 @@ public:
 
     void WriteLevelTag(int level, int tag);
     void WriteLineEnd();
-    // "level tag" and, when `value` is not empty, a blank and the value (cut at 255 characters after any
-    // conversion); a line break inside the value becomes a blank, so that a value never starts a line.
+    // "level tag" and, when `value` is not empty, a blank and the value: whole in ANSI, in ANSEL its
+    // characters whose forms fit in 255 bytes. A line break inside the value becomes a blank, so that a
+    // value never starts a line.
     void WriteLine(int level, const char* tag, std::string_view value = {});
     void WriteLine(int level, int tag, std::string_view value = {}) { WriteLine(level, GedcomTag(tag), value); }
     // "0 @<prefix><id>@ <tag>".
@@ -108,7 +109,8 @@ public:
     void WritePointerLine(int level, int tag, const char* prefix, std::int64_t id);
     // A text of any length: its first line under `tag`, then CONT lines at level + 1 for every line break
     // and CONC lines for every 72 characters of a longer line. A CR LF pair, a lone CR and a lone LF each
-    // count as one break; a break at the very end adds no line.
+    // count as one break; a break at the very end gives an empty CONT line. A CONC cut falls between two
+    // characters that are not blanks where the piece has such a place.
     void WriteNoteText(int level, int tag, std::string_view text);
     // BLOB data as CONT lines of 72 encoded characters at `level`.
     void WriteBlobData(int level, const std::uint8_t* data, std::size_t size);

@@ -101,7 +101,7 @@ std::string SafeMediaFileName(std::string_view stored)
 // ---- The GEDCOM 5.5 writer --------------------------------------------------------------------------------
 
 GedcomWriter::GedcomWriter(Database& database, const ExportWizardData& options, ExportSink& sink)
-    : database_(database), options_(options), lines_(sink, options.gedcomCharacterSet)
+    : database_(database), options_(options), lines_(sink, options.gedcomCharacterSet), partners_(database)
 {
 }
 
@@ -187,11 +187,39 @@ void GedcomWriter::WriteTrailer()
     lines_.WriteLineEnd();
 }
 
+std::string GedcomNameValue(const NameRecord& name)
+{
+    // GEDCOM's grammar: the given names, a blank, the surname between slashes, a blank, the rest.
+    std::string before, surname, after;
+    bool surnameMet = false;
+    for (int i = 0; i < name.CountParts(); ++i) {
+        const std::string part = name.GetPartText(i);
+        if (name.GetPartType(i) == NamePartSurname && !surnameMet) {
+            surnameMet = true;
+            surname = part;
+            continue;
+        }
+        if (part.empty())
+            continue;
+        std::string& side = surnameMet ? after : before;
+        if (!side.empty())
+            side += ' ';
+        side += part;
+    }
+    if (!surnameMet)
+        return before;
+    std::string value = before;
+    if (!value.empty())
+        value += ' ';
+    value += "/" + surname + "/";
+    if (!after.empty())
+        value += " " + after;
+    return value;
+}
+
 void GedcomWriter::WriteNameLine(int level, const NameRecord& name)
 {
-    char text[128] = "";
-    name.FormatEditText(text, sizeof text);
-    lines_.WriteLine(level, GedcomName, text);
+    lines_.WriteLine(level, GedcomName, GedcomNameValue(name));
 }
 
 void GedcomWriter::WriteNoteById(int level, int tag, std::int32_t noteId)
@@ -368,7 +396,27 @@ void GedcomWriter::WriteAssertionDetails(TypedAssertion& assertion, const unsign
 
 int GedcomWriter::AttributeTag(std::int32_t typeTag) const
 {
-    return typeTag < 0 || typeTag >= GedcomTagCount || typeTag == GedcomFact ? -1 : typeTag;
+    // A type without a tag of its own goes out as a FACT named by its type, so that nothing is left out.
+    return typeTag < 0 || typeTag >= GedcomTagCount ? GedcomFact : typeTag;
+}
+
+bool GedcomWriter::NamesItsType(const EventType& type, int tag)
+{
+    // The generic tags always name the type; another tag does when the type is not the one the tag stands
+    // for, the first type of the database that carries it ("BIRT" with "TYPE Civil registration").
+    if (tag == GedcomEven || tag == GedcomFact)
+        return true;
+    const std::uint64_t key = (static_cast<std::uint64_t>(type.row.kind) << 32) | static_cast<std::uint32_t>(tag);
+    auto found = tagNames_.find(key);
+    if (found == tagNames_.end()) {
+        const std::int32_t first = FindEventTypeByGedcomTag(tag, type.row.kind, database_);
+        EventType firstType(database_);
+        std::string name;
+        if (first != 0 && firstType.Read(first) == 0)
+            name = FieldText(firstType.row.name);
+        found = tagNames_.emplace(key, std::move(name)).first;
+    }
+    return FieldText(type.row.name) != found->second;
 }
 
 void GedcomWriter::WriteAttributeAssertion(std::int32_t id)
@@ -384,9 +432,14 @@ void GedcomWriter::WriteAttributeAssertion(std::int32_t id)
         return;
     char value[256] = "";
     attribute.GetValueText(value, sizeof value);
-    lines_.WriteLine(1, tag, value);
-    // A FACT names its type in a TYPE line.
-    if (tag == GedcomFact)
+    // A text value is a note of any length.
+    std::string text = value;
+    if (type.row.attributeKind == AttributeKindText && attribute.row.valueTextId != 0) {
+        NoteText note(attribute.row.valueTextId, database_);
+        text = note.Text() != nullptr ? note.Text() : "";
+    }
+    lines_.WriteLine(1, tag, text);
+    if (NamesItsType(type, tag))
         lines_.WriteLine(2, GedcomType, FieldText(type.row.name));
     WriteAssertionDetails(attribute, attribute.row.date, attribute.row.placeId, attribute.row.addressId,
                           attribute.row.noteId);
@@ -395,15 +448,12 @@ void GedcomWriter::WriteAttributeAssertion(std::int32_t id)
 void GedcomWriter::WriteEventTag(int level, const EventType& type)
 {
     // A type without a tag is written as a generic event named by its type rather than dropped.
-    const std::int32_t typeTag = type.row.gedcomTag;
-    if (typeTag == GedcomEven || typeTag < 0 || typeTag >= GedcomTagCount) {
-        char typeName[EventTypeNameSize + 1] = "";
-        std::snprintf(typeName, sizeof typeName, "%.*s", static_cast<int>(EventTypeNameSize), type.row.name);
-        lines_.WriteLine(level, GedcomEven);
-        lines_.WriteLine(level + 1, GedcomType, typeName);
-    } else {
-        lines_.WriteLine(level, typeTag);
-    }
+    std::int32_t tag = type.row.gedcomTag;
+    if (tag < 0 || tag >= GedcomTagCount || tag == GedcomFam || tag == GedcomFact)
+        tag = GedcomEven;
+    lines_.WriteLine(level, tag);
+    if (NamesItsType(type, tag))
+        lines_.WriteLine(level + 1, GedcomType, FieldText(type.row.name));
 }
 
 void GedcomWriter::WriteEvent(EventAssertion& event)
@@ -412,42 +462,13 @@ void GedcomWriter::WriteEvent(EventAssertion& event)
     WriteAssertionDetails(event, event.row.date, event.row.placeId, event.row.addressId, event.row.noteId);
 }
 
-std::uint8_t GedcomWriter::SexOf(std::int32_t personId)
-{
-    const auto found = sexes_.find(personId);
-    if (found != sexes_.end())
-        return found->second;
-    PersonRecord person(database_);
-    person.Read(personId);
-    const std::uint8_t sex = person.Id() != 0 ? person.row.sex : static_cast<std::uint8_t>(SexUnknown);
-    sexes_.emplace(personId, sex);
-    return sex;
-}
-
 void GedcomWriter::WritePersonEvents(std::int32_t personId, std::int32_t eventId)
 {
     EventAssertion event(database_);
     if (!ReadWithType(event, eventId))
         return;
     if (event.Type()->row.principals == 2) {
-        // The couple: the principals of the event (witnesses take no part in the family), by their sex.
-        event.LoadLinks();
-        std::int32_t husband = 0, wife = 0;
-        for (std::size_t i = 0; i < event.Links().Count(); ++i) {
-            const AssertionLink& link = event.Links()[i];
-            if (link.row.kind != AssertionEvent || link.row.roleId != 0)
-                continue;
-            // Each takes the side of their sex; a second partner of the same sex, or one of unknown sex,
-            // takes the side still free, so that neither partner of such a couple is lost.
-            const std::int32_t partner = link.row.personId;
-            const std::uint8_t sex = SexOf(partner);
-            std::int32_t& own = sex == SexFemale ? wife : husband;
-            std::int32_t& other = sex == SexFemale ? husband : wife;
-            if (own == 0)
-                own = partner;
-            else if (other == 0)
-                other = partner;
-        }
+        const auto [husband, wife] = partners_.CoupleOf(eventId);
         GedcomFamily& family = GetFamily(husband, wife);
         if (!family.HasEvent(eventId))
             family.AddEvent(eventId);
@@ -475,21 +496,11 @@ void GedcomWriter::WriteInfoAssertion(std::int32_t id)
     WriteNoteById(1, GedcomNote, info.row.noteId);
 }
 
-std::pair<std::int32_t, std::int32_t> GedcomWriter::ParentsOf(std::int32_t childId, int kind)
+void GedcomWriter::WritePedigree(int level, int relation)
 {
-    const std::int64_t key = static_cast<std::int64_t>(childId) * 8 + kind;
-    const auto found = parents_.find(key);
-    if (found != parents_.end())
-        return found->second;
-    PersonRecord child(database_);
-    child.Read(childId);
-    std::pair<std::int32_t, std::int32_t> parents {0, 0};
-    if (child.Id() != 0) {
-        child.LoadLinks(nullptr);
-        parents = {child.FindFather(kind, 0), child.FindMother(kind, 0)};
-    }
-    parents_.emplace(key, parents);
-    return parents;
+    static const char* const words[] = {"birth", "adopted", "foster", "other"};
+    if (relation >= RelationBiological && relation <= RelationOther)
+        lines_.WriteLine(level, "PEDI", words[relation]);
 }
 
 void GedcomWriter::WriteFamilyLinks(std::int32_t personId, std::int32_t relationshipId)
@@ -506,26 +517,19 @@ void GedcomWriter::WriteFamilyLinks(std::int32_t personId, std::int32_t relation
         else if (links[i].row.roleId == RelationshipParentRole)
             parentId = links[i].row.personId;
     }
-    if (childId == 0)
+    if (childId == 0 || parentId == 0)
         return;
-    // The family of this relationship: its parent with the child's first parent of the other sex through a
-    // relationship of the same kind. A child of several families (natural and adoptive parents, or two
-    // mothers) so gets a FAMC link to each, and no parent is lost.
-    auto [father, mother] = ParentsOf(childId, relationship.row.relation);
-    if (parentId != 0) {
-        if (SexOf(parentId) == SexFemale)
-            mother = parentId;
-        else
-            father = parentId;
-    }
-    if (father == 0 && mother == 0)
-        return;
+    // The family of this relationship: its parent with the partner the child's parents of this kind pair it
+    // with. A child of several families (natural and adoptive parents, or two mothers) so gets a FAMC link
+    // to each, with the kind it is their child.
+    const auto [father, mother] = partners_.ParentsOf(childId, parentId, relationship.row.relation);
     GedcomFamily& family = GetFamily(father, mother);
     if (personId == childId) {
         if (family.HasChild(childId))
             return;
         family.AddChild(childId);
         lines_.WritePointerLine(1, GedcomFamc, "F", family.number);
+        WritePedigree(2, relationship.row.relation);
         WriteNoteById(2, GedcomNote, relationship.row.noteId);
     } else if ((personId == father && !family.husbandLinked) || (personId == mother && !family.wifeLinked)) {
         lines_.WritePointerLine(1, GedcomFams, "F", family.number);
@@ -552,14 +556,35 @@ void GedcomWriter::WriteIndividuals(std::int32_t id)
     PersonRecord person(database_);
     if (!StartIndividual(person, id))
         return;
-    lines_.WriteLine(1, GedcomSex, GedcomSexLetter(person.row.sex));
     person.LoadLinks(nullptr);
     auto& links = person.Links();
+    // A name assertion of the person's own name (the import makes one for a name with citations or a
+    // note) gives its citations and note to the NAME line rather than a second NAME.
+    std::int32_t ownName = 0;
+    if (person.row.nameId != 0) {
+        NameRecord name(database_);
+        name.Read(person.row.nameId);
+        const std::string value = GedcomNameValue(name);
+        for (std::size_t i = 0; i < links.Count() && ownName == 0; ++i) {
+            if (links[i].row.kind != AssertionName)
+                continue;
+            NameAssertion assertion(database_);
+            assertion.ReadAndLoad(links[i].row.assertionId);
+            if (assertion.Id() == 0 || assertion.Name() == nullptr || GedcomNameValue(*assertion.Name()) != value)
+                continue;
+            ownName = assertion.Id();
+            assertion.LoadExcerptRefs();
+            WriteCitation(2, assertion.ExcerptRefs());
+            WriteNoteById(2, GedcomNote, assertion.row.noteId);
+        }
+    }
+    lines_.WriteLine(1, GedcomSex, GedcomSexLetter(person.row.sex));
     for (std::size_t i = 0; i < links.Count(); ++i) {
         const AssertionLinkRow& link = links[i].row;
         switch (link.kind) {
         case AssertionName:
-            WriteNameAssertion(link.assertionId);
+            if (link.assertionId != ownName)
+                WriteNameAssertion(link.assertionId);
             break;
         case AssertionAttribute:
             WriteAttributeAssertion(link.assertionId);
@@ -614,8 +639,17 @@ void GedcomWriter::WriteFamilies(std::uint32_t number)
         return;
     for (const std::int32_t eventId : family->events) {
         EventAssertion event(database_);
-        if (ReadWithType(event, eventId))
+        if (!ReadWithType(event, eventId))
+            continue;
+        if (event.Type()->row.gedcomTag != GedcomFam) {
             WriteEvent(event);
+            continue;
+        }
+        // The couple event of a family that says nothing else of itself is the FAM record: its citations
+        // and notes are the record's.
+        event.LoadExcerptRefs();
+        WriteCitation(1, event.ExcerptRefs());
+        WriteNoteById(1, GedcomNote, event.row.noteId);
     }
     WriteFamilyMembers(*family);
     families_.Release(number);
@@ -734,11 +768,6 @@ void Gedcom551Writer::WriteRepositoryAddress(int level, std::int32_t addressId, 
     WriteOptionalLine(level, GedcomEmail, email);
     WriteOptionalLine(level, GedcomFax, read ? FieldText(address.row.fax) : std::string_view());
     WriteOptionalLine(level, GedcomWww, url);
-}
-
-int Gedcom551Writer::AttributeTag(std::int32_t typeTag) const
-{
-    return typeTag == GedcomFact ? GedcomFact : GedcomWriter::AttributeTag(typeTag);
 }
 
 bool Gedcom551Writer::LinksInternalMedia() const
@@ -999,13 +1028,5 @@ void GedcomExport::Cancel()
 bool ExportGedcomFile(Database& database, ExportWizardData& options, const std::function<bool(int)>& progress)
 {
     GedcomExport run(database, options);
-    if (!run.Start())
-        return false;
-    while (run.Step()) {
-        if (progress && !progress(run.Progress())) {
-            run.Cancel();
-            return false;
-        }
-    }
-    return run.Finish();
+    return RunExportToEnd(run, progress);
 }

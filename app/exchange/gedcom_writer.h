@@ -17,6 +17,7 @@
 #include "core/record_list.h"
 #include "core/schema.h"
 #include "exchange/export_data.h"
+#include "exchange/export_run.h"
 #include "exchange/export_sink.h"
 #include "exchange/gedcom_family_map.h"
 #include "exchange/gedcom_lines.h"
@@ -76,6 +77,7 @@ public:
     void WriteNameLine(int level, const NameRecord& name);
     GedcomFamily& GetFamily(std::int32_t father, std::int32_t mother) { return families_.GetFamily(father, mother); }
     FamilyMap& Families() { return families_; }
+    FamilyPartners& Partners() { return partners_; }
     void WriteNoteById(int level, int tag, std::int32_t noteId);
     void WritePlaceLine(int level, std::int32_t placeId);
     GedcomLineWriter& Lines() { return lines_; }
@@ -88,9 +90,10 @@ protected:
     void WriteCharacterSet();
     // The highest id issued in the table, 0 for none.
     std::int32_t HighestId(TableNumber table) const;
-    // The tag an attribute of a type with `typeTag` is written under; -1 when it is not written. GEDCOM 5.5
-    // has no FACT.
+    // The tag an attribute of a type with `typeTag` is written under; -1 when it is not written.
     virtual int AttributeTag(std::int32_t typeTag) const;
+    // Whether an event or attribute of the type, written under `tag`, says its type in a TYPE line.
+    bool NamesItsType(const EventType& type, int tag);
     // The address of a repository record: 5.5 writes its address alone, 5.5.1 its e-mail and web address too.
     virtual void WriteRepositoryAddress(int level, std::int32_t addressId, std::string_view email,
                                         std::string_view url);
@@ -127,21 +130,20 @@ protected:
     // Whether a record of the table reads (a pointer to it would dangle otherwise).
     bool SourceExists(std::int32_t id);
     bool RepositoryExists(std::int32_t id);
-    std::uint8_t SexOf(std::int32_t personId);
-    // The child's first father and first mother through relationships of `kind`.
-    std::pair<std::int32_t, std::int32_t> ParentsOf(std::int32_t childId, int kind);
+    // The PEDI line under a child's FAMC link; GEDCOM 4 has none.
+    virtual void WritePedigree(int level, int relation);
     const char* HijriPicture() const;
 
     Database& database_;
     const ExportWizardData& options_;
     GedcomLineWriter lines_;
     FamilyMap families_;
+    FamilyPartners partners_;
 
 private:
+    std::unordered_map<std::uint64_t, std::string> tagNames_; // the name of the first type of a kind and tag
     std::unordered_map<std::int32_t, bool> sources_;
     std::unordered_map<std::int32_t, bool> repositories_;
-    std::unordered_map<std::int32_t, std::uint8_t> sexes_;
-    std::unordered_map<std::int64_t, std::pair<std::int32_t, std::int32_t>> parents_; // by child and kind
 };
 
 class Gedcom551Writer : public GedcomWriter {
@@ -153,7 +155,6 @@ public:
 protected:
     bool LinksInternalMedia() const override;
     void WriteObjectFileLines(int level, MediaRecord& object, const std::string& name) override;
-    int AttributeTag(std::int32_t typeTag) const override;
     void WriteRepositoryAddress(int level, std::int32_t addressId, std::string_view email,
                                 std::string_view url) override;
 };
@@ -169,30 +170,34 @@ public:
     void WriteFamilies(std::uint32_t number) override;
     void WriteObjects(std::int32_t) override {}
     GedcomRecordCounts Counts() override;
+
+protected:
+    void WritePedigree(int, int) override {}
 };
+
+// The value of a NAME line: "given /surname/ rest".
+std::string GedcomNameValue(const NameRecord& name);
 
 // The writer of a GEDCOM format (4, 5 or 6), null for any other.
 std::unique_ptr<GedcomWriter> MakeGedcomWriter(std::uint32_t format, Database& database,
                                                const ExportWizardData& options, ExportSink& sink);
 
 // One GEDCOM export: the file, the read-write transaction and the steps.
-class GedcomExport {
+class GedcomExport : public ExportRun {
 public:
     // GEDCOM 5.5.1 always attaches media externally: the block's attachments become external here.
     GedcomExport(Database& database, ExportWizardData& options);
-    ~GedcomExport();
+    ~GedcomExport() override;
 
     // Creates the output file, starts the transaction, counts, writes HEAD and SUBM. False when the file
     // cannot be created or the format is no GEDCOM format (nothing is left behind).
-    bool Start();
+    bool Start() override;
     // Writes the next record (or moves to the next kind of record); false once every record is written.
-    bool Step();
-    // The progress bar's value, 0 to 100.
-    int Progress() const;
+    bool Step() override;
+    int Progress() const override;
     // Writes TRLR, commits and closes; true when every byte reached the file, otherwise the file is gone.
-    bool Finish();
-    // Commits, closes and removes the file.
-    void Cancel();
+    bool Finish() override;
+    void Cancel() override;
 
     const GedcomRecordCounts& Counts() const { return counts_; }
 

@@ -59,12 +59,18 @@ public:
     void ImportExcerptRefs(WZExcerptref* first, std::int32_t ownerId, std::uint8_t ownerType);
     void ImportObjects(WZObject* first, std::int32_t ownerId, std::uint8_t ownerType);
     void ImportAddress(AddressRecord& address, WZAddress* source);
-    // A new NAME row owned by `ownerId`; its id (0 when the engine refused).
-    std::int32_t ImportName(std::int32_t ownerId, WZName* name);
-    // A new ADDRESS row for an attribute or an event; its id, 0 for no address.
-    std::int32_t ImportAssertionAddress(WZAddress* source);
-    // A new PLACE2 row for an attribute or an event; its id, 0 for no place.
-    std::int32_t ImportPlace(std::int32_t attributeId, std::int32_t eventId, WZPlace* place);
+    // A new NAME row owned by `ownerId`; its id (0 when the engine refused). When a part did not fit, the
+    // log says so and `wholeText` (when given) receives the whole name, for the owner's note.
+    std::int32_t ImportName(std::int32_t ownerId, WZName* name, std::string* wholeText = nullptr);
+    // A new PLACE2 row for an attribute or an event; its id, 0 for no place. When a part did not fit, the
+    // log says so and `wholeText` (when given) receives the whole place.
+    std::int32_t ImportPlace(std::int32_t attributeId, std::int32_t eventId, WZPlace* place,
+                             std::string* wholeText = nullptr);
+    // A new ADDRESS row of an event or attribute; its id, 0 for none.
+    std::int32_t ImportOwnAddress(WZAddress* address);
+    // Writes into the log that a value was cut to fit its field, with the whole value: the text of `key`
+    // with the value in place of its placeholder.
+    void ReportCut(const char* key, std::string_view whole);
 
     bool WriteFailed() const { return writeFailed_; }
     // The engine's code of the first refused write, 0 when none.
@@ -102,6 +108,8 @@ private:
     // Attribute types and roles looked up or made once per import, by what identifies them.
     std::map<std::string, std::int32_t> attributeTypes_;
     std::map<std::string, std::int32_t> roles_;
+    // The whole names of the file's event types whose names were cut, by the file's id.
+    std::map<std::int64_t, std::string> longTypeNames_;
 };
 
 // The converters of Wexmor values into the database's values.

@@ -11,7 +11,10 @@
 #include "core/name_record.h"
 #include "core/place_record.h"
 #include "core/role.h"
+#include "exchange/gedcom_import.h"
+#include "exchange/import_log.h"
 #include "exchange/wexmor_import.h"
+#include "language/language_table.h"
 #include "persons/attribute_assertion.h"
 #include "records/excerpt_ref.h"
 #include "persons/event_assertion.h"
@@ -23,7 +26,18 @@
 namespace {
 
 constexpr int MaxEventPrincipals = 2;
+// A part holds at most 62 characters; longer ones are read whole to be kept elsewhere.
 constexpr std::size_t PartBufferSize = 63;
+constexpr std::size_t LongPartBufferSize = 4096;
+
+// Two texts, one line after the other.
+std::string JoinLines(std::string first, std::string_view second)
+{
+    if (!first.empty() && !second.empty())
+        first += "\r\n";
+    first += second;
+    return first;
+}
 
 // Characters below a blank would pass for type bytes or break the display: they become blanks.
 void BlankControlCharacters(char* text)
@@ -74,6 +88,34 @@ std::uint8_t CalendarOfIndex(int index)
     default:
         return CalendarUnknown;
     }
+}
+
+// The GEDCOM tag of a new attribute type, so that its attributes go out under the tag they came in with:
+// the tag whose built-in name it bears (the converter names an attribute without TYPE so), else the tag
+// of its class where one tag has that class; NoGedcomTag otherwise.
+int AttributeTagOf(const char* name, int valueKind, int classCode)
+{
+    // The attribute tags among the converter's type codes: CAST to TITL, EMAIL and UID.
+    for (std::int32_t code = 1023; const char* tag = GedcomTypeCodeTag(code); code = code == 1034 ? 1049 : code + 1) {
+        const std::string key = std::string("GEDCOM_") + tag;
+        if (std::strcmp(GetLanguageText(key.c_str()), name) == 0) {
+            const int index = FindGedcomTag(tag);
+            if (index >= 0)
+                return index;
+        }
+    }
+    if (valueKind != AttributeKindText)
+        return NoGedcomTag;
+    static const char* const classTags[][2] = {
+        {"caste", "CAST"},       {"education", "EDUC"}, {"email", "EMAIL"},     {"idnumber", "IDNO"},
+        {"nationality", "NATI"}, {"physical", "DSCR"},  {"property", "PROP"},   {"religion", "RELI"},
+        {"title", "TITL"},       {"work", "OCCU"},
+    };
+    const char* keyword = GetEventClassKeyword(classCode, EventTypeKindAttribute, valueKind);
+    for (const auto& entry : classTags)
+        if (std::strcmp(keyword, entry[0]) == 0)
+            return FindGedcomTag(entry[1]);
+    return NoGedcomTag;
 }
 
 } // namespace
@@ -172,14 +214,16 @@ void ImportDate(DateRange& range, WZDate* date)
     }
 }
 
-std::int32_t WexmorImportContext::ImportName(std::int32_t ownerId, WZName* name)
+std::int32_t WexmorImportContext::ImportName(std::int32_t ownerId, WZName* name, std::string* wholeText)
 {
     NameRecord record(database_);
     const std::int32_t id = NewRowId(TableName);
     if (id == 0)
         return 0;
     record.SetId(id);
-    char part[PartBufferSize];
+    char part[LongPartBufferSize];
+    std::string whole;
+    bool cut = false;
     if (name != nullptr) {
         int first = 0;
         for (int type = GetNamePart(part, sizeof part, first, name); type != 0;
@@ -189,9 +233,23 @@ std::int32_t WexmorImportContext::ImportName(std::int32_t ownerId, WZName* name)
             char* text = Trim(part, " ,;:");
             if (text[0] == '\0')
                 continue;
-            if (!record.AppendPart(static_cast<std::uint8_t>(type), text))
-                break;
+            if (!whole.empty())
+                whole += ' ';
+            whole += text;
+            // A part longer than its field is cut; the name's whole text goes where the owner has room.
+            if (std::strlen(text) >= PartBufferSize) {
+                text[PartBufferSize - 1] = '\0';
+                cut = true;
+            }
+            if (!cut && !record.AppendPart(static_cast<std::uint8_t>(type), text))
+                cut = true;
+            else if (cut)
+                record.AppendPart(static_cast<std::uint8_t>(type), text);
         }
+    }
+    if (cut && wholeText != nullptr) {
+        *wholeText = whole;
+        ReportCut("IMPORT_CUT_NAME", whole);
     }
     record.row.number = ownerId;
     if (record.Write() != 0) {
@@ -201,20 +259,8 @@ std::int32_t WexmorImportContext::ImportName(std::int32_t ownerId, WZName* name)
     return id;
 }
 
-std::int32_t WexmorImportContext::ImportAssertionAddress(WZAddress* source)
-{
-    if (source == nullptr)
-        return 0;
-    AddressRecord address(database_);
-    ImportAddress(address, source);
-    if (!address.Save()) {
-        Fail();
-        return 0;
-    }
-    return address.Id();
-}
-
-std::int32_t WexmorImportContext::ImportPlace(std::int32_t attributeId, std::int32_t eventId, WZPlace* place)
+std::int32_t WexmorImportContext::ImportPlace(std::int32_t attributeId, std::int32_t eventId, WZPlace* place,
+                                              std::string* wholeText)
 {
     if (place == nullptr)
         return 0;
@@ -229,14 +275,27 @@ std::int32_t WexmorImportContext::ImportPlace(std::int32_t attributeId, std::int
     CopyBounded(prefix, sizeof prefix, GetPlacePrefix(place));
     BlankControlCharacters(prefix);
     StoreField(record.row.prefix, sizeof record.row.prefix, prefix);
-    char part[PartBufferSize];
+    char part[LongPartBufferSize];
+    std::string whole;
+    bool cut = false;
     for (int type = GetPlacePart(part, sizeof part, 0, place); type != 0;
          type = GetPlacePart(part, sizeof part, 1, place)) {
         BlankControlCharacters(part);
         if (part[0] == '\0')
             continue;
+        if (!whole.empty())
+            whole += ", ";
+        whole += part;
+        if (std::strlen(part) >= PartBufferSize) {
+            part[PartBufferSize - 1] = '\0';
+            cut = true;
+        }
         if (!record.AppendPart(static_cast<std::uint8_t>(type), part))
-            break;
+            cut = true;
+    }
+    if (cut && wholeText != nullptr) {
+        *wholeText = whole;
+        ReportCut("IMPORT_CUT_PLACE", whole);
     }
     if (record.Write() != 0) {
         Fail();
@@ -258,10 +317,11 @@ void WexmorImportContext::ImportPerson(WZPerson* person)
     const int sex = GetPersonSex(person);
     row.sex = static_cast<std::uint8_t>(sex == SexMale || sex == SexFemale ? sex : SexUnknown);
     row.reserved1 = PersonReservedByte;
-    row.nameId = ImportName(id, GetPersonName(person));
+    std::string wholeName;
+    row.nameId = ImportName(id, GetPersonName(person), &wholeName);
     ImportExcerptRefs(GetPersonFirstExcerptref(person), id, OwnerPerson);
     ImportObjects(GetPersonFirstObject(person), id, OwnerPerson);
-    row.noteId = StoreNote(GetPersonNote(person), id, OwnerPerson);
+    row.noteId = StoreNote(JoinLines(wholeName, GetPersonNote(person)).c_str(), id, OwnerPerson);
     Check(tlvWriteRecord(database_.TableId(TablePerson), id, &row, database_.file));
 }
 
@@ -321,14 +381,15 @@ void WexmorImportContext::ImportNameAssertion(WZAssertion* assertion, WZAlias* a
         return Fail();
     record.row.privacy = PrivacyOf(assertion);
     ImportExcerptRefs(GetAssertionFirstExcerptref(assertion), id, OwnerNameAssertion);
-    record.row.noteId = StoreNote(GetAssertionNote(assertion), id, OwnerNameAssertion);
     DateRange date = record.Date();
     ImportDate(date, GetAliasDate(alias));
     record.SetDate(date);
     WZPersonref* person = GetAliasPersonref(alias);
     WriteLink(AssertionName, id, person, LinkOrder(person), 0);
     const std::int32_t personId = person != nullptr ? personMap.Get(GetPersonrefPersonid(person)) : 0;
-    record.row.nameId = ImportName(personId, GetAliasName(alias));
+    std::string wholeName;
+    record.row.nameId = ImportName(personId, GetAliasName(alias), &wholeName);
+    record.row.noteId = StoreNote(JoinLines(wholeName, GetAssertionNote(assertion)).c_str(), id, OwnerNameAssertion);
     Check(record.Write());
 }
 
@@ -340,8 +401,8 @@ std::int32_t WexmorImportContext::AttributeType(const char* name, int valueKind,
         return found->second;
     std::int32_t id = FindEventTypeId(name, valueKind, classCode, -1, NoGedcomTag, EventTypeKindAttribute, database_);
     if (id == 0)
-        id = CreateEventType(name, valueKind, classCode, NoGedcomTag, EventTypeKindAttribute, 1, 1, nullptr, nullptr,
-                             database_);
+        id = CreateEventType(name, valueKind, classCode, AttributeTagOf(name, valueKind, classCode),
+                             EventTypeKindAttribute, 1, 1, nullptr, nullptr, database_);
     if (id == 0)
         Fail();
     else
@@ -373,7 +434,6 @@ void WexmorImportContext::ImportAttribute(WZAssertion* assertion, WZAttribute* a
         return Fail();
     record.row.privacy = PrivacyOf(assertion);
     ImportExcerptRefs(GetAssertionFirstExcerptref(assertion), id, OwnerAttribute);
-    record.row.noteId = StoreNote(GetAssertionNote(assertion), id, OwnerAttribute);
     int valueKind = AttributeKindText;
     int classCode = GetAttributeTextclass(attribute);
     if (GetAttributeNumberclass(attribute) != -1) {
@@ -397,8 +457,10 @@ void WexmorImportContext::ImportAttribute(WZAssertion* assertion, WZAttribute* a
     } else {
         record.row.valueTextId = StoreNote(GetAttributeText(attribute), id, OwnerAttribute);
     }
-    record.row.placeId = ImportPlace(id, 0, GetAttributePlace(attribute));
-    record.row.addressId = ImportAssertionAddress(GetAttributeAddress(attribute));
+    std::string wholePlace;
+    record.row.placeId = ImportPlace(id, 0, GetAttributePlace(attribute), &wholePlace);
+    record.row.addressId = ImportOwnAddress(GetAttributeAddress(attribute));
+    record.row.noteId = StoreNote(JoinLines(wholePlace, GetAssertionNote(assertion)).c_str(), id, OwnerAttribute);
     DateRange date = record.Date();
     ImportDate(date, GetAttributeDate(attribute));
     record.SetDate(date);
@@ -415,10 +477,16 @@ void WexmorImportContext::ImportEvent(WZAssertion* assertion, WZEvent* event)
         return Fail();
     record.row.privacy = PrivacyOf(assertion);
     ImportExcerptRefs(GetAssertionFirstExcerptref(assertion), id, OwnerEvent);
-    record.row.noteId = StoreNote(GetAssertionNote(assertion), id, OwnerEvent);
     record.row.typeId = eventTypeMap.Get(GetEventType(event));
-    record.row.placeId = ImportPlace(0, id, GetEventPlace(event));
-    record.row.addressId = ImportAssertionAddress(GetEventAddress(event));
+    // What the type's name and the place could not hold goes into the event's note.
+    std::string kept;
+    if (const auto longName = longTypeNames_.find(GetEventType(event)); longName != longTypeNames_.end())
+        kept = longName->second;
+    std::string wholePlace;
+    record.row.placeId = ImportPlace(0, id, GetEventPlace(event), &wholePlace);
+    record.row.addressId = ImportOwnAddress(GetEventAddress(event));
+    record.row.noteId =
+        StoreNote(JoinLines(JoinLines(kept, wholePlace), GetAssertionNote(assertion)).c_str(), id, OwnerEvent);
     DateRange date = record.Date();
     ImportDate(date, GetEventDate(event));
     record.SetDate(date);

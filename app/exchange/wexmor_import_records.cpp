@@ -8,7 +8,9 @@
 #include "core/event_type.h"
 #include "core/event_type_tables.h"
 #include "core/note_text.h"
+#include "exchange/import_log.h"
 #include "exchange/wexmor_import.h"
+#include "language/language_table.h"
 #include "records/excerpt_record.h"
 #include "records/excerpt_ref.h"
 #include "records/media_record.h"
@@ -189,6 +191,24 @@ void WexmorImportContext::ImportAddress(AddressRecord& address, WZAddress* sourc
     StoreField(address.row.fax, sizeof address.row.fax, GetAddressFax(source));
 }
 
+std::int32_t WexmorImportContext::ImportOwnAddress(WZAddress* source)
+{
+    if (source == nullptr)
+        return 0;
+    AddressRecord address(database_);
+    ImportAddress(address, source);
+    if (!address.Save()) {
+        Fail();
+        return 0;
+    }
+    return address.Id();
+}
+
+void WexmorImportContext::ReportCut(const char* key, std::string_view whole)
+{
+    WriteImportLog(block_, SubstituteText(GetLanguageText(key), {whole}) + "\r\n\r\n");
+}
+
 void WexmorImportContext::ImportRepository(WZRepository* repository)
 {
     if (block_.importRepositories == 0)
@@ -265,10 +285,17 @@ void WexmorImportContext::ImportExcerpt(WZExcerpt* excerpt)
     if (id == 0)
         return;
     record.SetId(id);
+    const std::string_view page = GetExcerptPage(excerpt);
     StoreField(record.row.page, sizeof record.row.page, GetExcerptPage(excerpt));
     record.row.quality = ExcerptGradeOfQuality(GetExcerptQuality(excerpt));
     record.row.sourceId = sourceMap.Get(GetExcerptSourceref(excerpt));
-    record.row.textId = StoreNote(GetExcerptText(excerpt), id, OwnerExcerpt);
+    std::string text = GetExcerptText(excerpt);
+    // A page longer than its field is kept whole at the head of the excerpt's text.
+    if (page.size() >= sizeof record.row.page) {
+        ReportCut("IMPORT_CUT_PAGE", page);
+        text = std::string(page) + (text.empty() ? "" : "\r\n") + text;
+    }
+    record.row.textId = StoreNote(text.c_str(), id, OwnerExcerpt);
     record.row.noteId = StoreNote(GetExcerptNote(excerpt), id, OwnerExcerpt);
     Check(record.Write());
     excerptMap.Set(GetExcerptId(excerpt), id);
@@ -299,7 +326,14 @@ void WexmorImportContext::ImportEventType(WZEventtype* eventtype)
     int eventClass = GetEventtypeClass(eventtype);
     if (eventClass < 0 || eventClass > 25)
         eventClass = 0;
-    const char* name = GetEventtypeDescription(eventtype);
+    const char* whole = GetEventtypeDescription(eventtype);
+    // A name longer than its field is cut; each event of the type keeps the whole name in its note.
+    char name[EventTypeNameSize];
+    CopyBounded(name, sizeof name, whole);
+    if (std::strlen(whole) >= sizeof name) {
+        ReportCut("IMPORT_CUT_TYPE", whole);
+        longTypeNames_[GetEventtypeId(eventtype)] = whole;
+    }
     std::int32_t id = FindEventTypeId(name, 0, eventClass, principals, tagIndex, EventTypeKindEvent, database_);
     if (id == 0) {
         id = CreateEventType(name, 0, eventClass, tagIndex, EventTypeKindEvent, principals, 1, nullptr, nullptr,

@@ -97,12 +97,38 @@ bool ReportCommandEntry(int command, int* submenu, int* index)
     return true;
 }
 
-bool ReadReportTypeHeading(const char* path, ReportTypeHeading* heading)
+bool ReadReportTypeHeading(const char* path, ReportTypeHeading* heading, ReportTypeLoadResult* result)
 {
     ReportType type;
-    if (type.Open(path) != ReportTypeLoadResult::Loaded)
+    const ReportTypeLoadResult loaded = type.Open(path);
+    if (result != nullptr)
+        *result = loaded;
+    if (loaded != ReportTypeLoadResult::Loaded)
         return false;
     std::memcpy(heading->name, type.Header().name, ReportTypeNameSize);
     std::memcpy(heading->description, type.Header().description, ReportTypeDescriptionSize);
     return true;
+}
+
+void UnreadableReportTypes::Note(const std::string& path, ReportTypeLoadResult result)
+{
+    noted_.emplace_back(path, result);
+}
+
+std::string UnreadableReportTypes::TakeReport()
+{
+    std::string text;
+    for (const auto& [path, result] : noted_) {
+        if (!reported_.insert(path).second)
+            continue;
+        // A file whose script cannot be read has no message of its own; it is no readable report type.
+        const char* key = ReportTypeLoadMessageKey(result);
+        if (!text.empty())
+            text += "\r\n\r\n";
+        text += path + "\r\n" + GetLanguageText(key != nullptr ? key : "REPORTTYPE_OPENERROR_NOREPORT");
+    }
+    noted_.clear();
+    if (!text.empty())
+        text = std::string(GetLanguageText("REPORT_MENU_UNREADABLE")) + "\r\n\r\n" + text;
+    return text;
 }

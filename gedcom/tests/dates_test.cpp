@@ -23,7 +23,7 @@ TEST(GedcomDatesTest, ReadsPrefixesRangesDualYearsAndEras)
         {"CIR 1850", DateKind::About, 0, 0, 1850, -1, 0, {LogCircaForAbout}},
         {"ca. 1850", DateKind::About, 0, 0, 1850, -1, 0, {LogCircaForAbout}},
         {"EST 1850", DateKind::Estimated, 0, 0, 1850, -1, 0, {}},
-        {"CAL MAR 1850", DateKind::Estimated, 0, 3, 1850, -1, 0, {}},
+        {"CAL MAR 1850", DateKind::Estimated, 0, 3, 1850, -1, 0, {LogCalculatedAsEstimated}},
         {"BEF 1850", DateKind::Before, 0, 0, 1850, -1, 0, {}},
         {"aft 1850", DateKind::After, 0, 0, 1850, -1, 0, {}},
         {"FROM 1850", DateKind::From, 0, 0, 1850, -1, 0, {}},
@@ -65,10 +65,25 @@ TEST(GedcomDatesTest, ReadsPrefixesRangesDualYearsAndEras)
 TEST(GedcomDatesTest, PhrasesAndUnreadText)
 {
     DateRules rules;
-    DateReading phrase = ReadDateValue("INT 1850 (about the war)", rules);
-    EXPECT_EQ(phrase.date.kind, DateKind::Text);
-    EXPECT_EQ(phrase.date.text, "about the war");
-    EXPECT_TRUE(phrase.logCodes.empty());
+    // An interpreted date keeps its date and, beside it, its phrase.
+    DateReading interpreted = ReadDateValue("INT 31 DEC 1997 (12/31/97)", rules);
+    EXPECT_EQ(interpreted.date.kind, DateKind::Exact);
+    EXPECT_EQ(interpreted.date.first.day, 31);
+    EXPECT_EQ(interpreted.date.first.month, 12);
+    EXPECT_EQ(interpreted.date.first.year, 1997);
+    EXPECT_EQ(interpreted.date.text, "12/31/97");
+    EXPECT_EQ(interpreted.logCodes, std::vector<int> {LogPhraseInNote});
+    DateReading about = ReadDateValue("INT ABT 1850 (about the war)", rules);
+    EXPECT_EQ(about.date.kind, DateKind::About);
+    EXPECT_EQ(about.date.first.year, 1850);
+    EXPECT_EQ(about.date.text, "about the war");
+    // Without a readable date only the phrase is kept.
+    for (std::string_view value : {"INT (about the war)", "INT somewhen (about the war)"}) {
+        DateReading phrase = ReadDateValue(value, rules);
+        EXPECT_EQ(phrase.date.kind, DateKind::Text) << value;
+        EXPECT_EQ(phrase.date.text, "about the war") << value;
+        EXPECT_TRUE(phrase.logCodes.empty()) << value;
+    }
     EXPECT_EQ(ReadDateValue("(unknown", rules).date.text, "unknown");
 
     rules.keepUnreadDates = true;

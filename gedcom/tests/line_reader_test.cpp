@@ -119,18 +119,15 @@ TEST(GedcomLineReaderTest, WhatTheGrammarAllowsIsRead)
     }
 }
 
-TEST(GedcomLineReaderTest, LineOf255BytesIsReadAndALongerOneIsLoggedAndCut)
+TEST(GedcomLineReaderTest, LinesOfAnyLengthAreReadWhole)
 {
-    std::string value255 = "1 NOTE " + std::string(255 - 7, 'n');
-    TestHost fits;
-    EXPECT_EQ(ConvertText(Wrap({"0 @I1@ INDI", value255}), {}, fits), ConvertOk);
-    EXPECT_NE(fits.output.find(">" + std::string(248, 'n') + "<"), std::string::npos);
-    EXPECT_EQ(fits.log, "");
-
-    TestHost tooLong;
-    EXPECT_EQ(ConvertText(Wrap({"0 @I1@ INDI", value255 + "cut off"}), {}, tooLong), ConvertOk);
-    EXPECT_EQ(tooLong.log, "\r\nError on line 4: Message 6\r\n" + value255 + "\r\n^\r\n");
-    EXPECT_NE(tooLong.output.find(">" + std::string(248, 'n') + "<"), std::string::npos);
+    for (const std::size_t length : {std::size_t {255}, std::size_t {256}, std::size_t {5000}}) {
+        const std::string value = std::string(length - 7, 'n');
+        TestHost host;
+        EXPECT_EQ(ConvertText(Wrap({"0 @I1@ INDI", "1 NOTE " + value}), {}, host), ConvertOk) << length;
+        EXPECT_NE(host.output.find(">" + value + "<"), std::string::npos) << length;
+        EXPECT_EQ(host.log, "") << length;
+    }
 }
 
 TEST(GedcomLineReaderTest, EndOfInputBeforeTrailerFailsWithoutOutput)
@@ -216,15 +213,26 @@ TEST(GedcomLineReaderTest, ByteOrderMarksSelectTheSet)
                           {}, utf8),
               ConvertOk);
     EXPECT_NE(utf8.output.find(">J\xF6rg<"), std::string::npos);
+    EXPECT_EQ(utf8.log, "");
+    // A character the Windows Latin-1 set lacks becomes "?", and the log names the line; a "?" of the
+    // file's own is no change.
+    TestHost replaced;
+    ASSERT_EQ(ConvertText("0 HEAD\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 NAME Wh? \xE5\xBC\xA0 /Lee/\r\n"
+                          "1 NOTE why?\r\n0 TRLR",
+                          {}, replaced),
+              ConvertOk);
+    EXPECT_NE(replaced.output.find(">Wh? ? <"), std::string::npos) << replaced.output;
+    EXPECT_EQ(replaced.log, "\r\nError on line 4: Message 20\r\n1 NAME Wh? ? /Lee/\r\n  ^\r\n");
 }
 
-TEST(GedcomLineReaderTest, Utf16LineIsBoundedAndProgressAdvances)
+TEST(GedcomLineReaderTest, Utf16LineIsReadWholeAndProgressAdvances)
 {
-    TestHost tooLong;
+    TestHost whole;
     std::string gedcom =
         "0 HEAD\r\n1 CHAR UNICODE\r\n0 @I1@ INDI\r\n1 NOTE " + std::string(300, 'x') + "\r\n0 TRLR\r\n";
-    EXPECT_EQ(ConvertText(Utf16(gedcom, false), {}, tooLong), ConvertOk);
-    EXPECT_EQ(tooLong.log, "\r\nError on line 4: Message 6\r\n1 NOTE " + std::string(248, 'x') + "\r\n^\r\n");
+    EXPECT_EQ(ConvertText(Utf16(gedcom, false), {}, whole), ConvertOk);
+    EXPECT_EQ(whole.log, "");
+    EXPECT_NE(whole.output.find(">" + std::string(300, 'x') + "<"), std::string::npos);
 
     TestHost progress;
     std::string records = "0 HEAD\r\n1 CHAR UNICODE\r\n0 @I1@ INDI\r\n0 @I2@ INDI\r\n0 TRLR\r\n";

@@ -207,8 +207,9 @@ TEST(GedcomOutputTest, CouplesWithoutChildrenOrEventsStayCouples)
                  "1 NOTE met in Bergen", "0 @F2@ FAM", "1 HUSB @I2@", "1 WIFE @I1@"},
                 {}, &host);
     std::string body = Body(output);
+    // The couple event stands for the family record: its type carries the tag FAM.
     EXPECT_TRUE(Has(output, "<eventtype id=\"E1\" class=\"other\"><description>Type1051</description>"
-                            "<gedcomtag>EVEN</gedcomtag><roles>2</roles></eventtype>"));
+                            "<gedcomtag>FAM</gedcomtag><roles>2</roles></eventtype>"));
     EXPECT_FALSE(Has(output, "<eventtype id=\"E2\""));
     EXPECT_TRUE(Has(body, "<assertion id=\"A1\"><event type=\"E1\"><principal>P1</principal><principal>P2"
                           "</principal></event><excerptref>X1</excerptref><note>met in Bergen</note></assertion>"
@@ -258,6 +259,70 @@ TEST(GedcomOutputTest, ChildrenLinksByPedigreeOnceAndOnlyToPersonsOfTheFile)
         EXPECT_EQ(host.log, "\r\nError on line " + std::to_string(chilLine) + ": Message 17\r\n1 CHIL @I9@\r\n")
             << c.pedigree;
     }
+}
+
+TEST(GedcomOutputTest, AdoptionEventsNameTheAdoptingParents)
+{
+    struct Case {
+        std::string_view adoptedBy; // the ADOP line under the event's FAMC, "" for none
+        std::string_view relationships;
+    };
+    const std::string both = "<relationship negative=\"false\"><relation>adoptive</relation><father>P1</father>"
+                             "<mother>P2</mother><child>P3</child></relationship>";
+    const Case cases[] = {
+        {"", both},
+        {"3 ADOP BOTH", both},
+        {"3 ADOP HUSB",
+         "<relationship negative=\"false\"><relation>adoptive</relation><father>P1</father><child>P3</child>"
+         "</relationship></assertion><assertion id=\"A3\"><relationship negative=\"false\"><relation>biological"
+         "</relation><mother>P2</mother><child>P3</child></relationship>"},
+        {"3 ADOP WIFE",
+         "<relationship negative=\"false\"><relation>biological</relation><father>P1</father><child>P3</child>"
+         "</relationship></assertion><assertion id=\"A3\"><relationship negative=\"false\"><relation>adoptive"
+         "</relation><mother>P2</mother><child>P3</child></relationship>"},
+    };
+    for (const Case& c : cases) {
+        TestHost host;
+        std::string adoption = "1 ADOP\r\n2 DATE 1850\r\n2 FAMC @F1@\r\n";
+        if (!c.adoptedBy.empty())
+            adoption += std::string(c.adoptedBy) + "\r\n";
+        // The FAMC line may come before or after the event; it names no pedigree here.
+        const std::string gedcom = "0 HEAD\r\n1 CHAR ANSI\r\n0 @I1@ INDI\r\n1 SEX M\r\n0 @I2@ INDI\r\n1 SEX F\r\n"
+                                   "0 @I3@ INDI\r\n1 FAMC @F1@\r\n" + adoption +
+                                   "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 CHIL @I3@\r\n1 MARR\r\n0 TRLR\r\n";
+        ASSERT_EQ(ConvertText(gedcom, {}, host), ConvertOk) << c.adoptedBy;
+        EXPECT_TRUE(Has(Body(host.output), std::string(c.relationships))) << c.adoptedBy << Body(host.output);
+        EXPECT_EQ(host.log, "") << c.adoptedBy;
+    }
+}
+
+TEST(GedcomOutputTest, CouplesOfAChildOfTwoFamiliesKeepTheirPairing)
+{
+    // Sam is the child of Tom and Ann and of Bob and Eve; neither couple has an event. Each couple keeps its
+    // pairing as a couple event, which the couple of a child of one family only does not need.
+    std::string output = Convert({"0 @I1@ INDI", "1 SEX M", "0 @I2@ INDI", "1 SEX F", "0 @I3@ INDI", "0 @I4@ INDI",
+                                  "1 SEX M", "0 @I5@ INDI", "1 SEX F", "0 @I6@ INDI", "0 @F1@ FAM", "1 HUSB @I1@",
+                                  "1 WIFE @I2@", "1 CHIL @I3@", "0 @F2@ FAM", "1 HUSB @I4@", "1 WIFE @I5@",
+                                  "1 CHIL @I3@", "0 @F3@ FAM", "1 HUSB @I1@", "1 WIFE @I5@", "1 CHIL @I6@"});
+    std::string body = Body(output);
+    EXPECT_TRUE(Has(output, "<gedcomtag>FAM</gedcomtag><roles>2</roles>")) << output;
+    EXPECT_TRUE(Has(body, "<event type=\"E1\"><principal>P1</principal><principal>P2</principal></event>")) << body;
+    EXPECT_TRUE(Has(body, "<event type=\"E1\"><principal>P4</principal><principal>P5</principal></event>")) << body;
+    EXPECT_FALSE(Has(body, "<principal>P1</principal><principal>P5</principal>")) << body;
+}
+
+TEST(GedcomOutputTest, InterpretedDatesKeepTheirPhraseInTheNote)
+{
+    TestHost host;
+    std::string body = Body(Convert({"0 @I1@ INDI", "1 BIRT", "2 DATE INT 31 DEC 1997 (12/31/97)", "2 NOTE born",
+                                     "1 OCCU smith", "2 DATE INT ABT 1900 (about the war)"},
+                                    {}, &host));
+    EXPECT_TRUE(Has(body, "<exact cal=\"gregorian\">1997-12-31</exact>") || Has(body, "<exact>1997-12-31</exact>"))
+        << body;
+    EXPECT_TRUE(Has(body, "<note>(12/31/97)\r\nborn</note>")) << body;
+    EXPECT_TRUE(Has(body, "<exact mod=\"about\">1900-00-00</exact>")) << body;
+    EXPECT_TRUE(Has(body, "<note>(about the war)</note>")) << body;
+    EXPECT_TRUE(Has(host.log, "Message 22")) << host.log;
 }
 
 TEST(GedcomOutputTest, FamiliesWithoutPartnersAndMissingPartnersAreLogged)

@@ -74,7 +74,8 @@ TEST(GedcomRecordLoopTest, CharacterSetNames)
         {"IBMPC", "M\x81ller", "M\xFCller", false},
         {"UTF-8", "M\xC3\xBCller", "M\xFCller", false},
         {"UTF8", "M\xC3\xBCller", "M\xFCller", false},
-        {"ASCII", "M\xE8uller", "M\xFCller", true}, // unknown names read as ANSEL
+        {"ASCII", "M\xE8uller", "M\xFCller", false}, // ASCII is read as ANSEL, its upper half
+        {"ASCI", "M\xE8uller", "M\xFCller", true},  // unknown names read as ANSEL
         {"utf-8", "M\xC3\xBCller", "M\xFCller", false},
         {"Utf8", "M\xC3\xBCller", "M\xFCller", false},
         {"ansel", "M\xE8uller", "M\xFCller", false},

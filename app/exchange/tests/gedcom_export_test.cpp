@@ -17,6 +17,8 @@
 #include "exchange/gedcom_family_map.h"
 #include "exchange/gedcom_lines.h"
 #include "exchange/gedcom_writer.h"
+#include "exchange/import_log.h"
+#include "language/language_table.h"
 #include "exchange/tests/gedcom_test_support.h"
 #include "exchange/tests/import_test_support.h"
 #include "persons/attribute_assertion.h"
@@ -82,9 +84,13 @@ TEST(GedcomText, NotesAreCutIntoContAndConcLines)
               "1 NOTE Born at sea\r\n2 CONT\r\n2 CONT " + x100.substr(0, 72) + "\r\n2 CONC " + x100.substr(72) + "\r\n");
     EXPECT_EQ(NoteLines(std::string(72, 'a')), "1 NOTE " + std::string(72, 'a') + "\r\n");
     EXPECT_EQ(NoteLines(std::string(73, 'a')), "1 NOTE " + std::string(72, 'a') + "\r\n2 CONC a\r\n");
-    // A break at the end adds no line; lone CR and LF are breaks too, and never reach a value.
-    EXPECT_EQ(NoteLines("one\r\n"), "1 NOTE one\r\n");
-    EXPECT_EQ(NoteLines("one\rtwo\nthree\r"), "1 NOTE one\r\n2 CONT two\r\n2 CONT three\r\n");
+    // A CONC value neither starts nor ends with a blank, which readers drop, where the line has another cut.
+    const std::string words = std::string(71, 'a') + " bbbb";
+    EXPECT_EQ(NoteLines(words), "1 NOTE " + std::string(70, 'a') + "\r\n2 CONC a bbbb\r\n");
+    // A break at the end is an empty CONT line, so that it comes back; lone CR and LF are breaks too, and
+    // never reach a value.
+    EXPECT_EQ(NoteLines("one\r\n"), "1 NOTE one\r\n2 CONT\r\n");
+    EXPECT_EQ(NoteLines("one\rtwo\nthree"), "1 NOTE one\r\n2 CONT two\r\n2 CONT three\r\n");
 }
 
 TEST(GedcomText, ValuesAreConvertedOnlyUnderAnsel)
@@ -163,7 +169,9 @@ TEST(GedcomText, Dates)
     dual.alternateYear = 1;
     EXPECT_EQ(GedcomDateText(Single(dual), ""), "@#DJULIAN@ 1700/01");
     EXPECT_EQ(GedcomDateText(Single(MakeDate(CalendarGregorian, 0, 0, -44)), ""), "@#DGREGORIAN@ 0044 B.C.");
-    EXPECT_EQ(GedcomDateText(Single(MakeDate(CalendarGregorian, 5, 3, 0)), ""), ""); // no year: no DATE line
+    // Without a year, a day and month are written alone; nothing at all is no DATE line.
+    EXPECT_EQ(GedcomDateText(Single(MakeDate(CalendarGregorian, 5, 3, 0)), ""), "@#DGREGORIAN@ 05 MAR");
+    EXPECT_EQ(GedcomDateText(Single(MakeDate(CalendarGregorian, 0, 0, 0)), ""), "");
     DateRange phrase {};
     phrase.SetText("in the spring");
     EXPECT_EQ(GedcomDateText(phrase, ""), "(in the spring)");
@@ -274,8 +282,8 @@ TEST_F(GedcomExportTest, CoupleWithMarriageAndChildGiveOneFamily)
 {
     Load(Family);
     const std::string text = Export(ExportFormatGedcom55);
-    EXPECT_NE(text.find("0 @I1@ INDI\r\n1 NAME John/Smith/\r\n1 SEX M\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("0 @I3@ INDI\r\n1 NAME Kim/Smith/\r\n1 SEX U\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("0 @I1@ INDI\r\n1 NAME John /Smith/\r\n1 SEX M\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("0 @I3@ INDI\r\n1 NAME Kim /Smith/\r\n1 SEX U\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("1 BIRT\r\n2 DATE ABT 1850\r\n2 PLAC Leeds, England\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("0 @F1@ FAM\r\n1 MARR\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 CHIL @I3@\r\n0 TRLR"),
               std::string::npos)
@@ -312,7 +320,7 @@ TEST_F(GedcomExportTest, ChildOfTwoFamiliesKeepsEveryParent)
     const std::string record = text.substr(sam, text.find("0 @I4@", sam) - sam);
     EXPECT_NE(record.find("1 FAMC @F1@"), std::string::npos) << text;
     EXPECT_NE(record.find("1 FAMC @F2@"), std::string::npos) << text;
-    EXPECT_NE(text.find("0 @I4@ INDI\r\n1 NAME Eve/Cole/\r\n1 SEX F\r\n1 FAMS @F2@\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("0 @I4@ INDI\r\n1 NAME Eve /Cole/\r\n1 SEX F\r\n1 FAMS @F2@\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("0 @F2@ FAM\r\n1 WIFE @I4@\r\n1 CHIL @I3@\r\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("@F3@"), std::string::npos) << text;
 }
@@ -372,7 +380,7 @@ TEST_F(GedcomExportTest, AnselNamesComeBackThroughTheReader)
     block_.gedcomCharacterSet = GedcomCharsetAnsel;
     const std::string text = Export(ExportFormatGedcom55);
     EXPECT_NE(text.find("1 CHAR ANSEL\r\n"), std::string::npos);
-    EXPECT_NE(text.find("1 NAME \xF0" "Ca\xF0" "ca/\xEA" "Astr\xE8" "om/\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("1 NAME \xF0" "Ca\xF0" "ca /\xEA" "Astr\xE8" "om/\r\n"), std::string::npos) << text;
     // Imported again, the names and the note are what they were.
     TestDatabase again(true);
     GedcomRun run(*again, block_.outputPath, Folder() + "again.log");
@@ -437,6 +445,128 @@ TEST_F(GedcomExportTest, DeletedPersonIdsAreSkipped)
     EXPECT_NE(text.find("0 @I2@ INDI"), std::string::npos);
     EXPECT_EQ(text.find("0 @I3@ INDI"), std::string::npos);
     EXPECT_EQ(text.find("CHIL"), std::string::npos);
+}
+
+// What a file holds comes back from the export as it was: each of these once went missing or changed.
+const char* const Losses =
+    "0 HEAD\r\n1 CHAR ANSI\r\n"
+    "0 @I1@ INDI\r\n1 NAME Tom /Ash/\r\n1 SEX M\r\n"
+    "1 BIRT\r\n2 TYPE Civil registration\r\n2 DATE INT 31 DEC 1897 (12/31/97)\r\n"
+    "1 DEAT\r\n2 TYPE Accident\r\n2 ADDR 1 Mill Lane\r\n3 CONT Leeds\r\n"
+    "1 EVEN\r\n2 TYPE A type whose name is longer than its field\r\n"
+    "1 FACT blue\r\n2 TYPE Eye colour\r\n1 NCHI 3\r\n1 OCCU smith\r\n2 ADDR The forge\r\n"
+    "0 @I2@ INDI\r\n1 NAME Ann /Birch/\r\n2 SOUR @S1@\r\n3 PAGE a page reference far longer than thirty-one characters\r\n"
+    "1 SEX F\r\n"
+    "0 @I3@ INDI\r\n1 NAME Sam /Ash/\r\n1 SEX M\r\n1 FAMC @F1@\r\n1 FAMC @F2@\r\n2 PEDI foster\r\n"
+    "1 ADOP\r\n2 FAMC @F3@\r\n3 ADOP HUSB\r\n"
+    "0 @I4@ INDI\r\n1 NAME Bob /Cole/\r\n1 SEX M\r\n0 @I5@ INDI\r\n1 NAME Eve /Dale/\r\n1 SEX F\r\n"
+    "0 @I6@ INDI\r\n1 NAME Ray /Fox/\r\n1 SEX M\r\n0 @I7@ INDI\r\n1 NAME Una /Gray/\r\n1 SEX F\r\n"
+    "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 CHIL @I3@\r\n"
+    "0 @F2@ FAM\r\n1 HUSB @I4@\r\n1 WIFE @I5@\r\n1 CHIL @I3@\r\n"
+    "0 @F3@ FAM\r\n1 HUSB @I6@\r\n1 WIFE @I7@\r\n1 CHIL @I3@\r\n"
+    "0 @S1@ SOUR\r\n1 TITL Register\r\n"
+    "0 TRLR\r\n";
+
+TEST_F(GedcomExportTest, WhatTheFileHoldsComesBackAsItWas)
+{
+    Load(Losses);
+    block_.includeSources = 1;
+    const std::string text = Export(ExportFormatGedcom551);
+    struct Piece {
+        const char* what;
+        const char* lines;
+    } pieces[] = {
+        {"the blank before the surname", "1 NAME Tom /Ash/\r\n"},
+        {"an event's type", "1 BIRT\r\n2 TYPE Civil registration\r\n2 DATE 31 DEC 1897\r\n"},
+        {"an event's address", "1 DEAT\r\n2 TYPE Accident\r\n2 ADDR 1 Mill Lane\r\n3 CONT Leeds\r\n"},
+        {"a fact of its own type", "1 FACT blue\r\n2 TYPE Eye colour\r\n"},
+        {"an attribute the import once typed anew", "1 NCHI 3\r\n"},
+        {"an attribute's address", "1 OCCU smith\r\n2 ADDR The forge\r\n"},
+        {"a cited name once only, its citation under it", "1 NAME Ann /Birch/\r\n2 SOUR @S1@\r\n"},
+        {"the kind of a child", "2 PEDI foster\r\n"},
+        {"an adopting father", "2 PEDI adopted\r\n"},
+    };
+    for (const Piece& piece : pieces)
+        EXPECT_NE(text.find(piece.lines), std::string::npos) << piece.what << "\n" << text;
+    EXPECT_EQ(text.find("NAME Ann /Birch/", text.find("NAME Ann /Birch/") + 1), std::string::npos) << text;
+    // Couples without events stay the FAM records they were: no invented event.
+    EXPECT_EQ(text.find("2 TYPE Family"), std::string::npos) << text;
+    for (const char* couple : {"1 HUSB @I1@\r\n1 WIFE @I2@\r\n", "1 HUSB @I4@\r\n1 WIFE @I5@\r\n"})
+        EXPECT_NE(text.find(couple), std::string::npos) << couple << text;
+    EXPECT_EQ(text.find("1 HUSB @I1@\r\n1 WIFE @I5@"), std::string::npos) << text;
+    EXPECT_EQ(text.find("1 HUSB @I4@\r\n1 WIFE @I2@"), std::string::npos) << text;
+
+    // Read back through the program's own import, every person is what it was, field by field.
+    TestDatabase again(true, "again.vdb");
+    GedcomRun run(*again, block_.outputPath, Folder() + "again.log");
+    ASSERT_TRUE(run.stored) << run.Log();
+    const std::vector<PersonRecordText> before = ReadPersonRecords(*database_);
+    const std::vector<PersonRecordText> after = ReadPersonRecords(*again);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].person, before[i].person) << "person " << i + 1;
+        EXPECT_EQ(after[i].assertions, before[i].assertions) << "person " << i + 1;
+    }
+    EXPECT_EQ(ReadFamilies(*again).couples, ReadFamilies(*database_).couples);
+
+    // What the fields could not hold is kept in the record's free text, and the log says so.
+    const PersonRecordText& tom = before[0];
+    const auto has = [](const PersonRecordText& record, const std::string& piece) {
+        for (const std::string& assertion : record.assertions)
+            if (assertion.find(piece) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has(tom, "A type whose name is longer than its field")) << ::testing::PrintToString(tom.assertions);
+    EXPECT_TRUE(has(tom, "(12/31/97)")) << ::testing::PrintToString(tom.assertions);
+    EXPECT_TRUE(has(tom, "event|Civil registration/BIRT|1:0,255,31.12.1897"))
+        << ::testing::PrintToString(tom.assertions);
+    EXPECT_TRUE(has(before[1], "|a page reference far longer than thirty-one characters"))
+        << ::testing::PrintToString(before[1].assertions);
+    const std::string log = ReadWholeFile(Folder() + "input.log");
+    EXPECT_NE(log.find(SubstituteText(GetLanguageText("IMPORT_CUT_PAGE"),
+                                      {"a page reference far longer than thirty-one characters"})),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(GetLanguageText("GEDCOM_IMPORT_ERROR22")), std::string::npos) << log;
+    // Sam: foster child of Bob and Eve, child of Tom and Ann, adopted by Ray, Una's child by birth.
+    EXPECT_TRUE(has(before[2], "relationship|0|4|2")) << ::testing::PrintToString(before[2].assertions);
+    EXPECT_TRUE(has(before[2], "relationship|0|6|1")) << ::testing::PrintToString(before[2].assertions);
+    EXPECT_TRUE(has(before[2], "relationship|0|7|0")) << ::testing::PrintToString(before[2].assertions);
+}
+
+// A long value: ANSI writes it whole, ANSEL keeps to 255 bytes without cutting a mark from its letter.
+TEST_F(GedcomExportTest, LongValuesInBothCharacterSets)
+{
+    std::string title;
+    while (title.size() < 300)
+        title += "\xE9t\xE9 ";
+    title.resize(300);
+    Load("0 HEAD\r\n1 CHAR ANSI\r\n0 @I1@ INDI\r\n1 NAME A /B/\r\n1 OCCU " + title + "\r\n0 TRLR\r\n");
+    for (const std::uint8_t charset : {GedcomCharsetAnsi, GedcomCharsetAnsel}) {
+        block_.gedcomCharacterSet = charset;
+        const std::string text = Export(ExportFormatGedcom55);
+        const std::size_t at = text.find("1 OCCU ");
+        ASSERT_NE(at, std::string::npos);
+        const std::string value = text.substr(at + 7, text.find("\r\n", at) - at - 7);
+        if (charset == GedcomCharsetAnsi) {
+            EXPECT_EQ(value, title);
+        } else {
+            EXPECT_LE(value.size(), 255u);
+            const auto last = static_cast<unsigned char>(value.back());
+            EXPECT_FALSE(last >= 0xE0) << "a bare mark ends the value";
+        }
+        TestDatabase again(true, charset == GedcomCharsetAnsi ? "ansi.vdb" : "ansel.vdb");
+        GedcomRun run(*again, block_.outputPath, Folder() + "long.log");
+        ASSERT_TRUE(run.stored) << run.Log();
+        const std::vector<PersonRecordText> read = ReadPersonRecords(*again);
+        ASSERT_EQ(read.size(), 1u);
+        const std::string& occupation = read[0].assertions.front();
+        if (charset == GedcomCharsetAnsi)
+            EXPECT_NE(occupation.find(title), std::string::npos) << occupation;
+        else
+            EXPECT_NE(occupation.find(title.substr(0, 100)), std::string::npos) << occupation;
+    }
 }
 
 // ---- Round trip -------------------------------------------------------------------------------------------
@@ -511,23 +641,6 @@ SharedSingleEvents SharedSingleEventsOf(Database& database)
     return shared;
 }
 
-// The places of attributes whose type has no GEDCOM tag: such attributes are not exported.
-int PlacesOfUntaggedAttributes(Database& database)
-{
-    int places = 0;
-    EngineTransaction transaction(database.file, TLV_READ);
-    const std::int32_t table = database.TableId(TablePlace2);
-    for (std::int32_t id = 1; id <= tlvNumberOfRecords(table, database.file); ++id) {
-        PlaceRow row = {};
-        if (tlvReadRecord(table, id, &row, database.file) != 0 || row.attributeId == 0)
-            continue;
-        const auto attribute = ReadRow<AttributeRow>(database, TableAttribute2, row.attributeId);
-        if (GedcomTagText(EventType(attribute.typeId, database).row.gedcomTag) == nullptr)
-            ++places;
-    }
-    return places;
-}
-
 void ExpectSurvivesRoundTrip(const std::string& path, std::uint8_t charset, bool torture = false)
 {
     SCOPED_TRACE(path);
@@ -552,6 +665,22 @@ void ExpectSurvivesRoundTrip(const std::string& path, std::uint8_t charset, bool
     }
     const Snapshot before = Take(*first);
     const Snapshot after = Take(*second);
+    // Every person's record, field by field.
+    const std::vector<PersonRecordText> recordsBefore = ReadPersonRecords(*first);
+    const std::vector<PersonRecordText> recordsAfter = ReadPersonRecords(*second);
+    ASSERT_EQ(recordsAfter.size(), recordsBefore.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < recordsBefore.size() && differing < 5; ++i) {
+        EXPECT_EQ(recordsAfter[i].person, recordsBefore[i].person) << "person " << i + 1;
+        // The torture files' assertions differ where they name more than the program keeps (below).
+        if (!torture) {
+            EXPECT_EQ(recordsAfter[i].assertions, recordsBefore[i].assertions) << "person " << i + 1;
+        }
+        differing += recordsAfter[i].person == recordsBefore[i].person &&
+                             (torture || recordsAfter[i].assertions == recordsBefore[i].assertions)
+                         ? 0
+                         : 1;
+    }
     EXPECT_EQ(after.persons, before.persons);
     EXPECT_EQ(after.sources, before.sources);
     EXPECT_EQ(after.names, before.names);
@@ -561,13 +690,12 @@ void ExpectSurvivesRoundTrip(const std::string& path, std::uint8_t charset, bool
         // Every person's own events still match, one by one.
         for (std::int32_t id = 1; id <= before.persons; ++id)
             EXPECT_EQ(EventKeysOf(*second, id), EventKeysOf(*first, id)) << "person " << id;
-        // A shared event of a one-principal type comes back once per principal, each with its own place;
-        // the places of untagged attributes go with the attributes. Nothing else differs.
+        // A shared event of a one-principal type comes back once per principal, each with its own place.
+        // Nothing else differs.
         const SharedSingleEvents shared = SharedSingleEventsOf(*first);
         EXPECT_EQ(SharedSingleEventsOf(*second).events, 0);
         EXPECT_EQ(after.events, before.events + shared.events);
-        EXPECT_EQ(PlacesOfUntaggedAttributes(*second), 0);
-        EXPECT_EQ(after.places, before.places - PlacesOfUntaggedAttributes(*first) + shared.withPlace);
+        EXPECT_EQ(after.places, before.places + shared.withPlace);
         return;
     }
     EXPECT_EQ(after.events, before.events);
@@ -575,10 +703,10 @@ void ExpectSurvivesRoundTrip(const std::string& path, std::uint8_t charset, bool
     EXPECT_EQ(after.events_, before.events_);
 }
 
-// The torture-test files and allged.ged hold what does not come back as it came in: attributes whose types
-// have no GEDCOM tag (left out of the export, with their places) and a family's CENS or EVEN (imported under
-// a one-principal type, so exported under each partner). They keep their persons, names, sources, couples,
-// parentage and every person's events.
+// The torture-test files and allged.ged hold what does not come back as it came in: a family's CENS or EVEN
+// (imported under a one-principal type, so exported under each partner), source titles with line breaks,
+// and a family's citations, which the import gives to each of its events. They keep their persons with
+// their names, notes and citations, sources, couples, parentage and every person's events.
 bool IsTortureFile(const std::string& path)
 {
     const std::string name = fs::path(path).filename().string();

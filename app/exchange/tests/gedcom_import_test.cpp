@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -393,6 +394,22 @@ TEST_F(GedcomFrontEndTest, FailedConversionsLeaveNothingBehind)
         }
         EXPECT_EQ(CountRows(*database_, TablePerson), 0) << c.name;
     }
+}
+
+// A converted file left by an import that was killed goes with the next import; a fresh one (of an import
+// running now) and other files stay.
+TEST_F(GedcomFrontEndTest, StaleConvertedFilesAreRemoved)
+{
+    const std::string folder(ImportFolderOf(folder_.str()));
+    const std::string stale = Write("VES1A2.tmp", "old"), fresh = Write("VES3B4.tmp", "new"),
+                      other = Write("OTHER.tmp", "old");
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(13);
+    std::filesystem::last_write_time(stale, old);
+    std::filesystem::last_write_time(other, old);
+    RemoveStaleConvertedFiles(folder, std::chrono::hours(12));
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(fresh));
+    EXPECT_TRUE(std::filesystem::exists(other));
 }
 
 TEST(GedcomImportTexts, CodesGiveTheirKeysWithinTheTable)

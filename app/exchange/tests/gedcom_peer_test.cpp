@@ -48,7 +48,8 @@ std::size_t CountOf(const std::string& text, const std::string& piece)
 // file's fault: gramps 5.1 does not know the GEDC structure's FORM line, which GEDCOM 5.5 requires, and it
 // reports media links to files that are not on this disk (the test data's links name files that never
 // came with it). Nor is a citation of an information note: GEDCOM 5.5 lets a NOTE carry SOUR lines, which
-// gramps knows but does not keep. Each call has a home folder of its own, so that several can run at once.
+// gramps knows but does not keep, nor a date, place or type of an attribute. Each call has a home folder of
+// its own, so that several can run at once.
 std::string GrampsComplaints(const std::string& folder, const std::string& file, const std::string& tree)
 {
     const std::string output = folder + "gramps-" + tree + ".txt";
@@ -68,8 +69,27 @@ std::string GrampsComplaints(const std::string& folder, const std::string& file,
     static const std::regex noteCitation("Tag recognized but not supported +Line +[0-9]+: 2 SOUR @S[0-9]+@");
     const auto citations = std::distance(std::sregex_iterator(report.begin(), report.end(), noteCitation),
                                          std::sregex_iterator());
+    // Nor the date, place and type of an attribute, which GEDCOM gives it and gramps' attributes lack.
+    std::vector<std::string> lines;
+    {
+        const std::string bytes = ReadWholeFile(file);
+        std::size_t start = 0;
+        for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+            lines.push_back(bytes.substr(start, end - start));
+    }
+    static const std::regex detail("Tag recognized but not supported +Line +([0-9]+): 2 (TYPE|DATE|PLAC)");
+    std::size_t attributeDetails = 0;
+    for (auto match = std::sregex_iterator(report.begin(), report.end(), detail); match != std::sregex_iterator();
+         ++match) {
+        std::size_t line = std::stoul((*match)[1].str());
+        while (line > 1 && line <= lines.size() && lines[line - 1].rfind("1 ", 0) != 0)
+            --line;
+        static const std::regex attribute("1 (CAST|DSCR|EDUC|IDNO|NATI|NCHI|NMR|OCCU|PROP|RELI|SSN|TITL|FACT)( .*)?");
+        if (line >= 1 && line <= lines.size() && std::regex_match(lines[line - 1], attribute))
+            ++attributeDetails;
+    }
     const std::size_t excused = CountOf(report, "2 FORM LINEAGE-LINKED") + CountOf(report, "Could not import ") +
-                                static_cast<std::size_t>(citations);
+                                static_cast<std::size_t>(citations) + attributeDetails;
     return errors > static_cast<long>(excused) ? report : std::string();
 }
 

@@ -12,9 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "core/address_record.h"
 #include "core/assertion_link.h"
 #include "core/event_type.h"
 #include "core/place_record.h"
+#include "core/record_query.h"
+#include "persons/attribute_assertion.h"
+#include "persons/info_assertion.h"
+#include "persons/name_assertion.h"
+#include "persons/person_record.h"
+#include "records/excerpt_record.h"
+#include "records/excerpt_ref.h"
+#include "records/source_row.h"
 #include "exchange/gedcom_import.h"
 #include "exchange/import_data.h"
 #include "exchange/import_log.h"
@@ -151,6 +160,165 @@ inline std::vector<std::string> EventsOf(Database& database, std::int32_t person
         return std::string(type.row.name) + "|" + EventDateText(LoadDateRange(event.date)) + "|" +
                EventPlaceText(database, event.placeId);
     });
+}
+
+// Everything a person holds, field by field, as texts that do not depend on record ids: sex, name and note,
+// then each assertion it is linked to with its role: events with their type (name and tag), whole date,
+// place, address, note and citations; attributes with type, value, date, place, address and note; names;
+// information notes; relationships with the other person's number and the relation kind.
+struct PersonRecordText {
+    std::string person;
+    std::vector<std::string> assertions; // sorted
+    bool operator==(const PersonRecordText&) const = default;
+};
+
+inline std::string StoredDateText(const DateRange& date)
+{
+    if (date.type == DateRangeText)
+        return "text:" + std::string(date.Text());
+    std::string text = std::to_string(date.type);
+    for (const DateValue* value : {&date.dates.first, &date.dates.second})
+        text += ":" + std::to_string(value->calendar) + "," + std::to_string(value->modifier) + "," +
+                std::to_string(value->day) + "." + std::to_string(value->month) + "." +
+                std::to_string(value->Year()) + "/" + std::to_string(value->alternateYear);
+    return text;
+}
+
+inline std::string AddressText(Database& database, std::int32_t id)
+{
+    if (id == 0)
+        return "";
+    AddressRecord address(database);
+    if (address.Read(id) == 0)
+        return "?";
+    const AddressRow& row = address.row;
+    return std::string(row.line1) + "/" + row.line2 + "/" + row.city + "/" + row.country + "/" + row.phone;
+}
+
+// The citations of an assertion or person: source title, page, grade, text and note of each excerpt, sorted.
+inline std::string CitationsText(Database& database, std::int32_t ownerId, std::uint8_t ownerType)
+{
+    std::vector<std::string> cited;
+    if (const auto ids = FindRecordIds({TableExcerptRef, ExcerptRefOwnerColumn, ownerId}, database)) {
+        for (const std::int32_t id : *ids) {
+            const auto reference = ReadRow<ExcerptRefRow>(database, TableExcerptRef, id);
+            if (reference.ownerKind != ownerType)
+                continue;
+            const auto excerpt = ReadRow<ExcerptRow>(database, TableExcerpt, reference.excerptId);
+            const auto source = ReadRow<SourceRow>(database, TableSource, excerpt.sourceId);
+            cited.push_back(std::string(source.title) + "|" + excerpt.page + "|" + std::to_string(excerpt.quality) +
+                            "|" + NoteOf(database, excerpt.textId) + "|" + NoteOf(database, excerpt.noteId));
+        }
+    }
+    std::sort(cited.begin(), cited.end());
+    std::string text;
+    for (const std::string& one : cited)
+        text += "[" + one + "]";
+    return text;
+}
+
+inline std::string TypeText(Database& database, std::int32_t typeId)
+{
+    const EventType type(typeId, database);
+    const char* tag = GedcomTagText(type.row.gedcomTag);
+    return std::string(type.row.name) + "/" + (tag != nullptr ? tag : "-");
+}
+
+inline PersonRecordText ReadPersonRecord(Database& database, std::int32_t id, const std::vector<std::int32_t>& numbers)
+{
+    // Persons are named by their place in the import's order, the same in both databases.
+    auto number = [&](std::int32_t person) {
+        const auto found = std::find(numbers.begin(), numbers.end(), person);
+        return found == numbers.end() ? std::string("?") : std::to_string(found - numbers.begin() + 1);
+    };
+    PersonRecordText text;
+    const auto person = ReadRow<PersonRow>(database, TablePerson, id);
+    text.person = std::to_string(person.sex) + "|" + NameParts(database, person.nameId) + "|" +
+                  NoteOf(database, person.noteId) + "|" + CitationsText(database, id, OwnerPerson);
+    EngineTransaction transaction(database.file, TLV_READ);
+    const auto links = FindRecordIds({TableAssertionLink, AssertionLinkPersonColumn, id}, database);
+    for (const std::int32_t linkId : links ? *links : std::vector<std::int32_t> {}) {
+        const auto link = ReadRow<AssertionLinkRow>(database, TableAssertionLink, linkId);
+        const std::string role = std::to_string(link.roleId);
+        switch (link.kind) {
+        case AssertionEvent: {
+            if (link.roleId != 0)
+                break; // witnesses are not written to GEDCOM
+            const auto event = ReadRow<EventRow>(database, TableEvent2, link.assertionId);
+            std::vector<std::string> partners;
+            if (const auto all = FindRecordIds({TableAssertionLink, AssertionLinkAssertionColumn, link.assertionId},
+                                               database))
+                for (const std::int32_t other : *all) {
+                    const auto row = ReadRow<AssertionLinkRow>(database, TableAssertionLink, other);
+                    if (row.kind == AssertionEvent && row.roleId == 0 && row.personId != id)
+                        partners.push_back(number(row.personId));
+                }
+            text.assertions.push_back("event|" + TypeText(database, event.typeId) + "|" +
+                                      StoredDateText(LoadDateRange(event.date)) + "|" +
+                                      EventPlaceText(database, event.placeId) + "|" +
+                                      AddressText(database, event.addressId) + "|" + NoteOf(database, event.noteId) +
+                                      "|" + CitationsText(database, link.assertionId, OwnerEvent) + "|with " +
+                                      (partners.empty() ? "" : partners.front()));
+            break;
+        }
+        case AssertionAttribute: {
+            const auto attribute = ReadRow<AttributeRow>(database, TableAttribute2, link.assertionId);
+            text.assertions.push_back(
+                "attribute|" + TypeText(database, attribute.typeId) + "|" + NoteOf(database, attribute.valueTextId) +
+                "|" + std::to_string(attribute.value) + "|" + StoredDateText(LoadDateRange(attribute.date)) + "|" +
+                EventPlaceText(database, attribute.placeId) + "|" + AddressText(database, attribute.addressId) + "|" +
+                NoteOf(database, attribute.noteId) + "|" + CitationsText(database, link.assertionId, OwnerAttribute));
+            break;
+        }
+        case AssertionName: {
+            const auto name = ReadRow<NameAssertionRow>(database, TableAlias2, link.assertionId);
+            text.assertions.push_back("name|" + NameParts(database, name.nameId) + "|" + NoteOf(database, name.noteId) +
+                                      "|" + CitationsText(database, link.assertionId, OwnerNameAssertion));
+            break;
+        }
+        case AssertionInfo: {
+            const auto info = ReadRow<InfoRow>(database, TableInfo, link.assertionId);
+            text.assertions.push_back("info|" + NoteOf(database, info.textId) + "|" + NoteOf(database, info.noteId));
+            break;
+        }
+        case AssertionRelationship: {
+            const auto relationship = ReadRow<RelationshipRow>(database, TableRelationship, link.assertionId);
+            std::string other = "?";
+            if (const auto all = FindRecordIds({TableAssertionLink, AssertionLinkAssertionColumn, link.assertionId},
+                                               database))
+                for (const std::int32_t otherId : *all) {
+                    const auto row = ReadRow<AssertionLinkRow>(database, TableAssertionLink, otherId);
+                    if (row.kind == AssertionRelationship && otherId != linkId)
+                        other = number(row.personId);
+                }
+            text.assertions.push_back("relationship|" + role + "|" + other + "|" +
+                                      std::to_string(relationship.relation));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    std::sort(text.assertions.begin(), text.assertions.end());
+    return text;
+}
+
+// Every stored person's record, in id order.
+inline std::vector<PersonRecordText> ReadPersonRecords(Database& database)
+{
+    std::vector<std::int32_t> ids;
+    {
+        EngineTransaction transaction(database.file, TLV_READ);
+        const std::int32_t table = database.TableId(TablePerson);
+        PersonRow row = {};
+        for (std::int32_t id = 1; id <= tlvNumberOfRecords(table, database.file); ++id)
+            if (tlvReadRecord(table, id, &row, database.file) == 0)
+                ids.push_back(id);
+    }
+    std::vector<PersonRecordText> records;
+    for (const std::int32_t id : ids)
+        records.push_back(ReadPersonRecord(database, id, ids));
+    return records;
 }
 
 } // namespace import_test

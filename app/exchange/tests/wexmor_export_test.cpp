@@ -92,7 +92,9 @@ public:
         const std::int32_t witness = build_.Role("Witness");
         const std::int32_t wedding = build_.Event(marriage, {{john}, {mary}, {other, witness}}, "Oslo & Akershus");
         EditEvent(wedding);
-        const std::int32_t textType = AttributeType("Calling", AttributeKindText, 11);
+        // A Wexmor file carries no GEDCOM tag of an attribute type: the import gives a text attribute the tag
+        // of its class, so the type of the work class is made with that tag here.
+        const std::int32_t textType = AttributeType("Calling", AttributeKindText, 11, FindGedcomTag("OCCU"));
         const std::int32_t numberType = AttributeType("Children born", AttributeKindNumeric, 2);
         const std::int32_t flagType = AttributeType("Living", AttributeKindFlag, 3);
         build_.Attribute(textType, john, "Cooper <master>", "Dublin");
@@ -156,11 +158,11 @@ private:
         EXPECT_TRUE(RunWriteTransaction(db_, [&] { return event.Save(); }));
     }
 
-    std::int32_t AttributeType(const char* name, int valueKind, int classCode)
+    std::int32_t AttributeType(const char* name, int valueKind, int classCode, int gedcomTag = NoGedcomTag)
     {
         std::int32_t id = 0;
         EXPECT_TRUE(RunWriteTransaction(db_, [&] {
-            id = CreateEventType(name, valueKind, classCode, NoGedcomTag, EventTypeKindAttribute, 1, 1, nullptr,
+            id = CreateEventType(name, valueKind, classCode, gedcomTag, EventTypeKindAttribute, 1, 1, nullptr,
                                  nullptr, db_);
             return id != 0;
         }));

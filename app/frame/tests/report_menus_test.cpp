@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scoped_language.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -113,6 +115,33 @@ TEST(ReportMenus, RefusesWhatIsNoReportType)
     }
     ReportTypeHeading heading{};
     EXPECT_FALSE(ReadReportTypeHeading("no such file.rpt", &heading));
+}
+
+// A file of the menus that cannot be read is told once, with its reason, however often the menus are filled.
+TEST(ReportMenus, AnUnreadableFileIsReportedOnceWithItsReason)
+{
+    test_support::ScopedLanguage language("REPORT_MENU_UNREADABLE=Unreadable:\n"
+                                          "REPORTTYPE_OPENERROR_INVALIDPATH=Missing\n"
+                                          "REPORTTYPE_OPENERROR_NOREPORT=Damaged\n"
+                                          "REPORTTYPE_OPENERROR_NEWERVERSION=Newer\n");
+    UnreadableReportTypes unreadable;
+    EXPECT_EQ(unreadable.TakeReport(), "");
+    ReportTypeLoadResult result = ReportTypeLoadResult::Loaded;
+    ReportTypeHeading heading{};
+    EXPECT_FALSE(ReadReportTypeHeading("no such file.rpt", &heading, &result));
+    EXPECT_EQ(result, ReportTypeLoadResult::CannotOpen);
+    unreadable.Note("C:\\V\\Report\\a.rpt", result);
+    unreadable.Note("C:\\V\\Report\\b.rpt", ReportTypeLoadResult::NewerVersion);
+    // No message of its own: it is no report type this program can read.
+    unreadable.Note("D:\\c.rpt", ReportTypeLoadResult::CannotRead);
+    EXPECT_EQ(unreadable.TakeReport(), "Unreadable:\r\n\r\nC:\\V\\Report\\a.rpt\r\nMissing\r\n\r\n"
+                                       "C:\\V\\Report\\b.rpt\r\nNewer\r\n\r\nD:\\c.rpt\r\nDamaged");
+    // The menus filled again (another language, say): the same files are not told again, a new one is.
+    unreadable.Note("C:\\V\\Report\\a.rpt", ReportTypeLoadResult::CannotOpen);
+    EXPECT_EQ(unreadable.TakeReport(), "");
+    unreadable.Note("C:\\V\\Report\\a.rpt", ReportTypeLoadResult::CannotOpen);
+    unreadable.Note("E:\\d.rpt", ReportTypeLoadResult::NotReportType);
+    EXPECT_EQ(unreadable.TakeReport(), "Unreadable:\r\n\r\nE:\\d.rpt\r\nDamaged");
 }
 
 } // namespace

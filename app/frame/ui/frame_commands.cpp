@@ -38,6 +38,8 @@
 #include "exchange/ui/export_wizard.h"
 #include "exchange/ui/extract_dialogs.h"
 #include "exchange/ui/import_wizard.h"
+#include "report/ui/report_launch.h"
+#include "report/ui/report_type_editor.h"
 #include "res/persons_resource.h"
 #include "res/frame_resource.h"
 
@@ -417,11 +419,15 @@ bool RunOwnCommand(HWND frame, UINT command)
     case IDM_FILE_NEWTL:
         OpenTimelineFile(nullptr);
         return true;
-    // The report-type editor and the report list open these; they are taken here, and do nothing until
-    // those exist.
     case IDM_FILE_NEWRT:
-    case IDM_REPORT_ALL:
+        OpenReportTypeEditor(nullptr);
         return true;
+    case IDM_REPORT_ALL: {
+        char path[ReportTypePathSize] = {};
+        if (ChooseReportTypeFile(frame, path, sizeof path))
+            RunReportTypeFile(path);
+        return true;
+    }
     default:
         return false;
     }
@@ -440,7 +446,9 @@ bool HandleFrameCommand(HWND frame, WPARAM wParam, LPARAM)
     UINT command = LOWORD(wParam);
     int submenu = 0, index = 0;
     if (ReportCommandEntry(static_cast<int>(command), &submenu, &index)) {
-        // Report types are run by the report side (RunReportTypeFile) with the entry's path.
+        const ReportMenuEntry& entry = ReportMenuEntries[submenu][index];
+        if (entry.path[0] != '\0')
+            RunReportTypeFile(entry.path);
         return true;
     }
     if (IsForwardedCommand(command)) {

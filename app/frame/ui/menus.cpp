@@ -4,6 +4,7 @@
 #include "language/language_table.h"
 #include "settings/settings.h"
 #include "ui_common/frame_globals.h"
+#include "ui_common/message_box.h"
 
 #include <commctrl.h>
 
@@ -15,6 +16,9 @@ ReportMenuEntry ReportMenuEntries[ReportSubmenuCount][ReportMenuCapacity];
 namespace {
 
 constexpr std::size_t MenuKeySize = LanguageKeySize; // 47 characters of a key and its terminator
+
+// The submenus' files that could not be read, told once.
+UnreadableReportTypes Unreadable;
 
 void SetStatusPart0(const char* text)
 {
@@ -40,8 +44,11 @@ void FillReportSubmenu(HMENU submenu, int index)
         CopyBounded(entry.path, sizeof entry.path, paths[i].c_str());
         entry.description[0] = '\0';
         ReportTypeHeading heading{};
-        if (!ReadReportTypeHeading(entry.path, &heading))
+        ReportTypeLoadResult result = ReportTypeLoadResult::Loaded;
+        if (!ReadReportTypeHeading(entry.path, &heading, &result)) {
+            Unreadable.Note(entry.path, result);
             continue; // the entry keeps its index, so the next file keeps its command
+        }
         CopyBounded(entry.description, sizeof entry.description, heading.description);
         MENUITEMINFOA item{};
         item.cbSize = sizeof item;
@@ -122,4 +129,7 @@ void FillReportSubmenus(HWND frame)
         if (HMENU submenu = GetSubMenu(reportMenu, i))
             FillReportSubmenu(submenu, i);
     }
+    const std::string unreadable = Unreadable.TakeReport();
+    if (!unreadable.empty())
+        ShowMessageBox(frame, unreadable.c_str(), nullptr, MB_OK | MB_ICONSTOP);
 }

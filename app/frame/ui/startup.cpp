@@ -22,6 +22,7 @@
 #include "persons/ui/person_window.h"
 #include "records/ui/task_dialog.h"
 #include "records/ui/timeline_window.h"
+#include "report/ui/report_type_editor.h"
 #include "ui_common/message_box.h"
 #include "ui_common/private_messages.h"
 #include "ui_common/splitters.h"
@@ -199,7 +200,8 @@ void OpenFileByExtension(HWND owner, const char* path)
     case FileKind::Timeline:
         OpenTimelineFile(path);
         return;
-    case FileKind::ReportType: // opened by the report-type editor, which takes the path
+    case FileKind::ReportType:
+        OpenReportTypeEditor(path);
         return;
     case FileKind::Unknown:
         return;

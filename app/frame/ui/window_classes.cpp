@@ -10,6 +10,7 @@
 #include "records/ui/timeline_window.h"
 #include "ui_common/frame_globals.h"
 #include "records/ui/objective_window.h"
+#include "report/ui/report_type_editor.h"
 #include "report/ui/report_window.h"
 #include "res/frame_resource.h"
 
@@ -53,7 +54,7 @@ bool RegisterWindowClasses(HINSTANCE instance)
         {"RepositoryWClass", RepositoryWndProc, 288, 36, nullptr},
         {"PedigreeWClass", PedigreeWndProc, 259, PedigreeWindowExtraBytes, nullptr},
         {ReportWindowClass, ReportWndProc, 114, ReportWindowExtraBytes, reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1)},
-        {"EditReportWClass", DefMDIChildProcA, 114, 40, nullptr},
+        {EditReportWindowClass, EditReportWndProc, 114, EditReportWindowExtraBytes, nullptr},
         {TimelineWindowClass, TimelineWndProc, 291, TimelineWindowExtraBytes, nullptr},
         {ObjectiveWindowClass, ObjectiveWndProc, 197, ObjectiveWindowExtraBytes, nullptr},
         {GivenNamesWindowClass, GivenNamesWndProc, 198, GivenNamesWindowExtraBytes, nullptr},

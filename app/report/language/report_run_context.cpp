@@ -23,10 +23,9 @@ namespace {
 // Names, titles and places are built in buffers of this size: a longer text is cut.
 constexpr std::size_t TitleTextSize = 256;
 
-// The text a variable gives the title: numbers and texts as they are, records by their name or title
-// (read on first use), places by their parts, calendars in the date output format, timelines by their
-// title; nothing for other types and for records that cannot be read.
-std::string TitleText(ReportValue& value)
+} // namespace
+
+std::string ReportValueText(ReportValue& value)
 {
     char text[TitleTextSize] = "";
     switch (value.Type()) {
@@ -81,6 +80,8 @@ std::string TitleText(ReportValue& value)
     }
     return text;
 }
+
+namespace {
 
 // Whether a variable has a value for an optional section of the title.
 bool TitleCondition(ReportValue& value)
@@ -142,7 +143,7 @@ void ReportRunContext::ExpandTitle()
     auto variableAt = [&](int n) -> ReportValue* {
         return n >= 1 && n <= variables.Count() ? variables.At(n - 1) : nullptr;
     };
-    auto textOf = [](ReportValue* value) { return value != nullptr ? TitleText(*value) : std::string(); };
+    auto textOf = [](ReportValue* value) { return value != nullptr ? ReportValueText(*value) : std::string(); };
     auto hasValue = [](ReportValue* value) { return value != nullptr && TitleCondition(*value); };
 
     std::size_t i = 0;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/event_type_cache.h"
 #include "core/temp_tree.h"
@@ -10,6 +11,7 @@
 
 class Database;
 class ReportHost;
+class ReportValue;
 
 // The line being run and the error number of the last failure (0 after a success).
 struct ReportRunState {
@@ -121,3 +123,9 @@ public:
 private:
     const ReportHost* host_;
 };
+
+// The text a value stands for where the user reads it (the report's title, the inputs dialog): a number or a
+// text as it is, a record by its name or title (a person's name read apart, so that the value itself stays
+// unloaded for the run's data filter), a place by its parts, a calendar in the date output format, a
+// timeline by its title; empty for other types and for records that cannot be read.
+std::string ReportValueText(ReportValue& value);

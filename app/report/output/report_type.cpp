@@ -266,6 +266,26 @@ ReportTypeLoadResult ReportType::Open(const char* path)
     return Load();
 }
 
+bool HasBareLineFeed(std::string_view text)
+{
+    for (std::size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1))
+        if (i == 0 || text[i - 1] != '\r')
+            return true;
+    return false;
+}
+
+std::string WithCrLfLineEnds(std::string_view text)
+{
+    std::string converted;
+    converted.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            converted += '\r';
+        converted += text[i];
+    }
+    return converted;
+}
+
 ReportTypeLoadResult ReportType::Load()
 {
     platform::FileOpenOptions options;
@@ -299,6 +319,15 @@ ReportTypeLoadResult ReportType::Load()
     if (length > 0 && file.ReadAt(scriptAt, script.get(), length) != static_cast<std::int64_t>(length))
         return ReportTypeLoadResult::CannotRead;
     script[length] = '\0';
+    // A script written elsewhere may end its lines with a bare LF, which the run does not take for a line
+    // end while the editor does: its lines, breakpoints and error lines would not agree.
+    if (HasBareLineFeed(std::string_view(script.get(), length))) {
+        const std::string converted = WithCrLfLineEnds(std::string_view(script.get(), length));
+        script.reset(new (std::nothrow) char[converted.size() + 1]);
+        if (script == nullptr)
+            return ReportTypeLoadResult::CannotRead;
+        std::memcpy(script.get(), converted.c_str(), converted.size() + 1);
+    }
 
     header_ = header;
     script_ = std::move(script);

@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 // The release that writes report types: major x 10000 + minor x 100 + patch. Files of versions 95 to this
 // one are read.
@@ -117,6 +119,11 @@ void EncodeReportTypeHeader(const ReportTypeHeader& header, std::uint8_t* bytes)
 // that many bytes). Anything but Loaded leaves `header` untouched.
 ReportTypeLoadResult DecodeReportTypeHeader(const std::uint8_t* bytes, std::size_t size, ReportTypeHeader& header);
 
+// Whether `text` has a line feed without a carriage return before it; and the text with a carriage return
+// put before each such line feed.
+bool HasBareLineFeed(std::string_view text);
+std::string WithCrLfLineEnds(std::string_view text);
+
 class ReportType {
 public:
     ReportType();
@@ -139,7 +146,8 @@ public:
     const char* Path() const { return path_; }
     // Takes `path` (cut to 259 characters) and loads the file there.
     ReportTypeLoadResult Open(const char* path);
-    // Reads the file at the path. On any failure the header and the script are as they were.
+    // Reads the file at the path; a bare line feed in the script becomes CR LF. On any failure the header and
+    // the script are as they were.
     ReportTypeLoadResult Load();
     // Raises the revision and writes the file at the path in the current layout, version 10403. The new file
     // is written beside the old one, every write checked, and then takes its place, so a failing disk leaves

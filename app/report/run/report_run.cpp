@@ -146,76 +146,86 @@ void ReportRun::WriteDocumentEnd()
     output_.WriteCode(RecordEnd);
 }
 
+std::int32_t InputVariableType(std::uint8_t kind)
+{
+    switch (kind) {
+    case InputPerson:
+    case InputCurrentPerson:
+        return ReportPerson;
+    case InputSource:
+    case InputCurrentSource:
+        return ReportSource;
+    case InputRepository:
+    case InputCurrentRepository:
+        return ReportRepository;
+    case InputResearch:
+    case InputCurrentResearch:
+        return ReportObjective;
+    case InputFlag:
+        return ReportBoolean;
+    case InputString:
+        return ReportString;
+    case InputInteger:
+    case InputColor:
+    case InputSmallInteger:
+    case InputSelect:
+    case InputNameType:
+    case InputPlaceType:
+    case InputCalendarAll:
+    case InputCalendarCalculable:
+    case InputChartType:
+        return ReportInteger;
+    case InputPlace:
+        return ReportPlace;
+    case InputTimeline:
+        return ReportTimeline;
+    case InputAttachment:
+        return ReportObject;
+    default:
+        return ReportEmpty;
+    }
+}
+
+ReportValue* ReportRun::InputVariable(int input) const
+{
+    if (!context_ || input < 0 || static_cast<std::size_t>(input) >= inputVariables_.size() ||
+        inputVariables_[input] < 0)
+        return nullptr;
+    return context_->variables.At(inputVariables_[input]);
+}
+
 void ReportRun::AddInputVariables(ReportRunUi& ui)
 {
     const ReportTypeHeader& header = type_->Header();
+    inputVariables_.assign(ReportTypeInputCapacity, -1);
     for (int i = 0; i < header.inputCount && i < ReportTypeInputCapacity; ++i) {
         const ReportTypeInput& input = header.inputs[i];
-        std::int32_t type = ReportEmpty;
+        const std::int32_t type = InputVariableType(input.kind);
+        if (type == ReportEmpty)
+            continue; // no variable: the later ones move up in the title's numbering
         int currentKind = 0;
         switch (input.kind) {
-        case InputPerson:
-            type = ReportPerson;
-            break;
-        case InputSource:
-            type = ReportSource;
-            break;
-        case InputRepository:
-            type = ReportRepository;
-            break;
-        case InputResearch:
-            type = ReportObjective;
-            break;
-        case InputFlag:
-            type = ReportBoolean;
-            break;
         case InputCurrentPerson:
-            type = ReportPerson;
             currentKind = 7;
             break;
         case InputCurrentSource:
-            type = ReportSource;
             currentKind = 4;
             break;
         case InputCurrentRepository:
-            type = ReportRepository;
             currentKind = 20;
             break;
         case InputCurrentResearch:
-            type = ReportObjective;
             currentKind = 22;
             break;
-        case InputString:
-            type = ReportString;
-            break;
-        case InputInteger:
-        case InputColor:
-        case InputSmallInteger:
-        case InputSelect:
-        case InputNameType:
-        case InputPlaceType:
-        case InputCalendarAll:
-        case InputCalendarCalculable:
-        case InputChartType:
-            type = ReportInteger;
-            break;
-        case InputPlace:
-            type = ReportPlace;
-            break;
-        case InputTimeline:
-            type = ReportTimeline;
-            break;
-        case InputAttachment:
-            type = ReportObject;
-            break;
         default:
-            continue; // no variable: the later ones move up in the title's numbering
+            break;
         }
         char name[ReportTypeVariableNameSize + 1] = {};
         std::memcpy(name, input.variableName, ReportTypeVariableNameSize);
         ReportValue* value = context_->variables.Add(name, type, 0, 0, 0, *host_);
         if (value == nullptr)
             continue;
+        inputVariables_[i] = context_->variables.Count() - 1;
         if (type == ReportBoolean)
             value->SetBoolean(static_cast<std::int32_t>(input.initialValue));
         else if (type == ReportInteger)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "report/language/report_run_context.h"
 #include "report/run/report_interpreter.h"
@@ -72,6 +73,11 @@ public:
     std::int32_t Run(ReportRunUi& ui);
 
     ReportRunContext& Context() { return *context_; }
+    const ReportType& Type() const { return *type_; }
+    Database* OwnerDatabase() const { return database_; }
+    // The variable made for input `input` of the report type (in input order); null for an input of a kind
+    // that makes none. Each input keeps its own variable, also when two inputs share a name.
+    ReportValue* InputVariable(int input) const;
     const ScriptLines& Lines() const { return lines_; }
     const ScriptLabels& Labels() const { return labels_; }
     ReportDocumentWriter& Output() { return output_; }
@@ -94,6 +100,8 @@ private:
     const ReportHost* host_;
     const ReportType* type_;
     std::unique_ptr<ReportRunContext> context_;
+    // Per input, the index of its variable in the scalar table; -1 for none.
+    std::vector<int> inputVariables_;
     ScriptLines lines_;
     ScriptLabels labels_;
     ReportDocumentWriter output_;
@@ -123,6 +131,10 @@ private:
     bool lineRun_ = false;
     std::int32_t depthAtOpen_;
 };
+
+// The value type of the variable the run makes for an input of `kind`; ReportEmpty (no variable) for a kind
+// it does not know.
+std::int32_t InputVariableType(std::uint8_t kind);
 
 // The text of the error box of a run-time error: the line (already advanced past the failing line, so its
 // 1-based number), the error's text and the question whether to stop.

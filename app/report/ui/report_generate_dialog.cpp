@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "language/language_table.h"
+#include "report/ui/report_inputs_dialog.h"
 #include "report/ui/report_window.h"
 #include "report/ui/report_progress.h"
 #include "res/report_resource.h"
@@ -105,9 +106,10 @@ INT_PTR CALLBACK ReportGenerateDlgProc(HWND dialog, UINT message, WPARAM wParam,
     return GuardedProcedure<GenerateMessage, DialogSafeAnswer>(dialog, message, wParam, lParam);
 }
 
-bool ProgramReportRunUi::AskInputs(ReportRun&)
+bool ProgramReportRunUi::AskInputs(ReportRun& run)
 {
-    return true;
+    return DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_REPORT_INPUTS), FrameWindow, ReportInputsDlgProc,
+                           reinterpret_cast<LPARAM>(&run)) == 1;
 }
 
 int ProgramReportRunUi::Generate(ReportRun& run)

@@ -8,16 +8,9 @@
 #include "core/open_filter.h"
 #include "language/language_table.h"
 #include "report/output/report_type.h"
+#include "report/ui/scintilla_control.h"
 #include "ui_common/message_box.h"
 #include "ui_common/window_helpers.h"
-
-namespace {
-
-// Scintilla's messages for the length and the whole text of the control.
-constexpr UINT SciGetLength = 2006;
-constexpr UINT SciGetText = 2182;
-
-} // namespace
 
 int OpenReportTypeFile(ReportType& type, const char* path, HWND owner)
 {
@@ -61,10 +54,10 @@ int ChooseReportTypeSavePath(ReportType& type, HWND owner)
 
 bool CopyScriptFromEditor(ReportType& type, HWND editor)
 {
-    const auto length = static_cast<std::size_t>(SendMessageA(editor, SciGetLength, 0, 0));
+    const auto length = static_cast<std::size_t>(sci::Send(editor, sci::GetLength));
     char* script = type.SetScriptSize(length + 1);
     if (script == nullptr)
         return false;
-    SendMessageA(editor, SciGetText, length + 1, reinterpret_cast<LPARAM>(script));
+    sci::Send(editor, sci::GetText, length + 1, reinterpret_cast<LPARAM>(script));
     return true;
 }

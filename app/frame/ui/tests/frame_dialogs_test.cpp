@@ -53,6 +53,7 @@ TEST_F(FrameDialogs, ReportSubmenusListTheLanguagesAndTheUsersReportTypes)
     WriteReportType(folder_ + "\\Report\\second.rpt", "Pedigree list", "Ancestors as a list");
     WriteReportType(folder_ + "\\user.rpt", "My report", "Written by the user");
     InstallLanguage("REPORT_ANCESTORS=anc.rpt,,missing.rpt,second.rpt,\r\n"
+                    "REPORT_DESCENDANTS=\r\n"
                     "REPORT_FAMILY=gone.rpt,also gone.rpt\r\n");
     Settings::WriteString("ReportTypes", "AncestorReports", (folder_ + "\\user.rpt;").c_str());
     ASSERT_TRUE(StartFrame());

@@ -108,6 +108,14 @@ protected:
                   std::to_string(++counter_);
         CreateDirectoryA(folder_.c_str(), nullptr);
         CreateDirectoryA((folder_ + "\\Report").c_str(), nullptr);
+        // The report types that ship, as the program folder holds them.
+        WIN32_FIND_DATAA found;
+        const std::string shipped = test_support::SourceFile("Report");
+        HANDLE search = FindFirstFileA((shipped + "\\*.rpt").c_str(), &found);
+        for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileA(search, &found))
+            CopyFileA((shipped + "\\" + found.cFileName).c_str(), (folder_ + "\\Report\\" + found.cFileName).c_str(), FALSE);
+        if (search != INVALID_HANDLE_VALUE)
+            FindClose(search);
         GetCurrentDirectoryA(sizeof previousDirectory_, previousDirectory_);
         SetCurrentDirectoryA(folder_.c_str());
         // No backup question on opening a database unless a test asks for it.

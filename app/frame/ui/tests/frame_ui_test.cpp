@@ -141,7 +141,7 @@ TEST_F(Frame, StartsWithTheLanguageSet)
     SendMessageA(status, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
     EXPECT_STREQ(text, "Ready");
     ASSERT_NE(MdiClient, nullptr);
-    EXPECT_TRUE(boxes_.boxes.empty());
+    EXPECT_TRUE(boxes_.boxes.empty()) << (boxes_.boxes.empty() ? "" : boxes_.boxes[0].text);
 }
 
 TEST_F(Frame, StatusBarPartsFollowTheWidth)
@@ -632,13 +632,15 @@ TEST_F(Frame, MenuHelpAndTooltipsComeFromTheLanguage)
                  reinterpret_cast<LPARAM>(GetSubMenu(GetMenu(FrameWindow), 1)));
     SendMessageA(status, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
     EXPECT_STREQ(text, GetLanguageText("MENU_EDIT_CUT_HELP"));
-    // An item without help (the entry of a Report submenu that has no report types) shows nothing; a
-    // closing menu shows Ready again.
+    // A report type of a Report submenu shows its description (the shipped ancestors report); a closing
+    // menu shows Ready again.
     HMENU ancestors = GetSubMenu(GetSubMenu(GetMenu(FrameWindow), ReportMenuPosition), 0);
     SendMessageA(FrameWindow, WM_MENUSELECT, MAKEWPARAM(ReportSubmenuTable[0].firstCommand, MF_STRING),
                  reinterpret_cast<LPARAM>(ancestors));
     SendMessageA(status, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
-    EXPECT_STREQ(text, "");
+    ReportTypeHeading shipped{};
+    ASSERT_TRUE(ReadReportTypeHeading((std::string(CurrentSettings.AppDir) + "\\Report\\Ancestors.rpt").c_str(), &shipped));
+    EXPECT_STREQ(text, std::string(shipped.description).substr(0, sizeof text - 1).c_str());
     SendMessageA(FrameWindow, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     SendMessageA(status, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
     EXPECT_STREQ(text, "Ready");

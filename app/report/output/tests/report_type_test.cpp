@@ -425,3 +425,21 @@ TEST_F(ReportTypeFiles, AScriptBufferIsZeroFilled)
 }
 
 } // namespace
+
+TEST_F(ReportTypeFiles, BareLineFeedsBecomeCrLfSoThatTheRunAndTheEditorCountTheSameLines)
+{
+    const struct {
+        const char* stored;
+        const char* loaded;
+    } cases[] = {
+        {"PRINT 1\nPRINT 2\n", "PRINT 1\r\nPRINT 2\r\n"},
+        {"\nA\r\nB\n\nC", "\r\nA\r\nB\r\n\r\nC"},
+        {"A\r\nB\rC", "A\r\nB\rC"}, // CR LF and a lone CR are line ends to both already
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        ReportType type;
+        ASSERT_EQ(type.Open(Write(Current().Script(c.stored).bytes).c_str()), ReportTypeLoadResult::Loaded);
+        EXPECT_STREQ(type.Script(), c.loaded) << c.stored;
+    }
+}

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@ namespace run_test {
 
 class TestUi : public ReportRunUi, public ReportRunDialog {
 public:
-    bool AskInputs(ReportRun&) override { return acceptInputs; }
+    bool AskInputs(ReportRun& run) override { return inputs ? inputs(run) : acceptInputs; }
     int Generate(ReportRun& run) override
     {
         ++dialogs;
@@ -55,6 +56,8 @@ public:
     }
 
     bool acceptInputs = true;
+    // Answers the inputs in place of the dialog, when set.
+    std::function<bool(ReportRun&)> inputs;
     bool stopOnError = true;
     int cancelAtStep = -1; // the step after which Cancel is pressed; 0 before the first
     int dialogs = 0;

@@ -12,6 +12,11 @@
 
 namespace {
 
+// The program's windows of a run, the inputs dialog answered at once: these report types ask for nothing.
+struct InputsAccepted : ProgramReportRunUi {
+    bool AskInputs(ReportRun&) override { return true; }
+};
+
 using test_support::ScopedLanguage;
 
 class GenerateDialogTest : public dialog_test::DialogTest {
@@ -22,7 +27,7 @@ protected:
         ReportType type;
         type.SetScript(script.c_str());
         ReportRun run(database_.get(), host_, type);
-        ProgramReportRunUi ui;
+        InputsAccepted ui;
         return run.Run(ui);
     }
 

@@ -28,6 +28,11 @@ using namespace Gdiplus::DllExports;
 
 namespace {
 
+// The program's windows of a run, the inputs dialog answered at once: these report types ask for nothing.
+struct InputsAccepted : ProgramReportRunUi {
+    bool AskInputs(ReportRun&) override { return true; }
+};
+
 constexpr int Scale = 4; // tenths of a millimetre to a pixel
 
 struct Picture {
@@ -198,7 +203,7 @@ TEST_F(ReportPagePictureTest, ThePersonsOfTheDemonstrationDatabaseLookAsStored)
                    "NEXT\r\n");
     SystemReportHost host;
     ReportRun run(opened.get(), host, type);
-    ProgramReportRunUi ui;
+    InputsAccepted ui;
     EXPECT_EQ(run.Run(ui), 0);
     test_support::PumpMessages();
     for (const auto& box : boxes_.boxes)

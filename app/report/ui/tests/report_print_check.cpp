@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include "report/output/report_type.h"
 #include "report/ui/report_pages.h"
+#include "report/ui/report_type_editor.h"
+#include "ui_common/splitters.h"
 
 using namespace report_window_test;
 namespace fs = std::filesystem;
@@ -243,3 +247,44 @@ TEST_F(ReportPrintTest, WithAPrinterThePageIsItsPaperAndPageSetupLaysOutAgain)
 }
 
 } // namespace
+
+// The script of the report-type editor goes to the printer through the print dialog as the report's pages
+// do: every line once, in order, over as many pages as it takes.
+TEST_F(ReportPrintTest, TheEditorPrintsItsScriptLineByLineOverPages)
+{
+    ASSERT_NE(LoadLibraryA("SciLexer.dll"), nullptr);
+    RegisterSplitters(AppInstance);
+    test_support::RegisterTestWindowClass(EditReportWindowClass, EditReportWndProc, EditReportWindowExtraBytes);
+    std::string script;
+    std::vector<std::string> expected;
+    for (int line = 1; line <= 150; ++line) {
+        script += "PRINT \"line " + std::to_string(line) + "\"\r\n";
+        for (const std::string& word : WordsOf("PRINT \"line " + std::to_string(line) + "\""))
+            expected.push_back(word);
+    }
+    const std::string path = (folder_ / "script.rpt").string();
+    {
+        ReportType type;
+        std::strcpy(type.Header().name, "Printed");
+        type.SetScript(script.c_str());
+        type.SaveAsPath(path.c_str());
+        ASSERT_TRUE(type.Save());
+    }
+    HWND window = OpenReportTypeEditor(path.c_str());
+    ASSERT_NE(window, nullptr);
+    AnswerPrintDialog();
+    const fs::path pdf = PrintedFile([&] { Command(window, IDM_FILE_PRINT); });
+    ASSERT_FALSE(pdf.empty()) << "no PDF arrived in " << pdfFolder_.string();
+    EXPECT_TRUE(boxes_.boxes.empty());
+    const std::string info = Info(pdf);
+    int pages = 0;
+    const std::size_t at = info.find("Pages:");
+    ASSERT_NE(at, std::string::npos) << info;
+    std::sscanf(info.c_str() + at, "Pages: %d", &pages);
+    EXPECT_GE(pages, 2) << "150 lines of 10 points do not fit one page";
+    std::vector<std::string> printed;
+    for (int page = 1; page <= pages; ++page)
+        for (const std::string& word : WordsOf(PageText(pdf, page)))
+            printed.push_back(word);
+    EXPECT_EQ(printed, expected);
+}

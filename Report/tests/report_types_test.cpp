@@ -1,0 +1,663 @@
+// The report types that ship, run as the Report menu runs them, against the demonstration family and a
+// generated database of 10,000 persons, each imported from its GEDCOM file. What they print is checked
+// against what the GEDCOM file itself says, read here by a small reader of its own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/write_transaction.h"
+#include "exchange/gedcom_import.h"
+#include "exchange/import_data.h"
+#include "platform/file.h"
+#include "records/objective_record.h"
+#include "records/task_record.h"
+#include "report/language/system_host.h"
+#include "report/output/report_document_reader.h"
+#include "report/run/report_run.h"
+#include "settings/settings.h"
+#include "tests/support/gedcom_generate.h"
+#include "tests/support/scoped_language.h"
+#include "tests/support/source_tree.h"
+#include "tests/support/test_database.h"
+
+namespace {
+
+using test_support::ScopedLanguage;
+using test_support::TempPath;
+using test_support::TestDatabase;
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string TestDataFile(const char* name)
+{
+    return std::string(VESTRADA_TESTDATA) + "/gedcom/" + name;
+}
+
+// What a GEDCOM file says of its persons: names, sexes, parents and children, in the order of the file,
+// which is the order of the record ids the import gives them.
+class GedcomFamilies {
+public:
+    explicit GedcomFamilies(const std::string& text)
+    {
+        std::istringstream in(text);
+        std::string line, current, kind;
+        std::map<std::string, std::vector<std::string>> childFamilies;
+        while (std::getline(in, line)) {
+            while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+                line.pop_back();
+            if (line.rfind("\xEF\xBB\xBF", 0) == 0)
+                line.erase(0, 3);
+            if (line.rfind("0 ", 0) == 0) {
+                kind.clear();
+                const std::size_t at = line.find('@'), close = line.find('@', at + 1);
+                if (at != 2 || close == std::string::npos)
+                    continue;
+                current = line.substr(at + 1, close - at - 1);
+                kind = line.substr(close + 2);
+                if (kind == "INDI") {
+                    index_[current] = persons_.size();
+                    persons_.push_back({current});
+                }
+                continue;
+            }
+            auto pointer = [&](std::size_t from) {
+                const std::size_t at = line.find('@', from), close = line.find('@', at + 1);
+                return at == std::string::npos || close == std::string::npos ? std::string()
+                                                                           : line.substr(at + 1, close - at - 1);
+            };
+            if (kind == "INDI") {
+                Person& person = persons_.back();
+                if (line.rfind("1 NAME ", 0) == 0 && person.name.empty()) {
+                    person.name = Normalised(line.substr(7));
+                    const std::size_t slash = line.find('/'), end = line.find('/', slash + 1);
+                    if (slash != std::string::npos && end != std::string::npos)
+                        person.surname = line.substr(slash + 1, end - slash - 1);
+                } else if (line.rfind("1 SEX ", 0) == 0) {
+                    person.sex = line.substr(6, 1);
+                } else if (line.rfind("1 FAMC ", 0) == 0) {
+                    childFamilies[current].push_back(pointer(7));
+                }
+                if (line.rfind("1 BIRT", 0) == 0)
+                    inBirth_ = true;
+                else if (line.rfind("1 ", 0) == 0)
+                    inBirth_ = false;
+                else if (inBirth_ && line.rfind("2 DATE ", 0) == 0)
+                    person.birthDated = true;
+            } else if (kind == "FAM") {
+                Family& family = families_[current];
+                if (line.rfind("1 HUSB ", 0) == 0)
+                    family.husband = pointer(7);
+                else if (line.rfind("1 WIFE ", 0) == 0)
+                    family.wife = pointer(7);
+                else if (line.rfind("1 CHIL ", 0) == 0)
+                    family.children.push_back(pointer(7));
+            }
+        }
+        for (const auto& [child, families] : childFamilies) {
+            const Family& family = families_[families.front()];
+            Person& person = persons_[index_[child]];
+            person.father = family.husband;
+            person.mother = family.wife;
+        }
+    }
+
+    struct Person {
+        std::string xref;
+        std::string name, surname, sex, father, mother;
+        bool birthDated = false;
+    };
+    struct Family {
+        std::string husband, wife;
+        std::vector<std::string> children;
+    };
+
+    // The record id the import gives a person: its place in the file, from 1.
+    std::int32_t Id(const std::string& xref) const { return static_cast<std::int32_t>(index_.at(xref) + 1); }
+    const Person& Of(const std::string& xref) const { return persons_[index_.at(xref)]; }
+    const std::vector<Person>& Persons() const { return persons_; }
+
+    // The ancestors by their lowest ahnentafel number, in the order of the numbers, and how many lines of
+    // descent met an ancestor found before (pedigree collapse).
+    std::vector<std::pair<long long, std::string>> Ahnentafel(const std::string& root, int* repeats) const
+    {
+        std::vector<std::pair<long long, std::string>> listed;
+        std::set<std::string> seen {root};
+        std::deque<std::pair<long long, std::string>> queue {{1, root}};
+        *repeats = 0;
+        while (!queue.empty()) {
+            auto [number, xref] = queue.front();
+            queue.pop_front();
+            listed.emplace_back(number, xref);
+            const Person& person = Of(xref);
+            for (auto [parent, parentNumber] : {std::pair(person.father, number * 2), std::pair(person.mother, number * 2 + 1)}) {
+                if (parent.empty())
+                    continue;
+                if (!seen.insert(parent).second)
+                    ++*repeats;
+                else
+                    queue.emplace_back(parentNumber, parent);
+            }
+        }
+        return listed;
+    }
+
+    // The descendants of a person (the person included), each once.
+    std::set<std::string> Descendants(const std::string& root) const
+    {
+        std::map<std::string, std::vector<std::string>> children;
+        for (const Person& person : persons_)
+            for (const std::string& parent : {person.father, person.mother})
+                if (!parent.empty())
+                    children[parent].push_back(person.xref);
+        std::set<std::string> found {root};
+        std::vector<std::string> stack {root};
+        while (!stack.empty()) {
+            const std::string xref = stack.back();
+            stack.pop_back();
+            for (const std::string& child : children[xref])
+                if (found.insert(child).second)
+                    stack.push_back(child);
+        }
+        return found;
+    }
+
+    std::string FindByName(const std::string& name) const
+    {
+        for (const Person& person : persons_)
+            if (person.name == name)
+                return person.xref;
+        return {};
+    }
+
+    // A name as the database formats it: the parts joined by single blanks, the slashes gone.
+    static std::string Normalised(const std::string& name)
+    {
+        std::string out;
+        bool blank = false;
+        for (char c : name) {
+            if (c == '/')
+                c = ' ';
+            if (c == ' ') {
+                blank = !out.empty();
+                continue;
+            }
+            if (blank)
+                out += ' ';
+            blank = false;
+            out += c;
+        }
+        return out;
+    }
+
+private:
+    std::vector<Person> persons_;
+    std::map<std::string, std::size_t> index_;
+    std::map<std::string, Family> families_;
+    bool inBirth_ = false;
+};
+
+// A database made by importing a GEDCOM text, with the reader's view of the same text.
+struct ImportedFamily {
+    ImportedFamily(const std::string& gedcom, const char* name) : file(name, "vestrada_report_types_"), families(gedcom)
+    {
+        {
+            std::ofstream out(file.str(), std::ios::binary);
+            out << gedcom;
+        }
+        ImportWizardData block;
+        EXPECT_TRUE(InitImportWizardData(block, file.c_str()));
+        block.log = nullptr;
+        EXPECT_TRUE(ImportGedcomFile(*database, block));
+    }
+    TempPath file;
+    TestDatabase database {true};
+    GedcomFamilies families;
+};
+
+// The document of a run as lines: each paragraph, heading or table row is one line, the cells of a row
+// joined by " | ", and each chart point "chart: label = value".
+std::vector<std::string> DocumentLines(const std::string& document)
+{
+    std::vector<std::string> lines;
+    ReportDocumentReader reader(reinterpret_cast<const std::uint8_t*>(document.data()), document.size());
+    EXPECT_EQ(reader.Check(), ReportDocumentCheck::Valid);
+    std::string line;
+    int columns = 0, cell = 0;
+    auto end = [&] {
+        if (!line.empty())
+            lines.push_back(line);
+        line.clear();
+    };
+    ReportRecord record;
+    while (reader.Next(record)) {
+        switch (record.kind) {
+        case ReportRecordKind::TextRun:
+        case ReportRecordKind::Text:
+            line += record.text;
+            break;
+        case ReportRecordKind::ParagraphText:
+            end();
+            line = record.text;
+            end();
+            break;
+        case ReportRecordKind::Layout:
+            if (record.code == 14 || record.code == 11)
+                end();
+            break;
+        case ReportRecordKind::Table:
+            end();
+            columns = record.table.columns;
+            cell = 0;
+            break;
+        case ReportRecordKind::Cell:
+            if (cell > 0 && cell % columns == 0)
+                end();
+            if (cell % columns != 0)
+                line += " | ";
+            ++cell;
+            break;
+        case ReportRecordKind::TableEnd:
+            end();
+            break;
+        case ReportRecordKind::ChartPoint:
+            end();
+            line = std::string("chart: ") + record.point.label + " = " + std::to_string(static_cast<long long>(record.point.value));
+            end();
+            break;
+        default:
+            break;
+        }
+    }
+    end();
+    EXPECT_FALSE(reader.Damaged());
+    return lines;
+}
+
+// The user of a run: answers the inputs by variable name, runs the generation dialog's steps, presses
+// Cancel when told, and keeps the document a finished run hands over.
+class ReportUser : public ReportRunUi, public ReportRunDialog {
+public:
+    bool AskInputs(ReportRun& run) override
+    {
+        for (const auto& [name, id] : records)
+            if (ReportValue* value = run.Context().variables.Get(name.c_str()))
+                value->SetRecord(static_cast<std::uint32_t>(id), run.Context().database);
+        for (const auto& [name, number] : integers)
+            if (ReportValue* value = run.Context().variables.Get(name.c_str())) {
+                value->SetInteger(number);
+                value->SetBoolean(number);
+            }
+        for (const auto& [name, text] : texts)
+            if (ReportValue* value = run.Context().variables.Get(name.c_str()))
+                value->SetString(text.c_str());
+        return true;
+    }
+    int Generate(ReportRun& run) override
+    {
+        GenerationSteps steps(run, *this);
+        documentPath = run.Output().Path();
+        int result = -1;
+        while ((result = steps.Step()) < 0)
+            if (cancelAfterStatuses > 0 && static_cast<int>(statuses.size()) >= cancelAfterStatuses)
+                steps.Cancel();
+        return result;
+    }
+    void ShowFileError(const char* key, std::uint32_t) override { errors.push_back(key); }
+    void OpenReportWindow(const std::string& path) override
+    {
+        document = ReadWhole(path);
+        opened = true;
+        platform::RemoveFile(path);
+    }
+    std::uint32_t CurrentRecord(int) override { return 0; }
+    void ShowStatus(const char* text) override { statuses.push_back(text); }
+    void ShowMessage(std::uint32_t, const char* text) override { errors.push_back(text); }
+    void PumpMessages() override {}
+    bool AskStopAfterError(const char* text) override
+    {
+        errors.push_back(text);
+        return true;
+    }
+
+    std::map<std::string, std::int32_t> records;
+    std::map<std::string, std::int32_t> integers;
+    std::map<std::string, std::string> texts;
+    int cancelAfterStatuses = 0;
+    bool opened = false;
+    std::string document, documentPath;
+    std::vector<std::string> errors, statuses;
+};
+
+// Runs a shipped report type on the database and answers the lines of its document.
+std::vector<std::string> RunShipped(const char* file, Database& database, ReportUser& user)
+{
+    ReportType type;
+    const std::string path = test_support::SourceFile((std::string("Report/") + file).c_str());
+    EXPECT_EQ(type.Open(path.c_str()), ReportTypeLoadResult::Loaded) << path;
+    static const SystemReportHost host;
+    ReportRun run(&database, host, type);
+    run.Run(user);
+    EXPECT_TRUE(user.errors.empty()) << file << ": " << (user.errors.empty() ? "" : user.errors.front());
+    return user.opened ? DocumentLines(user.document) : std::vector<std::string>();
+}
+
+std::vector<std::string> RunShipped(const char* file, Database& database, std::map<std::string, std::int32_t> records = {},
+                                    std::map<std::string, std::int32_t> integers = {})
+{
+    ReportUser user;
+    user.records = std::move(records);
+    user.integers = std::move(integers);
+    return RunShipped(file, database, user);
+}
+
+// The lines that begin with `prefix`.
+std::vector<std::string> Starting(const std::vector<std::string>& lines, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+        if (line.rfind(prefix, 0) == 0)
+            found.push_back(line);
+    return found;
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& text)
+{
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+// The ancestors report lists the ancestors under their lowest ahnentafel numbers, in number order, each
+// once, with a note for every line of descent that meets an ancestor listed before.
+void ExpectAncestors(ImportedFamily& family, const std::string& root, int generations)
+{
+    int repeats = 0;
+    const auto expected = family.families.Ahnentafel(root, &repeats);
+    const auto lines = RunShipped("Ancestors.rpt", *family.database, {{"P", family.families.Id(root)}},
+                                  {{"GENERATIONS", generations}});
+    std::vector<std::pair<long long, std::string>> listed;
+    int notes = 0;
+    // "12. Name, born ..., died ... (24 = 8)": the number, the name, and a note for each parent listed before.
+    const std::regex entry("^([0-9]+)\\. (.*?)(, born .*|, died .*)?((?: \\([0-9]+ = [0-9]+\\))*)$");
+    for (const std::string& line : lines) {
+        std::smatch match;
+        if (!std::regex_match(line, match, entry))
+            continue;
+        for (std::size_t at = 0; (at = line.find(" = ", at)) != std::string::npos; ++at)
+            ++notes;
+        listed.emplace_back(std::stoll(match[1]), match[2]);
+    }
+    ASSERT_EQ(listed.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(listed[i].first, expected[i].first) << i;
+        EXPECT_EQ(listed[i].second, family.families.Of(expected[i].second).name) << expected[i].first;
+    }
+    EXPECT_EQ(notes, repeats);
+    EXPECT_TRUE(Contains(lines, std::to_string(expected.size() - 1) + " ancestors in"));
+}
+
+// The descendants report lists every descendant once; a descendant met again is named "listed above".
+void ExpectDescendants(ImportedFamily& family, const std::string& root)
+{
+    const std::set<std::string> expected = family.families.Descendants(root);
+    const auto lines = RunShipped("Descendants.rpt", *family.database, {{"P", family.families.Id(root)}},
+                                  {{"GENERATIONS", 99}});
+    std::multiset<std::string> listed, names;
+    // "    2. Name, b. date, d. date", indented by generation; spouses and repeated descendants aside.
+    const std::regex entry("^ *[0-9]+\\. (.*?)(, b\\. .*|, d\\. .*)?$");
+    for (const std::string& line : lines) {
+        std::smatch match;
+        if (std::regex_match(line, match, entry) && line.find(" (listed above)") == std::string::npos)
+            listed.insert(match[1]);
+    }
+    for (const std::string& xref : expected)
+        names.insert(family.families.Of(xref).name);
+    EXPECT_EQ(listed, names);
+    EXPECT_TRUE(Contains(lines, std::to_string(expected.size() - 1) + " descendants."));
+}
+
+class ShippedReportTypes : public ::testing::Test {
+protected:
+    // The settings of a fresh installation.
+    void SetUp() override
+    {
+        saved_ = CurrentSettings;
+        Settings::Load();
+        Settings::LoadReportFormatting();
+    }
+    void TearDown() override { CurrentSettings = saved_; }
+
+    ScopedLanguage language_ {ScopedLanguage::Master()};
+    Settings saved_;
+};
+
+TEST_F(ShippedReportTypes, EveryFileLoadsAndNamesItsInputs)
+{
+    for (const char* file : {"Ancestors.rpt", "Descendants.rpt", "FamilyGroup.rpt", "PersonList.rpt", "ResearchTasks.rpt",
+                             "Statistics.rpt", "IndividualSummary.rpt"}) {
+        ReportType type;
+        const std::string path = test_support::SourceFile((std::string("Report/") + file).c_str());
+        ASSERT_EQ(type.Open(path.c_str()), ReportTypeLoadResult::Loaded) << file;
+        EXPECT_NE(type.Header().name[0], '\0') << file;
+        EXPECT_NE(type.Header().description[0], '\0') << file;
+        EXPECT_EQ(type.Header().version, ReportTypeVersion) << file;
+    }
+}
+
+TEST_F(ShippedReportTypes, APersonWhoseFourGrandparentsAreKnownHasSevenNumbers)
+{
+    ImportedFamily kennedy(ReadWhole(test_support::SourceFile("demo/Kennedy.ged")), "Kennedy.ged");
+    // Patrick Joseph Kennedy, whose grandparents' parents the file does not know.
+    const std::string patrick = "I123";
+    ASSERT_EQ(kennedy.families.Of(patrick).name, "Patrick Joseph Kennedy");
+    const auto lines = RunShipped("Ancestors.rpt", *kennedy.database, {{"P", kennedy.families.Id(patrick)}},
+                                  {{"GENERATIONS", 10}});
+    std::vector<std::string> numbered;
+    for (const std::string& line : lines)
+        if (!line.empty() && ::isdigit(static_cast<unsigned char>(line[0])) && line.find(". ") != std::string::npos)
+            numbered.push_back(line.substr(0, line.find(' ')));
+
+    EXPECT_EQ(numbered, (std::vector<std::string> {"1.", "2.", "3.", "4.", "5.", "6.", "7."}));
+    const GedcomFamilies::Person& person = kennedy.families.Of(patrick);
+    EXPECT_EQ(Starting(lines, "2. ").at(0).substr(3, kennedy.families.Of(person.father).name.size()),
+              kennedy.families.Of(person.father).name);
+    EXPECT_EQ(Starting(lines, "3. ").at(0).substr(3, kennedy.families.Of(person.mother).name.size()),
+              kennedy.families.Of(person.mother).name);
+    EXPECT_EQ(Starting(lines, "Generation ").size(), 3u);
+    EXPECT_TRUE(Contains(lines, "6 ancestors in 2 generations."));
+}
+
+// Every report type on the demonstration family, each checked against the GEDCOM file.
+TEST_F(ShippedReportTypes, RunOnTheDemonstrationFamily)
+{
+    ImportedFamily kennedy(ReadWhole(test_support::SourceFile("demo/Kennedy.ged")), "Kennedy.ged");
+    const GedcomFamilies& file = kennedy.families;
+    const std::string jfk = file.FindByName("John Fitzgerald KENNEDY");
+    const std::string joseph = file.FindByName("Joseph Patrick Kennedy");
+    ASSERT_FALSE(jfk.empty());
+    ASSERT_FALSE(joseph.empty());
+    {
+        SCOPED_TRACE("ancestors");
+        ExpectAncestors(kennedy, jfk, 60);
+    }
+    {
+        SCOPED_TRACE("descendants");
+        ExpectDescendants(kennedy, joseph);
+    }
+    {
+        SCOPED_TRACE("family group sheet");
+        const auto lines = RunShipped("FamilyGroup.rpt", *kennedy.database, {{"P", file.Id(joseph)}});
+        EXPECT_TRUE(Contains(lines, "Family of Joseph Patrick Kennedy and Rose Elizabeth Fitzgerald"));
+        std::size_t children = 0;
+        for (const GedcomFamilies::Person& person : file.Persons())
+            children += person.father == joseph;
+        // The header row and one row per child.
+        EXPECT_EQ(Starting(lines, "No. | ").size(), 1u);
+        for (std::size_t n = 1; n <= children; ++n)
+            EXPECT_EQ(Starting(lines, std::to_string(n) + " | ").size(), 1u) << n;
+        EXPECT_TRUE(Contains(lines, "| John Fitzgerald KENNEDY | "));
+        EXPECT_TRUE(Contains(lines, "Jacqueline Lee Bouvier"));
+    }
+    {
+        SCOPED_TRACE("person list");
+        const auto lines = RunShipped("PersonList.rpt", *kennedy.database);
+        EXPECT_TRUE(Contains(lines, std::to_string(file.Persons().size()) + " persons."));
+        // A header row and one row per person.
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find(" | ") != std::string::npos; }),
+                  static_cast<long>(file.Persons().size() + 1));
+        ReportUser kennedys;
+        kennedys.texts = {{"SURNAME", "Kennedy"}};
+        const auto only = RunShipped("PersonList.rpt", *kennedy.database, kennedys);
+        const auto count = std::count_if(file.Persons().begin(), file.Persons().end(),
+                                         [](const GedcomFamilies::Person& p) { return p.surname == "Kennedy"; });
+        EXPECT_TRUE(Contains(only, std::to_string(count) + " persons.")) << count;
+    }
+    {
+        SCOPED_TRACE("statistics");
+        const auto lines = RunShipped("Statistics.rpt", *kennedy.database);
+        const auto men = std::count_if(file.Persons().begin(), file.Persons().end(), [](const auto& p) { return p.sex == "M"; });
+        const auto women = std::count_if(file.Persons().begin(), file.Persons().end(), [](const auto& p) { return p.sex == "F"; });
+        EXPECT_TRUE(Contains(lines, "Persons | " + std::to_string(file.Persons().size())));
+        EXPECT_TRUE(Contains(lines, "Men | " + std::to_string(men)));
+        EXPECT_TRUE(Contains(lines, "Women | " + std::to_string(women)));
+        long long charted = 0;
+        for (const std::string& line : Starting(lines, "chart: "))
+            charted += std::stoll(line.substr(line.find(" = ") + 3));
+        const auto dated = std::count_if(file.Persons().begin(), file.Persons().end(), [](const auto& p) { return p.birthDated; });
+        EXPECT_EQ(charted, dated);
+        EXPECT_TRUE(Contains(lines, "chart: 1900s = "));
+    }
+    {
+        SCOPED_TRACE("individual summary");
+        const auto lines = RunShipped("IndividualSummary.rpt", *kennedy.database, {{"P", file.Id(jfk)}});
+        EXPECT_EQ(lines.at(0), "John Fitzgerald KENNEDY");
+        EXPECT_TRUE(Contains(lines, "Father: Joseph Patrick Kennedy"));
+        EXPECT_TRUE(Contains(lines, "Spouse: Jacqueline Lee Bouvier"));
+        EXPECT_TRUE(Contains(lines, "Child: Caroline Bouvier Kennedy"));
+        EXPECT_TRUE(Contains(lines, "Events and facts"));
+        // His death cites the source "Assassinated", his burial "Arlington National Cemetery".
+        EXPECT_TRUE(Contains(lines, "Source: Assassinated"));
+        EXPECT_TRUE(Contains(lines, "Source: Arlington National Cemetery"));
+    }
+    {
+        SCOPED_TRACE("research tasks");
+        const auto lines = RunShipped("ResearchTasks.rpt", *kennedy.database);
+        EXPECT_EQ(lines, (std::vector<std::string> {"The database holds no research objectives."}));
+    }
+}
+
+TEST_F(ShippedReportTypes, ResearchTasksListTheOpenTasksOfEachObjective)
+{
+    ImportedFamily kennedy(ReadWhole(test_support::SourceFile("demo/Kennedy.ged")), "Kennedy.ged");
+    Database& database = *kennedy.database;
+    ObjectiveRecord objective(database);
+    objective.LoadLinked();
+    objective.SetTitle("Where was Patrick born?");
+    objective.row.priority = 2;
+    objective.Problem()->SetText("The parish registers of Dunganstown");
+    ASSERT_TRUE(RunWriteTransaction(database, [&] { return objective.Save(); }));
+    struct TaskFields {
+        const char* title;
+        std::int32_t person;
+        std::int8_t status;
+    };
+    const std::int32_t patrick = kennedy.families.Id(kennedy.families.FindByName("Patrick Kennedy"));
+    for (const TaskFields& fields : {TaskFields {"Read the baptisms", patrick, TaskStatusNew},
+                                     TaskFields {"Write to the parish", 0, TaskStatusFinished},
+                                     TaskFields {"Search the ship lists", patrick, TaskStatusAnalysis}}) {
+        TaskRecord task(database);
+        task.LoadLinked();
+        task.SetTitle(fields.title);
+        task.row.objectiveId = objective.Id();
+        task.row.personId = fields.person;
+        task.row.status = fields.status;
+        ASSERT_TRUE(task.Save());
+    }
+    const auto open = RunShipped("ResearchTasks.rpt", database);
+    EXPECT_EQ(open.at(0), "Where was Patrick born?");
+    EXPECT_EQ(open.at(1).rfind("Priority: ", 0), 0u);
+    EXPECT_EQ(open.at(2), "The parish registers of Dunganstown");
+    EXPECT_EQ(open.at(3), "Task | Status | Person | Source");
+    EXPECT_EQ(open.at(4).rfind("Read the baptisms | ", 0), 0u);
+    EXPECT_NE(open.at(4).find("| Patrick Kennedy |"), std::string::npos);
+    EXPECT_EQ(open.at(5).rfind("Search the ship lists | ", 0), 0u);
+    EXPECT_EQ(open.size(), 6u);
+    const auto all = RunShipped("ResearchTasks.rpt", database, {}, {{"ALLTASKS", 1}});
+    EXPECT_TRUE(Contains(all, "Write to the parish"));
+}
+
+// Every report type on a database of 10,000 persons made of copies of the royal and presidential families;
+// the ancestors of Elizabeth I reach back 58 generations and meet many of them on more than one line.
+TEST_F(ShippedReportTypes, RunOnAGeneratedDatabaseOf10000Persons)
+{
+    const std::string gedcom =
+        bench::MakeLargeFile(ReadWhole(TestDataFile("royal92.ged")), ReadWhole(TestDataFile("pres2020.ged")), 10'000);
+    ImportedFamily large(gedcom, "generated.ged");
+    const GedcomFamilies& file = large.families;
+    ASSERT_GE(file.Persons().size(), 10'000u);
+    {
+        SCOPED_TRACE("ancestors");
+        ExpectAncestors(large, "I849R0", 60);
+    }
+    {
+        SCOPED_TRACE("descendants");
+        ExpectDescendants(large, "I2018R0"); // Sceaf, from whom 1,157 persons of the file descend
+    }
+    {
+        SCOPED_TRACE("family group sheet");
+        // Queen Victoria and her nine children.
+        const auto lines = RunShipped("FamilyGroup.rpt", *large.database, {{"P", file.Id("I1R0")}});
+        EXPECT_TRUE(Contains(lines, "Family of Victoria Hanover and Albert"));
+        EXPECT_EQ(Starting(lines, "9 | ").size(), 1u);
+        EXPECT_EQ(Starting(lines, "10 | ").size(), 0u);
+    }
+    {
+        SCOPED_TRACE("person list, with its progress, and cancelled");
+        ReportUser user;
+        const auto lines = RunShipped("PersonList.rpt", *large.database, user);
+        EXPECT_TRUE(Contains(lines, std::to_string(file.Persons().size()) + " persons."));
+        EXPECT_GE(user.statuses.size(), file.Persons().size() / 250);
+        EXPECT_EQ(user.statuses.at(0), "Reading the persons: 250 of " + std::to_string(file.Persons().size()));
+        ReportUser cancelling;
+        cancelling.cancelAfterStatuses = 4;
+        EXPECT_TRUE(RunShipped("PersonList.rpt", *large.database, cancelling).empty());
+        EXPECT_FALSE(cancelling.opened);
+        EXPECT_EQ(cancelling.statuses.size(), 4u);
+        ASSERT_FALSE(cancelling.documentPath.empty());
+        EXPECT_FALSE(platform::FileExists(cancelling.documentPath));
+    }
+    {
+        SCOPED_TRACE("statistics");
+        const auto lines = RunShipped("Statistics.rpt", *large.database);
+        EXPECT_TRUE(Contains(lines, "Persons | " + std::to_string(file.Persons().size())));
+        long long charted = 0;
+        for (const std::string& line : Starting(lines, "chart: "))
+            charted += std::stoll(line.substr(line.find(" = ") + 3));
+        EXPECT_GT(charted, 0);
+    }
+    {
+        SCOPED_TRACE("individual summary");
+        const auto lines = RunShipped("IndividualSummary.rpt", *large.database, {{"P", file.Id("I1R0")}});
+        EXPECT_EQ(lines.at(0), file.Of("I1R0").name);
+        EXPECT_EQ(Starting(lines, "    Child: ").size(), 9u);
+    }
+    {
+        SCOPED_TRACE("research tasks");
+        EXPECT_EQ(RunShipped("ResearchTasks.rpt", *large.database),
+                  (std::vector<std::string> {"The database holds no research objectives."}));
+    }
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+// The inputs dialog's rules, apart from its windows: which row each input of a report type gets, the
+// entries of its lists, whether OK may be pressed, and how the rows' values go into the inputs' variables.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "report/output/report_type.h"
+
+class ReportRun;
+
+// The controls of an input's row.
+enum class InputRow {
+    None,         // a kind the dialog does not know: no controls
+    Record,       // a read-only text and a Select button (persons, sources, repositories, objectives,
+                  // places, media objects, timelines)
+    Flag,         // a check box
+    Text,         // an edit of at most InputTextLimit characters
+    Integer,      // an edit of digits
+    SmallInteger, // an edit of digits with a spin control, bounded by minimum and maximum
+    Colour,       // a colour swatch
+    List,         // a drop-down list
+};
+InputRow InputRowOf(std::uint8_t kind);
+
+// The characters a text input takes; all of them are stored.
+inline constexpr int InputTextLimit = 255;
+
+// One entry of an input's list: its text and the number the row yields for it.
+struct InputListItem {
+    std::string text;
+    std::int32_t code = 0;
+};
+// The entries of a list row: the choices of a select input (numbered from 0) or the fixed list of a name
+// type, place type, calendar or chart type (language texts with their codes); empty for other kinds.
+std::vector<InputListItem> InputListItems(const ReportTypeInput& input);
+
+// The entries of a select input's choices text: cut at commas; an entry that begins with a double or a
+// single quote runs to the same quote followed by a comma or the end, commas and all.
+std::vector<std::string> SplitInputChoices(const char* choices);
+
+// The bounds of a number input: a small integer's minimum and maximum; an integer's only when the report
+// type sets them (either not 0). False when the input has none.
+bool InputBounds(const ReportTypeInput& input, std::int32_t* minimum, std::int32_t* maximum);
+
+// Whether OK may be pressed: every required record input's variable names a record that can be read.
+bool RequiredInputsGiven(ReportRun& run);
+
+// What a row holds when OK is pressed.
+struct InputRowValue {
+    bool checked = false;     // flag
+    std::string text;         // text, integer, small integer
+    std::uint32_t colour = 0; // colour
+    int position = -1;        // list: the chosen entry, -1 when none
+};
+// Moves the rows' values (one per input, in input order) into the inputs' variables; record rows were
+// stored when chosen. A number outside its input's bounds stores nothing: the answer is that input's
+// index, for the dialog to say so; -1 when every value was stored.
+int StoreInputValues(ReportRun& run, const std::vector<InputRowValue>& rows);

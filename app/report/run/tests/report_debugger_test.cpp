@@ -1,0 +1,166 @@
+// The debugger: a run held open between resumes, breakpoints taken at the start, watches in the paused
+// run, and the end of a debugging run by the user or by the script.
+#include "report/run/report_debugger.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "report/run/tests/model_records.h"
+#include "report/run/tests/run_support.h"
+
+namespace {
+
+// Each resume is a generation dialog of its own on the same run.
+class DebugUi : public run_test::TestUi {
+public:
+    int Generate(ReportRun& run) override
+    {
+        ++dialogs;
+        GenerationSteps steps(run, *this);
+        int result;
+        while ((result = steps.Step()) < 0) {
+        }
+        return result;
+    }
+};
+
+std::vector<std::int32_t> Breakpoints(std::size_t lines, std::initializer_list<std::size_t> at)
+{
+    std::vector<std::int32_t> table(lines, 0);
+    for (std::size_t line : at)
+        table[line] = 1;
+    return table;
+}
+
+class ReportDebuggerTest : public ::testing::Test {
+protected:
+    ReportDebuggerTest() { host.texts = {{"REPORT_ERROR1", "Syntax error"}}; }
+
+    report_test::TestHost host;
+    DebugUi ui;
+    ReportType type;
+    ReportDebugger debugger{host};
+};
+
+TEST_F(ReportDebuggerTest, ABreakpointInALoopStopsOnEachRoundAndTheWatchFollowsTheVariable)
+{
+    type.SetScript(run_test::Script("INTEGER I|FOR I = 1 TO 3|PRINT I|NEXT|PRINT 9").c_str());
+    ASSERT_TRUE(debugger.Start(nullptr, type, Breakpoints(6, {2}), ui));
+    std::vector<std::string> watched;
+    int result;
+    while ((result = debugger.Resume(DebugRun, debugger.CurrentLine() + 1, ui)) == GenerationPaused) {
+        EXPECT_EQ(debugger.CurrentLine(), 2);
+        watched.push_back(debugger.Watch("I"));
+        ASSERT_LT(watched.size(), 10u);
+    }
+    EXPECT_EQ(result, GenerationEnded);
+    EXPECT_EQ(watched, (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(ui.dialogs, 4);
+    debugger.Finish(false, ui);
+    EXPECT_FALSE(debugger.Debugging());
+    EXPECT_TRUE(ui.opened); // the run that came to its end shows its document
+}
+
+TEST_F(ReportDebuggerTest, WithoutBreakpointsTheRunGoesToItsEnd)
+{
+    type.SetScript("PRINT 1\r\nPRINT 2");
+    ASSERT_TRUE(debugger.Start(nullptr, type, {}, ui));
+    EXPECT_EQ(debugger.Resume(DebugRun, 1, ui), GenerationEnded);
+    debugger.Finish(false, ui);
+    EXPECT_TRUE(ui.opened);
+}
+
+TEST_F(ReportDebuggerTest, CancelWhilePausedDeletesThePartialDocument)
+{
+    type.SetScript("PRINT 1\r\nPRINT 2\r\nPRINT 3");
+    ASSERT_TRUE(debugger.Start(nullptr, type, Breakpoints(3, {}), ui));
+    EXPECT_EQ(debugger.Resume(DebugStepOver, 1, ui), GenerationPaused);
+    EXPECT_EQ(debugger.CurrentLine(), 1);
+    debugger.Finish(true, ui);
+    EXPECT_FALSE(ui.opened);
+    EXPECT_EQ(debugger.CurrentLine(), -1);
+}
+
+TEST_F(ReportDebuggerTest, StepsAndRunsToTheCursor)
+{
+    type.SetScript(run_test::Script("PRINT 1|PRINT 2|PRINT 3|PRINT 4|PRINT 5").c_str());
+    ASSERT_TRUE(debugger.Start(nullptr, type, {}, ui));
+    EXPECT_EQ(debugger.Resume(DebugStepInto, 1, ui), GenerationPaused);
+    EXPECT_EQ(debugger.CurrentLine(), 1);
+    EXPECT_EQ(debugger.Resume(DebugRunToCursor, 3, ui), GenerationPaused);
+    EXPECT_EQ(debugger.CurrentLine(), 3);
+    // A cursor behind the run is never reached: the run goes to its end.
+    EXPECT_EQ(debugger.Resume(DebugRunToCursor, 0, ui), GenerationEnded);
+    debugger.Finish(false, ui);
+}
+
+TEST_F(ReportDebuggerTest, AWatchThatFailsShowsItsErrorAndDoesNotDisturbTheRun)
+{
+    type.SetScript(run_test::Script("INTEGER A = 5|PRINT A|PRINT A + 1").c_str());
+    ASSERT_TRUE(debugger.Start(nullptr, type, {}, ui));
+    EXPECT_EQ(debugger.Resume(DebugStepOver, 1, ui), GenerationPaused);
+    EXPECT_EQ(debugger.Watch("NOTDECLARED"), "Syntax error");
+    EXPECT_EQ(debugger.Watch("A"), "5");
+    EXPECT_EQ(debugger.Watch("\"x\" + \"y\""), "xy");
+    EXPECT_EQ(debugger.Resume(DebugRun, 2, ui), GenerationEnded);
+    EXPECT_TRUE(ui.errors.empty());
+    debugger.Finish(false, ui);
+}
+
+TEST_F(ReportDebuggerTest, TheRunKeepsTheScriptItStartedWithWhileTheEditorSaves)
+{
+    type.SetScript(run_test::Script("INTEGER A = 1|A = A + 1|A = A + 1|PRINT A").c_str());
+    ASSERT_TRUE(debugger.Start(nullptr, type, {}, ui));
+    EXPECT_EQ(debugger.Resume(DebugStepOver, 1, ui), GenerationPaused);
+    // A save copies the editor's text over the report type's script.
+    type.SetScript("PRINT 99");
+    EXPECT_EQ(debugger.Resume(DebugRun, 2, ui), GenerationEnded);
+    EXPECT_EQ(debugger.Watch("A"), "3");
+    debugger.Finish(false, ui);
+    EXPECT_TRUE(ui.opened);
+}
+
+TEST_F(ReportDebuggerTest, CancelledInputsStartNothing)
+{
+    type.SetScript("PRINT 1");
+    ui.acceptInputs = false;
+    EXPECT_FALSE(debugger.Start(nullptr, type, {}, ui));
+    EXPECT_FALSE(debugger.Debugging());
+    EXPECT_EQ(debugger.Resume(DebugRun, 0, ui), GenerationCancelled);
+}
+
+TEST_F(ReportDebuggerTest, APlainRunAnswersTheLineOfTheErrorItStoppedAt)
+{
+    type.SetScript(run_test::Script("PRINT 1|PRINT NOTDECLARED|PRINT 3").c_str());
+    EXPECT_EQ(debugger.Run(nullptr, type, ui), 2);
+    type.SetScript("PRINT 1");
+    EXPECT_EQ(debugger.Run(nullptr, type, ui), 0);
+}
+
+// Every report data switch on, as the records are read through the object model.
+class ReportDebuggerDatabaseTest : public model_test::ModelScriptTest {
+protected:
+    DebugUi ui;
+    ReportType type;
+};
+
+TEST_F(ReportDebuggerDatabaseTest, WatchesReadTheDatabaseInATransactionOfTheirOwn)
+{
+    records.Person("Ann/Lee/");
+    const std::int32_t bob = records.Person("Bob/Lee/");
+    const std::string script = "PERSON P|P = DATABASE.PERSON(" + std::to_string(bob) + ")|PRINT 1";
+    type.SetScript(run_test::Script(script.c_str()).c_str());
+    ReportDebugger debugger(run.host);
+    ASSERT_TRUE(debugger.Start(run.database.get(), type, {}, ui));
+    EXPECT_EQ(debugger.Resume(DebugStepOver, 1, ui), GenerationPaused);
+    EXPECT_EQ(debugger.Resume(DebugStepOver, 2, ui), GenerationPaused);
+    EXPECT_TRUE(ui.errors.empty());
+    EXPECT_EQ(debugger.Watch("DATABASE.NPERSONS"), "2");
+    EXPECT_EQ(debugger.Watch("DATABASE.PERSON(1).NAME.FORENAME"), "Ann");
+    EXPECT_EQ(debugger.Watch("P.NAME.SURNAME"), "Lee");
+    debugger.Finish(true, ui);
+}
+
+} // namespace

@@ -1,0 +1,250 @@
+// The inputs dialog of a report run with its rows for every kind of input, required records holding OK
+// back, the range of a bounded number, and the report options sheet behind its Options button.
+#include "report/run/report_run.h"
+
+#include "report/ui/report_inputs_dialog.h"
+
+#include <commctrl.h>
+#include <prsht.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "report/language/system_host.h"
+#include "report/ui/report_generate_dialog.h"
+#include "res/report_resource.h"
+#include "settings/settings.h"
+#include "tests/support/dialog_test_support.h"
+#include "tests/support/screenshot_pause.h"
+#include "ui_common/custom_controls.h"
+
+namespace {
+
+using dialog_test::Click;
+using dialog_test::ItemText;
+using dialog_test::WhenDialogOpens;
+using test_support::ScopedLanguage;
+
+// A run whose inputs dialog the test drives, owned by a window of the test's own.
+class DrivenInputs : public ProgramReportRunUi {
+public:
+    bool AskInputs(ReportRun& run) override
+    {
+        return DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_REPORT_INPUTS), owner.get(), ReportInputsDlgProc,
+                               reinterpret_cast<LPARAM>(&run)) == 1;
+    }
+    dialog_test::OwnerWindow owner;
+};
+
+class ReportInputsDialogTest : public dialog_test::DialogTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        DialogTest::SetUpTestSuite();
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_UPDOWN_CLASS | ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES};
+        InitCommonControlsEx(&controls);
+        RegisterCustomControls(AppInstance);
+    }
+    void SetUp() override
+    {
+        saved_ = CurrentSettings;
+        Settings::Load();
+        CurrentDatabase = database_.get();
+    }
+    void TearDown() override
+    {
+        DialogTest::TearDown();
+        CurrentSettings = saved_;
+    }
+
+    ReportTypeInput& AddInput(std::uint8_t kind, const char* name, const char* label, std::uint16_t flags = 0)
+    {
+        ReportTypeHeader& header = type_.Header();
+        ReportTypeInput& input = header.inputs[header.inputCount++];
+        input.kind = kind;
+        std::snprintf(input.variableName, sizeof input.variableName, "%s", name);
+        std::snprintf(input.label, sizeof input.label, "%s", label);
+        input.flags = flags;
+        return input;
+    }
+    // Prepares a run of the report type, the inputs dialog driven by `action`; PrepareRun's answer.
+    bool Prepare(std::function<void(HWND)> action)
+    {
+        run_ = std::make_unique<ReportRun>(database_.get(), host_, type_);
+        WhenDialogOpens(ui_.owner.get(), std::move(action));
+        return run_->PrepareRun(ui_);
+    }
+
+    ScopedLanguage language_{ScopedLanguage::Master()};
+    test_support::TestDatabase database_{true};
+    SystemReportHost host_;
+    ReportType type_;
+    DrivenInputs ui_;
+    std::unique_ptr<ReportRun> run_;
+    Settings saved_;
+};
+
+int OuterHeight(HWND window)
+{
+    RECT box;
+    GetWindowRect(window, &box);
+    return box.bottom - box.top;
+}
+
+std::string WindowTextOf(HWND window)
+{
+    return dialog_test::WindowText(window);
+}
+
+std::string ClassOf(HWND window)
+{
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+// One row for each kind of input: the control of its kind, its label with a colon, and a Select button for
+// the records; a required person not yet chosen holds OK back.
+TEST_F(ReportInputsDialogTest, EveryKindOfInputHasItsRow)
+{
+    std::strcpy(type_.Header().name, "Every input");
+    std::strcpy(type_.Header().helpText, "A report type that asks for one input of every kind.");
+    const struct {
+        std::uint8_t kind;
+        const char* label;
+        const char* control; // the class of the row's field
+    } rows[] = {
+        {InputCurrentPerson, "Person", "Edit"},       {InputSource, "Source", "Edit"},
+        {InputRepository, "Repository", "Edit"},      {InputResearch, "Research", "Edit"},
+        {InputPlace, "Place", "Edit"},                {InputAttachment, "Picture", "Edit"},
+        {InputTimeline, "Timeline", "Edit"},          {InputFlag, "With the notes", "Button"},
+        {InputString, "Heading", "Edit"},             {InputInteger, "Year", "Edit"},
+        {InputSmallInteger, "Generations", "Edit"},   {InputColor, "Colour", "COLORVIEW"},
+        {InputSelect, "Layout", "ComboBox"},          {InputNameType, "Name part", "ComboBox"},
+        {InputPlaceType, "Place part", "ComboBox"},   {InputCalendarAll, "Calendar", "ComboBox"},
+        {InputCalendarCalculable, "Reckoning", "ComboBox"}, {InputChartType, "Chart", "ComboBox"},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        ReportTypeInput& input = AddInput(row.kind, ("V" + std::to_string(n++)).c_str(), row.label,
+                                          row.kind == InputCurrentPerson ? 0 : InputOptional);
+        if (row.kind == InputSmallInteger) {
+            input.initialValue = 5;
+            input.minimum = 1;
+            input.maximum = 20;
+        }
+        if (row.kind == InputSelect)
+            std::strcpy(input.choices, "Wide,\"Narrow, tall\",'Short'");
+        if (row.kind == InputColor)
+            input.initialValue = 0x0000FF;
+    }
+    bool seen = false;
+    EXPECT_FALSE(Prepare([&](HWND dialog) {
+        seen = true;
+        EXPECT_EQ(OuterHeight(dialog), 24 * n + 163);
+        EXPECT_EQ(ItemText(dialog, IDC_REPORT_INPUTS_NAME), "Every input");
+        EXPECT_EQ(ItemText(dialog, IDC_REPORT_INPUTS_HELPTEXT), type_.Header().helpText);
+        for (int i = 0; i < n; ++i) {
+            HWND field = GetDlgItem(dialog, IDC_REPORT_INPUT_FIELD + i);
+            ASSERT_NE(field, nullptr) << i;
+            EXPECT_EQ(ClassOf(field), rows[i].control) << i;
+            const bool record = i <= 6;
+            EXPECT_EQ(GetDlgItem(dialog, IDC_REPORT_INPUT_BUTTON + i) != nullptr, record || rows[i].kind == InputSmallInteger)
+                << i;
+            if (rows[i].kind == InputFlag)
+                EXPECT_EQ(WindowTextOf(field), "With the notes");
+            else
+                EXPECT_EQ(ItemText(dialog, IDC_REPORT_INPUT_LABEL + i), std::string(rows[i].label) + ":") << i;
+        }
+        EXPECT_EQ(dialog_test::ComboCount(dialog, IDC_REPORT_INPUT_FIELD + 12), 3);
+        EXPECT_EQ(dialog_test::ComboText(dialog, IDC_REPORT_INPUT_FIELD + 12, 1), "Narrow, tall");
+        EXPECT_EQ(ItemText(dialog, IDC_REPORT_INPUT_FIELD + 10), "5");
+        EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_REPORT_INPUT_FIELD + 8, EM_GETLIMITTEXT, 0, 0), 255);
+        // The person is required and no window shows one.
+        EXPECT_FALSE(dialog_test::IsItemEnabled(dialog, IDOK));
+        test_support::PauseForScreenshot("report_inputs_every_kind");
+        Click(dialog, IDCANCEL);
+    }));
+    EXPECT_TRUE(seen);
+}
+
+// A bounded number outside its range is told, and the dialog stays until the number fits.
+TEST_F(ReportInputsDialogTest, ANumberOutOfRangeKeepsTheDialog)
+{
+    ReportTypeInput& generations = AddInput(InputSmallInteger, "G", "Generations");
+    generations.initialValue = 5;
+    generations.minimum = 1;
+    generations.maximum = 20;
+    AddInput(InputString, "T", "Heading");
+    bool stayed = false;
+    const std::string heading(255, 'h');
+    EXPECT_TRUE(Prepare([&](HWND dialog) {
+        EXPECT_TRUE(dialog_test::IsItemEnabled(dialog, IDOK));
+        SetDlgItemTextA(dialog, IDC_REPORT_INPUT_FIELD, "25");
+        SetDlgItemTextA(dialog, IDC_REPORT_INPUT_FIELD + 1, heading.c_str());
+        Click(dialog, IDOK);
+        stayed = IsWindow(dialog) && IsWindowVisible(dialog);
+        SetDlgItemTextA(dialog, IDC_REPORT_INPUT_FIELD, "20");
+        Click(dialog, IDOK);
+    }));
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, "Type a number from 1 to 20 for Generations.");
+    EXPECT_EQ(run_->InputVariable(0)->Integer(), 20);
+    EXPECT_EQ(std::string(run_->InputVariable(1)->TextOrEmpty()), heading);
+}
+
+// The Options button opens the report options; OK on them in a graphics report leaves the page numbers and
+// the indexes as the user had them, while the title typed there becomes the run's.
+TEST_F(ReportInputsDialogTest, OptionsOfAGraphicsReportKeepPageNumbersAndIndexes)
+{
+    type_.Header().graphics = 1;
+    std::strcpy(type_.Header().reportTitle, "Wall chart");
+    CurrentSettings.report.PageNumbering = 1;
+    CurrentSettings.report.PersonIndex = 1;
+    CurrentSettings.report.SourceIndex = 1;
+    CurrentSettings.report.IncludeTitle = 1;
+    bool pageNumbersOffered = true, indexChecked = true;
+    std::string pages;
+    EXPECT_TRUE(Prepare([&](HWND dialog) {
+        WhenDialogOpens(dialog, [&](HWND sheet) {
+            HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+            pageNumbersOffered = dialog_test::IsItemEnabled(page, IDC_OPTIONS_PAGENUMBERS);
+            indexChecked = IsDlgButtonChecked(page, IDC_OPTIONS_INDEX) == BST_CHECKED;
+            EXPECT_EQ(IsDlgButtonChecked(page, IDC_OPTIONS_TITLEPAGE), BST_CHECKED);
+            EXPECT_EQ(ItemText(page, IDC_OPTIONS_TITLE), "Wall chart");
+            SetDlgItemTextA(page, IDC_OPTIONS_TITLE, "Wall chart of the family");
+            HWND tabs = PropSheet_GetTabControl(sheet);
+            for (int i = 0; i < TabCtrl_GetItemCount(tabs); ++i) {
+                char text[64] = {};
+                TCITEMA item{};
+                item.mask = TCIF_TEXT;
+                item.pszText = text;
+                item.cchTextMax = sizeof text;
+                TabCtrl_GetItem(tabs, i, &item);
+                pages += std::string(pages.empty() ? "" : "|") + text;
+            }
+            test_support::PauseForScreenshot("report_options_document");
+            for (int i = 1; i < 5; ++i) {
+                PropSheet_SetCurSel(sheet, nullptr, i);
+                const char* names[] = {"", "report_options_font", "report_options_data", "report_options_eventtypes",
+                                       "report_options_places"};
+                test_support::PauseForScreenshot(names[i]);
+            }
+            PropSheet_PressButton(sheet, PSBTN_OK);
+        });
+        Click(dialog, IDC_REPORT_INPUTS_OPTIONS);
+        Click(dialog, IDOK);
+    }));
+    EXPECT_FALSE(pageNumbersOffered);
+    EXPECT_FALSE(indexChecked);
+    EXPECT_EQ(pages, "Document|Fonts|Data|Event types|Places");
+    EXPECT_EQ(CurrentSettings.report.PageNumbering, 1);
+    EXPECT_EQ(CurrentSettings.report.PersonIndex, 1);
+    EXPECT_EQ(CurrentSettings.report.SourceIndex, 1);
+    EXPECT_STREQ(run_->Context().title, "Wall chart of the family");
+}
+
+} // namespace

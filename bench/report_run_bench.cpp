@@ -1,0 +1,193 @@
+// The descendants report that ships (Report\Descendants.rpt) of the root person of a generated family tree of
+// 100,000 persons: the run of the script into a report document and its layout into pages, natively and (the
+// Windows build) under Wine, beside Gramps' command-line descendant report (text) of the same tree imported
+// from the same GEDCOM file. Goal: at least ten times faster than Gramps under Wine.
+//
+//   report_run_bench [--gramps] [PERSONS]
+//
+// Gramps takes minutes on this tree, so it runs only with --gramps (natively, where it is installed); its
+// time is kept in the temporary folder and shown beside every later run, the Windows build's included.
+#include "report/run/report_run.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "bench/bench_support.h"
+#include "core/database.h"
+#include "core/open_create.h"
+#include "exchange/gedcom_import.h"
+#include "exchange/import_data.h"
+#include "language/language_table.h"
+#include "report/language/system_host.h"
+#include "report/output/fixed_page_canvas.h"
+#include "report/output/page_layout.h"
+#include "settings/settings.h"
+#include "tests/support/gedcom_generate.h"
+#include "tests/support/source_tree.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bench::Clock;
+using bench::Seconds;
+
+[[noreturn]] void Fail(const std::string& what)
+{
+    std::fprintf(stderr, "report_run_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+// The run without windows: the inputs answered (the root person, every generation), the lines stepped.
+class HeadlessRun : public ReportRunUi, public ReportRunDialog {
+public:
+    bool AskInputs(ReportRun& run) override
+    {
+        run.InputVariable(0)->SetRecord(1, run.OwnerDatabase());
+        run.InputVariable(1)->SetInteger(99);
+        return true;
+    }
+    int Generate(ReportRun& run) override
+    {
+        GenerationSteps steps(run, *this);
+        int result;
+        while ((result = steps.Step()) < 0) {
+        }
+        return result;
+    }
+    void ShowFileError(const char* key, std::uint32_t) override { Fail(std::string("file error ") + key); }
+    void OpenReportWindow(const std::string& path) override { document = path; }
+    std::uint32_t CurrentRecord(int) override { return 0; }
+    void ShowStatus(const char*) override {}
+    void ShowMessage(std::uint32_t, const char* text) override { Fail(text); }
+    void PumpMessages() override {}
+    bool AskStopAfterError(const char* text) override { Fail(std::string("run-time error: ") + text); }
+
+    std::string document;
+};
+
+// Where Gramps' time for a tree of so many persons is kept between runs.
+fs::path GrampsRecord(std::size_t persons)
+{
+#ifdef _WIN32
+    const fs::path temp = "Z:\\tmp";
+#else
+    const fs::path temp = "/tmp";
+#endif
+    return temp / ("vestrada_report_run_bench_gramps_" + std::to_string(persons) + ".txt");
+}
+
+// Gramps' descendant report of the tree imported (untimed) from the GEDCOM file, as text; seconds.
+double RunGramps(const fs::path& folder, const std::string& gedcom)
+{
+    const std::string home = "HOME='" + (folder / "home").string() + "' ";
+    fs::create_directories(folder / "home");
+    const std::string tree = "vestrada_report_run_bench";
+    std::printf("gramps: importing the tree (untimed)...\n");
+    if (std::system((home + "gramps -y -C " + tree + " -i '" + gedcom + "' >/dev/null 2>&1").c_str()) != 0)
+        Fail("gramps could not import the tree");
+    std::printf("gramps: the descendant report...\n");
+    const auto start = Clock::now();
+    const std::string report = home + "gramps -y -O " + tree +
+                               " -a report -p name=descend_report,off=txt,pid=I1,gen=99,of='" +
+                               (folder / "gramps.txt").string() + "' >/dev/null 2>&1";
+    if (std::system(report.c_str()) != 0 || !fs::exists(folder / "gramps.txt"))
+        Fail("gramps' descendant report did not run");
+    return Seconds(start);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool gramps = false;
+    std::size_t persons = 100'000;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--gramps")
+            gramps = true;
+        else
+            persons = std::strtoul(argv[i], nullptr, 10);
+    }
+    Settings::Load();
+    std::unique_ptr<LanguageTable> language = LanguageTable::LoadFile(VESTRADA_ENGLISH);
+    CurrentLanguageTable = language.get();
+    Settings::LoadReportFormatting();
+
+    const fs::path folder = fs::temp_directory_path() / "vestrada_report_run_bench";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path gedcom = folder / "tree.ged";
+    std::ofstream(gedcom, std::ios::binary) << bench::MakeDescendantTree(persons);
+
+    std::unique_ptr<Database> database(CreateDatabase((folder / "tree.vdb").string().c_str(), true));
+    ImportWizardData block;
+    if (!database || !InitImportWizardData(block, gedcom.string().c_str()))
+        Fail("no database");
+    auto start = Clock::now();
+    if (!ImportGedcomFile(*database, block))
+        Fail("the import failed");
+    std::printf("%-34s %8.1f s (not part of the report)\n", "import of the generated tree", Seconds(start));
+
+    ReportType type;
+    const std::string path = test_support::SourceFile("Report/Descendants.rpt");
+    if (type.Open(path.c_str()) != ReportTypeLoadResult::Loaded)
+        Fail("cannot read " + path);
+    SystemReportHost host;
+    HeadlessRun ui;
+    start = Clock::now();
+    {
+        ReportRun run(database.get(), host, type);
+        if (run.Run(ui) != 0 || ui.document.empty())
+            Fail("the report did not run");
+    }
+    const double ran = Seconds(start);
+
+    start = Clock::now();
+    std::ifstream in(ui.document, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const ReportSettings settings = CurrentSettings.report;
+    FixedPageMetrics metrics;
+    ReportPageLayout layout(bytes.data(), bytes.size(), settings, metrics);
+    layout.Check();
+    PageSetup setup;
+    setup.printable = PrintableArea(layout.Header(), setup.width, setup.height, settings);
+    layout.Start(setup);
+    layout.Run();
+    const double laidOut = Seconds(start);
+    if (!layout.Finished() || layout.PageCount() < 2)
+        Fail("the layout did not come through");
+    std::remove(ui.document.c_str());
+
+    double grampsSeconds = -1;
+    const fs::path record = GrampsRecord(persons);
+#ifndef _WIN32
+    if (gramps) {
+        grampsSeconds = RunGramps(folder, gedcom.string());
+        std::ofstream(record) << grampsSeconds << "\n";
+    }
+#endif
+    if (grampsSeconds < 0)
+        std::ifstream(record) >> grampsSeconds;
+
+    const double ours = ran + laidOut;
+#ifdef _WIN32
+    const char* where = "under Wine";
+#else
+    const char* where = "natively";
+#endif
+    std::printf("descendants of the root of %zu persons, %s\n", persons, where);
+    std::printf("%-34s %8.2f s\n", "run of Descendants.rpt", ran);
+    std::printf("%-34s %8.2f s (%d pages, fixed metrics)\n", "layout into pages", laidOut, layout.PageCount());
+    std::printf("%-34s %8.2f s\n", "together", ours);
+    if (grampsSeconds > 0)
+        std::printf("%-34s %8.2f s (%.1fx; goal under Wine: 10x)\n", "gramps descend_report (text)", grampsSeconds,
+                    grampsSeconds / ours);
+    else
+        std::printf("gramps: not measured yet (report_run_bench --gramps, natively)\n");
+    database.reset();
+    fs::remove_all(folder);
+    return 0;
+}
