@@ -49,7 +49,7 @@ constexpr const char* SubmitterId = "U1";
 } // namespace
 
 GedmlWriter::GedmlWriter(Database& database, const ExportWizardData& options, ExportSink& sink)
-    : XmlDocumentWriter(database, options, sink)
+    : XmlDocumentWriter(database, options, sink), partners_(database)
 {
 }
 
@@ -281,50 +281,6 @@ void GedmlWriter::WriteEvent(EventAssertion& event)
     WriteEventDetails(event);
 }
 
-// ---- Families: who forms one ------------------------------------------------------------------------------
-
-std::pair<std::int32_t, std::int32_t> GedmlWriter::CoupleOf(EventAssertion& event)
-{
-    // The principals of the event (witnesses take no part in the family), each on the side of their sex; a
-    // second partner of the same sex, or one of unknown sex, takes the side still free.
-    event.LoadLinks();
-    std::int32_t husband = 0, wife = 0;
-    for (std::size_t i = 0; i < event.Links().Count(); ++i) {
-        const AssertionLinkRow& link = event.Links()[i].row;
-        if (link.kind != AssertionEvent || link.roleId != 0)
-            continue;
-        const bool female = lookups_.SexOf(link.personId) == SexFemale;
-        std::int32_t& own = female ? wife : husband;
-        std::int32_t& free = female ? husband : wife;
-        if (own == 0)
-            own = link.personId;
-        else if (free == 0)
-            free = link.personId;
-    }
-    return {husband, wife};
-}
-
-std::pair<std::int32_t, std::int32_t> GedmlWriter::ParentsOf(std::int32_t child, std::int32_t parent, int kind)
-{
-    // The parent with the child's first parent of the other sex through relationships of the same kind.
-    const std::int64_t key = static_cast<std::int64_t>(child) * 8 + kind;
-    auto found = parents_.find(key);
-    if (found == parents_.end()) {
-        PersonRecord record(database_);
-        record.Read(child);
-        std::pair<std::int32_t, std::int32_t> parents {0, 0};
-        if (record.Id() != 0) {
-            record.LoadLinks(nullptr);
-            parents = {record.FindFather(kind, 0), record.FindMother(kind, 0)};
-        }
-        found = parents_.emplace(key, parents).first;
-    }
-    auto [father, mother] = found->second;
-    if (parent != 0)
-        (lookups_.SexOf(parent) == SexFemale ? mother : father) = parent;
-    return {father, mother};
-}
-
 void GedmlWriter::WritePersonEvents(std::int32_t personId, std::int32_t eventId)
 {
     EventAssertion event(database_);
@@ -337,7 +293,7 @@ void GedmlWriter::WritePersonEvents(std::int32_t personId, std::int32_t eventId)
         WriteEvent(event);
         return;
     }
-    const auto [husband, wife] = CoupleOf(event);
+    const auto [husband, wife] = partners_.CoupleOf(eventId);
     GedcomFamily& family = GetFamily(husband, wife);
     if (!family.HasEvent(eventId))
         family.AddEvent(eventId);
@@ -374,11 +330,9 @@ void GedmlWriter::WriteFamilyLinks(std::int32_t personId, std::int32_t relations
         else if (links[i].row.roleId == RelationshipParentRole)
             parent = links[i].row.personId;
     }
-    if (child == 0)
+    if (child == 0 || parent == 0)
         return;
-    const auto [father, mother] = ParentsOf(child, parent, relationship.row.relation);
-    if (father == 0 && mother == 0)
-        return;
+    const auto [father, mother] = partners_.ParentsOf(child, parent, relationship.row.relation);
     GedcomFamily& family = GetFamily(father, mother);
     const char* tag = nullptr;
     if (personId == child) {

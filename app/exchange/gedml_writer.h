@@ -10,8 +10,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <utility>
 
 #include "core/date_value.h"
 #include "core/record_list.h"
@@ -67,12 +65,6 @@ public:
     GedcomFamily& GetFamily(std::int32_t father, std::int32_t mother) { return families_.GetFamily(father, mother); }
 
 private:
-    // Who forms a family, asked in this one place: the husband and wife of a couple event, and the father
-    // and mother of the family in which `parent` (0 when unknown) is a parent of `child` through
-    // relationships of `kind`.
-    std::pair<std::int32_t, std::int32_t> CoupleOf(EventAssertion& event);
-    std::pair<std::int32_t, std::int32_t> ParentsOf(std::int32_t child, std::int32_t parent, int kind);
-
     // "<EVEN EV=tag>", or "<EVEN><TYPE>name</TYPE>" for the generic tag and for a type without one.
     void WriteEventStart(const EventType& type);
     // DATE, PLAC, ADDR, the citations and NOTE of an event or attribute, and "</EVEN>".
@@ -87,7 +79,8 @@ private:
     std::string WriteExternalMedia(MediaRecord& media);
 
     FamilyMap families_;
-    std::unordered_map<std::int64_t, std::pair<std::int32_t, std::int32_t>> parents_; // by child and kind
+    // Who forms a family: the choice the GEDCOM writers make.
+    FamilyPartners partners_;
 };
 
 // One GEDML export: the persons, then the families, repositories and sources.

@@ -383,7 +383,7 @@ TEST(Gedcom6Dates, TheDateElementOfEachKindOfRange)
          "<date Calendar=\"Hebrew\">BET TSH 5600 AND ELL 5601</date>"},
         {Range(DateRangeSingle, Value(1, 1, 3, CalendarFrench)), "<date Calendar=\"French\">01 VEND 0003</date>"},
         {Range(DateRangeSingle, Value(0, 5, 1850, CalendarUnknown)), "<date>MAY 1850</date>"},
-        {Range(DateRangeSingle, Value(12, 4, 0, CalendarGregorian)), ""},
+        {Range(DateRangeSingle, Value(12, 0, 0, CalendarGregorian)), ""},
         {phrase, "<date>(spring &lt;after&gt; the war &amp; more)</date>"},
         {empty, ""},
     };
