@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/text_compare.h"
 #include "report/output/chart_geometry.h"
 #include "settings/settings.h"
 
@@ -284,12 +283,7 @@ void ReportPageLayout::EndBody()
     state_.position = size_;
     if (!rendering_)
         std::stable_sort(index_.begin(), index_.end(), [](const IndexEntryAt& a, const IndexEntryAt& b) {
-            // The locale's order first; texts it takes as equal but that differ are kept apart.
-            if (const int order = platform::CompareLocaleText(a.key, b.key); order != 0)
-                return order < 0;
-            if (const int order = a.key.compare(b.key); order != 0)
-                return order < 0;
-            return a.group < b.group;
+            return IndexEntryBefore(a.key, a.group, b.key, b.group);
         });
     state_.phase = !index_.empty() && !cancelled_ && !stopped_ ? Phase::Index : Phase::Close;
 }

@@ -4,6 +4,8 @@
 #include <limits>
 #include <new>
 
+#include "platform/text_compare.h"
+
 const char* ReportDocumentCheckMessageKey(ReportDocumentCheck check)
 {
     switch (check) {
@@ -212,11 +214,26 @@ bool ReportDocumentReader::Next(ReportRecord& record)
     return true;
 }
 
+bool IndexEntryBefore(std::string_view aText, std::uint32_t aGroup, std::string_view bText, std::uint32_t bGroup)
+{
+    if (const int order = platform::CompareLocaleText(aText, bText); order != 0)
+        return order < 0;
+    if (const int order = aText.compare(bText); order != 0)
+        return order < 0;
+    return aGroup < bGroup;
+}
+
 bool ReportDocumentFile::Open(const std::string& path)
 {
     data_ = nullptr;
     size_ = 0;
     copy_.clear();
+    file_.Close();
+    if (mapped_.Open(path)) {
+        data_ = mapped_.Data();
+        size_ = mapped_.Size();
+        return true;
+    }
     platform::FileOpenOptions options;
     options.access = platform::FileAccess::Read;
     options.share = platform::FileShare::Read;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/mapped_file.h"
 #include "report/output/report_document.h"
 
 enum class ReportDocumentCheck {
@@ -97,8 +98,12 @@ private:
     int styleRecords_ = 0;
 };
 
-// A report document file opened for reading: its bytes in a read-only mapping, or read into memory where
-// the whole file cannot be mapped in one view.
+// The order of an index: the locale's order of the entries' texts first, texts it takes as equal but that
+// differ kept apart, then the group numbers. True when entry a comes before entry b.
+bool IndexEntryBefore(std::string_view aText, std::uint32_t aGroup, std::string_view bText, std::uint32_t bGroup);
+
+// A report document file opened for reading: its bytes in a read-only mapping of the whole file, or read
+// into memory where it cannot be mapped in one view.
 class ReportDocumentFile {
 public:
     // False when the file cannot be opened or read.
@@ -107,6 +112,7 @@ public:
     std::size_t Size() const { return size_; }
 
 private:
+    platform::MappedFile mapped_;
     platform::File file_;
     std::vector<std::uint8_t> copy_;
     const std::uint8_t* data_ = nullptr;

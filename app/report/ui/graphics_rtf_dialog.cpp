@@ -33,10 +33,7 @@ INT_PTR ConvertMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         auto* state = new RtfDialogState;
         state->job = reinterpret_cast<ReportPageRtfJob*>(lParam);
         SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
-        SetWindowTextA(dialog, GetLanguageText("REPORT_CONVERT2RTF"));
-        SetItemLanguageText(dialog, IDCANCEL, "BUTTON_CANCEL");
-        SendDlgItemMessageA(dialog, IDC_REPORT_PROGRESS, PBM_SETRANGE32, 0, 100);
-        CentreOnOwner(dialog);
+        StartReportProgress(dialog, "REPORT_CONVERT2RTF");
         if (!state->job->Create() || !state->job->WriteRtfPagesHead()) {
             EndDialog(dialog, ConvertPagesFailed);
             return TRUE;
@@ -86,15 +83,6 @@ INT_PTR ConvertMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-// The text of `key` with the file's path where it says "%s".
-std::string TextWithPath(const char* key, const std::string& path)
-{
-    std::string text = GetLanguageText(key);
-    if (std::size_t at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, path);
-    return text;
-}
-
 } // namespace
 
 INT_PTR CALLBACK ConvertReportPagesDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -126,7 +114,7 @@ int ConvertReportPagesToRtf(HWND owner, RtfPageBytes pages, int pageCount, int p
     // Failed, or no dialog at all: what was written is no document.
     job.Discard();
     const char* key = job.Failure() == RtfJobFailure::Create ? "REPORT_RTF_CREATEERROR" : "REPORT_RTF_WRITEERROR";
-    ShowMessageBox(owner, TextWithPath(key, job.OutputPath()).c_str(), GetLanguageText("REPORT_CONVERT2RTF"),
+    ShowMessageBox(owner, LanguageTextWithPath(key, job.OutputPath()).c_str(), GetLanguageText("REPORT_CONVERT2RTF"),
                    MB_OK | MB_ICONERROR);
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "report/output/report_document_reader.h"
 #include "report/ui/gdi_page_canvas.h"
 #include "report/ui/graphics_rtf_dialog.h"
+#include "report/ui/report_converter_dialog.h"
 #include "report/ui/report_pages.h"
 #include "report/ui/report_progress.h"
 #include "res/frame_resource.h"
@@ -34,7 +35,7 @@
 
 namespace {
 
-ReportConverters Converters;
+ReportConverters Converters = DefaultReportConverters();
 
 constexpr int LineStep = 10;     // pixels a line of scrolling moves
 constexpr DWORD StepSlice = 30;  // milliseconds of layout per step of the progress dialog

@@ -25,9 +25,9 @@ HWND OpenReportWindow(const std::string& path);
 // the end of the document, 0 when the user cancelled it.
 int FormatReportPages(HWND owner, ReportPageLayout& layout);
 
-// The converters a text report is saved with in the other formats; until they are set, a save in their
-// format writes nothing. A converter reads the document and writes the output file, and answers 1 when it
-// wrote the whole output.
+// The converters a text report is saved with in the other formats (report_converter_dialog.h's unless set
+// otherwise; a null one saves nothing). A converter reads the document and writes the output file, and
+// answers 1 when it wrote the whole output.
 using ReportDocumentConverter = int (*)(HWND owner, const char* document, const char* output);
 struct ReportConverters {
     ReportDocumentConverter rtf = nullptr;

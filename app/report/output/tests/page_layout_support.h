@@ -57,10 +57,12 @@ public:
 
     // A text run (code 4) or paragraph text (code 22) with its text and zero.
     Doc& Run(std::string_view text, std::uint8_t alignment = ReportAlignLeft, std::uint8_t code = RecordTextRun,
-             std::uint8_t size = 0, std::uint8_t style = FontNormal, std::uint32_t color = 0)
+             std::uint8_t size = 0, std::uint8_t style = FontNormal, std::uint32_t color = 0,
+             std::uint8_t styleBits = 0)
     {
         TextRunHeader run;
         run.code = code;
+        run.styleBits = styleBits;
         run.alignment = alignment;
         run.size = size;
         run.style = style;

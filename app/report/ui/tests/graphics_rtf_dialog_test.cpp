@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "report/ui/tests/progress_dialog_support.h"
 #include "res/report_resource.h"
 #include "tests/support/dialog_test_support.h"
 #include "tests/support/screenshot_pause.h"
 #include "tests/support/test_folder.h"
 
 namespace {
+
+using report_progress_test::ProgressDialog;
 
 using Bytes = std::vector<std::uint8_t>;
 using test_support::ScopedLanguage;
@@ -58,24 +61,6 @@ HENHMETAFILE PagePicture(int number)
     TextOutA(dc, 200, -200, text.c_str(), static_cast<int>(text.size()));
     Rectangle(dc, 100, -100, 2000, -2870);
     return CloseEnhMetaFile(dc);
-}
-
-BOOL CALLBACK FindProgressDialog(HWND window, LPARAM result)
-{
-    char name[16] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (std::string(name) == "#32770" && GetDlgItem(window, IDC_REPORT_PROGRESS) != nullptr) {
-        *reinterpret_cast<HWND*>(result) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND ProgressDialog()
-{
-    HWND found = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindProgressDialog, reinterpret_cast<LPARAM>(&found));
-    return found;
 }
 
 std::string TextOf(HWND window)

@@ -21,7 +21,9 @@
 #include "report/ui/scintilla_control.h"
 #include "res/frame_resource.h"
 #include "res/report_editor_resource.h"
+#include "res/report_resource.h"
 #include "settings/settings.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/dialog_driving.h"
 #include "tests/support/mdi_test_frame.h"
 #include "tests/support/message_boxes.h"
@@ -142,8 +144,12 @@ protected:
             SendMessageA(control, WM_CHAR, static_cast<unsigned char>(*c), 0);
     }
 
+    // Sends the command; a run it starts asks for its inputs, and the inputs dialog is answered with OK.
     void Command(HWND window, UINT command, LPARAM lParam = 0)
     {
+        test_support::DialogDriver inputs(
+            [](HWND dialog) { return GetDlgItem(dialog, IDC_REPORT_INPUTS_OPTIONS) != nullptr; },
+            [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
         SendMessageA(window, WM_COMMAND, command, lParam);
         test_support::PumpMessages();
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "report/ui/report_converter_dialog.h"
 #include "report/ui/report_pages.h"
 #include "ui_common/file_dialog.h"
 
@@ -369,7 +370,7 @@ TEST_F(ReportWindowTest, SavingWritesWhatTheExactExtensionAsks)
     ASSERT_EQ(ConvertedCall::calls.size(), 1u);
     EXPECT_EQ(ConvertedCall::calls[0], path_ + ">" + chosen.path);
 
-    SetReportConverters(ReportConverters());
+    SetReportConverters(DefaultReportConverters());
     SetFileDialogAnswerer(nullptr, nullptr);
 }
 

@@ -1,0 +1,60 @@
+// A text report as one HTML page with a small style sheet, and one file beside it for each picture. Text is
+// written in the document's code page, which the page declares, with the characters that HTML reserves
+// escaped. Index entries become anchors, and the index a list of links at the end. Charts are left out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "report/output/index_list.h"
+#include "report/output/report_converter.h"
+
+class HtmlReportWriter {
+public:
+    static constexpr bool IndexEntriesInRuns = false;
+
+    HtmlReportWriter(ReportOutput& out, const ReportDocumentReader& document, const ReportConverterOptions& options);
+    ~HtmlReportWriter();
+    HtmlReportWriter(const HtmlReportWriter&) = delete;
+    HtmlReportWriter& operator=(const HtmlReportWriter&) = delete;
+
+    void WriteHeader();
+    // The index list, unless the conversion was cancelled, and the trailer.
+    void Finish(bool cancelled);
+
+    // The handlers of the items (HandleItem), and the parts of the output. `paragraphs`: the runs make
+    // paragraphs of their own (at the top and in table cells), not so in a picture's caption, which stands in
+    // the picture's paragraph.
+    void WriteRuns(ConverterInput& in, bool paragraphs = true);
+    void WriteTable(ConverterInput& in);
+    void WritePicture(ConverterInput& in);
+    void WriteTitle(const TitleRecord& title);
+    void WriteIndexAnchor(const IndexEntry& entry, std::string_view text);
+    void WriteIndexEntry(const IndexEntry& entry, std::string_view text) { WriteIndexAnchor(entry, text); }
+    void WriteChart(ConverterInput& in) { in.PassOverChart(); }
+    void WriteNewLine();
+    void WriteNewPage();
+    void WriteIndexList();
+    void WriteTrailer();
+
+    // Where the n-th picture (from 1) of file type `type` goes: beside the output, named after it.
+    static std::string PicturePath(const std::string& outputPath, int number, std::string_view type);
+
+private:
+    // Report text: the characters HTML reserves as references, bytes that are no characters left out.
+    void PutText(std::string_view text);
+    void PutStyleRule(const char* selector, const ReportStyle& style, std::uint32_t color);
+    void PutRun(const TextRunHeader& run, std::string_view text);
+    void OpenParagraph();
+    void CloseParagraph();
+
+    ReportOutput& out_;
+    const ReportDocumentReader& document_;
+    ReportConverterOptions options_;
+    int pictures_ = 0;
+    // The index entries met, their texts in the document: sorted for the list at the end.
+    IndexList index_;
+    std::uint32_t indexEntries_ = 0;
+    bool paragraphOpen_ = false; // a <P> of the runs is open
+};

@@ -1,0 +1,295 @@
+#include "report/output/latex_report_writer.h"
+
+namespace {
+
+// Lines of text are broken after the first blank that brings them to this length, and in any case at the
+// second length, where the line ends in a comment so that no blank comes between the two parts.
+constexpr int BreakAtBlank = 73;
+constexpr int BreakAnyway = 113;
+
+// The bytes that inputenc's code page 1252 gives as mathematical symbols: they stand in math mode.
+bool IsMathCharacter(std::uint8_t c)
+{
+    switch (c) {
+    case 172: // not sign
+    case 177: // plus-minus
+    case 178: // superscripts two, three and one
+    case 179:
+    case 185:
+    case 181: // micro
+    case 215: // multiplication
+    case 247: // division
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::string_view LatexReportWriter::SizeCommand(std::uint8_t points)
+{
+    if (points == 0)
+        return {};
+    if (points >= 23)
+        return "\\Huge ";
+    if (points >= 19)
+        return "\\huge ";
+    if (points >= 16)
+        return "\\LARGE ";
+    if (points >= 13)
+        return "\\Large ";
+    if (points >= 11)
+        return "\\large ";
+    if (points == 10)
+        return "\\normalsize ";
+    if (points == 9)
+        return "\\small ";
+    if (points == 8)
+        return "\\footnotesize ";
+    if (points >= 6)
+        return "\\scriptsize ";
+    return "\\tiny ";
+}
+
+bool LatexReportWriter::PutEscaped(std::string_view text, bool index)
+{
+    bool wrote = false;
+    int line = 0;
+    for (const char ch : text) {
+        const auto c = static_cast<std::uint8_t>(ch);
+        if (!IsPrintableCp1252(c))
+            continue;
+        std::string_view unit(&ch, 1);
+        char math[3] = {'$', ch, '$'};
+        switch (c) {
+        case '\\':
+            unit = "\\textbackslash{}";
+            break;
+        case '~':
+            unit = "\\textasciitilde{}";
+            break;
+        case '^':
+            unit = "\\textasciicircum{}";
+            break;
+        case '$':
+            unit = "\\$";
+            break;
+        case '&':
+            unit = "\\&";
+            break;
+        case '%':
+            unit = "\\%";
+            break;
+        case '#':
+            unit = "\\#";
+            break;
+        case '_':
+            unit = "\\_";
+            break;
+        case '{':
+        case '}':
+            // An index entry is read with its braces as groups: an escaped one would unbalance them.
+            if (index)
+                continue;
+            unit = c == '{' ? "\\{" : "\\}";
+            break;
+        case '[':
+            // Never the optional argument of a line or row end before it.
+            unit = "{[}";
+            break;
+        case '*':
+            unit = "{*}";
+            break;
+        default:
+            if (IsMathCharacter(c))
+                unit = std::string_view(math, sizeof math);
+            break;
+        }
+        if (index && (c == '!' || c == '@' || c == '|' || c == '"'))
+            out_.Put('"');
+        out_.Put(unit);
+        wrote = true;
+        line += static_cast<int>(unit.size());
+        if (line >= BreakAtBlank && c == ' ') {
+            out_.Put("\r\n");
+            line = 0;
+        } else if (line >= BreakAnyway) {
+            out_.Put("%\r\n");
+            line = 0;
+        }
+    }
+    return wrote;
+}
+
+void LatexReportWriter::WritePreamble()
+{
+    out_.Put("\\documentclass[a4paper,10pt]{report}\r\n");
+    out_.Put("%LaTeX-file created by Vestrada 1.4.3\r\n");
+    // The text is in the document's code page; T1 has the glyphs of its accented letters.
+    out_.Put("\\usepackage[cp1252]{inputenc}\r\n\\usepackage[T1]{fontenc}\r\n");
+    if (document_.Header().personIndex != 0) {
+        out_.Put("\\usepackage{makeidx}\r\n\\makeindex\r\n");
+        makeIndex_ = true;
+    }
+    out_.Put("\\parindent0pt \\parskip10pt\r\n\\begin{document}\r\n");
+}
+
+void LatexReportWriter::WriteTrailer()
+{
+    if (indexUsed_ && makeIndex_)
+        out_.Put("\\printindex\r\n");
+    out_.Put("\\end{document}\r\n");
+}
+
+void LatexReportWriter::WriteRuns(ConverterInput& in, bool paragraphs)
+{
+    // Text has been written into the paragraph: a line may be ended there.
+    bool textWritten = false;
+    ReportRecord record;
+    for (;;) {
+        if (!in.AtRunItem(IndexEntriesInRuns) || !in.Next(record))
+            break;
+        switch (record.kind) {
+        case ReportRecordKind::TextRun:
+        case ReportRecordKind::Text:
+        case ReportRecordKind::ParagraphText: {
+            const bool paragraph = record.kind == ReportRecordKind::ParagraphText;
+            if (paragraph) {
+                if (paragraphOpen_)
+                    out_.Put("\r\n");
+                out_.Put("\r\n");
+            } else {
+                if (paragraphs && !paragraphOpen_)
+                    out_.Put("\r\n");
+                paragraphOpen_ = true;
+            }
+            const TextRunHeader& run = record.run;
+            const std::string_view size = SizeCommand(run.size);
+            if (!size.empty()) {
+                out_.Put('{');
+                out_.Put(size);
+            }
+            if ((run.styleBits & StyleBold) != 0)
+                out_.Put("\\textbf{");
+            if ((run.styleBits & StyleItalic) != 0)
+                out_.Put("\\textit{");
+            textWritten = PutEscaped(record.text) || textWritten;
+            if ((run.styleBits & StyleBold) != 0)
+                out_.Put('}');
+            if ((run.styleBits & StyleItalic) != 0)
+                out_.Put('}');
+            if (!size.empty())
+                out_.Put('}');
+            if (paragraph) {
+                out_.Put("\r\n");
+                paragraphOpen_ = false;
+            }
+            break;
+        }
+        case ReportRecordKind::Layout: {
+            if (record.code == RecordNewLine) {
+                // A line ends only where there is one, and more of the paragraph follows it (an index entry
+                // may stand before the text); \newline also ends a line in a table's cell, where \\ would end
+                // the row.
+                const std::uint8_t next = in.Peek();
+                if (paragraphOpen_ && textWritten &&
+                    (next == ConverterInput::TextCode || next == RecordTextRun || next == RecordIndexEntry ||
+                     next == RecordNewLine))
+                    out_.Put("\\newline\r\n");
+            } else {
+                out_.Put("\r\n\r\n");
+                textWritten = false;
+            }
+            break;
+        }
+        case ReportRecordKind::IndexEntry:
+            WriteIndexEntry(record.index, record.text);
+            break;
+        default:
+            break;
+        }
+    }
+    if (paragraphs && paragraphOpen_ && textWritten) {
+        out_.Put("\r\n");
+        paragraphOpen_ = false;
+    }
+}
+
+void LatexReportWriter::WriteTable(ConverterInput& in)
+{
+    ReportRecord record;
+    if (!in.Next(record))
+        return;
+    const TableHeader table = record.table;
+    const bool border = table.borderWidth != 0;
+    if (paragraphOpen_) {
+        out_.Put("\r\n");
+        paragraphOpen_ = false;
+    }
+    out_.Put("\r\n\\begin{tabular}{");
+    if (border)
+        out_.Put('|');
+    for (int column = 0; column < table.columns; ++column) {
+        // Tenths of a millimetre in centimetres with two decimals: 250 is p{2.50cm}.
+        const unsigned width = table.widths[column];
+        char hundredths[3] = {static_cast<char>('0' + width % 100 / 10), static_cast<char>('0' + width % 10), 0};
+        out_.Put("p{");
+        out_.PutNumber(width / 100);
+        out_.Put('.');
+        out_.Put(hundredths);
+        out_.Put("cm}");
+        if (border)
+            out_.Put('|');
+    }
+    out_.Put("}\r\n");
+    if (border)
+        out_.Put("\\hline\r\n");
+    while (in.Peek() == RecordCell) {
+        for (int column = 1; column <= table.columns && in.Peek() == RecordCell; ++column) {
+            if (!in.Next(record))
+                break;
+            WriteRuns(in, false);
+            if (column < table.columns)
+                out_.Put(" & ");
+        }
+        out_.Put(" \\\\\r\n");
+        if (border)
+            out_.Put("\\hline\r\n");
+    }
+    out_.Put("\\end{tabular}\r\n");
+    in.TakeIf(RecordTableEnd);
+    paragraphOpen_ = false;
+}
+
+void LatexReportWriter::WriteTitle(const TitleRecord& title)
+{
+    out_.Put("\\title{");
+    PutEscaped(title.title);
+    out_.Put("}\r\n");
+    if (title.firstText[0] != '\0') {
+        out_.Put("\\author{");
+        PutEscaped(title.firstText);
+        out_.Put("}\r\n");
+    }
+    out_.Put("\\maketitle\r\n");
+}
+
+void LatexReportWriter::WriteIndexEntry(const IndexEntry&, std::string_view text)
+{
+    out_.Put("\\index{");
+    PutEscaped(text, true);
+    out_.Put("} ");
+    indexUsed_ = true;
+}
+
+void LatexReportWriter::WriteNewLine()
+{
+    // Between paragraphs there is no line to end: an empty one is made.
+    out_.Put("\\mbox{}\\newline\r\n");
+}
+
+void LatexReportWriter::WriteNewPage()
+{
+    out_.Put("\\newpage\r\n");
+}

@@ -1,0 +1,46 @@
+// A text report as a LaTeX source of the report class: runs with size groups, bold and italic, tables as
+// tabular environments with paragraph columns, a title block, and index entries for makeidx. The text keeps
+// the document's code page, which the source declares to inputenc, with LaTeX's special characters escaped.
+// Pictures and charts are left out.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "report/output/report_converter.h"
+
+class LatexReportWriter {
+public:
+    static constexpr bool IndexEntriesInRuns = true;
+
+    LatexReportWriter(ReportOutput& out, const ReportDocumentReader& document) : out_(out), document_(document) {}
+
+    void WriteHeader() { WritePreamble(); }
+    void Finish(bool) { WriteTrailer(); }
+
+    // The handlers of the items (HandleItem), and the parts of the output. `paragraphs`: the runs make
+    // paragraphs of their own (at the top), not so in table cells.
+    void WritePreamble();
+    void WriteRuns(ConverterInput& in, bool paragraphs = true);
+    void WriteTable(ConverterInput& in);
+    void WriteTitle(const TitleRecord& title);
+    void WriteIndexEntry(const IndexEntry& entry, std::string_view text);
+    void WritePicture(ConverterInput& in) { in.PassOverPicture(); }
+    void WriteChart(ConverterInput& in) { in.PassOverChart(); }
+    void WriteNewLine();
+    void WriteNewPage();
+    void WriteTrailer();
+
+    // The size command of a run's size in points; none for 0.
+    static std::string_view SizeCommand(std::uint8_t points);
+
+private:
+    // Report text with LaTeX's special characters escaped and lines broken; true when anything was written.
+    bool PutEscaped(std::string_view text, bool index = false);
+
+    ReportOutput& out_;
+    const ReportDocumentReader& document_;
+    bool makeIndex_ = false;  // makeidx is loaded
+    bool indexUsed_ = false;
+    bool paragraphOpen_ = false;
+};

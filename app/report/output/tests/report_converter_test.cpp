@@ -1,0 +1,610 @@
+// The converters of text reports into HTML, LaTeX, RTF and plain text: what each writes for the records of a
+// document, and what the conversion does when a write fails or the user cancels.
+#include "report/output/report_converter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/file.h"
+#include "report/output/html_report_writer.h"
+#include "report/output/index_list.h"
+#include "report/output/latex_report_writer.h"
+#include "report/output/tests/page_layout_support.h"
+#include "tests/support/test_folder.h"
+
+namespace {
+
+using layout_test::Bytes;
+using layout_test::Doc;
+
+std::string Convert(ReportFormat format, const Bytes& document, ReportConverterOptions options = {})
+{
+    StringOutputSink sink;
+    ReportConverter converter(format, document.data(), document.size(), sink, std::move(options));
+    EXPECT_TRUE(converter.Run());
+    return sink.text;
+}
+
+// The output between the header and the trailer that an empty document gives.
+std::string Body(ReportFormat format, const Bytes& document, ReportConverterOptions options = {})
+{
+    const std::string empty = Convert(format, Doc().End());
+    const std::string whole = Convert(format, document, std::move(options));
+    // The header is what the empty document writes up to its body; the trailer what follows.
+    const std::string_view opening = format == ReportFormat::Html    ? "<BODY>\r\n"
+                                     : format == ReportFormat::Latex ? "\\begin{document}\r\n"
+                                     : format == ReportFormat::Rtf   ? "Vestrada 1.4.3}}\r\n"
+                                                                     : "";
+    const std::size_t start = opening.empty() ? 0 : whole.find(opening) + opening.size();
+    const std::size_t emptyStart = opening.empty() ? 0 : empty.find(opening) + opening.size();
+    const std::string trailer = empty.substr(emptyStart);
+    EXPECT_GE(whole.size(), start + trailer.size());
+    EXPECT_EQ(whole.substr(whole.size() - trailer.size()), trailer);
+    return whole.substr(start, whole.size() - trailer.size() - start);
+}
+
+TableHeader TwoColumns(std::uint16_t first = 300, std::uint16_t second = 600, std::uint8_t border = 0)
+{
+    TableHeader table;
+    table.columns = 2;
+    table.widths[0] = first;
+    table.widths[1] = second;
+    table.borderWidth = border;
+    return table;
+}
+
+Bytes TwoByTwo(const TableHeader& table = TwoColumns())
+{
+    return Doc().Table(table).Cell("a").Cell("b").Cell("c").Cell("d").Code(RecordTableEnd).End();
+}
+
+TitleRecord Title(const char* title, const char* first = "", const char* second = "")
+{
+    TitleRecord record;
+    std::strcpy(record.title, title);
+    std::strcpy(record.firstText, first);
+    std::strcpy(record.secondText, second);
+    return record;
+}
+
+// Text
+
+TEST(TextReportWriter, ParagraphsAndTablesAsTheExamplesShow)
+{
+    EXPECT_EQ(Convert(ReportFormat::Text, Doc().Paragraph("A").Paragraph("B").End()), "A\r\n\r\nB\r\n\r\n");
+    EXPECT_EQ(Convert(ReportFormat::Text, TwoByTwo()), "\r\na; b\r\nc; d\r\n\r\n\r\n");
+    EXPECT_EQ(Convert(ReportFormat::Text, Doc().End()), "");
+}
+
+TEST(TextReportWriter, RunsBreaksAndParagraphs)
+{
+    struct Case {
+        const char* name;
+        Bytes document;
+        std::string expected;
+    } cases[] = {
+        {"runs continue the line", Doc().Run("one ").Run("two").End(), "one two"},
+        {"paragraph after runs", Doc().Run("run").Paragraph("par").End(), "run\r\n\r\npar\r\n\r\n"},
+        {"new line and paragraph", Doc().Run("a").Code(RecordNewLine).Run("b").Code(RecordNewParagraph).Run("c").End(),
+         "a\r\nb\r\n\r\nc"},
+        // A printed string with a carriage return: the text after it has no run header of its own.
+        {"text after a carriage return", Doc().Run("ab").Code(RecordNewParagraph).Text("cd").Code(0).End(),
+         "ab\r\n\r\ncd"},
+        {"text after a line break inside the string", Doc().Run("ab\x0B" "cd\x0E" "ef").End(), "ab\r\ncd\r\n\r\nef"},
+        {"new page, index and unknown codes leave nothing",
+         Doc().Run("a").Code(RecordNewPage).Index("key", 0).Code(7).Code(13).Run("b").End(), "ab"},
+        {"new line at the top", Doc().Code(RecordNewLine).Run("a").End(), "\r\na"},
+        {"a tab inside a text is no text", Doc().Run("a\tb").End(), "ab"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Convert(ReportFormat::Text, c.document), c.expected) << c.name;
+}
+
+TEST(TextReportWriter, TitleInCapitalsAndPicturesAndChartsLeftOut)
+{
+    const std::string seventy(70, 'x');
+    std::string expected(63, 'X');
+    expected += "\r\n\r\nOWNER \xE9T\xE9\r\n\r\n\r\n(c) 2024\r\n\r\n\r\n";
+    EXPECT_EQ(Convert(ReportFormat::Text, Doc().Title(Title(seventy.c_str(), "Owner \xE9t\xE9", "(c) 2024")).End()),
+              expected);
+
+    PictureHeader picture;
+    ChartHeader chart;
+    chart.points = 1;
+    ChartPoint point;
+    std::strcpy(point.label, "1900");
+    point.value = 3;
+    Doc doc;
+    doc.Run("before ").Picture(picture, "png", Bytes{1, 2, 3, 4}).Run("caption").Code(RecordPictureEnd);
+    doc.Chart(chart, {point}).Run("after");
+    EXPECT_EQ(Convert(ReportFormat::Text, doc.End()), "before after");
+}
+
+// HTML
+
+TEST(HtmlReportWriter, ARunWithItsStyleBits)
+{
+    EXPECT_EQ(Body(ReportFormat::Html, Doc().Run("Hi", ReportAlignLeft, RecordTextRun, 0, FontNormal, 0, 3).End()),
+              "<P><B><I>Hi</I></B></P>\r\n");
+    EXPECT_EQ(Body(ReportFormat::Html, Doc().Run("x", ReportAlignLeft, RecordTextRun, 0, FontNormal, 0, 12).End()),
+              "<P><U><S>x</S></U></P>\r\n");
+}
+
+TEST(HtmlReportWriter, HeaderDeclaresTheCharacterSetAndTheStyles)
+{
+    ReportConverterOptions options;
+    options.titleColor = 0x000000FF;
+    const std::string html = Convert(ReportFormat::Html, Doc().End(), options);
+    EXPECT_EQ(html.find("<!-- HTML-file generated by Vestrada 1.4.3 -->\r\n<!DOCTYPE html>\r\n<HTML>\r\n"), 0u);
+    EXPECT_NE(html.find("charset=windows-1252"), std::string::npos);
+    EXPECT_NE(html.find("H1 {font-family: \"Arial\"; font-style: normal; font-weight: normal; font-size: 24pt; "
+                        "color: #FF0000; text-decoration: none}\r\n"),
+              std::string::npos);
+    EXPECT_NE(html.find("P.pic {font-family: \"Arial\""), std::string::npos);
+    const std::string trailer = "</BODY>\r\n</HTML>\r\n\r\n";
+    EXPECT_EQ(html.substr(html.size() - trailer.size()), trailer);
+}
+
+TEST(HtmlReportWriter, TextIsEscapedAndNeverCut)
+{
+    EXPECT_EQ(Body(ReportFormat::Html, Doc().Run("a<b> & \xE9\x81\x1F").End()), "<P>a&lt;b&gt; &amp; \xE9</P>\r\n");
+    const std::string longTitle = std::string(120, 'T') + "<&>";
+    const std::string html = Body(ReportFormat::Html, Doc().Title(Title(longTitle.c_str(), "", "Rights & more")).End());
+    EXPECT_EQ(html, "<H1>" + std::string(120, 'T') + "&lt;&amp;&gt;</H1>\r\n<P>Rights &amp; more</P>\r\n");
+}
+
+TEST(HtmlReportWriter, RunSequences)
+{
+    struct Case {
+        const char* name;
+        Bytes document;
+        std::string expected;
+    } cases[] = {
+        {"paragraph texts", Doc().Paragraph("A").Paragraph("").End(), "<P>A</P>\r\n<P></P>\r\n"},
+        {"empty run writes no tags", Doc().Run("", ReportAlignLeft, RecordTextRun, 0, FontNormal, 0, 1).End(),
+         "<P></P>\r\n"},
+        {"line and paragraph breaks",
+         Doc().Run("a").Code(RecordNewLine).Run("b").Code(RecordNewParagraph).Run("c").End(),
+         "<P>a<BR>b</P>\r\n<P>c</P>\r\n"},
+        {"bare text keeps the run's style",
+         Doc().Run("ab", ReportAlignLeft, RecordTextRun, 0, FontNormal, 0, 1).Code(RecordNewParagraph).Text("cd").Code(0).End(),
+         "<P><B>ab</B></P>\r\n<P><B>cd</B></P>\r\n"},
+        {"new page between runs", Doc().Run("a").Code(RecordNewPage).Run("b").End(), "<P>a</P>\r\n<HR>\r\n<P>b</P>\r\n"},
+        {"new line at the top", Doc().Code(RecordNewLine).End(), "<BR>\r\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Body(ReportFormat::Html, c.document), c.expected) << c.name;
+}
+
+TEST(HtmlReportWriter, Tables)
+{
+    TableHeader table = TwoColumns(300, 601, 2);
+    table.alignment = ReportAlignRight;
+    const Bytes doc = Doc().Table(table).Cell("x", 0x000000FF, ReportAlignRight).Cell("y").Code(RecordTableEnd).End();
+    EXPECT_EQ(Body(ReportFormat::Html, doc),
+              "<TABLE align=\"right\" border=\"2\"><COL width=\"100\"><COL width=\"200\">"
+              "<TR><TD valign=top align=right bgcolor=#FF0000><P>x</P>\r\n</TD><TD valign=top align=left><P>y</P>\r\n</TD>"
+              "</TR>\r\n</TABLE>\r\n<BR clear=\"all\">");
+}
+
+TEST(HtmlReportWriter, PicturesGoToFilesBesideThePage)
+{
+    const std::filesystem::path folder = test_support::ClaimTestFolder();
+    const std::string output = (folder / "out.htm").string();
+    {
+        std::ofstream old(folder / "out1.png");
+        old << "an older file";
+    }
+    PictureHeader picture;
+    picture.alignment = ReportAlignLeft;
+    Doc doc;
+    doc.Picture(picture, "png", Bytes{1, 2, 3}).Run("A & B").Code(RecordPictureEnd);
+    doc.Picture(picture, "png", Bytes{4, 5}).Code(RecordPictureEnd).Run("after");
+    ReportConverterOptions options;
+    options.outputPath = output;
+    EXPECT_EQ(Body(ReportFormat::Html, doc.End(), options),
+              "<P class=pic align=\"left\"><IMG src=\"out1.png\"><BR>A &amp; B</P>\r\n"
+              "<P class=pic align=\"left\"><IMG src=\"out2.png\"></P>\r\n<P>after</P>\r\n");
+    const auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(read(folder / "out1.png"), std::string("\x01\x02\x03", 3));
+    EXPECT_EQ(read(folder / "out2.png"), std::string("\x04\x05", 2));
+    std::filesystem::remove_all(folder);
+
+    EXPECT_EQ(HtmlReportWriter::PicturePath("C:\\my.reports\\fam.htm", 1, "png"), "C:\\my.reports\\fam1.png");
+    EXPECT_EQ(HtmlReportWriter::PicturePath("C:\\my.reports\\fam", 2, "jpg"), "C:\\my.reports\\fam2.jpg");
+    // A type that names a folder names nothing but a file beside the page.
+    EXPECT_EQ(HtmlReportWriter::PicturePath("/tmp/fam.htm", 3, "../x"), "/tmp/fam3.x");
+    EXPECT_EQ(HtmlReportWriter::PicturePath("/tmp/fam.htm", 4, ""), "/tmp/fam4.dat");
+}
+
+TEST(HtmlReportWriter, IndexLinesPerTextAndGroup)
+{
+    Doc doc;
+    doc.Index("Smith", 0).Run("one").Index("Jones", 0).Run("two").Index("Smith", 0).Index("Smith", 7);
+    doc.Index("Brown", 0).Index("Smith", 0);
+    const std::string html = Body(ReportFormat::Html, doc.End());
+    const std::size_t list = html.find("<HR>\r\n");
+    ASSERT_NE(list, std::string::npos);
+    EXPECT_EQ(html.substr(list), "<HR>\r\n"
+                                 "<A href=\"#P5\">Brown</A><BR>\r\n"
+                                 "<A href=\"#P2\">Jones</A><BR>\r\n"
+                                 "<A href=\"#P1\">Smith</A>, <A href=\"#P3\">2</A>, <A href=\"#P6\">3</A><BR>\r\n"
+                                 "<A href=\"#P4\">Smith</A><BR>\r\n");
+    EXPECT_EQ(html.find("<A name=\"P1\"></A><P>one</P>\r\n<A name=\"P2\"></A>"), 0u);
+}
+
+TEST(IndexList, ChunksSortedApartAreMergedIntoTheIndexOrder)
+{
+    // Texts the locale takes as equal (case) stay apart, then groups, then the order they came in.
+    const std::vector<std::string> texts = {"smith", "Brown", "Smith", "adams", "Smith", "brown", "Smith", "Zorn",
+                                            "Adams", "smith", "Kennedy", "Brown", "Kennedy", "Smith"};
+    for (std::size_t chunk : {std::size_t{3}, std::size_t{1000}}) {
+        IndexList list(chunk);
+        std::vector<IndexList::Entry> expected;
+        std::uint32_t anchor = 0;
+        for (const std::string& text : texts) {
+            const std::uint32_t group = text == "Smith" && anchor % 2 == 0 ? 1 : 0;
+            list.Add(text, group, ++anchor);
+            expected.push_back({text, group, anchor});
+        }
+        std::stable_sort(expected.begin(), expected.end(), [](const IndexList::Entry& a, const IndexList::Entry& b) {
+            return IndexEntryBefore(a.text, a.group, b.text, b.group);
+        });
+        EXPECT_TRUE(list.Sort());
+        IndexList::Entry entry;
+        for (const IndexList::Entry& wanted : expected) {
+            ASSERT_TRUE(list.Next(entry)) << chunk;
+            EXPECT_EQ(entry.text, wanted.text) << chunk;
+            EXPECT_EQ(entry.group, wanted.group) << chunk;
+            EXPECT_EQ(entry.anchor, wanted.anchor) << chunk;
+        }
+        EXPECT_FALSE(list.Next(entry));
+    }
+}
+
+// LaTeX
+
+TEST(LatexReportWriter, SpecialCharactersAreEscaped)
+{
+    struct Case {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"50% & more", "50\\% \\& more"},
+        {"a\\b~c^d", "a\\textbackslash{}b\\textasciitilde{}c\\textasciicircum{}d"},
+        {"$#_{}", "\\$\\#\\_\\{\\}"},
+        {"[1] *", "{[}1] {*}"},
+        // The code page's characters stay themselves; the mathematical ones stand in math mode, and bytes
+        // the code page leaves undefined are dropped.
+        {"\xE9\x80\x96\x81\x9D", "\xE9\x80\x96"},
+        {"\xB1\xD7", "$\xB1$$\xD7$"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Body(ReportFormat::Latex, Doc().Run(c.text).End()), std::string("\r\n") + c.expected + "\r\n")
+            << c.text;
+}
+
+TEST(LatexReportWriter, PreambleAndTrailer)
+{
+    ReportDocumentHeader header;
+    EXPECT_EQ(Convert(ReportFormat::Latex, Doc(header).End()),
+              "\\documentclass[a4paper,10pt]{report}\r\n%LaTeX-file created by Vestrada 1.4.3\r\n"
+              "\\usepackage[cp1252]{inputenc}\r\n\\usepackage[T1]{fontenc}\r\n"
+              "\\parindent0pt \\parskip10pt\r\n\\begin{document}\r\n\\end{document}\r\n");
+    // Index entries without makeidx never ask for an index that no package defines.
+    const std::string withoutIndex = Convert(ReportFormat::Latex, Doc(header).Index("Kennedy", 0).End());
+    EXPECT_NE(withoutIndex.find("\\index{Kennedy} "), std::string::npos);
+    EXPECT_EQ(withoutIndex.find("\\printindex"), std::string::npos);
+    header.personIndex = 1;
+    const std::string withIndex = Convert(ReportFormat::Latex, Doc(header).Index("O'Brien & \"Sons\"!", 0).End());
+    EXPECT_NE(withIndex.find("\\usepackage{makeidx}\r\n\\makeindex\r\n"), std::string::npos);
+    EXPECT_NE(withIndex.find("\\index{O'Brien \\& \"\"Sons\"\"\"!} "), std::string::npos);
+    EXPECT_NE(withIndex.find("\\printindex\r\n\\end{document}\r\n"), std::string::npos);
+}
+
+TEST(LatexReportWriter, RunsSizesAndBreaks)
+{
+    struct Case {
+        const char* name;
+        Bytes document;
+        std::string expected;
+    } cases[] = {
+        {"size 12 bold", Doc().Run("x", ReportAlignLeft, RecordTextRun, 12, FontNormal, 0, 1).End(),
+         "\r\n{\\large \\textbf{x}}\r\n"},
+        {"empty run keeps its groups", Doc().Run("", ReportAlignLeft, RecordTextRun, 30, FontNormal, 0, 3).End(),
+         "\r\n{\\Huge \\textbf{\\textit{}}}"},
+        {"line break before text", Doc().Run("a").Code(RecordNewLine).Run("b").End(), "\r\na\\newline\r\nb\r\n"},
+        {"line breaks of a list with index entries",
+         Doc().Index("K", 0).Run("a").Code(RecordNewLine).Index("L", 0).Run("b").Code(RecordNewLine).End(),
+         "\\index{K} \r\na\\newline\r\n\\index{L} b\r\n"},
+        {"no line break at the end", Doc().Run("a").Code(RecordNewLine).Code(RecordNewPage).End(),
+         "\r\na\r\n\\newpage\r\n"},
+        {"no line break right after a paragraph break",
+         Doc().Run("a").Code(RecordNewParagraph).Code(RecordNewLine).Run("b").End(), "\r\na\r\n\r\nb\r\n"},
+        {"new line at the top makes an empty line", Doc().Code(RecordNewLine).End(), "\\mbox{}\\newline\r\n"},
+        {"paragraph texts", Doc().Paragraph("A").Paragraph("B").End(), "\r\nA\r\n\r\nB\r\n"},
+        {"bare text keeps the run's size",
+         Doc().Run("ab", ReportAlignLeft, RecordTextRun, 9).Code(RecordNewParagraph).Text("cd").Code(0).End(),
+         "\r\n{\\small ab}\r\n\r\n{\\small cd}\r\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Body(ReportFormat::Latex, c.document), c.expected) << c.name;
+}
+
+TEST(LatexReportWriter, LongLinesBreakAtABlankOrWithAComment)
+{
+    const std::string words = std::string(70, 'a') + " bbbb " + std::string(120, 'c');
+    const std::string latex = Body(ReportFormat::Latex, Doc().Run(words).End());
+    EXPECT_EQ(latex, "\r\n" + std::string(70, 'a') + " bbbb \r\n" + std::string(113, 'c') + "%\r\n" +
+                         std::string(7, 'c') + "\r\n");
+}
+
+TEST(LatexReportWriter, TablesTitleAndIndex)
+{
+    EXPECT_EQ(Body(ReportFormat::Latex, TwoByTwo(TwoColumns(250, 1005, 1))),
+              "\r\n\\begin{tabular}{|p{2.50cm}|p{10.05cm}|}\r\n\\hline\r\na & b \\\\\r\n\\hline\r\nc & d \\\\\r\n"
+              "\\hline\r\n\\end{tabular}\r\n");
+    EXPECT_EQ(Body(ReportFormat::Latex, TwoByTwo(TwoColumns(250, 1005, 0))),
+              "\r\n\\begin{tabular}{p{2.50cm}p{10.05cm}}\r\na & b \\\\\r\nc & d \\\\\r\n\\end{tabular}\r\n");
+    // Every column of the widest table is in its specification.
+    TableHeader wide;
+    wide.columns = TableColumnCapacity;
+    wide.borderWidth = 1;
+    for (int n = 0; n < TableColumnCapacity; ++n)
+        wide.widths[n] = 9999;
+    const std::string latex = Body(ReportFormat::Latex, Doc().Table(wide).Code(RecordTableEnd).End());
+    std::string columns = "|";
+    for (int n = 0; n < TableColumnCapacity; ++n)
+        columns += "p{99.99cm}|";
+    EXPECT_NE(latex.find("\\begin{tabular}{" + columns + "}\r\n"), std::string::npos);
+
+    EXPECT_EQ(Body(ReportFormat::Latex, Doc().Title(Title("100% Kennedy", "Smith & Co", "ignored")).End()),
+              "\\title{100\\% Kennedy}\r\n\\author{Smith \\& Co}\r\n\\maketitle\r\n");
+}
+
+// RTF
+
+TEST(RtfReportWriter, HeaderFontsAndFooter)
+{
+    ReportDocumentHeader header;
+    const std::string plain = Convert(ReportFormat::Rtf, Doc(header).End());
+    EXPECT_EQ(plain, "{\\rtf1\\ansi\r\n\\deff0{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil Arial;}{\\f2\\fnil Arial;}"
+                     "{\\f3\\fnil Arial;}{\\f4\\fnil Arial;}{\\f5\\fnil Arial;}{\\f6\\fnil Arial;}}"
+                     "{\\info{\\author Vestrada 1.4.3}}\r\n}\r\n");
+    header.pageNumbering = 1;
+    for (const auto& [alignment, word] : {std::pair{0, "\\qc "}, {1, "\\qr "}, {2, "\\ql "}}) {
+        header.pageNumberAlignment = static_cast<std::uint16_t>(alignment);
+        EXPECT_NE(Convert(ReportFormat::Rtf, Doc(header).End())
+                      .find(std::string("{\\footer \\pard\\plain ") + word +
+                            "\\li0\\ri0{\\field {\\*\\fldinst PAGE }{\\fldrslt 1}}\\par}\r\n"),
+                  std::string::npos)
+            << alignment;
+    }
+}
+
+TEST(RtfReportWriter, RunsAreEscaped)
+{
+    EXPECT_EQ(Body(ReportFormat::Rtf, Doc().Run("a\\b{c}\xE9").End()),
+              "\\par \\pard \\ql \\ql {\\f0\\fs24 a\\\\b\\{c\\}\\'e9}");
+    EXPECT_EQ(Body(ReportFormat::Rtf, Doc().Run("H", ReportAlignRight, RecordTextRun, 0, FontHeading1, 0, 5).End()),
+              "\\par \\pard \\ql \\qr {\\f3\\fs24 {\\b {\\ul H}}}");
+    EXPECT_EQ(Body(ReportFormat::Rtf, Doc().Paragraph("P").Run("r").End()),
+              "\\par \\pard \\ql \\ql {\\f0\\fs24 P}\r\n\\par \\pard \\ql \\ql {\\f0\\fs24 r}");
+    EXPECT_EQ(Body(ReportFormat::Rtf, Doc().Title(Title("A {b}", "\xC9", "")).End()),
+              "\\line\\line\\line\\line\\line\\line\\line\\line\\line\\line\\line\\line\\line\\line\\line\\line\\line"
+              "\\line\\par\\qc{\\fs48\\b A \\{b\\}}\\par\\qc{\\fs36\\b \\'c9}\\par\\pard\\pagebb ");
+}
+
+TEST(RtfReportWriter, TablesInTwips)
+{
+    TableHeader table = TwoColumns(254, 508, 0);
+    table.topMargin = 2000000000; // twips beyond 32 bits
+    const std::string rtf = Body(ReportFormat::Rtf, Doc().Table(table).Cell("a").Cell("b").Code(RecordTableEnd).End());
+    EXPECT_EQ(rtf, "\\par\\pard\r\n{\\trowd\\trql \\trpaddt11338582677\\trpaddb0\\trpaddl0\\trpaddr0"
+                   "\\trpaddfl3\\trpaddft3\\trpaddfb3\\trpaddfr3\\cellx1440 \\cellx4320 "
+                   "\\pard\\intbl \\ql {\\f0\\fs24 a}\\cell \\pard\\intbl \\ql {\\f0\\fs24 b}\\cell \\row\r\n}\r\n");
+    const std::string after =
+        Body(ReportFormat::Rtf, Doc().Table(TwoColumns()).Cell("a").Code(RecordTableEnd).Run("after").End());
+    EXPECT_EQ(after.substr(after.find("\\row\r\n}\r\n")), "\\row\r\n}\r\n\\par \\pard \\ql \\ql {\\f0\\fs24 after}");
+    const std::string bordered = Body(ReportFormat::Rtf, TwoByTwo(TwoColumns(254, 508, 1)));
+    EXPECT_NE(bordered.find("\\trbrdrt\\brdrs\\brdrw5 "), std::string::npos);
+    EXPECT_NE(bordered.find("\\clbrdrr\\brdrs\\brdrw5 \\cellx4320 "), std::string::npos);
+}
+
+TEST(RtfReportWriter, PicturesChartsAndIndex)
+{
+    PictureHeader picture;
+    picture.largestWidth = 500;
+    picture.largestHeight = 400;
+    Bytes image(65, 0xAB);
+    const std::string rtf = Body(ReportFormat::Rtf, Doc().Picture(picture, "PNG", image).Code(RecordPictureEnd).End());
+    EXPECT_EQ(rtf, "\\par \\pard \\qc {\\*\\shppict {\\pict \\pngblip \\picw500 \\pich400 " + [] {
+        std::string hex;
+        for (int n = 0; n < 64; ++n)
+            hex += "ab";
+        return hex + "\r\nab\r\n";
+    }() + "}}\r\n");
+    EXPECT_EQ(Body(ReportFormat::Rtf, Doc().Picture(picture, "gif", image).Run("cap").Code(RecordPictureEnd).End()), "");
+
+    ChartHeader chart;
+    chart.width = 254;
+    chart.height = 127;
+    ChartPoint point;
+    std::strcpy(point.label, "1900");
+    point.value = 5;
+    const Bytes charted = Doc().Chart(chart, {point, point}).End();
+    EXPECT_EQ(Body(ReportFormat::Rtf, charted), "");
+    int values = -1;
+    ReportConverterOptions options;
+    options.chartPicture = [&values](const Chart& drawn, const ReportStyle&, std::vector<std::uint8_t>& emf) {
+        values = drawn.Count();
+        emf = {0x01, 0xFE};
+        return true;
+    };
+    EXPECT_EQ(Body(ReportFormat::Rtf, charted, options),
+              "\\par \\pard \\qc {\\*\\shppict {\\pict\\emfblip \\picwgoal1440\\pichgoal720 01fe\r\n}}\r\n");
+    EXPECT_EQ(values, 2);
+
+    const std::string indexed = Convert(ReportFormat::Rtf, Doc().Run("x").Index("K{1}", 0, 12).Index("L", 0).End());
+    EXPECT_NE(indexed.find("{\\v\\xe K\\{1\\}{\\txe 12}}\r\n{\\v\\xe L}\r\n"), std::string::npos);
+    EXPECT_NE(indexed.find("\\page {\\field {\\*\\fldinst INDEX }{\\fldrslt INDEX - Update this field!}}\r\n}\r\n"),
+              std::string::npos);
+}
+
+// The conversion
+
+// A sink that fails once it has taken `room` bytes.
+class FullDisk : public ReportOutputSink {
+public:
+    explicit FullDisk(std::size_t room) : room_(room) {}
+    bool Write(const char*, std::size_t length) override
+    {
+        if (length > room_)
+            return false;
+        room_ -= length;
+        return true;
+    }
+
+private:
+    std::size_t room_;
+};
+
+TEST(ReportConverter, AWriteErrorStopsTheConversion)
+{
+    Doc doc;
+    for (int n = 0; n < 20000; ++n)
+        doc.Run("Some text of the report ").Code(RecordNewLine);
+    const Bytes document = doc.End();
+    FullDisk disk(100000);
+    ReportConverter converter(ReportFormat::Text, document.data(), document.size(), disk, {});
+    ASSERT_EQ(converter.Start(), ReportDocumentCheck::Valid);
+    int steps = 0;
+    while (converter.Step(1))
+        ++steps;
+    EXPECT_TRUE(converter.Failed());
+    EXPECT_LT(converter.Percent(), 100);
+    EXPECT_FALSE(converter.Finish());
+}
+
+TEST(ReportConverter, ProgressOfALargeDocument)
+{
+    // Beyond 21 MB, position x 100 no longer fits in 32 bits.
+    const std::string text(22u << 20, 'x');
+    const Bytes document = Doc().Run(text).Code(RecordNewPage).Run(text).End();
+    FullDisk sink(std::size_t{1} << 30);
+    ReportConverter converter(ReportFormat::Text, document.data(), document.size(), sink, {});
+    ASSERT_EQ(converter.Start(), ReportDocumentCheck::Valid);
+    EXPECT_EQ(converter.Percent(), 0);
+    EXPECT_TRUE(converter.Step(1));
+    EXPECT_EQ(converter.Percent(), 50);
+    EXPECT_TRUE(converter.Step(1));
+    EXPECT_FALSE(converter.Step(1));
+    EXPECT_EQ(converter.Percent(), 99); // the three zeros that end the body stay unread
+}
+
+TEST(ReportConverter, CancelKeepsTheTrailerAndLeavesOutTheIndex)
+{
+    Doc doc;
+    doc.Index("Kennedy", 0).Run("first").Code(RecordNewPage).Run("second");
+    const Bytes document = doc.End();
+    StringOutputSink sink;
+    ReportConverter converter(ReportFormat::Html, document.data(), document.size(), sink, {});
+    ASSERT_EQ(converter.Start(), ReportDocumentCheck::Valid);
+    EXPECT_TRUE(converter.Step(2));
+    converter.Cancel();
+    EXPECT_FALSE(converter.Step(1));
+    EXPECT_TRUE(converter.Finish());
+    EXPECT_TRUE(converter.Cancelled());
+    EXPECT_NE(sink.text.find("<P>first</P>\r\n</BODY>\r\n</HTML>\r\n\r\n"), std::string::npos);
+    EXPECT_EQ(sink.text.find("second"), std::string::npos);
+    EXPECT_EQ(sink.text.find("href"), std::string::npos);
+}
+
+TEST(ReportConverter, ADocumentCutShortIsConvertedAsFarAsItReads)
+{
+    Doc doc;
+    doc.Run("whole").Table(TwoColumns()).Cell("cut");
+    Bytes cut = doc.Cut();
+    cut.resize(cut.size() - 2);
+    EXPECT_EQ(Convert(ReportFormat::Text, cut), "whole\r\n\r\n\r\n\r\n");
+    Bytes notADocument(400, 'x');
+    StringOutputSink sink;
+    ReportConverter converter(ReportFormat::Rtf, notADocument.data(), notADocument.size(), sink, {});
+    EXPECT_EQ(converter.Start(), ReportDocumentCheck::UnknownFormat);
+    EXPECT_FALSE(converter.Step(1));
+    EXPECT_EQ(sink.text, "");
+}
+
+class ReportConversionTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        platform::SetFileFault(platform::FileFaultMode::Off, 0);
+        std::filesystem::remove_all(folder_);
+    }
+    std::string Write(const Bytes& bytes, const char* name)
+    {
+        const std::string path = (folder_ / name).string();
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+    std::filesystem::path folder_ = test_support::ClaimTestFolder();
+};
+
+TEST_F(ReportConversionTest, WritesTheFileAndRemovesItWhenAWriteFails)
+{
+    Doc doc;
+    for (int n = 0; n < 20000; ++n)
+        doc.Paragraph("A paragraph of the report");
+    const std::string document = Write(doc.End(), "report.ves");
+    const std::string output = (folder_ / "report.txt").string();
+
+    ReportConversion whole(ReportFormat::Text, document, output, {});
+    ASSERT_TRUE(whole.Start());
+    while (whole.Step(100)) {
+    }
+    EXPECT_EQ(whole.Percent(), 99);
+    EXPECT_TRUE(whole.Finish());
+    EXPECT_EQ(std::filesystem::file_size(output), 20000u * 29);
+
+    platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, 3);
+    ReportConversion failing(ReportFormat::Text, document, output, {});
+    ASSERT_TRUE(failing.Start());
+    while (failing.Step(100)) {
+    }
+    EXPECT_FALSE(failing.Finish());
+    EXPECT_EQ(failing.FailureOf(), ReportConversion::Failure::Write);
+    EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+TEST_F(ReportConversionTest, ADocumentThatIsNoneReplacesNothing)
+{
+    const std::string document = Write(Bytes(100, 'x'), "report.ves");
+    const std::string output = Write(Bytes{'k', 'e', 'e', 'p'}, "kept.rtf");
+    ReportConversion conversion(ReportFormat::Rtf, document, output, {});
+    EXPECT_FALSE(conversion.Start());
+    EXPECT_EQ(conversion.FailureOf(), ReportConversion::Failure::Document);
+    EXPECT_EQ(std::filesystem::file_size(output), 4u);
+
+    ReportConversion missing(ReportFormat::Rtf, (folder_ / "none.ves").string(), output, {});
+    EXPECT_FALSE(missing.Start());
+    EXPECT_EQ(missing.FailureOf(), ReportConversion::Failure::Open);
+    EXPECT_NE(missing.SystemError(), 0u);
+
+    ReportConversion uncreatable(ReportFormat::Rtf, Write(Doc().End(), "empty.ves"),
+                                 (folder_ / "no folder" / "x.rtf").string(), {});
+    EXPECT_FALSE(uncreatable.Start());
+    EXPECT_EQ(uncreatable.FailureOf(), ReportConversion::Failure::Create);
+    EXPECT_NE(uncreatable.SystemError(), 0u);
+}
+
+} // namespace

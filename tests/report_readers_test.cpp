@@ -1,0 +1,407 @@
+// Reports over the demonstration database converted to HTML, LaTeX, RTF and text, each output read by the
+// program that readers use for it: an HTML5 parser (html5lib) finds no error and Chromium draws the page as
+// stored; pdflatex compiles the LaTeX without an error into as many pages as stored; LibreOffice reads the
+// RTF and finds the report's text in it; the text is as stored, byte for byte. scripts/setup installs the
+// readers.
+//
+// The stored results are in tests/report_readers/; after a deliberate change of the output, run the test
+// with VESTRADA_UPDATE_READERS=1 to store the new ones, and look at them before committing them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/database.h"
+#include "core/open_create.h"
+#include "exchange/demonstration.h"
+#include "platform/codepage.h"
+#include "report/language/system_host.h"
+#include "report/output/report_converter.h"
+#include "report/run/report_run.h"
+#include "settings/settings.h"
+#include "tests/support/scoped_language.h"
+#include "tests/support/source_tree.h"
+#include "tests/support/test_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The reports whose outputs the readers check: report scripts and the report types that ship, over the
+// demonstration database.
+struct ReportCase {
+    const char* name;
+    const char* script; // the script's lines, or null for a report-type file
+    const char* file;   // in the source tree
+    const char* title = nullptr; // a script's report title
+    const char* person = nullptr; // the GEDCOM record of the person a report type is about (its current person)
+};
+
+const ReportCase Reports[] = {
+    {"persons",
+     "INTEGER I\r\n"
+     "PRINT BOLD \"Persons of the demonstration database\"\r\n"
+     "NEWPAR\r\n"
+     "PRINT \"Names & places <as recorded>, 100% {kept} with $, #, _, ~, ^ and \\\\ \xE9t\xE9 \xAB\xBB\"\r\n"
+     "NEWPAR\r\n"
+     "FOR I = 1 TO DATABASE.NPERSONS\r\n"
+     "ADDINDEX DATABASE.PERSON(I).NAME.SURNAME, -1\r\n"
+     "PRINT DATABASE.PERSON(I).NAME.FORMATTED\r\n"
+     "NEWLINE\r\n"
+     "IF (I = 100) THEN\r\n"
+     "NEWPAGE\r\n"
+     "ENDIF\r\n"
+     "NEXT\r\n",
+     nullptr, "The Kennedy family & its persons <all of them>"},
+    {"families",
+     "INTEGER I\r\n"
+     "INTEGER R\r\n"
+     "PARAGRAPH P\r\n"
+     "P.TEXT = \"Persons with children, in a table of three columns.\"\r\n"
+     "P.PRINT\r\n"
+     "TABLE T(3, 41)\r\n"
+     "T.BORDER = 1\r\n"
+     "T.WIDTH(1) = 900\r\n"
+     "T.WIDTH(2) = 300\r\n"
+     "T.WIDTH(3) = 300\r\n"
+     "T.VALUE(1, 1) = \"Name\"\r\n"
+     "T.VALUE(2, 1) = \"Sex\"\r\n"
+     "T.VALUE(3, 1) = \"Children\"\r\n"
+     "R = 1\r\n"
+     "FOR I = 1 TO DATABASE.NPERSONS\r\n"
+     "IF (R < 41) THEN\r\n"
+     "IF (DATABASE.PERSON(I).NCHILDREN > 0) THEN\r\n"
+     "R = R + 1\r\n"
+     "T.VALUE(1, R) = DATABASE.PERSON(I).NAME.FORMATTED\r\n"
+     "T.VALUE(2, R) = DATABASE.PERSON(I).SEX\r\n"
+     "T.VALUE(3, R) = DATABASE.PERSON(I).NCHILDREN\r\n"
+     "ENDIF\r\n"
+     "ENDIF\r\n"
+     "NEXT\r\n"
+     "T.PRINT\r\n"
+     "CHART C\r\n"
+     "C.ADDPOINT(\"1900\", 3)\r\n"
+     "C.ADDPOINT(\"1950\", 7)\r\n"
+     "C.PRINT\r\n"
+     "PRINT \"The end of the report.\"\r\n",
+     nullptr},
+    // John Fitzgerald Kennedy, or his father for the descendants.
+    {"ancestors", nullptr, "Report/Ancestors.rpt", nullptr, "@I104@"},
+    {"descendants", nullptr, "Report/Descendants.rpt", nullptr, "@I1@"},
+    {"family_group", nullptr, "Report/FamilyGroup.rpt", nullptr, "@I104@"},
+    {"individual_summary", nullptr, "Report/IndividualSummary.rpt", nullptr, "@I104@"},
+    {"person_list", nullptr, "Report/PersonList.rpt"},
+    {"research_tasks", nullptr, "Report/ResearchTasks.rpt"},
+    {"statistics", nullptr, "Report/Statistics.rpt"},
+};
+
+// The record id the import gives the GEDCOM record `xref` of the demonstration file: persons are numbered in
+// the order of their records.
+std::uint32_t DemonstrationPersonId(const char* xref)
+{
+    std::ifstream in(test_support::SourceFile("demo/Kennedy.ged"), std::ios::binary);
+    std::uint32_t id = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("0 @", 0) != 0 || line.find(" INDI") == std::string::npos)
+            continue;
+        ++id;
+        if (line.compare(2, std::strlen(xref), xref) == 0 && line[2 + std::strlen(xref)] == ' ')
+            return id;
+    }
+    ADD_FAILURE() << "no person " << xref << " in the demonstration file";
+    return 0;
+}
+
+// Runs a report without a window: the inputs take their defaults, the current person is the report's, the
+// document is kept.
+class HeadlessRun : public ReportRunUi, public ReportRunDialog {
+public:
+    bool AskInputs(ReportRun&) override { return true; }
+    int Generate(ReportRun& run) override
+    {
+        GenerationSteps steps(run, *this);
+        int result;
+        while ((result = steps.Step()) < 0) {
+        }
+        return result;
+    }
+    void ShowFileError(const char* key, std::uint32_t) override { ADD_FAILURE() << "file error " << key; }
+    void OpenReportWindow(const std::string& path) override { document = path; }
+    std::uint32_t CurrentRecord(int kind) override { return kind == CurrentPersonKind ? person : 0; }
+    void ShowStatus(const char*) override {}
+    void ShowMessage(std::uint32_t, const char*) override {}
+    void PumpMessages() override {}
+    bool AskStopAfterError(const char* text) override
+    {
+        ADD_FAILURE() << "run-time error: " << text;
+        return true;
+    }
+
+    static constexpr int CurrentPersonKind = 7; // the record kind a current-person input asks for
+    std::uint32_t person = 0;
+    std::string document;
+};
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// Runs a command line through the shell; its exit code, and its output with its errors.
+int Shell(const std::string& command, std::string& output)
+{
+    output.clear();
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return -1;
+    char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, got);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Quoted(const fs::path& path)
+{
+    return "'" + path.string() + "'";
+}
+
+bool Updating()
+{
+    const char* update = std::getenv("VESTRADA_UPDATE_READERS");
+    return update != nullptr && *update != '\0';
+}
+
+fs::path Stored(const ReportCase& report, const char* extension)
+{
+    return fs::path(test_support::SourceFile("tests/report_readers")) / (std::string(report.name) + extension);
+}
+
+// The words of a text, blanks and line ends between them, their ASCII letters in lower case (the text output
+// writes the title in capitals).
+std::vector<std::string> Words(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) {
+        for (char& c : word)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        words.push_back(word);
+    }
+    return words;
+}
+
+// UTF-8 text with the narrow blanks a word processor puts into runs of blanks (U+2006) as plain ones.
+std::string WithPlainBlanks(std::string text)
+{
+    const std::string sixPerEm = "\xE2\x80\x86";
+    for (std::size_t at = 0; (at = text.find(sixPerEm, at)) != std::string::npos;)
+        text.replace(at, sixPerEm.size(), " ");
+    return text;
+}
+
+class ReportReaders : public ::testing::TestWithParam<int> {
+protected:
+    static void SetUpTestSuite()
+    {
+        Settings::Load();
+        // A user who asked for titles, page numbers and the index.
+        CurrentSettings.report.IncludeTitle = 1;
+        CurrentSettings.report.PageNumbering = 1;
+        CurrentSettings.report.PersonIndex = 1;
+        folder_ = new fs::path(test_support::ClaimTestFolder("vestrada_readers_"));
+        database_ = (*folder_ / "Kennedy.vdb").string();
+        // As the program does, with its language: a new database takes its sentence templates from it.
+        test_support::ScopedLanguage language{test_support::ScopedLanguage::Master()};
+        ASSERT_TRUE(CreateDemonstrationDatabase(test_support::SourceFile("demo/Kennedy.ged"), database_));
+    }
+    static void TearDownTestSuite()
+    {
+        std::error_code ignored;
+        fs::remove_all(*folder_, ignored);
+        delete folder_;
+        folder_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        report_ = Reports[GetParam()];
+        work_ = *folder_ / report_.name;
+        fs::create_directories(work_);
+        document_ = RunReport();
+        ASSERT_FALSE(document_.empty());
+    }
+
+    // The report's document, made by running it over the demonstration database.
+    std::string RunReport()
+    {
+        std::unique_ptr<Database> database(OpenDatabase(nullptr, database_.c_str(), nullptr));
+        EXPECT_NE(database, nullptr);
+        if (database == nullptr)
+            return {};
+        ReportType type;
+        if (report_.script != nullptr) {
+            type.SetScript(report_.script);
+            if (report_.title != nullptr)
+                std::snprintf(type.Header().reportTitle, sizeof type.Header().reportTitle, "%s", report_.title);
+        } else {
+            EXPECT_EQ(type.Open(test_support::SourceFile(report_.file).c_str()), ReportTypeLoadResult::Loaded);
+        }
+        SystemReportHost host;
+        HeadlessRun ui;
+        if (report_.person != nullptr)
+            ui.person = DemonstrationPersonId(report_.person);
+        {
+            ReportRun run(database.get(), host, type);
+            EXPECT_EQ(run.Run(ui), 0);
+        }
+        if (ui.document.empty())
+            return {};
+        std::string bytes = ReadAll(ui.document);
+        fs::remove(ui.document);
+        return bytes;
+    }
+
+    // The document converted into a file of the report's folder.
+    fs::path Converted(ReportFormat format, const char* extension)
+    {
+        const fs::path path = work_ / (std::string(report_.name) + extension);
+        StringOutputSink sink;
+        ReportConverterOptions options = ConverterOptionsOf(CurrentSettings.report);
+        options.outputPath = path.string();
+        ReportConverter converter(format, reinterpret_cast<const std::uint8_t*>(document_.data()), document_.size(),
+                                  sink, options);
+        EXPECT_TRUE(converter.Run());
+        EXPECT_FALSE(converter.Damaged());
+        WriteAll(path, sink.text);
+        return path;
+    }
+
+    // The stored result, or, when updating, `made` stored as the new one.
+    std::string StoredOr(const char* extension, const std::string& made)
+    {
+        const fs::path stored = Stored(report_, extension);
+        if (Updating())
+            WriteAll(stored, made);
+        EXPECT_TRUE(fs::exists(stored)) << stored << ": run with VESTRADA_UPDATE_READERS=1 to make it";
+        return ReadAll(stored);
+    }
+
+    static inline fs::path* folder_ = nullptr;
+    static inline std::string database_;
+    ReportCase report_{};
+    fs::path work_;
+    std::string document_;
+    test_support::ScopedLanguage language_{test_support::ScopedLanguage::Master()};
+};
+
+TEST_P(ReportReaders, TextIsAsStoredByteForByte)
+{
+    const std::string text = ReadAll(Converted(ReportFormat::Text, ".txt"));
+    EXPECT_GT(text.size(), 40u) << "the report printed something";
+    EXPECT_EQ(text, StoredOr(".txt", text));
+}
+
+TEST_P(ReportReaders, HtmlParsesWithoutErrorAndLooksAsStored)
+{
+    const fs::path html = Converted(ReportFormat::Html, ".htm");
+    std::string output;
+    const std::string readers = test_support::SourceFile("tests/report_readers/readers.py");
+    EXPECT_EQ(Shell("/usr/bin/python3 " + Quoted(readers) + " html " + Quoted(html), output), 0) << output;
+
+    // A browser of its own, with nothing of its own to fetch or remember.
+    const fs::path picture = work_ / "page.png";
+    const std::string chromium = "chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
+                                 "--disable-background-networking --disable-component-update --disable-sync "
+                                 "--hide-scrollbars --force-device-scale-factor=1 --window-size=640,900 "
+                                 "--user-data-dir=" + Quoted(work_ / "browser") + " --screenshot=" + Quoted(picture) +
+                                 " " + Quoted("file://" + html.string());
+    Shell(chromium, output);
+    ASSERT_TRUE(fs::exists(picture)) << output;
+    const std::string made = ReadAll(picture);
+    const fs::path stored = Stored(report_, ".png");
+    StoredOr(".png", made);
+    ASSERT_EQ(Shell("/usr/bin/python3 " + Quoted(readers) + " png-diff " + Quoted(picture) + " " + Quoted(stored) + " 96",
+                  output),
+              0)
+        << output;
+    // Alike but for the smoothing of a few edges: no moved line of text passes.
+    double differing = 1, inked = 0;
+    std::sscanf(output.substr(output.find('\n') + 1).c_str(), "%lf %lf", &differing, &inked);
+    EXPECT_GT(inked, 0.005) << "the page shows text";
+    EXPECT_LE(differing, inked / 50) << output << "see " << picture;
+}
+
+TEST_P(ReportReaders, LatexCompilesIntoTheStoredPages)
+{
+    const fs::path tex = Converted(ReportFormat::Latex, ".tex");
+    std::string output;
+    const int result = Shell("cd " + Quoted(work_) + " && pdflatex -interaction=nonstopmode -halt-on-error " +
+                               Quoted(tex.filename()) + " </dev/null",
+                           output);
+    const fs::path log = work_ / (std::string(report_.name) + ".log");
+    const std::string transcript = ReadAll(log);
+    EXPECT_EQ(result, 0) << transcript;
+    EXPECT_EQ(transcript.find("\n! "), std::string::npos) << transcript;
+    const fs::path pdf = work_ / (std::string(report_.name) + ".pdf");
+    ASSERT_TRUE(fs::exists(pdf));
+    ASSERT_EQ(Shell("pdfinfo " + Quoted(pdf), output), 0) << output;
+    const std::size_t at = output.find("Pages:");
+    ASSERT_NE(at, std::string::npos) << output;
+    const std::string pages = std::to_string(std::atoi(output.c_str() + at + 6));
+    EXPECT_NE(pages, "0");
+    EXPECT_EQ(pages, StoredOr(".pages", pages));
+}
+
+TEST_P(ReportReaders, LibreOfficeReadsTheTextOfTheRtf)
+{
+    const fs::path rtf = Converted(ReportFormat::Rtf, ".rtf");
+    std::string output;
+    // A profile of its own, so that runs side by side never share one.
+    const std::string office = "soffice -env:UserInstallation=file://" + (work_ / "office").string() +
+                               " --headless --convert-to 'txt:Text (encoded):UTF8' --outdir " + Quoted(work_ / "read") +
+                               " " + Quoted(rtf);
+    Shell(office, output);
+    const fs::path read = work_ / "read" / (std::string(report_.name) + ".txt");
+    ASSERT_TRUE(fs::exists(read)) << output;
+    const std::vector<std::string> found = Words(WithPlainBlanks(ReadAll(read)));
+
+    // Every word of the report's text, in order; LibreOffice may find more (the index field's text), and
+    // the text output joins cells with "; ".
+    const std::string text = platform::Cp1252ToUtf8(ReadAll(Converted(ReportFormat::Text, ".txt")));
+    std::size_t next = 0, words = 0;
+    for (std::string word : Words(text)) {
+        if (word == ";")
+            continue;
+        if (word.back() == ';')
+            word.pop_back();
+        ++words;
+        while (next < found.size() && found[next] != word && found[next] != word + ";")
+            ++next;
+        ASSERT_LT(next, found.size()) << "\"" << word << "\" (word " << words << ") is not in what LibreOffice read";
+        ++next;
+    }
+    EXPECT_GT(words, 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Demonstration, ReportReaders, ::testing::Range(0, static_cast<int>(std::size(Reports))),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(Reports[info.param].name); });
+
+} // namespace
