@@ -137,6 +137,8 @@ int main(int argc, char** argv)
     };
     const Format formats[] = {{ExportFormatGedcom55, "GEDCOM 5.5", "gedcom.ged"},
                               {ExportFormatWexmor20, "Wexmor 2.0", "wexmor.wmx"},
+                              {ExportFormatGedml, "GEDML", "gedml.xml"},
+                              {ExportFormatGedcom6Xml, "GEDCOM 6 XML", "gedcom6.xml"},
                               {ExportFormatCsv, "CSV persons", "persons.csv"},
                               {ExportFormatHtml, "HTML pages", "pages.htm"}};
     for (const Format& format : formats) {

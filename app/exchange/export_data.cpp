@@ -61,8 +61,7 @@ bool IsGedcomFormat(std::uint32_t format)
 
 bool ExportFormatAvailable(std::uint32_t format)
 {
-    return format >= 1 && format <= ExportFormatCount && format != ExportFormatGedml &&
-           format != ExportFormatGedcom6Xml;
+    return format >= 1 && format <= ExportFormatCount;
 }
 
 bool ExportIncludeOffered(std::uint32_t format, int include)

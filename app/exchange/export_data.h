@@ -74,8 +74,7 @@ const char* ExportFormatExtension(std::uint32_t format);
 const char* ExportFormatDefaultExtension(std::uint32_t format);
 const char* ExportFormatFilterKey(std::uint32_t format);
 bool IsGedcomFormat(std::uint32_t format);
-// Whether this build has the writer of the format (all but GEDML and GEDCOM 6 XML so far); the others are
-// listed but cannot be chosen.
+// Whether this build has the writer of the format (every one of the eight); another code cannot be chosen.
 bool ExportFormatAvailable(std::uint32_t format);
 
 // Whether the data page offers the include flag for the format: GEDCOM 4 none; GEDCOM 6 XML neither

@@ -1,7 +1,9 @@
 #include "exchange/export_run.h"
 
 #include "exchange/csv_export.h"
+#include "exchange/gedcom6_writer.h"
 #include "exchange/gedcom_writer.h"
+#include "exchange/gedml_writer.h"
 #include "exchange/wexmor_export.h"
 
 std::unique_ptr<ExportRun> MakeExportRun(Database& database, ExportWizardData& block)
@@ -11,6 +13,10 @@ std::unique_ptr<ExportRun> MakeExportRun(Database& database, ExportWizardData& b
         return std::make_unique<WexmorExport>(database, block);
     case ExportFormatCsv:
         return std::make_unique<CsvExport>(database, block);
+    case ExportFormatGedml:
+        return std::make_unique<GedmlExport>(database, block);
+    case ExportFormatGedcom6Xml:
+        return std::make_unique<Gedcom6Export>(database, block);
     case ExportFormatGedcom551:
     case ExportFormatGedcom55:
     case ExportFormatGedcom4:

@@ -67,6 +67,17 @@ std::string XmlText(std::string_view text)
     return out;
 }
 
+void AppendXmlElement(std::string& out, std::string_view tag, std::string_view text)
+{
+    out += '<';
+    out += tag;
+    out += '>';
+    AppendXmlText(out, text);
+    out += "</";
+    out += tag;
+    out += '>';
+}
+
 void AppendHtmlText(std::string& out, std::string_view text)
 {
     AppendEscaped(out, text, false);

@@ -20,6 +20,8 @@ std::string_view RowFieldText(const char (&field)[N])
 // mean; control characters that XML does not allow become blanks. Tab, CR and LF stay.
 void AppendXmlText(std::string& out, std::string_view text);
 std::string XmlText(std::string_view text);
+// Appends "<tag>", the escaped text and "</tag>".
+void AppendXmlElement(std::string& out, std::string_view tag, std::string_view text);
 
 // Appends `text` for an HTML page: the same entities, and every character beyond ASCII as a character
 // reference, so that the page reads alike whatever encoding a browser assumes.

@@ -582,6 +582,16 @@ int ExportWexmorFile(ExportWizardData* block)
     return ExportFormatWithProgress(block, ExportFormatWexmor20);
 }
 
+int ExportGedml(ExportWizardData* block)
+{
+    return ExportFormatWithProgress(block, ExportFormatGedml);
+}
+
+int ExportGedcom6Xml(ExportWizardData* block)
+{
+    return ExportFormatWithProgress(block, ExportFormatGedcom6Xml);
+}
+
 int ExportCsvFile(ExportWizardData* block)
 {
     return ExportFormatWithProgress(block, ExportFormatCsv);

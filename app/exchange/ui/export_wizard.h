@@ -41,5 +41,7 @@ int ExportGedcom551(ExportWizardData* block);
 int ExportGedcom4(ExportWizardData* block);
 // The exporters of the other formats over the frame and the open database, the same way.
 int ExportWexmorFile(ExportWizardData* block);
+int ExportGedml(ExportWizardData* block);
+int ExportGedcom6Xml(ExportWizardData* block);
 int ExportCsvFile(ExportWizardData* block);
 int ExportHtmlPages(ExportWizardData* block);

@@ -114,10 +114,13 @@ TEST_F(ExportWizardTest, FormatPageOffersOnlyWhatCanBeWritten)
     ChooseFormat(ExportFormatCsv);
     EXPECT_STREQ(block_.outputPath, "C:\\Data\\family.csv");
     EXPECT_TRUE(ButtonEnabled(WizardNext));
-    ChooseFormat(ExportFormatGedml);
-    EXPECT_FALSE(ButtonEnabled(WizardNext)) << "GEDML has no writer in this build";
-    EXPECT_EQ(ItemText(format, IDC_EXPORT_NOTAVAILABLE), GetLanguageText("EXPORT_FORMAT_NOTAVAILABLE"));
-    SaveShot(sheet_, "export_format_notavailable");
+    for (const std::uint32_t xml : {ExportFormatGedml, ExportFormatGedcom6Xml}) {
+        ChooseFormat(xml);
+        EXPECT_STREQ(block_.outputPath, "C:\\Data\\family.xml");
+        EXPECT_TRUE(ButtonEnabled(WizardNext)) << xml;
+        EXPECT_EQ(ItemText(format, IDC_EXPORT_NOTAVAILABLE), "");
+    }
+    SaveShot(sheet_, "export_format_xml");
 }
 
 TEST_F(ExportWizardTest, PagesFollowTheFormatAndAreSetAgainOnEveryVisit)
@@ -271,6 +274,32 @@ TEST_F(ExportWizardTest, GedcomEntriesWriteTheOpenDatabase)
     EXPECT_NE(ReadWholeFile(file.str()).find("2 VERS 5.5.1\r\n"), std::string::npos);
     EXPECT_EQ(ExportGedcom55(&block), 1);
     EXPECT_TRUE(boxes_.boxes.empty()) << "the entries show no message of their own";
+}
+
+TEST_F(ExportWizardTest, XmlEntriesWriteTheOpenDatabase)
+{
+    TempPath file("tree.xml", "vestrada_export_entries_");
+    ExportWizardData block;
+    std::snprintf(block.outputPath, sizeof block.outputPath, "%s", file.c_str());
+    EXPECT_EQ(ExportGedml(&block), 0) << "no database open";
+    CurrentDatabase = database_.get();
+    EXPECT_EQ(ExportGedml(&block), 1);
+    EXPECT_EQ(block.format, ExportFormatGedml);
+    EXPECT_EQ(ReadWholeFile(file.str()).rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><GED><HEAD>", 0), 0u);
+    EXPECT_EQ(ExportGedcom6Xml(&block), 1);
+    EXPECT_EQ(block.format, ExportFormatGedcom6Xml);
+    EXPECT_EQ(ReadWholeFile(file.str()).rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><GEDCOM><HeaderRec>", 0),
+              0u);
+    EXPECT_TRUE(boxes_.boxes.empty()) << "the entries show no message of their own";
+
+    // After the wizard, in the progress dialog.
+    block.finished = 1;
+    block.format = ExportFormatGedml;
+    EXPECT_TRUE(RunExportAfterWizard(nullptr, *database_, block));
+    EXPECT_NE(ReadWholeFile(file.str()).find("</GED>"), std::string::npos);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, GetLanguageText("EXPORT_DONE"));
+    CurrentDatabase = nullptr;
 }
 
 // The progress dialog writes the file; Cancel leaves none; a file that cannot be written is said so.
