@@ -67,6 +67,7 @@ Measured Export(Database& database, const fs::path& folder, std::uint32_t format
     return measured;
 }
 
+#ifndef _WIN32
 // gramps' export of a tree imported (untimed) from the GEDCOM file into the named format; seconds or -1.
 double GrampsExport(const fs::path& folder, const std::string& gedcom, const char* file)
 {
@@ -84,13 +85,14 @@ double GrampsExport(const fs::path& folder, const std::string& gedcom, const cha
         (home + "gramps -y -O " + tree + " -e '" + (folder / file).string() + "' >/dev/null 2>&1").c_str());
     return result == 0 ? Seconds(start) : -1;
 }
+#endif
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     int persons = 100'000;
-    bool gramps = false;
+    [[maybe_unused]] bool gramps = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--gramps")

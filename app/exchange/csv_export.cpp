@@ -1,3 +1,4 @@
+#include "exchange/export_reading.h"
 #include "exchange/csv_export.h"
 
 #include <algorithm>
@@ -94,14 +95,6 @@ TableNumber TableOfKind(std::uint32_t kind)
     default:
         return TablePerson;
     }
-}
-
-std::string NoteString(std::int32_t noteId, Database& database)
-{
-    if (noteId == 0)
-        return std::string();
-    NoteText note(noteId, database);
-    return note.Text() != nullptr ? std::string(note.Text()) : std::string();
 }
 
 // A person's name with its parts joined by blanks; empty when the person or the name cannot be read.

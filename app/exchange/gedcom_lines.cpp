@@ -8,6 +8,7 @@
 #include "core/event_type_tables.h"
 #include "core/date_format.h"
 #include "exchange/export_sink.h"
+#include "records/excerpt_record.h"
 
 namespace {
 
@@ -360,4 +361,20 @@ void GedcomLineWriter::WriteDateLine(int level, const DateRange& range, const ch
     const std::string text = GedcomDateText(range, hijriPicture);
     if (!text.empty())
         WriteLine(level, GedcomDate, text);
+}
+
+int GedcomCertainty(std::uint8_t grade)
+{
+    switch (grade) {
+    case ExcerptQualityVeryGood:
+        return 3;
+    case ExcerptQualityGood:
+        return 2;
+    case ExcerptQualityQuestionable:
+        return 1;
+    case ExcerptQualityPoor:
+        return 0;
+    default:
+        return -1;
+    }
 }

@@ -83,6 +83,9 @@ char* AppendGedcomDate(const DateValue& date, char* buffer, std::size_t size);
 // when no DATE line is written. A Hijri date is written in `hijriPicture` between parentheses.
 std::string GedcomDateText(const DateRange& range, const char* hijriPicture);
 
+// The certainty (QUAY) of an excerpt's quality grade; -1 for an unknown grade, which has none.
+int GedcomCertainty(std::uint8_t grade);
+
 // The 6-bit BLOB encoding of the data: four characters for every three bytes, the bytes missing from the
 // last group taken as 0xFF.
 std::string EncodeBlob(const std::uint8_t* data, std::size_t size);

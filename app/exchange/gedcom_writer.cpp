@@ -45,23 +45,6 @@ std::string_view FieldText(const char (&field)[N], std::size_t limit = 0xFFFF)
     return FieldText(field, N, limit);
 }
 
-// The GEDCOM certainty of an excerpt's quality grade; -1 for an unknown grade.
-int Certainty(std::uint8_t quality)
-{
-    switch (quality) {
-    case ExcerptQualityVeryGood:
-        return 3;
-    case ExcerptQualityGood:
-        return 2;
-    case ExcerptQualityQuestionable:
-        return 1;
-    case ExcerptQualityPoor:
-        return 0;
-    default:
-        return -1;
-    }
-}
-
 // The letter of SEX for a person's sex.
 const char* GedcomSexLetter(std::uint8_t sex)
 {
@@ -309,7 +292,7 @@ void GedcomWriter::WriteCitation(int level, RecordList<ExcerptRef>& references)
                 lines_.WriteNoteText(level + 2, GedcomText, text.Text());
             }
         }
-        const int certainty = Certainty(excerpt.row.quality);
+        const int certainty = GedcomCertainty(excerpt.row.quality);
         if (certainty >= 0)
             lines_.WriteLine(level + 1, GedcomQuay, std::to_string(certainty));
         WriteNoteById(level + 1, GedcomNote, excerpt.row.noteId);

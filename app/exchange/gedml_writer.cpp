@@ -35,14 +35,6 @@
 
 namespace {
 
-// The GEDCOM certainty (QUAY) of an excerpt's quality grade, by grade: unknown has none.
-constexpr int CertaintyOfGrade[] = {-1, 0, 1, 2, 3};
-
-int Certainty(std::uint8_t grade)
-{
-    return grade < std::size(CertaintyOfGrade) ? CertaintyOfGrade[grade] : -1;
-}
-
 // The submitter's id: "S" ids are the sources', and source 1 would be met twice.
 constexpr const char* SubmitterId = "U1";
 
@@ -190,7 +182,7 @@ void GedmlWriter::WriteCitation(RecordList<ExcerptRef>& references)
             WriteElement("TEXT", text);
             WriteText("</DATA>");
         }
-        const int certainty = Certainty(excerpt.row.quality);
+        const int certainty = GedcomCertainty(excerpt.row.quality);
         if (certainty >= 0)
             WriteElement("QUAY", std::to_string(certainty));
         WriteNoteById("NOTE", excerpt.row.noteId);

@@ -1,3 +1,4 @@
+#include "exchange/export_reading.h"
 #include "exchange/wexmor_export.h"
 
 #include <algorithm>
@@ -74,14 +75,6 @@ template <std::size_t N>
 std::string Text(const char (&field)[N])
 {
     return std::string(RowFieldText(field));
-}
-
-std::string NoteString(std::int32_t noteId, Database& database)
-{
-    if (noteId == 0)
-        return std::string();
-    NoteText note(noteId, database);
-    return note.Text() != nullptr ? std::string(note.Text()) : std::string();
 }
 
 // The words of the library's code fields: a stored code outside them is left out rather than written as a
@@ -610,7 +603,7 @@ int WexmorExporter::ExportRelationship(std::int32_t id)
             } else if (link.roleId == RelationshipParentRole) {
                 PersonRecord parent(database_);
                 parent.Read(link.personId);
-                const int sex = parent.Id() != 0 ? parent.row.sex : SexUnknown;
+                const int sex = parent.Id() != 0 ? static_cast<int>(parent.row.sex) : static_cast<int>(SexUnknown);
                 (sex == SexMale     ? SetRelationshipFather
                  : sex == SexFemale ? SetRelationshipMother
                                     : SetRelationshipParent)(reference, relationship);
