@@ -46,8 +46,9 @@ void PersonRecord::BuildFamilies(const EventTypeCache* filter, int kind, std::in
         if (child.Id() == 0)
             continue; // a dangling link names no child to place
         child.LoadLinks(nullptr);
-        const std::int32_t father = child.FindFather(kind, 0);
-        const std::int32_t mother = child.FindMother(kind, 0);
+        std::int32_t father = 0;
+        std::int32_t mother = 0;
+        child.FindParents(kind, father, mother);
         const std::int32_t otherParent = father == id_ ? mother : father;
         FamilyGroup* family = nullptr;
         for (std::size_t f = 0; f < families_.Count() && family == nullptr; ++f)

@@ -14,6 +14,7 @@
 #include "core/note_text.h"
 #include "core/notice_sink.h"
 #include "persons/assertion.h"
+#include "persons/assertion_links.h"
 #include "persons/attribute_assertion.h"
 #include "persons/event_assertion.h"
 #include "records/excerpt_ref.h"
@@ -163,7 +164,8 @@ void VisitRelatives(RecordList<AssertionLink>& links, Database& database, int ki
             continue;
         if (kind != AnyRelationKind && relationship.row.relation != kind)
             continue;
-        relationship.LoadLinked();
+        // The participants are all a relative is found by.
+        LoadAssertionLinks(relationship.Links(), AssertionRelationship, relationship.Id(), database);
         const AssertionLink* other = OtherParticipant(relationship, own);
         if (other != nullptr && other->row.roleId == relativeRole && !visit(std::int32_t {other->row.personId}))
             return;
@@ -274,9 +276,20 @@ std::int32_t PersonRecord::ReadNext(std::int32_t id)
 void PersonRecord::LoadAll(const EventTypeCache* filter)
 {
     EngineTransaction transaction(database_->file, TLV_READWRITE);
+    LoadName();
+    LoadLinks(filter);
+    LoadOwned(filter);
+}
+
+void PersonRecord::LoadName()
+{
     name_ = row.nameId != 0 ? std::make_unique<NameRecord>(row.nameId, *database_)
                             : std::make_unique<NameRecord>(*database_);
-    LoadLinks(filter);
+}
+
+void PersonRecord::LoadOwned(const EventTypeCache* filter)
+{
+    EngineTransaction transaction(database_->file, TLV_READWRITE);
     if (filter == nullptr || filter->Switch(IncludeSourcesSwitch) != 0)
         LoadExcerptRefs();
     LoadMedia();
@@ -428,6 +441,21 @@ std::int32_t PersonRecord::FindParent(std::uint8_t sex, int kind, int index)
                        return false;
                    });
     return found;
+}
+
+void PersonRecord::FindParents(int kind, std::int32_t& father, std::int32_t& mother)
+{
+    father = 0;
+    mother = 0;
+    VisitRelatives(links_, *database_, kind, RelationshipChildRole, RelationshipParentRole,
+                   [&](std::int32_t parentId) {
+                       const std::uint8_t sex = ReadPersonSex(parentId, *database_);
+                       if (sex == SexMale && father == 0)
+                           father = parentId;
+                       else if (sex == SexFemale && mother == 0)
+                           mother = parentId;
+                       return father == 0 || mother == 0;
+                   });
 }
 
 int PersonRecord::GatherChildIds()

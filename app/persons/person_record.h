@@ -92,6 +92,10 @@ public:
     // note in one transaction; a report's data
     // filter (or null for everything) decides which links and records are taken.
     void LoadAll(const EventTypeCache* filter);
+    // The parts of LoadAll, for a reader that loads only what it reads: the name; the excerpt references,
+    // media, tasks and note (after which Note() is never null).
+    void LoadName();
+    void LoadOwned(const EventTypeCache* filter);
     // Each loads its list only when the person is stored and the list is still empty.
     void LoadLinks(const EventTypeCache* filter);
     void LoadExcerptRefs();
@@ -111,6 +115,8 @@ public:
     // which this person is the child; 0 when there is none. The links must be loaded.
     std::int32_t FindFather(int kind, int index);
     std::int32_t FindMother(int kind, int index);
+    // The first father and the first mother at once, as FindFather and FindMother with index 0 find them.
+    void FindParents(int kind, std::int32_t& father, std::int32_t& mother);
     // Fills the child-id list (ChildIds) once per object from relationships of any kind; the links must be
     // loaded. The number of children held.
     int GatherChildIds();

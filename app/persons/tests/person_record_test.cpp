@@ -448,6 +448,7 @@ TEST_F(Persons, ParentsByRelationKindAndSex)
     const std::int32_t father = AddPerson(db(), 1, "Arne", "Berg");
     const std::int32_t mother = AddPerson(db(), 2, "Anne", "Berg");
     const std::int32_t adoptive = AddPerson(db(), 1, "Knut", "Moe");
+    StoreRelationship(AddPerson(db(), 0, "Kim", "Berg"), child); // of no known sex: neither
     StoreRelationship(father, child);
     StoreRelationship(mother, child);
     StoreRelationship(adoptive, child, RelationAdoptive);
@@ -463,6 +464,17 @@ TEST_F(Persons, ParentsByRelationKindAndSex)
     EXPECT_EQ(person.FindMother(AnyRelationKind, 0), mother);
     EXPECT_EQ(person.FindMother(AnyRelationKind, 1), 0);
     EXPECT_EQ(person.FindMother(RelationAdoptive, 0), 0);
+    // Both at once, as the first of each sex.
+    const struct {
+        int kind;
+        std::int32_t father, mother;
+    } both[] = {{AnyRelationKind, father, mother}, {RelationAdoptive, adoptive, 0}, {RelationFoster, 0, 0}};
+    for (const auto& c : both) {
+        std::int32_t foundFather = -1, foundMother = -1;
+        person.FindParents(c.kind, foundFather, foundMother);
+        EXPECT_EQ(foundFather, c.father) << c.kind;
+        EXPECT_EQ(foundMother, c.mother) << c.kind;
+    }
 }
 
 TEST_F(Persons, ChildIdsStopAtTheCapacityInLinkOrder)

@@ -111,7 +111,7 @@ bool ArrayElements::Set(std::int32_t index, const ReportValue& value)
 template <class Entry> int VariableSlots<Entry>::Find(const char* name, std::int32_t level) const
 {
     for (int i = count_ - 1; i >= 0; --i)
-        if ((level == -1 || levels_[i] == level) && std::strcmp(names_[i], name) == 0)
+        if (names_[i][0] == name[0] && (level == -1 || levels_[i] == level) && std::strcmp(names_[i], name) == 0)
             return i;
     return -1;
 }

@@ -273,7 +273,7 @@ int GenerationSteps::Step()
                 run_->debugMode = DebugRunToBreakpoint;
         }
         lineRun_ = true;
-        interpreter_.RunLine(line);
+        interpreter_.RunScriptLine(context.state.currentLine);
         ++context.state.currentLine;
         dialog_->PumpMessages();
         if (context.state.errorNumber != 0) {
