@@ -210,8 +210,11 @@ int main(int argc, char** argv)
     const double ran = Seconds(start);
 
     start = Clock::now();
-    std::ifstream in(ui.document, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read whole, as the report window maps it, not a character at a time.
+    std::ifstream in(ui.document, std::ios::binary | std::ios::ate);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     const ReportSettings settings = CurrentSettings.report;
     FixedPageMetrics metrics;
     ReportPageLayout layout(bytes.data(), bytes.size(), settings, metrics);

@@ -89,21 +89,12 @@ void OperandList::Free(ReportValue* operand)
 
 std::int32_t OperandList::Reduce(std::int32_t wanted)
 {
-    static const std::uint8_t passes[6][6] = {
-        {OperatorPower},
-        {OperatorMultiply, OperatorDivide},
-        {OperatorAdd, OperatorSubtract},
-        {OperatorEqual, OperatorNotEqual, OperatorGreater, OperatorGreaterEqual, OperatorLess, OperatorLessEqual},
-        {OperatorBitAnd, OperatorBitOr, OperatorBitXor},
-        {OperatorAnd, OperatorOr, OperatorXor},
-    };
-    for (const auto& pass : passes) {
+    // The pass of each operator code: powers, products, sums, comparisons, bitwise, logical.
+    static constexpr std::uint8_t passOf[] = {0, 3, 3, 2, 2, 4, 4, 6, 6, 6, 5, 5, 5, 4, 4, 4, 4, 1};
+    for (std::uint8_t pass = 1; pass <= 6 && count_ > 1; ++pass) {
         for (int i = 1; i < count_;) {
-            std::uint8_t code = codes_[i];
-            bool inPass = false;
-            for (std::uint8_t member : pass)
-                inPass = inPass || (member != 0 && member == code);
-            if (!inPass) {
+            const std::uint8_t code = codes_[i];
+            if (code >= sizeof passOf || passOf[code] != pass) {
                 ++i;
                 continue;
             }

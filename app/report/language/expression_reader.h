@@ -146,8 +146,9 @@ private:
 
     Slot slots_[MaxOperands];
     std::uint32_t used_ = 0; // a bit per slot that holds an operand
-    ReportValue* operands_[MaxOperands] = {};
-    std::uint8_t codes_[MaxOperands] = {};
+    // Only the first count_ entries are read: an expression level clears nothing more.
+    ReportValue* operands_[MaxOperands];
+    std::uint8_t codes_[MaxOperands];
     int count_ = 0;
 };
 

@@ -97,10 +97,10 @@ int ExpressionReader::EvaluatePerson(PersonRecord* person, const EventTypeCache*
             person->LoadName();
         if (person->Note() == nullptr)
             person->LoadOwned(filter);
-        person->LoadLinks(filter);
+        person->LoadLinks(filter, context_->personLinks.get());
         break;
     default:
-        person->LoadLinks(filter);
+        person->LoadLinks(filter, context_->personLinks.get());
         break;
     }
     Database& database = person->OwnerDatabase();
@@ -108,7 +108,8 @@ int ExpressionReader::EvaluatePerson(PersonRecord* person, const EventTypeCache*
     auto tasks = [&] { return IncludedCount(person->Tasks().Count(), IncludeResearchSwitch); };
     auto objects = [&] { return IncludedCount(person->Media().Count(), IncludeObjectsSwitch); };
     auto families = [&] {
-        person->BuildFamilies(context_->eventTypes.get(), AnyRelationKind, MarriageTypeId());
+        person->BuildFamilies(context_->eventTypes.get(), AnyRelationKind, MarriageTypeId(),
+                              context_->personLinks.get());
         return CountOf(person->Families().Count());
     };
     std::int32_t n = 0;
