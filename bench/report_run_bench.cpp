@@ -167,7 +167,7 @@ double RunGramps(const fs::path& folder, const std::string& gedcom, Listed& list
 
 int main(int argc, char** argv)
 {
-    bool gramps = false;
+    [[maybe_unused]] bool gramps = false; // Gramps runs only natively
     std::size_t persons = 100'000;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--gramps")
