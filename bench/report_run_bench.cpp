@@ -7,6 +7,8 @@
 //
 // Gramps takes minutes on this tree, so it runs only with --gramps (natively, where it is installed); its
 // time is kept in the temporary folder and shown beside every later run, the Windows build's included.
+// Both reports are counted: the persons each lists (descendants and spouses), so that a report that lists
+// less than the whole tree, or none at all, is not taken for a fast one.
 #include "report/run/report_run.h"
 
 #include <cstdio>
@@ -15,6 +17,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "bench/bench_support.h"
 #include "core/database.h"
@@ -25,6 +29,7 @@
 #include "report/language/system_host.h"
 #include "report/output/fixed_page_canvas.h"
 #include "report/output/page_layout.h"
+#include "report/output/report_document_reader.h"
 #include "settings/settings.h"
 #include "tests/support/gedcom_generate.h"
 #include "tests/support/source_tree.h"
@@ -69,6 +74,49 @@ public:
     std::string document;
 };
 
+// The persons a report lists: the lines (paragraphs) that begin, after blanks, with a generation number and
+// a point (a descendant) or with `spouse` (a spouse).
+struct Listed {
+    std::size_t descendants = 0;
+    std::size_t spouses = 0;
+
+    void Count(std::string_view line, std::string_view spouse)
+    {
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first == std::string_view::npos)
+            return;
+        line.remove_prefix(first);
+        std::size_t digits = 0;
+        while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9')
+            ++digits;
+        if (digits > 0 && line.substr(digits, 2) == ". ")
+            ++descendants;
+        else if (line.substr(0, spouse.size()) == spouse)
+            ++spouses;
+    }
+};
+
+// Ours: the text of each paragraph of the report document.
+Listed CountOurs(const std::vector<std::uint8_t>& document)
+{
+    Listed listed;
+    ReportDocumentReader reader(document.data(), document.size());
+    if (reader.Check() != ReportDocumentCheck::Valid)
+        Fail("our report document is not valid");
+    std::string paragraph;
+    ReportRecord record;
+    while (reader.Next(record)) {
+        if (record.kind == ReportRecordKind::TextRun || record.kind == ReportRecordKind::Text) {
+            paragraph += record.text;
+        } else if (record.kind == ReportRecordKind::Layout) {
+            listed.Count(paragraph, "+ ");
+            paragraph.clear();
+        }
+    }
+    listed.Count(paragraph, "+ ");
+    return listed;
+}
+
 // Where Gramps' time for a tree of so many persons is kept between runs.
 fs::path GrampsRecord(std::size_t persons)
 {
@@ -80,8 +128,21 @@ fs::path GrampsRecord(std::size_t persons)
     return temp / ("vestrada_report_run_bench_gramps_" + std::to_string(persons) + ".txt");
 }
 
-// Gramps' descendant report of the tree imported (untimed) from the GEDCOM file, as text; seconds.
-double RunGramps(const fs::path& folder, const std::string& gedcom)
+#ifndef _WIN32
+// Gramps': the lines of its text file.
+Listed CountGramps(const fs::path& text)
+{
+    Listed listed;
+    std::ifstream in(text);
+    for (std::string line; std::getline(in, line);)
+        listed.Count(line, "sp. ");
+    return listed;
+}
+
+// Gramps' descendant report of the tree imported (untimed) from the GEDCOM file, as text; seconds. Gramps
+// gives the persons of a GEDCOM file ids of its own form, I and four digits at least: the root, @I1@ in the
+// file, is I0001.
+double RunGramps(const fs::path& folder, const std::string& gedcom, Listed& listed)
 {
     const std::string home = "HOME='" + (folder / "home").string() + "' ";
     fs::create_directories(folder / "home");
@@ -92,18 +153,21 @@ double RunGramps(const fs::path& folder, const std::string& gedcom)
     std::printf("gramps: the descendant report...\n");
     const auto start = Clock::now();
     const std::string report = home + "gramps -y -O " + tree +
-                               " -a report -p name=descend_report,off=txt,pid=I1,gen=99,of='" +
+                               " -a report -p name=descend_report,off=txt,pid=I0001,gen=99,of='" +
                                (folder / "gramps.txt").string() + "' >/dev/null 2>&1";
     if (std::system(report.c_str()) != 0 || !fs::exists(folder / "gramps.txt"))
         Fail("gramps' descendant report did not run");
-    return Seconds(start);
+    const double seconds = Seconds(start);
+    listed = CountGramps(folder / "gramps.txt");
+    return seconds;
 }
+#endif
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    bool gramps = false;
+    [[maybe_unused]] bool gramps = false; // Gramps runs only natively
     std::size_t persons = 100'000;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--gramps")
@@ -146,8 +210,11 @@ int main(int argc, char** argv)
     const double ran = Seconds(start);
 
     start = Clock::now();
-    std::ifstream in(ui.document, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read whole, as the report window maps it, not a character at a time.
+    std::ifstream in(ui.document, std::ios::binary | std::ios::ate);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     const ReportSettings settings = CurrentSettings.report;
     FixedPageMetrics metrics;
     ReportPageLayout layout(bytes.data(), bytes.size(), settings, metrics);
@@ -159,20 +226,25 @@ int main(int argc, char** argv)
     const double laidOut = Seconds(start);
     if (!layout.Finished() || layout.PageCount() < 2)
         Fail("the layout did not come through");
+    const Listed ours = CountOurs(bytes);
     std::remove(ui.document.c_str());
 
     double grampsSeconds = -1;
+    Listed theirs;
     const fs::path record = GrampsRecord(persons);
 #ifndef _WIN32
     if (gramps) {
-        grampsSeconds = RunGramps(folder, gedcom.string());
-        std::ofstream(record) << grampsSeconds << "\n";
+        grampsSeconds = RunGramps(folder, gedcom.string(), theirs);
+        std::ofstream(record) << grampsSeconds << " " << theirs.descendants << " " << theirs.spouses << "\n";
     }
 #endif
     if (grampsSeconds < 0)
-        std::ifstream(record) >> grampsSeconds;
+        std::ifstream(record) >> grampsSeconds >> theirs.descendants >> theirs.spouses;
+    // A Gramps report that listed less than ours did not do the same work.
+    if (grampsSeconds > 0 && theirs.descendants + theirs.spouses < ours.descendants + ours.spouses)
+        grampsSeconds = -1;
 
-    const double ours = ran + laidOut;
+    const double together = ran + laidOut;
 #ifdef _WIN32
     const char* where = "under Wine";
 #else
@@ -181,12 +253,15 @@ int main(int argc, char** argv)
     std::printf("descendants of the root of %zu persons, %s\n", persons, where);
     std::printf("%-34s %8.2f s\n", "run of Descendants.rpt", ran);
     std::printf("%-34s %8.2f s (%d pages, fixed metrics)\n", "layout into pages", laidOut, layout.PageCount());
-    std::printf("%-34s %8.2f s\n", "together", ours);
-    if (grampsSeconds > 0)
+    std::printf("%-34s %8.2f s\n", "together", together);
+    std::printf("%-34s %8zu descendants, %zu spouses\n", "listed by Descendants.rpt", ours.descendants, ours.spouses);
+    if (grampsSeconds > 0) {
         std::printf("%-34s %8.2f s (%.1fx; goal under Wine: 10x)\n", "gramps descend_report (text)", grampsSeconds,
-                    grampsSeconds / ours);
-    else
-        std::printf("gramps: not measured yet (report_run_bench --gramps, natively)\n");
+                    grampsSeconds / together);
+        std::printf("%-34s %8zu descendants, %zu spouses\n", "listed by gramps", theirs.descendants, theirs.spouses);
+    } else {
+        std::printf("gramps: not measured yet, or it listed fewer persons (report_run_bench --gramps, natively)\n");
+    }
     database.reset();
     fs::remove_all(folder);
     return 0;

@@ -12,23 +12,28 @@ void FamilyGroup::AddChild(std::int32_t id)
         children[childCount++] = id;
 }
 
-void PersonRecord::BuildFamilies(const EventTypeCache* filter, int kind, std::int32_t partnerEventType)
+void PersonRecord::BuildFamilies(const EventTypeCache* filter, int kind, std::int32_t partnerEventType,
+                                 PersonLinksMemo* memo)
 {
     if (!families_.Empty())
         return;
     EngineTransaction transaction(database_->file, TLV_READWRITE);
     LoadLinks(filter);
+    // A relationship between this person and a child is met again among the child's parents.
+    RelationshipMemo relationships;
     if (filter == nullptr || filter->Switch(IncludeRelationshipsSwitch) != 0)
-        GatherChildIds();
+        GatherChildIds(&relationships);
 
     // One family per partner event in which the person is a principal, in the order of the person's links;
     // the partner is the last other principal of the event.
-    for (int i = 0;; ++i) {
-        const AssertionLink* link = FindEventOfType(partnerEventType, 0, i);
-        if (link == nullptr)
-            break;
+    for (std::size_t i = 0; i < links_.Count(); ++i) {
+        const AssertionLink& link = links_[i];
+        if (link.row.kind != AssertionEvent || link.row.roleId != 0)
+            continue;
+        EventAssertion event(link.row.assertionId, *database_);
+        if (event.Id() == 0 || event.row.typeId != partnerEventType)
+            continue;
         auto family = std::make_unique<FamilyGroup>();
-        EventAssertion event(link->row.assertionId, *database_);
         event.LoadLinks();
         for (std::size_t p = 0; p < event.Links().Count(); ++p) {
             const AssertionLinkRow& participant = event.Links()[p].row;
@@ -45,9 +50,12 @@ void PersonRecord::BuildFamilies(const EventTypeCache* filter, int kind, std::in
         child.Read(childIds_[c]);
         if (child.Id() == 0)
             continue; // a dangling link names no child to place
-        child.LoadLinks(nullptr);
-        const std::int32_t father = child.FindFather(kind, 0);
-        const std::int32_t mother = child.FindMother(kind, 0);
+        child.LoadLinks(nullptr, memo);
+        if (memo != nullptr)
+            memo->Keep(child.Id(), child.Links());
+        std::int32_t father = 0;
+        std::int32_t mother = 0;
+        child.FindParents(kind, father, mother, &relationships);
         const std::int32_t otherParent = father == id_ ? mother : father;
         FamilyGroup* family = nullptr;
         for (std::size_t f = 0; f < families_.Count() && family == nullptr; ++f)

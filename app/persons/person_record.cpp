@@ -14,6 +14,7 @@
 #include "core/note_text.h"
 #include "core/notice_sink.h"
 #include "persons/assertion.h"
+#include "persons/assertion_links.h"
 #include "persons/attribute_assertion.h"
 #include "persons/event_assertion.h"
 #include "records/excerpt_ref.h"
@@ -148,24 +149,47 @@ void LoadPersonLinks(RecordList<AssertionLink>& links, std::int32_t personId, co
 
 // Hands `visit` the person id of each relative the person's links reach through a relationship of `kind`
 // (any with AnyRelationKind) in which the person takes `ownRole` and the relative `relativeRole`, in link
-// order, until `visit` answers false.
+// order, until `visit` answers false. Relationships read before are taken from `memo` (when given) and
+// those read now are kept there.
 template <class Visit>
 void VisitRelatives(RecordList<AssertionLink>& links, Database& database, int kind, std::int32_t ownRole,
-                    std::int32_t relativeRole, Visit visit)
+                    std::int32_t relativeRole, RelationshipMemo* memo, Visit visit)
 {
     EngineTransaction transaction(database.file, TLV_READWRITE);
+    RelationshipMemo local;
+    RelationshipMemo& seen = memo != nullptr ? *memo : local;
     for (std::size_t i = 0; i < links.Count(); ++i) {
         const AssertionLink& own = links[i];
         if (own.row.kind != AssertionRelationship || own.row.roleId != ownRole)
             continue;
-        Relationship relationship(own.row.assertionId, database);
-        if (relationship.Id() == 0)
+        const std::int32_t relationshipId = own.row.assertionId; // of a packed row: copied, not referred to
+        auto [entry, fresh] = seen.try_emplace(relationshipId);
+        SeenRelationship& relationship = entry->second;
+        if (fresh) {
+            const Relationship read(relationshipId, database);
+            relationship.exists = read.Id() != 0;
+            relationship.relation = read.row.relation;
+        }
+        if (!relationship.exists)
             continue;
-        if (kind != AnyRelationKind && relationship.row.relation != kind)
+        if (kind != AnyRelationKind && relationship.relation != kind)
             continue;
-        relationship.LoadLinked();
-        const AssertionLink* other = OtherParticipant(relationship, own);
-        if (other != nullptr && other->row.roleId == relativeRole && !visit(std::int32_t {other->row.personId}))
+        // The participants are all a relative is found by.
+        if (!relationship.linksRead) {
+            RecordList<AssertionLink> participants;
+            LoadAssertionLinks(participants, AssertionRelationship, relationshipId, database);
+            for (std::size_t p = 0; p < participants.Count(); ++p)
+                relationship.links.emplace_back(participants[p].Id(), participants[p].row);
+            relationship.linksRead = true;
+        }
+        // The other participant, as OtherParticipant finds it.
+        const std::vector<std::pair<std::int32_t, AssertionLinkRow>>& participants = relationship.links;
+        const AssertionLinkRow* other = nullptr;
+        if (!participants.empty())
+            other = participants[0].first != own.Id() ? &participants[0].second
+                    : participants.size() > 1         ? &participants[1].second
+                                                      : nullptr;
+        if (other != nullptr && other->roleId == relativeRole && !visit(std::int32_t {other->personId}))
             return;
     }
 }
@@ -274,9 +298,20 @@ std::int32_t PersonRecord::ReadNext(std::int32_t id)
 void PersonRecord::LoadAll(const EventTypeCache* filter)
 {
     EngineTransaction transaction(database_->file, TLV_READWRITE);
+    LoadName();
+    LoadLinks(filter);
+    LoadOwned(filter);
+}
+
+void PersonRecord::LoadName()
+{
     name_ = row.nameId != 0 ? std::make_unique<NameRecord>(row.nameId, *database_)
                             : std::make_unique<NameRecord>(*database_);
-    LoadLinks(filter);
+}
+
+void PersonRecord::LoadOwned(const EventTypeCache* filter)
+{
+    EngineTransaction transaction(database_->file, TLV_READWRITE);
     if (filter == nullptr || filter->Switch(IncludeSourcesSwitch) != 0)
         LoadExcerptRefs();
     LoadMedia();
@@ -286,10 +321,42 @@ void PersonRecord::LoadAll(const EventTypeCache* filter)
         note_->Load(row.noteId, *database_);
 }
 
-void PersonRecord::LoadLinks(const EventTypeCache* filter)
+void PersonLinksMemo::Keep(std::int32_t personId, const RecordList<AssertionLink>& links)
+{
+    if (links_.size() >= Capacity)
+        links_.clear();
+    Links& kept = links_[personId];
+    kept.clear();
+    for (std::size_t i = 0; i < links.Count(); ++i)
+        kept.emplace_back(links[i].Id(), links[i].row);
+}
+
+bool PersonLinksMemo::Take(std::int32_t personId, Links& links)
+{
+    auto found = links_.find(personId);
+    if (found == links_.end())
+        return false;
+    links = std::move(found->second);
+    links_.erase(found);
+    return true;
+}
+
+void PersonRecord::LoadLinks(const EventTypeCache* filter, PersonLinksMemo* memo)
 {
     if (id_ == 0 || !links_.Empty())
         return;
+    PersonLinksMemo::Links kept;
+    if (memo != nullptr && memo->Take(id_, kept)) {
+        EngineTransaction transaction(database_->file, TLV_READWRITE);
+        for (const auto& [linkId, linkRow] : kept) {
+            auto link = std::make_unique<AssertionLink>(*database_);
+            link->SetId(linkId);
+            link->row = linkRow;
+            if (LinkPassesFilter(*link, filter, *database_))
+                links_.Append(std::move(link));
+        }
+        return;
+    }
     EngineTransaction transaction(database_->file, TLV_READWRITE);
     if (transaction.Running())
         LoadPersonLinks(links_, id_, filter, *database_);
@@ -420,7 +487,7 @@ std::int32_t PersonRecord::FindParent(std::uint8_t sex, int kind, int index)
 {
     int counted = 0;
     std::int32_t found = 0;
-    VisitRelatives(links_, *database_, kind, RelationshipChildRole, RelationshipParentRole,
+    VisitRelatives(links_, *database_, kind, RelationshipChildRole, RelationshipParentRole, nullptr,
                    [&](std::int32_t parentId) {
                        if (ReadPersonSex(parentId, *database_) != sex || counted++ != index)
                            return true;
@@ -430,21 +497,36 @@ std::int32_t PersonRecord::FindParent(std::uint8_t sex, int kind, int index)
     return found;
 }
 
-int PersonRecord::GatherChildIds()
+void PersonRecord::FindParents(int kind, std::int32_t& father, std::int32_t& mother, RelationshipMemo* memo)
+{
+    father = 0;
+    mother = 0;
+    VisitRelatives(links_, *database_, kind, RelationshipChildRole, RelationshipParentRole, memo,
+                   [&](std::int32_t parentId) {
+                       const std::uint8_t sex = ReadPersonSex(parentId, *database_);
+                       if (sex == SexMale && father == 0)
+                           father = parentId;
+                       else if (sex == SexFemale && mother == 0)
+                           mother = parentId;
+                       return father == 0 || mother == 0;
+                   });
+}
+
+int PersonRecord::GatherChildIds(RelationshipMemo* memo)
 {
     if (!childIdsGathered_) {
-        childIdCount_ = CollectChildIds(AnyRelationKind, childIds_, FamilyChildCapacity);
+        childIdCount_ = CollectChildIds(AnyRelationKind, childIds_, FamilyChildCapacity, memo);
         childIdsGathered_ = true;
     }
     return childIdCount_;
 }
 
-int PersonRecord::CollectChildIds(int kind, std::int32_t* ids, int max)
+int PersonRecord::CollectChildIds(int kind, std::int32_t* ids, int max, RelationshipMemo* memo)
 {
     int stored = 0;
     if (max <= 0)
         return stored;
-    VisitRelatives(links_, *database_, kind, RelationshipParentRole, RelationshipChildRole, [&](std::int32_t childId) {
+    VisitRelatives(links_, *database_, kind, RelationshipParentRole, RelationshipChildRole, memo, [&](std::int32_t childId) {
         ids[stored++] = childId;
         return stored < max;
     });
@@ -456,7 +538,7 @@ std::vector<std::int32_t> PersonRecord::RelativeIds(int kind, bool parents)
     std::vector<std::int32_t> ids;
     const std::int32_t own = parents ? RelationshipChildRole : RelationshipParentRole;
     const std::int32_t relative = parents ? RelationshipParentRole : RelationshipChildRole;
-    VisitRelatives(links_, *database_, kind, own, relative, [&](std::int32_t id) {
+    VisitRelatives(links_, *database_, kind, own, relative, nullptr, [&](std::int32_t id) {
         ids.push_back(id);
         return true;
     });

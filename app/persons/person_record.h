@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/assertion_link.h"
@@ -63,6 +65,36 @@ bool RemoveLinkedAssertion(const AssertionLink& link, Database& database, Pendin
 // is `own`, else its first; null when it has no other (no links, or `own` is its only one).
 const AssertionLink* OtherParticipant(Relationship& relationship, const AssertionLink& own);
 
+// What walks over a person's relatives read of a relationship: whether it is there, its kind and its
+// participants (link id and row, in the relationship's order; read when first needed).
+struct SeenRelationship {
+    bool exists = false;
+    std::int8_t relation = 0;
+    bool linksRead = false;
+    std::vector<std::pair<std::int32_t, AssertionLinkRow>> links;
+};
+// The relationships read, by id: walks that share one, inside one transaction that writes nothing between
+// them, read each relationship once.
+using RelationshipMemo = std::map<std::int32_t, SeenRelationship>;
+
+// The stored links of persons, by person id, in each person's order, as a job that writes nothing between its
+// reads (a report run) read them for one purpose and may read them again for another. A person's links are
+// taken out when they are used again; at most Capacity persons are held, and a full memo starts afresh.
+class PersonLinksMemo {
+public:
+    static constexpr std::size_t Capacity = 10000;
+    using Links = std::vector<std::pair<std::int32_t, AssertionLinkRow>>;
+
+    void Keep(std::int32_t personId, const RecordList<AssertionLink>& links);
+    // The links kept of the person, taken out of the memo; false when none are kept.
+    bool Take(std::int32_t personId, Links& links);
+    void Clear() { links_.clear(); }
+    std::size_t Count() const { return links_.size(); }
+
+private:
+    std::map<std::int32_t, Links> links_;
+};
+
 class PersonRecord : public EntityRecord {
 public:
     // A new person: id 0, sex unknown, empty lists.
@@ -92,8 +124,13 @@ public:
     // note in one transaction; a report's data
     // filter (or null for everything) decides which links and records are taken.
     void LoadAll(const EventTypeCache* filter);
-    // Each loads its list only when the person is stored and the list is still empty.
-    void LoadLinks(const EventTypeCache* filter);
+    // The parts of LoadAll, for a reader that loads only what it reads: the name; the excerpt references,
+    // media, tasks and note (after which Note() is never null).
+    void LoadName();
+    void LoadOwned(const EventTypeCache* filter);
+    // Each loads its list only when the person is stored and the list is still empty. The links are taken
+    // from `memo` when it holds the person's.
+    void LoadLinks(const EventTypeCache* filter, PersonLinksMemo* memo = nullptr);
     void LoadExcerptRefs();
     void LoadMedia();
     void LoadTasks();
@@ -111,12 +148,14 @@ public:
     // which this person is the child; 0 when there is none. The links must be loaded.
     std::int32_t FindFather(int kind, int index);
     std::int32_t FindMother(int kind, int index);
+    // The first father and the first mother at once, as FindFather and FindMother with index 0 find them.
+    void FindParents(int kind, std::int32_t& father, std::int32_t& mother, RelationshipMemo* memo = nullptr);
     // Fills the child-id list (ChildIds) once per object from relationships of any kind; the links must be
     // loaded. The number of children held.
-    int GatherChildIds();
+    int GatherChildIds(RelationshipMemo* memo = nullptr);
     // Stores the ids of at most `max` children (relationships of `kind`, in link order) and answers how
     // many it stored.
-    int CollectChildIds(int kind, std::int32_t* ids, int max);
+    int CollectChildIds(int kind, std::int32_t* ids, int max, RelationshipMemo* memo = nullptr);
     // The ids of every parent (`parents`) or of every child of the person through relationships of `kind`
     // (AnyRelationKind: any), whatever their sex and however many, in link order; the links must be loaded.
     std::vector<std::int32_t> RelativeIds(int kind, bool parents);
@@ -125,8 +164,10 @@ public:
     AssertionLink* FindEventOfType(std::int32_t type, std::int32_t role, int index);
     AssertionLink* FindBirthLink();
     AssertionLink* FindDeathLink();
-    // The person's families (family.cpp); built once per object.
-    void BuildFamilies(const EventTypeCache* filter, int kind, std::int32_t partnerEventType);
+    // The person's families (family.cpp); built once per object. The links of the children read on the way
+    // are kept in `memo` when it is given.
+    void BuildFamilies(const EventTypeCache* filter, int kind, std::int32_t partnerEventType,
+                       PersonLinksMemo* memo = nullptr);
     // A new timeline of the person's dated events and attributes, whose sentences (TimelineSentence) write
     // their dates in `datePicture`; the caller owns it.
     std::unique_ptr<Timeline> BuildTimeline(int mode, const char* datePicture);

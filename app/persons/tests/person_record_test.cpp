@@ -442,12 +442,57 @@ TEST_F(Persons, DeleteTakesTheStoredLinksWhateverWasLoaded)
     EXPECT_EQ(CountRows(db(), TablePerson), 0);
 }
 
+// Links kept by a family's walk serve a later load of the child once, filtered as a load from the database
+// would filter them; a person the memo does not hold is read from the database.
+TEST_F(Persons, LinksKeptInAMemoLoadAsTheStoredOnes)
+{
+    const std::int32_t parent = AddPerson(db(), 1, "Arne", "Berg");
+    const std::int32_t child = AddPerson(db(), 2, "Liv", "Berg");
+    StoreRelationship(parent, child);
+    StoreEvent(EventTypeId("Census"), {{child}}, PrivacyPrivate);
+    StoreEvent(EventTypeId("Baptism"), {{child}}, PrivacyPublic);
+    StoreName(child, PrivacyPublic);
+
+    PersonLinksMemo memo;
+    PersonRecord walked(parent, db());
+    walked.LoadLinks(nullptr);
+    walked.BuildFamilies(nullptr, AnyRelationKind, 0, &memo);
+    EXPECT_EQ(memo.Count(), 1u);
+
+    EventTypeCache filter;
+    filter.Load(db());
+    for (std::int32_t& on : filter.switches)
+        on = 1;
+    filter.switches[PrivacyLevelSwitch] = PrivacyPublic;
+    filter.switches[IncludeAliasSwitch] = 0;
+    PersonRecord fresh(child, db());
+    fresh.LoadLinks(&filter);
+    PersonRecord kept(child, db());
+    kept.LoadLinks(&filter, &memo);
+    EXPECT_EQ(memo.Count(), 0u); // taken out
+    ASSERT_EQ(kept.Links().Count(), 2u); // the relationship and the public baptism
+    ASSERT_EQ(fresh.Links().Count(), kept.Links().Count());
+    for (std::size_t i = 0; i < kept.Links().Count(); ++i) {
+        EXPECT_EQ(kept.Links()[i].Id(), fresh.Links()[i].Id());
+        EXPECT_EQ(std::int32_t {kept.Links()[i].row.assertionId}, std::int32_t {fresh.Links()[i].row.assertionId});
+    }
+
+    // A full memo starts afresh rather than grow.
+    RecordList<AssertionLink> none;
+    for (std::int32_t id = 1; id <= static_cast<std::int32_t>(PersonLinksMemo::Capacity); ++id)
+        memo.Keep(id, none);
+    EXPECT_EQ(memo.Count(), PersonLinksMemo::Capacity);
+    memo.Keep(0, none);
+    EXPECT_EQ(memo.Count(), 1u);
+}
+
 TEST_F(Persons, ParentsByRelationKindAndSex)
 {
     const std::int32_t child = AddPerson(db(), 2, "Liv", "Berg");
     const std::int32_t father = AddPerson(db(), 1, "Arne", "Berg");
     const std::int32_t mother = AddPerson(db(), 2, "Anne", "Berg");
     const std::int32_t adoptive = AddPerson(db(), 1, "Knut", "Moe");
+    StoreRelationship(AddPerson(db(), 0, "Kim", "Berg"), child); // of no known sex: neither
     StoreRelationship(father, child);
     StoreRelationship(mother, child);
     StoreRelationship(adoptive, child, RelationAdoptive);
@@ -463,6 +508,17 @@ TEST_F(Persons, ParentsByRelationKindAndSex)
     EXPECT_EQ(person.FindMother(AnyRelationKind, 0), mother);
     EXPECT_EQ(person.FindMother(AnyRelationKind, 1), 0);
     EXPECT_EQ(person.FindMother(RelationAdoptive, 0), 0);
+    // Both at once, as the first of each sex.
+    const struct {
+        int kind;
+        std::int32_t father, mother;
+    } both[] = {{AnyRelationKind, father, mother}, {RelationAdoptive, adoptive, 0}, {RelationFoster, 0, 0}};
+    for (const auto& c : both) {
+        std::int32_t foundFather = -1, foundMother = -1;
+        person.FindParents(c.kind, foundFather, foundMother);
+        EXPECT_EQ(foundFather, c.father) << c.kind;
+        EXPECT_EQ(foundMother, c.mother) << c.kind;
+    }
 }
 
 TEST_F(Persons, ChildIdsStopAtTheCapacityInLinkOrder)

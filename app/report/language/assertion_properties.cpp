@@ -216,7 +216,18 @@ int ExpressionReader::EvaluateEventOfLink(AssertionLink* link, ReportValue& resu
     if (database == nullptr)
         return EvaluateEvent(nullptr, link, result);
     EventAssertion event(*database);
-    event.ReadAndLoad(link != nullptr ? link->row.assertionId : 0);
+    // A new event is what a failed read leaves: an empty row with id 0, so the engine is not asked for an
+    // event that a person was found not to have.
+    if (const std::int32_t id = link != nullptr ? link->row.assertionId : 0; id != 0)
+        event.Read(id);
+    // The date, the type and the privacy level are in the row: what hangs from it is loaded for the other
+    // properties only.
+    const char* property = Text() + Position();
+    const bool rowOnly = property[0] == '.' && (std::strncmp(property + 1, "DATE", 4) == 0 ||
+                                                std::strncmp(property + 1, "TYPE", 4) == 0 ||
+                                                std::strncmp(property + 1, "PRIVACY", 7) == 0);
+    if (!rowOnly)
+        event.LoadLinked();
     return EvaluateEvent(&event, link, result);
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/date_value.h"
 #include "language/language_table.h"
@@ -51,7 +52,7 @@ enum Builtin {
 };
 
 // In the order in which they are compared.
-const char* const BuiltinNames[BuiltinCount] = {
+constexpr std::string_view BuiltinNames[BuiltinCount] = {
     "NEWLINE", "NEWPAR", "NEWPAGE",     "SOUNDEX(",    "UROMAN(",  "LROMAN(", "UALPHA(", "LALPHA(", "RGB(",
     "UCASE(",  "LCASE(", "UCASEFIRST(", "LCASEFIRST(", "LENGTH(",  "LEFT(",   "RIGHT(",  "MID(",    "INSTRING(",
     "FIND(",   "SQRT(",  "SIN(",        "COS(",        "TAN(",     "MAX(",    "MIN(",    "STRING(", "INTEGER(",

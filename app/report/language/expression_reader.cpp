@@ -1,6 +1,8 @@
 #include "report/language/expression_reader.h"
 
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -45,9 +47,9 @@ ReportValue* OperandList::Push(std::uint8_t code)
 {
     if (count_ >= MaxOperands)
         return nullptr;
-    ReportValue* operand = new (std::nothrow) ReportValue;
-    if (operand == nullptr)
-        return nullptr;
+    const int slot = std::countr_zero(~used_);
+    used_ |= 1u << slot;
+    ReportValue* operand = new (slots_[slot].bytes) ReportValue;
     operands_[count_] = operand;
     codes_[count_] = count_ == 0 ? 0 : code;
     ++count_;
@@ -58,7 +60,7 @@ void OperandList::Remove(int index)
 {
     if (index < 0 || index >= count_)
         return;
-    delete operands_[index];
+    Free(operands_[index]);
     for (int i = index; i + 1 < count_; ++i) {
         operands_[i] = operands_[i + 1];
         codes_[i] = codes_[i + 1];
@@ -71,30 +73,28 @@ void OperandList::Remove(int index)
 void OperandList::Clear()
 {
     for (int i = 0; i < count_; ++i) {
-        delete operands_[i];
+        Free(operands_[i]);
         operands_[i] = nullptr;
         codes_[i] = 0;
     }
     count_ = 0;
 }
 
+void OperandList::Free(ReportValue* operand)
+{
+    operand->~ReportValue();
+    const auto slot = (reinterpret_cast<unsigned char*>(operand) - slots_[0].bytes) / std::ptrdiff_t {sizeof(Slot)};
+    used_ &= ~(1u << slot);
+}
+
 std::int32_t OperandList::Reduce(std::int32_t wanted)
 {
-    static const std::uint8_t passes[6][6] = {
-        {OperatorPower},
-        {OperatorMultiply, OperatorDivide},
-        {OperatorAdd, OperatorSubtract},
-        {OperatorEqual, OperatorNotEqual, OperatorGreater, OperatorGreaterEqual, OperatorLess, OperatorLessEqual},
-        {OperatorBitAnd, OperatorBitOr, OperatorBitXor},
-        {OperatorAnd, OperatorOr, OperatorXor},
-    };
-    for (const auto& pass : passes) {
+    // The pass of each operator code: powers, products, sums, comparisons, bitwise, logical.
+    static constexpr std::uint8_t passOf[] = {0, 3, 3, 2, 2, 4, 4, 6, 6, 6, 5, 5, 5, 4, 4, 4, 4, 1};
+    for (std::uint8_t pass = 1; pass <= 6 && count_ > 1; ++pass) {
         for (int i = 1; i < count_;) {
-            std::uint8_t code = codes_[i];
-            bool inPass = false;
-            for (std::uint8_t member : pass)
-                inPass = inPass || (member != 0 && member == code);
-            if (!inPass) {
+            const std::uint8_t code = codes_[i];
+            if (code >= sizeof passOf || passOf[code] != pass) {
                 ++i;
                 continue;
             }
@@ -383,7 +383,10 @@ std::int32_t OperandList::Logical(std::uint8_t code, int left)
 
 // The reader
 
-ExpressionReader::ExpressionReader(ReportRunContext& context) : context_(&context) {}
+ExpressionReader::ExpressionReader(ReportRunContext& context) : context_(&context)
+{
+    text_[0] = '\0';
+}
 
 int ExpressionReader::Fail(std::int32_t error)
 {
@@ -422,26 +425,45 @@ std::uint8_t ExpressionReader::ScanOperator()
 {
     SkipWhitespace();
     const char* at = text_ + position_;
-    static const struct {
-        const char* token;
-        std::uint8_t code;
-    } tokens[] = {
-        {"AND ", OperatorAnd},    {"OR ", OperatorOr},          {"XOR ", OperatorXor},     {"!=", OperatorNotEqual},
-        {"<>", OperatorNotEqual}, {">=", OperatorGreaterEqual}, {"<=", OperatorLessEqual}, {"**", OperatorPower},
-        {"+", OperatorAdd},       {"-", OperatorSubtract},      {"*", OperatorMultiply},   {"/", OperatorDivide},
-        {"=", OperatorEqual},     {"&", OperatorBitAnd},        {"|", OperatorBitOr},      {"^", OperatorBitXor},
-        {">", OperatorGreater},   {"<", OperatorLess},
+    // The tokens by their first character; where one token begins another, the longer is tried first.
+    auto take = [&](std::uint32_t length, OperatorCode code) {
+        position_ += length;
+        return code;
     };
-    if (*at == '\0')
+    switch (at[0]) {
+    case 'A':
+        return std::strncmp(at, "AND ", 4) == 0 ? take(4, OperatorAnd) : OperatorNone;
+    case 'O':
+        return std::strncmp(at, "OR ", 3) == 0 ? take(3, OperatorOr) : OperatorNone;
+    case 'X':
+        return std::strncmp(at, "XOR ", 4) == 0 ? take(4, OperatorXor) : OperatorNone;
+    case '!':
+        return at[1] == '=' ? take(2, OperatorNotEqual) : OperatorNone;
+    case '<':
+        if (at[1] == '>')
+            return take(2, OperatorNotEqual);
+        return at[1] == '=' ? take(2, OperatorLessEqual) : take(1, OperatorLess);
+    case '>':
+        return at[1] == '=' ? take(2, OperatorGreaterEqual) : take(1, OperatorGreater);
+    case '*':
+        return at[1] == '*' ? take(2, OperatorPower) : take(1, OperatorMultiply);
+    case '+':
+        return take(1, OperatorAdd);
+    case '-':
+        return take(1, OperatorSubtract);
+    case '/':
+        return take(1, OperatorDivide);
+    case '=':
+        return take(1, OperatorEqual);
+    case '&':
+        return take(1, OperatorBitAnd);
+    case '|':
+        return take(1, OperatorBitOr);
+    case '^':
+        return take(1, OperatorBitXor);
+    default:
         return OperatorNone;
-    for (const auto& t : tokens) {
-        std::size_t n = std::strlen(t.token);
-        if (std::strncmp(at, t.token, n) == 0) {
-            position_ += static_cast<std::uint32_t>(n);
-            return t.code;
-        }
     }
-    return OperatorNone;
 }
 
 int ExpressionReader::ReadVariable(char (&name)[NameSize], std::int32_t& index)
@@ -645,7 +667,7 @@ int ExpressionReader::ReadVariableOperand(ReportValue& operand)
 int ExpressionReader::EvaluateVariableChain(ReportValue& variable, ReportValue& operand)
 {
     if (IsReportRecordType(variable.Type()))
-        variable.LoadRecord(variable.Type() == ReportPerson ? context_->eventTypes.get() : nullptr);
+        variable.LoadRecord();
     if (text_[position_] != '.') {
         switch (variable.Type()) {
         case ReportDate:
@@ -674,7 +696,7 @@ int ExpressionReader::EvaluateVariableChain(ReportValue& variable, ReportValue& 
     case ReportSource:
         return EvaluateSource(variable.GetSource(), operand);
     case ReportPerson:
-        return EvaluatePerson(variable.GetPerson(context_->eventTypes.get()), operand);
+        return EvaluatePerson(variable.GetPerson(), context_->eventTypes.get(), operand);
     case ReportObjective:
         return EvaluateObjective(variable.GetObjective(), operand);
     case ReportTask:

@@ -120,7 +120,7 @@ public:
     OperandList& operator=(const OperandList&) = delete;
     ~OperandList() { Clear(); }
 
-    // A new empty operand behind `code`; null when 30 operands exist or it cannot be allocated.
+    // A new empty operand behind `code`; null when 30 operands exist.
     ReportValue* Push(std::uint8_t code);
     // Folds the list into its first operand; 0 or an error number.
     std::int32_t Reduce(std::int32_t wanted);
@@ -138,8 +138,17 @@ private:
     std::int32_t Bitwise(std::uint8_t code, int left);
     std::int32_t Logical(std::uint8_t code, int left);
 
-    ReportValue* operands_[MaxOperands] = {};
-    std::uint8_t codes_[MaxOperands] = {};
+    // The operands live in the list itself: an expression allocates nothing for them.
+    struct Slot {
+        alignas(ReportValue) unsigned char bytes[sizeof(ReportValue)];
+    };
+    void Free(ReportValue* operand);
+
+    Slot slots_[MaxOperands];
+    std::uint32_t used_ = 0; // a bit per slot that holds an operand
+    // Only the first count_ entries are read: an expression level clears nothing more.
+    ReportValue* operands_[MaxOperands];
+    std::uint8_t codes_[MaxOperands];
     int count_ = 0;
 };
 
@@ -218,7 +227,9 @@ private:
 
     // Persons, families and names
     int EvaluatePersonById(std::uint32_t id, Database* database, ReportValue& result);
-    int EvaluatePerson(PersonRecord* person, ReportValue& result);
+    // A person's parts are loaded when a property first needs them, through `filter`: the run's data filter
+    // for a person a variable holds, the privacy level alone for one read by id.
+    int EvaluatePerson(PersonRecord* person, const EventTypeCache* filter, ReportValue& result);
     int EvaluateFamily(const FamilyGroup* family, Database* database, ReportValue& result);
     int EvaluateName(NameRecord* name, ReportValue& result);
     // The person's first event of `type` in which it is a principal, with `partner` among the participants
@@ -288,7 +299,7 @@ private:
     int CallBuiltin(int which, ReportValue& target);
 
     ReportRunContext* context_;
-    char text_[TextSize] = {};
+    char text_[TextSize]; // up to its NUL; a reader is made for every statement, so no more is cleared
     std::uint32_t position_ = 0;
     bool overlong_ = false;
 };

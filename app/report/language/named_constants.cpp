@@ -1,6 +1,7 @@
 #include "report/language/named_constants.h"
 
-#include <cstring>
+#include <array>
+#include <cstdint>
 
 // The families in a fixed order, then the 140 colours (red in the low byte) in alphabetical order. The
 // colours are those of CSS, but for DarkSeaGreen, whose blue and red stand the other way round.
@@ -284,10 +285,55 @@ const NamedConstant NamedConstantTable[NamedConstantCount] = {
     {"YellowGreen", 3329434},
 };
 
+namespace {
+
+// The names hashed into a table of their own: every operand of every expression that is no literal asks here
+// before it is read as a variable. Open addressing; a slot holds an index of the table plus 1, 0 when free.
+class ConstantIndex {
+public:
+    ConstantIndex()
+    {
+        for (std::size_t i = 0; i < NamedConstantCount; ++i) {
+            const std::string_view name(NamedConstantTable[i].name);
+            std::size_t slot = Hash(name);
+            // A name given twice keeps its first entry.
+            while (slots_[slot] != 0 && NameAt(slot) != name)
+                slot = (slot + 1) % Slots;
+            if (slots_[slot] == 0)
+                slots_[slot] = static_cast<std::uint16_t>(i + 1);
+        }
+    }
+
+    const NamedConstant* Find(std::string_view word) const
+    {
+        for (std::size_t slot = Hash(word); slots_[slot] != 0; slot = (slot + 1) % Slots)
+            if (NameAt(slot) == word)
+                return &NamedConstantTable[slots_[slot] - 1];
+        return nullptr;
+    }
+
+private:
+    static constexpr std::size_t Slots = 1024; // well over the names, so that a search ends soon
+
+    static std::size_t Hash(std::string_view word)
+    {
+        std::uint32_t hash = 2166136261u;
+        for (char c : word)
+            hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
+        return hash % Slots;
+    }
+    std::string_view NameAt(std::size_t slot) const { return NamedConstantTable[slots_[slot] - 1].name; }
+
+    std::array<std::uint16_t, Slots> slots_ {};
+};
+
+} // namespace
+
 const NamedConstant* FindNamedConstant(std::string_view word)
 {
-    for (const NamedConstant& entry : NamedConstantTable)
-        if (word.size() == std::strlen(entry.name) && word == entry.name)
-            return &entry;
-    return nullptr;
+    // Every name begins with an upper-case letter and is at most 23 characters long.
+    if (word.empty() || word.size() >= sizeof NamedConstantTable[0].name || word[0] < 'A' || word[0] > 'Z')
+        return nullptr;
+    static const ConstantIndex index;
+    return index.Find(word);
 }

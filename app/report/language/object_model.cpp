@@ -22,9 +22,12 @@ bool ExpressionReader::SkipPoint()
 
 int ExpressionReader::MatchProperty(const char* const* names, int count)
 {
+    const char* at = text_ + position_;
     for (int i = 0; i < count; ++i) {
+        if (names[i][0] != at[0])
+            continue;
         std::size_t length = std::strlen(names[i]);
-        if (std::strncmp(text_ + position_, names[i], length) == 0) {
+        if (std::strncmp(at, names[i], length) == 0) {
             position_ += static_cast<std::uint32_t>(length);
             return i;
         }

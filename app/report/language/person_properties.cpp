@@ -52,11 +52,10 @@ int ExpressionReader::EvaluatePersonById(std::uint32_t id, Database* database, R
     // the persons loaded into variables. Its privacy level holds here too: an assertion above it never
     // reaches a report.
     const EventTypeCache privacyOnly = PrivacyFilter(context_->eventTypes.get());
-    person.LoadAll(&privacyOnly);
-    return EvaluatePerson(&person, result);
+    return EvaluatePerson(&person, &privacyOnly, result);
 }
 
-int ExpressionReader::EvaluatePerson(PersonRecord* person, ReportValue& result)
+int ExpressionReader::EvaluatePerson(PersonRecord* person, const EventTypeCache* filter, ReportValue& result)
 {
     if (!SkipPoint())
         return SetRecordResult(result, ReportPerson, person, context_->database);
@@ -74,12 +73,43 @@ int ExpressionReader::EvaluatePerson(PersonRecord* person, ReportValue& result)
     const int property = MatchProperty(names, PropertyCount(names));
     if (property < 0)
         return 0;
+    // What the property reads is loaded once per person object, as a whole load would have taken it.
+    switch (property) {
+    case Id:
+    case Sex:
+        break;
+    case Name:
+        if (person->Name() == nullptr)
+            person->LoadName();
+        break;
+    case Note:
+    case NExcerpts:
+    case ExcerptAt:
+    case NTasks:
+    case TaskAt:
+    case NObjects:
+    case ObjectAt:
+        if (person->Note() == nullptr)
+            person->LoadOwned(filter);
+        break;
+    case TimelineOf:
+        if (person->Name() == nullptr)
+            person->LoadName();
+        if (person->Note() == nullptr)
+            person->LoadOwned(filter);
+        person->LoadLinks(filter, context_->personLinks.get());
+        break;
+    default:
+        person->LoadLinks(filter, context_->personLinks.get());
+        break;
+    }
     Database& database = person->OwnerDatabase();
     auto children = [&] { return Included(IncludeRelationshipsSwitch) ? person->GatherChildIds() : 0; };
     auto tasks = [&] { return IncludedCount(person->Tasks().Count(), IncludeResearchSwitch); };
     auto objects = [&] { return IncludedCount(person->Media().Count(), IncludeObjectsSwitch); };
     auto families = [&] {
-        person->BuildFamilies(context_->eventTypes.get(), AnyRelationKind, MarriageTypeId());
+        person->BuildFamilies(context_->eventTypes.get(), AnyRelationKind, MarriageTypeId(),
+                              context_->personLinks.get());
         return CountOf(person->Families().Count());
     };
     std::int32_t n = 0;

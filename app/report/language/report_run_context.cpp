@@ -18,6 +18,17 @@
 #include "report/language/property_results.h"
 #include "settings/settings.h"
 
+ReportRunContext::ReportRunContext(const ReportHost& host, Database* database)
+    : database(database), personLinks(std::make_unique<PersonLinksMemo>()), host_(&host)
+{
+}
+
+ReportRunContext::~ReportRunContext()
+{
+    arrays.FreeAll();
+    variables.FreeAll();
+}
+
 namespace {
 
 // Names, titles and places are built in buffers of this size: a longer text is cut.

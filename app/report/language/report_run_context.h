@@ -10,6 +10,7 @@
 #include "report/language/variables.h"
 
 class Database;
+class PersonLinksMemo;
 class ReportHost;
 class ReportValue;
 
@@ -39,18 +40,11 @@ public:
     static constexpr std::int32_t ControlDepth = 256;
     static constexpr std::size_t TitleSize = 64;
 
-    explicit ReportRunContext(const ReportHost& host, Database* database = nullptr)
-        : database(database), host_(&host)
-    {
-    }
+    explicit ReportRunContext(const ReportHost& host, Database* database = nullptr);
     ReportRunContext(const ReportRunContext&) = delete;
     ReportRunContext& operator=(const ReportRunContext&) = delete;
     // The variables go before the cache and the tree they may refer to.
-    ~ReportRunContext()
-    {
-        arrays.FreeAll();
-        variables.FreeAll();
-    }
+    ~ReportRunContext();
 
     const ReportHost& Host() const { return *host_; }
 
@@ -119,6 +113,9 @@ public:
     std::int32_t birthTypeId = 0;
     std::int32_t deathTypeId = 0;
     std::int32_t marriageTypeId = 0;
+    // The links of the children that the families of persons read, for when the run reads those persons:
+    // valid while nothing writes, so each generation dialog starts it afresh.
+    std::unique_ptr<PersonLinksMemo> personLinks;
 
 private:
     const ReportHost* host_;

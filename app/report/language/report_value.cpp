@@ -438,7 +438,7 @@ AssertionLink* ReadDetail(std::uint32_t id, Database& database)
 
 } // namespace
 
-bool ReportValue::LoadRecord(const EventTypeCache* cache)
+bool ReportValue::LoadRecord()
 {
     if (!IsReportRecordType(type_))
         return false;
@@ -459,7 +459,8 @@ bool ReportValue::LoadRecord(const EventTypeCache* cache)
         });
         break;
     case ReportPerson:
-        object = ReadAndLoad<PersonRecord>(recordId_, db, [&](auto& r) { r.LoadAll(cache); });
+        // A person's parts are loaded as the properties read them (through the run's data filter).
+        object = ReadRecord<PersonRecord>(recordId_, db);
         break;
     case ReportObjective:
         object = ReadAndLoad<ObjectiveRecord>(recordId_, db, [](auto& r) { r.LoadLinked(); });
@@ -498,7 +499,7 @@ bool ReportValue::LoadRecord(const EventTypeCache* cache)
 #define VESTRADA_RECORD_GETTER(Name, Type, Code)                                                                       \
     Type* ReportValue::Name()                                                                                          \
     {                                                                                                                  \
-        return type_ == (Code) && LoadRecord(nullptr) ? Held<Type>() : nullptr;                                        \
+        return type_ == (Code) && LoadRecord() ? Held<Type>() : nullptr;                                        \
     }
 VESTRADA_RECORD_GETTER(GetRepository, RepositoryRecord, ReportRepository)
 VESTRADA_RECORD_GETTER(GetSource, SourceRecord, ReportSource)
@@ -513,9 +514,9 @@ VESTRADA_RECORD_GETTER(GetMediaObject, MediaRecord, ReportObject)
 VESTRADA_RECORD_GETTER(GetPlace, PlaceRecord, ReportPlace)
 #undef VESTRADA_RECORD_GETTER
 
-PersonRecord* ReportValue::GetPerson(const EventTypeCache* cache)
+PersonRecord* ReportValue::GetPerson()
 {
-    return type_ == ReportPerson && LoadRecord(cache) ? Held<PersonRecord>() : nullptr;
+    return type_ == ReportPerson && LoadRecord() ? Held<PersonRecord>() : nullptr;
 }
 
 DateValue* ReportValue::GetDate()

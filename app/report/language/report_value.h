@@ -14,7 +14,6 @@ class CalendarDate;
 class Chart;
 class Database;
 class EventAssertion;
-class EventTypeCache;
 class ExcerptRecord;
 class MediaRecord;
 class ObjectiveRecord;
@@ -140,10 +139,11 @@ public:
     const char* TextOrEmpty() const;
 
     // The record objects, read and loaded on first use; null when id or database is missing or the
-    // record cannot be read. A PERSON is loaded through the event-type cache when one is given.
+    // record cannot be read. Of a PERSON only the row is read: the object model loads each of its parts
+    // when a property first reads it, through the run's data filter.
     RepositoryRecord* GetRepository();
     SourceRecord* GetSource();
-    PersonRecord* GetPerson(const EventTypeCache* cache);
+    PersonRecord* GetPerson();
     ObjectiveRecord* GetObjective();
     TaskRecord* GetTask();
     AssertionLink* GetDetail();
@@ -154,7 +154,7 @@ public:
     MediaRecord* GetMediaObject();
     PlaceRecord* GetPlace();
     // Loads the record of any record type; whether it is there.
-    bool LoadRecord(const EventTypeCache* cache);
+    bool LoadRecord();
     // Whether a record object is held (without reading one).
     bool RecordLoaded() const { return IsReportRecordType(type_) && payload_.object != nullptr; }
 

@@ -26,30 +26,15 @@ constexpr std::array<std::string_view, 90> Keywords = {
     "UCASEFIRST", "UNTIL",     "UROMAN",   "WEEKDAY",      "WEND",          "WHILE",
 };
 
-// Sorted copies of the keywords and of the named constants, for a binary search per word: a script of ten
-// thousand lines is coloured whole when it is opened.
-// The words sorted, for a binary search per word: a script of ten thousand lines is coloured whole when it
-// is opened.
-template <typename Words, typename Word> std::vector<std::string_view> Sorted(const Words& words, Word word)
-{
-    std::vector<std::string_view> sorted;
-    sorted.reserve(std::size(words));
-    for (const auto& entry : words)
-        sorted.emplace_back(word(entry));
-    std::sort(sorted.begin(), sorted.end());
-    return sorted;
-}
-
+// The keywords sorted, for a binary search per word: a script of ten thousand lines is coloured whole when
+// it is opened.
 const std::vector<std::string_view>& SortedKeywords()
 {
-    static const std::vector<std::string_view> sorted = Sorted(Keywords, [](std::string_view w) { return w; });
-    return sorted;
-}
-
-const std::vector<std::string_view>& SortedConstants()
-{
-    static const std::vector<std::string_view> sorted =
-        Sorted(NamedConstantTable, [](const NamedConstant& c) { return std::string_view(c.name); });
+    static const std::vector<std::string_view> sorted = [] {
+        std::vector<std::string_view> words(std::begin(Keywords), std::end(Keywords));
+        std::sort(words.begin(), words.end());
+        return words;
+    }();
     return sorted;
 }
 
@@ -87,7 +72,7 @@ void StyleScriptLine(std::string_view line, std::uint8_t* styles)
             std::uint8_t style = ScriptStyleDefault;
             if (IsColouredKeyword(word))
                 style = ScriptStyleKeyword;
-            else if (std::binary_search(SortedConstants().begin(), SortedConstants().end(), word))
+            else if (IsNamedConstant(word))
                 style = ScriptStyleConstant;
             std::fill(styles + i, styles + end, style);
             i = end;

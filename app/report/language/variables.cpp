@@ -108,10 +108,27 @@ bool ArrayElements::Set(std::int32_t index, const ReportValue& value)
 
 // The tables
 
+namespace {
+
+// The first eight characters of a name, zero-padded: every expression looks its variables up by name, and
+// names that differ there need no further comparison.
+std::uint64_t NamePrefix(const char* name)
+{
+    char bytes[8] = {};
+    for (std::size_t i = 0; i < sizeof bytes && name[i] != '\0'; ++i)
+        bytes[i] = name[i];
+    std::uint64_t prefix;
+    std::memcpy(&prefix, bytes, sizeof prefix);
+    return prefix;
+}
+
+} // namespace
+
 template <class Entry> int VariableSlots<Entry>::Find(const char* name, std::int32_t level) const
 {
+    const std::uint64_t prefix = NamePrefix(name);
     for (int i = count_ - 1; i >= 0; --i)
-        if ((level == -1 || levels_[i] == level) && std::strcmp(names_[i], name) == 0)
+        if (prefixes_[i] == prefix && (level == -1 || levels_[i] == level) && std::strcmp(names_[i], name) == 0)
             return i;
     return -1;
 }
@@ -130,6 +147,7 @@ template <class Entry> void VariableSlots<Entry>::RemoveAt(int index)
     for (int i = index; i + 1 < count_; ++i) {
         entries_[i] = std::move(entries_[i + 1]);
         std::memcpy(names_[i], names_[i + 1], sizeof names_[i]);
+        prefixes_[i] = prefixes_[i + 1];
         levels_[i] = levels_[i + 1];
     }
     --count_;
@@ -159,6 +177,7 @@ Entry* VariableSlots<Entry>::Append(const char* name, std::int32_t level, std::u
         return nullptr;
     std::memset(names_[count_], 0, sizeof names_[count_]);
     std::strncpy(names_[count_], name, NameSize);
+    prefixes_[count_] = NamePrefix(names_[count_]);
     levels_[count_] = level;
     entries_[count_] = std::move(entry);
     return entries_[count_++].get();

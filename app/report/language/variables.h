@@ -70,6 +70,7 @@ protected:
 private:
     std::unique_ptr<Entry> entries_[Slots];
     char names_[Slots][NameSize + 1] = {};
+    std::uint64_t prefixes_[Slots] = {}; // of each name, to pass over most names unread
     std::int32_t levels_[Slots] = {};
     int count_ = 0;
 };

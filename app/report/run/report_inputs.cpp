@@ -68,7 +68,7 @@ std::int32_t TypedNumber(const std::string& text)
 bool HoldsRecord(ReportValue& value)
 {
     if (value.Type() != ReportPerson)
-        return value.LoadRecord(nullptr);
+        return value.LoadRecord();
     if (value.RecordId() == 0 || value.OwnerDatabase() == nullptr)
         return false;
     return PersonRecord(static_cast<std::int32_t>(value.RecordId()), *value.OwnerDatabase()).Id() != 0;

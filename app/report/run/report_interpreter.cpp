@@ -111,86 +111,155 @@ bool ReportInterpreter::Evaluate(const char* text, std::uint32_t position, Repor
     return reader.Evaluate(value) != 0;
 }
 
+// What a line is, found once per line of the script: the statement its first word names (with where the
+// text after the keyword starts), a declaration, an assignment, or nothing to run.
+struct ReportInterpreter::LineDispatch {
+    enum class Kind : std::uint8_t { Unread, Nothing, Keyword, Declaration, Assignment };
+    Kind kind = Kind::Unread;
+    Statement statement = Statement::End;
+    std::int32_t type = 0;  // of a declaration
+    std::size_t rest = 0;   // where the text after the keyword starts
+    std::string text;       // the line up to its CR, its leading blanks and tabs skipped
+};
+
+namespace {
+
+void ReadDispatch(const char* line, ReportInterpreter::LineDispatch& dispatch);
+
+} // namespace
+
 void ReportInterpreter::RunLine(const char* line)
 {
+    LineDispatch dispatch;
+    ReadDispatch(line, dispatch);
+    Run(dispatch);
+}
+
+void ReportInterpreter::RunScriptLine(std::int32_t index)
+{
+    const char* line = lines_->Line(index);
+    if (line == nullptr)
+        return;
+    // The script stays unchanged while the run lives: each line is cut and classified once.
+    if (dispatch_.size() != static_cast<std::size_t>(lines_->Count()))
+        dispatch_.assign(static_cast<std::size_t>(lines_->Count()), LineDispatch {});
+    LineDispatch& dispatch = dispatch_[static_cast<std::size_t>(index)];
+    if (dispatch.kind == LineDispatch::Kind::Unread)
+        ReadDispatch(line, dispatch);
+    Run(dispatch);
+}
+
+namespace {
+
+void ReadDispatch(const char* line, ReportInterpreter::LineDispatch& dispatch)
+{
+    using Kind = ReportInterpreter::LineDispatch::Kind;
     // Statements read their own line only: the copy ends at the CR.
+    line = SkipBlanks(line);
     std::size_t length = 0;
     while (line[length] != '\0' && line[length] != '\r')
         ++length;
-    std::string own(line, length);
-    const char* text = SkipBlanks(own.c_str());
+    dispatch.text.assign(line, length);
+    const char* text = dispatch.text.c_str();
     char first = text[0];
-    if (first == '\0' || first == '\'' || first == ':')
+    if (first == '\0' || first == '\'' || first == ':') {
+        dispatch.kind = Kind::Nothing;
         return;
-
+    }
     for (const auto& entry : Keywords) {
         if (entry.keyword[0] != first || !StartsWith(text, entry.keyword))
             continue;
-        const char* rest = text + std::strlen(entry.keyword);
-        switch (entry.statement) {
-        case Statement::AddIndex:
-            return AddIndex(rest);
-        case Statement::Circle:
-            return Circle(rest);
-        case Statement::Draw:
-            return Draw(rest);
-        case Statement::EndIf:
-            context_->branchTaken = true;
-            return;
-        case Statement::ElseIf:
-            if (context_->branchTaken)
-                return SkipToEndIf();
-            return If(rest);
-        case Statement::Else:
-            return SkipToEndIf();
-        case Statement::End:
-            ended_ = true;
-            return;
-        case Statement::For:
-            return For(rest);
-        case Statement::Goto:
-            Goto(rest);
-            return;
-        case Statement::Gosub:
-            return Gosub(rest);
-        case Statement::If:
-            return If(rest - 1); // from the blank after IF
-        case Statement::Move:
-            return Move(rest);
-        case Statement::Message:
-            return Message(rest);
-        case Statement::MsgBox:
-            return MsgBox(rest);
-        case Statement::Next:
-            return Next();
-        case Statement::NewLine:
-            return NewLine();
-        case Statement::NewPar:
-            return NewParagraph();
-        case Statement::NewPage:
-            return NewPage();
-        case Statement::Print:
-            return Print(rest);
-        case Statement::Repeat:
-            return Repeat();
-        case Statement::Return:
-            return Return();
-        case Statement::Rectangle:
-            return Rectangle(rest);
-        case Statement::Until:
-            return Until(rest);
-        case Statement::While:
-            return While(rest);
-        case Statement::Wend:
-            return Wend();
-        }
+        dispatch.kind = Kind::Keyword;
+        dispatch.statement = entry.statement;
+        dispatch.rest = std::strlen(entry.keyword);
+        return;
     }
     std::size_t keywordLength = 0;
     if (std::int32_t type = DeclarationKeyword(text, keywordLength); type != 0) {
-        DeclareVariable(*context_, text + keywordLength, type);
+        dispatch.kind = Kind::Declaration;
+        dispatch.type = type;
+        dispatch.rest = keywordLength;
         return;
     }
-    ExecuteStatement(text);
+    dispatch.kind = Kind::Assignment;
+}
+
+} // namespace
+
+void ReportInterpreter::Run(const LineDispatch& dispatch)
+{
+    const char* text = dispatch.text.c_str();
+    const char* rest = text + dispatch.rest;
+    switch (dispatch.kind) {
+    case LineDispatch::Kind::Unread:
+    case LineDispatch::Kind::Nothing:
+        return;
+    case LineDispatch::Kind::Declaration:
+        DeclareVariable(*context_, rest, dispatch.type);
+        return;
+    case LineDispatch::Kind::Assignment:
+        ExecuteStatement(text);
+        return;
+    case LineDispatch::Kind::Keyword:
+        break;
+    }
+    switch (dispatch.statement) {
+    case Statement::AddIndex:
+        return AddIndex(rest);
+    case Statement::Circle:
+        return Circle(rest);
+    case Statement::Draw:
+        return Draw(rest);
+    case Statement::EndIf:
+        context_->branchTaken = true;
+        return;
+    case Statement::ElseIf:
+        if (context_->branchTaken)
+            return SkipToEndIf();
+        return If(rest);
+    case Statement::Else:
+        return SkipToEndIf();
+    case Statement::End:
+        ended_ = true;
+        return;
+    case Statement::For:
+        return For(rest);
+    case Statement::Goto:
+        Goto(rest);
+        return;
+    case Statement::Gosub:
+        return Gosub(rest);
+    case Statement::If:
+        return If(rest - 1); // from the blank after IF
+    case Statement::Move:
+        return Move(rest);
+    case Statement::Message:
+        return Message(rest);
+    case Statement::MsgBox:
+        return MsgBox(rest);
+    case Statement::Next:
+        return Next();
+    case Statement::NewLine:
+        return NewLine();
+    case Statement::NewPar:
+        return NewParagraph();
+    case Statement::NewPage:
+        return NewPage();
+    case Statement::Print:
+        return Print(rest);
+    case Statement::Repeat:
+        return Repeat();
+    case Statement::Return:
+        return Return();
+    case Statement::Rectangle:
+        return Rectangle(rest);
+    case Statement::Until:
+        return Until(rest);
+    case Statement::While:
+        return While(rest);
+    case Statement::Wend:
+        return Wend();
+    }
 }
 
 // Control flow

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "report/language/report_value.h"
 
@@ -61,6 +62,9 @@ public:
 
     // Runs one line of the script (its text up to the CR), its leading blanks and tabs skipped.
     void RunLine(const char* line);
+    // Runs the line of that index of the script; the same as RunLine on it.
+    void RunScriptLine(std::int32_t index);
+    struct LineDispatch;
     // END has run: the next step finishes the run.
     bool Ended() const { return ended_; }
 
@@ -107,6 +111,7 @@ private:
 
     // Sets the run's error number; answers 0 for the caller to return.
     int Fail(std::int32_t error);
+    void Run(const LineDispatch& dispatch);
     // The line `index` with its leading blanks and tabs skipped; null beyond the script.
     const char* LineStart(std::int32_t index) const;
     // From the line after the current one, counts lines that start with `opener` (+1) and `closer` (-1)
@@ -139,4 +144,6 @@ private:
     ReportDocumentWriter* document_;
     ReportRunDialog* dialog_;
     bool ended_ = false;
+    // Per line of the script, what it is, read on its first run.
+    std::vector<LineDispatch> dispatch_;
 };

@@ -6,6 +6,7 @@
 #include "core/database.h"
 #include "core/engine_transaction.h"
 #include "language/language_table.h"
+#include "persons/person_record.h"
 #include "report/language/expression_reader.h"
 #include "report/language/report_host.h"
 #include "report/output/report_document_sections.h"
@@ -246,6 +247,9 @@ GenerationSteps::GenerationSteps(ReportRun& run, ReportRunDialog& dialog)
 {
     // Only the run's first dialog writes the start: a paused run can resume at line 0 again.
     run.WriteDocumentStart();
+    // Between two dialogs of the debugger the database may have changed.
+    if (run.Context().personLinks)
+        run.Context().personLinks->Clear();
 }
 
 int GenerationSteps::Step()
@@ -273,7 +277,7 @@ int GenerationSteps::Step()
                 run_->debugMode = DebugRunToBreakpoint;
         }
         lineRun_ = true;
-        interpreter_.RunLine(line);
+        interpreter_.RunScriptLine(context.state.currentLine);
         ++context.state.currentLine;
         dialog_->PumpMessages();
         if (context.state.errorNumber != 0) {

@@ -330,15 +330,15 @@ TEST_F(ReportRecordValue, ARecordIsReadOnFirstUseAndConvertsToItsId)
     value.Init(ReportPerson);
     value.SetRecord(static_cast<std::uint32_t>(id), db_.get());
     EXPECT_FALSE(value.RecordLoaded());
-    ASSERT_NE(value.GetPerson(nullptr), nullptr);
-    EXPECT_EQ(value.GetPerson(nullptr)->Id(), id);
+    ASSERT_NE(value.GetPerson(), nullptr);
+    EXPECT_EQ(value.GetPerson()->Id(), id);
     ASSERT_TRUE(value.ConvertTo(ReportInteger));
     EXPECT_EQ(value.Integer(), id);
 
     // Reset keeps id and database: set again, the new record is read.
     value.Reset(ReportPerson);
     value.SetRecord(static_cast<std::uint32_t>(id) + 50, value.OwnerDatabase());
-    EXPECT_EQ(value.GetPerson(nullptr), nullptr);
+    EXPECT_EQ(value.GetPerson(), nullptr);
     ASSERT_TRUE(value.ConvertTo(ReportBoolean));
     EXPECT_EQ(value.Boolean(), 0);
 

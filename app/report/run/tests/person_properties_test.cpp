@@ -407,4 +407,96 @@ TEST_F(PersonScripts, ExcerptsTasksAndMediaFollowTheirSwitches)
     Check(off);
 }
 
+// A person is read a part at a time, as its properties ask: whichever part comes first, each is what a whole
+// load would give, through the same filter, for the person the variable holds now.
+TEST_F(PersonScripts, APersonsPartsAreWhatAWholeLoadGivesInWhateverOrderTheyAreRead)
+{
+    const std::int32_t birth = ClassedType("Birth", "birth", "BIRT");
+    const std::int32_t marriage = ClassedType("Marriage", "marriage", "MARR");
+    ASSERT_NO_FATAL_FAILURE(ParentsAndChild());
+    records.Event(birth, {{1}}, InYear(1820));
+    records.Event(birth, {{2}}, InYear(1822));
+    records.Event(marriage, {{1}, {2}}, InYear(1845));
+    records.Event(birth, {{3}}, InYear(1850));
+    records.Alias(1, "Alias/Name/", Private(PrivacyPrivate));
+    CurrentSettings.report.PrivacyLevel = PrivacyPublic;
+    CurrentSettings.report.IncludeEvents = 0;
+
+    // Of P the filtered view (no events, nothing private), of the person read by id every public link.
+    const Case orders[] = {
+        {"PERSON P|P = DATABASE.PERSON(1)|PRINT P.NAME.FORMATTED|PRINT STRING(P.NDETAILS)|PRINT P.NOTE|"
+         "PRINT STRING(DATABASE.PERSON(1).NDETAILS)|PRINT STRING(P.NCHILDREN)",
+         "Odd Ness,1,Farmer at Ness,3,1"},
+        {"PERSON P|P = DATABASE.PERSON(1)|PRINT STRING(P.NCHILDREN)|PRINT P.NOTE|PRINT P.NAME.FORMATTED|"
+         "PRINT STRING(DATABASE.PERSON(1).NDETAILS)|PRINT STRING(P.NDETAILS)",
+         "1,Farmer at Ness,Odd Ness,3,1"},
+    };
+    for (const Case& order : orders)
+        EXPECT_EQ(run_test::Outcome(run, run_test::Script(order.expression)), order.expected) << order.expression;
+
+    // One variable given one person after another: each pass reads its own person's parts.
+    CurrentSettings.report.IncludeEvents = 1;
+    EXPECT_EQ(run_test::Outcome(run, run_test::Script("INTEGER I|PERSON P|FOR I = 1 TO 3|P = DATABASE.PERSON(I)|"
+                                                      "PRINT P.NAME.FORMATTED + \" \" + STRING(P.BIRTH.DATE.YEAR) + "
+                                                      "\" \" + STRING(P.NFAMILIES) + \" \" + P.NOTE|NEXT")),
+              "Odd Ness 1820 1 Farmer at Ness,Ane Ro 1822 1 ,Kari Ness 1850 0 ");
+}
+
+// The database is read anew by every run: a person changed between two runs shows its new name and birth.
+TEST_F(PersonScripts, ARunReadsThePersonsAsTheyAreWhenItRuns)
+{
+    const std::int32_t birth = ClassedType("Birth", "birth", "BIRT");
+    ASSERT_EQ(records.Person("Odd/Ness/"), 1);
+    const std::int32_t born = records.Event(birth, {{1}}, InYear(1820));
+    const std::string script =
+        run_test::Script("PERSON P|P = DATABASE.PERSON(1)|PRINT P.NAME.FORMATTED + \" \" + "
+                         "STRING(P.BIRTH.DATE.YEAR) + \" \" + STRING(DATABASE.PERSON(1).BIRTH.DATE.YEAR)");
+    EXPECT_EQ(run_test::Outcome(run, script), "Odd Ness 1820 1820");
+    {
+        PersonRecord person(1, *run.database);
+        person.LoadLinked();
+        person.Name()->ParseEditText("Ole/Ness/");
+        EventAssertion event(born, *run.database);
+        event.LoadLinked();
+        event.SetDate(GregorianDate(0, 0, 1821));
+        ASSERT_TRUE(RunWriteTransaction(*run.database, [&] { return person.Save() && event.Save(); }));
+    }
+    EXPECT_EQ(run_test::Outcome(run, script), "Ole Ness 1821 1821");
+}
+
+// An event's date, type and privacy come from its row, the rest from what hangs from it: read in any order,
+// and of a person without such an event, each is the empty event's.
+TEST_F(PersonScripts, AnEventsRowAndWhatHangsFromItAreReadAlike)
+{
+    const std::int32_t birth = ClassedType("Birth", "birth", "BIRT");
+    ClassedType("Death", "death", "DEAT");
+    ASSERT_EQ(records.Person("Odd/Ness/"), 1);
+    ASSERT_EQ(records.Person("Ane/Ro/", SexFemale), 2);
+    const std::int32_t witness = records.Role("Witness");
+    AssertionFields born = InYear(1820);
+    born.place = "Ness";
+    born.note = "by the sea";
+    records.Event(birth, {{1}, {2, witness}}, born);
+    const Case cases[] = {
+        {"P.BIRTH.DATE.YEAR", "1820"},
+        {"P.BIRTH.TYPE.DESCRIPTION", "Birth"},
+        {"P.BIRTH.PRIVACY", "0"},
+        {"P.BIRTH.NPARTICIPANTS", "2"},
+        {"P.BIRTH.NOTE", "by the sea"},
+        {"P.BIRTH.PLACE.SIMPLE", "Ness"},
+        {"P.DEATH.DATE.YEAR", "0"},
+        {"P.DEATH.PRIVACY", "0"},
+        {"P.DEATH.TYPE.DESCRIPTION", "error 123"},
+        {"P.DEATH.NPARTICIPANTS", "0"},
+        {"P.DEATH.NOTE", ""},
+        {"P.DEATH.PLACE.SIMPLE", ""},
+        {"P.DEATH = 0", "1"},
+    };
+    Check(cases, FirstPersonInP());
+    EXPECT_EQ(run_test::Outcome(run, FirstPersonInP() + run_test::Script("PRINT P.BIRTH.PLACE.SIMPLE + \" \" + "
+                                                                      "STRING(P.BIRTH.DATE.YEAR) + \" \" + "
+                                                                      "STRING(P.BIRTH.NPARTICIPANTS)")),
+              "Ness 1820 2");
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/event_type_tables.h"
 #include "report/run/tests/model_records.h"
 #include "report/run/tests/run_support.h"
 
@@ -161,6 +162,32 @@ TEST_F(ReportDebuggerDatabaseTest, WatchesReadTheDatabaseInATransactionOfTheirOw
     EXPECT_EQ(debugger.Watch("DATABASE.PERSON(1).NAME.FORENAME"), "Ann");
     EXPECT_EQ(debugger.Watch("P.NAME.SURNAME"), "Lee");
     debugger.Finish(true, ui);
+}
+
+// While the run is paused the user may change the database: what one dialog read of a child for its parent's
+// families does not stand for the child in the next.
+TEST_F(ReportDebuggerDatabaseTest, AResumeReadsWhatChangedWhileThePauseLasted)
+{
+    const std::int32_t birth = records.Type("Birth", EventTypeKindEvent, GetEventClassCode("birth", EventTypeKindEvent, 0),
+                                            FindGedcomTag("BIRT"));
+    ASSERT_EQ(records.Person("Odd/Ness/"), 1);
+    ASSERT_EQ(records.Person("Kari/Ness/", SexFemale), 2);
+    records.Relationship(1, 2, RelationBiological);
+    type.SetScript(run_test::Script("PERSON P, C|P = DATABASE.PERSON(1)|PRINT STRING(P.FAMILY(1).NCHILDREN)|"
+                                    "C = DATABASE.PERSON(2)|PRINT STRING(C.BIRTH.DATE.YEAR)")
+                       .c_str());
+    ReportDebugger debugger(run.host);
+    ASSERT_TRUE(debugger.Start(run.database.get(), type, {}, ui));
+    EXPECT_EQ(debugger.Resume(DebugRunToCursor, 3, ui), GenerationPaused);
+    EXPECT_EQ(debugger.Watch("P.NFAMILIES"), "1");
+    records.Event(birth, {{2}}, model_test::AssertionFields {});
+    EXPECT_EQ(debugger.Resume(DebugRun, 5, ui), GenerationEnded);
+    EXPECT_TRUE(ui.errors.empty());
+    debugger.Finish(false, ui);
+    ASSERT_TRUE(ui.opened);
+    run_test::ScriptRun shown;
+    shown.ui.document = ui.document;
+    EXPECT_EQ(shown.Printed(), (std::vector<std::string> {"1", "1900"}));
 }
 
 } // namespace
