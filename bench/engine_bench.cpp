@@ -231,14 +231,49 @@ const char* const LineSize = "file size (MB)";
 // Lines of Tolvane's own, on where the writes of its one-row commits go: printed after the table.
 const char* const WritesPrefix = "writes|";
 
+// Where the time of a run of work went, per unit (a commit in ms, a row in microseconds), from the engine's
+// statistics before and after and the run's own seconds: starting transactions, the operations themselves
+// (what is left), and ending them: comparing with the file, writing the journal, writing the file, the syncs
+// and the rest of the end (closing the files, letting blocks go); then the cache's misses and the index nodes
+// read.
+void AddTimes(Figures& f, const std::string& phase, const tolvane::WriteStatistics& before,
+              const tolvane::WriteStatistics& after, double seconds, double units, bool perCommit)
+{
+    const double scale = (perCommit ? 1e3 : 1e6) / units;
+    const std::string unit = perCommit ? "ms " : "us ";
+    auto add = [&](const std::string& what, double total) { f.Add(WritesPrefix + phase + ": " + what, total); };
+    auto delta = [&](double tolvane::WriteStatistics::*figure) { return after.*figure - before.*figure; };
+    double syncs = after.journal.flushSeconds - before.journal.flushSeconds +
+                   delta(&tolvane::WriteStatistics::databaseFlushSeconds);
+    double start = delta(&tolvane::WriteStatistics::startSeconds);
+    double end = delta(&tolvane::WriteStatistics::endSeconds);
+    double compare = delta(&tolvane::WriteStatistics::compareSeconds);
+    double journal = delta(&tolvane::WriteStatistics::journalWriteSeconds);
+    double written = delta(&tolvane::WriteStatistics::databaseWriteSeconds);
+    add(unit + "in all", seconds * scale);
+    add(unit + "  starting transactions", start * scale);
+    add(unit + "  the operations", (seconds - start - end) * scale);
+    add(unit + "  ending transactions", end * scale);
+    add(unit + "    comparing with the file", compare * scale);
+    add(unit + "    writing the journal", journal * scale);
+    add(unit + "    writing the file", written * scale);
+    add(unit + "    in syncs", syncs * scale);
+    add(unit + "    the rest of the end", (end - compare - journal - written - syncs) * scale);
+    add(unit + "outside the syncs", (seconds - syncs) * scale);
+    add("blocks read from the file", static_cast<double>(after.blocksRead - before.blocksRead) / units);
+    add("blocks read in place", static_cast<double>(after.blocksInPlace - before.blocksInPlace) / units);
+    add("index nodes read", static_cast<double>(after.nodeReads - before.nodeReads) / units);
+}
+
 // The writes of a run of one-row commits, per commit, from the engine's statistics before and after.
 void AddWritesPerCommit(Figures& f, const std::string& phase, const tolvane::WriteStatistics& before,
-                        const tolvane::WriteStatistics& after, int commits)
+                        const tolvane::WriteStatistics& after, int commits, double seconds)
 {
     if (commits <= 0)
         return;
     const double n = commits;
     auto add = [&](const std::string& what, double total) { f.Add(WritesPrefix + phase + ": " + what, total / n); };
+    AddTimes(f, phase, before, after, seconds, n, true);
     double changed = 0;
     double journaled = 0;
     for (int k = 0; k < tolvane::WriteStatistics::Kinds; ++k) {
@@ -322,12 +357,14 @@ Figures RunTolvane(const Workload& w, const std::string& path)
     {
         Tolvane db(path, w.memoryKb);
         const std::int32_t table = db.Table();
+        tolvane::WriteStatistics beforeBulk = (*db)->Statistics();
         f.Add(LineBulk, Seconds([&] {
                   db.Begin(TLV_READWRITE);
                   for (int i = 0; i < w.rows; ++i)
                       db.Insert(MakeRow(w.seeds[i]));
                   db.Commit("the bulk insert");
               }));
+        AddTimes(f, "bulk insert, a row", beforeBulk, (*db)->Statistics(), f.lines.back().second, w.rows, false);
         f.Add(LineLookups, Seconds([&] {
                   db.Begin(TLV_READ);
                   for (std::int32_t id : w.lookups) {
@@ -369,6 +406,7 @@ Figures RunTolvane(const Workload& w, const std::string& path)
                   }
                   db.Commit("the reads");
               }));
+        tolvane::WriteStatistics beforeUpdate = (*db)->Statistics();
         f.Add(LineUpdate, Seconds([&] {
                   db.Begin(TLV_READWRITE);
                   for (std::int32_t id : w.updated) {
@@ -377,6 +415,8 @@ Figures RunTolvane(const Workload& w, const std::string& path)
                   }
                   db.Commit("the updates");
               }));
+        AddTimes(f, "update 10%, a row", beforeUpdate, (*db)->Statistics(), f.lines.back().second,
+                 static_cast<double>(w.updated.size()), false);
         f.Add(LineDelete, Seconds([&] {
                   db.Begin(TLV_READWRITE);
                   for (std::int32_t id : w.deleted)
@@ -386,28 +426,30 @@ Figures RunTolvane(const Workload& w, const std::string& path)
         long long writtenBefore = BytesWritten();
         std::map<std::int32_t, int> issued; // the id of each one-row insert, and its row
         tolvane::WriteStatistics beforeInserts = (*db)->Statistics();
-        f.Add(std::to_string(w.commits) + " " + LineOneInsert, Seconds([&] {
+        double insertSeconds = Seconds([&] {
                   for (int i = 0; i < w.commits; ++i) {
                       db.Begin(TLV_READWRITE);
                       issued[db.Insert(MakeRow(w.seeds[w.rows + i]))] = w.rows + i;
                       db.Commit("a one-row insert");
                   }
-              }));
+              });
+        f.Add(std::to_string(w.commits) + " " + LineOneInsert, insertSeconds);
         tolvane::WriteStatistics beforeUpdates = (*db)->Statistics();
-        f.Add(std::to_string(w.commits) + " " + LineOneUpdate, Seconds([&] {
+        double updateSeconds = Seconds([&] {
                   for (std::size_t i = 0; i < w.touched.size(); ++i) {
                       db.Begin(TLV_READWRITE);
                       PersonRow row = UpdatedRow(w, w.touched[i], 2);
                       db.Check(tlvWriteRecord(table, w.touched[i], &row, *db), "tlvWriteRecord of a one-row update");
                       db.Commit("a one-row update");
                   }
-              }));
+              });
+        f.Add(std::to_string(w.commits) + " " + LineOneUpdate, updateSeconds);
         long long writtenAfter = BytesWritten();
         if (writtenBefore >= 0 && writtenAfter > writtenBefore && w.commits > 0)
             f.Add(LinePerCommit, static_cast<double>(writtenAfter - writtenBefore) / 1024.0 / (2.0 * w.commits));
         tolvane::WriteStatistics afterUpdates = (*db)->Statistics();
-        AddWritesPerCommit(f, "one-row insert", beforeInserts, beforeUpdates, w.commits);
-        AddWritesPerCommit(f, "one-row update", beforeUpdates, afterUpdates, w.commits);
+        AddWritesPerCommit(f, "one-row insert", beforeInserts, beforeUpdates, w.commits, insertSeconds);
+        AddWritesPerCommit(f, "one-row update", beforeUpdates, afterUpdates, w.commits, updateSeconds);
         // What is left is what was committed: the deleted rows are gone (unless their ids were issued again),
         // the rest answer as written last.
         db.Begin(TLV_READ);
@@ -628,6 +670,22 @@ Figures RunSqlite(const Workload& w, const std::string& path, bool wal)
 
 #endif
 
+// Which build ran, and where: the figures of a 32-bit and a 64-bit Windows build, or of Wine and Windows,
+// are not the same.
+std::string BuildName()
+{
+    std::string bits = std::to_string(8 * sizeof(void*)) + "-bit";
+#ifdef _WIN32
+    using WineVersion = const char*(__cdecl*)();
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    auto wine = ntdll ? reinterpret_cast<WineVersion>(reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_version")))
+                      : nullptr;
+    return bits + " Windows build, " + (wine ? std::string("under Wine ") + wine() : std::string("on Windows"));
+#else
+    return bits + " native build";
+#endif
+}
+
 struct Engine {
     const char* name;
     const char* title;
@@ -760,6 +818,7 @@ int main(int argc, char** argv)
 
     std::printf("%d rows, cache budget %d KB for each engine, full durability, each engine in its own process\n", rows,
                 memoryKb);
+    std::printf("build: %s\n", BuildName().c_str());
     std::printf("%-38s", "seconds (less is better)");
     for (const std::string& title : titles)
         std::printf(" %15s", title.c_str());
@@ -801,7 +860,8 @@ int main(int argc, char** argv)
         }
         std::printf("\n");
     }
-    std::printf("where the writes of Tolvane's one-row commits go, per commit (pieces of %d bytes written)\n",
+    std::printf("where Tolvane's time and writes go: per row of the bulk insert and the update (us), per one-row "
+                "commit (ms; pieces of %d bytes written)\n",
                 tolvane::WritePiece);
     const std::string prefix = WritesPrefix;
     for (const std::string& name : tolvaneLines)

@@ -268,6 +268,7 @@ void BlockCache::Load(platform::File& file, std::int32_t n, bool isNew, bool sho
             // Only read: the block moves to a buffer before anything may change it (CopyIntoBuffer).
             inView = const_cast<std::uint8_t*>(file.ReadView(offset, BlockSize));
         if (inView) {
+            ++blocksInPlace_;
             Enlist(views_, n);
             buffers_[n] = inView;
             slots_[n].inView = true;
@@ -278,9 +279,12 @@ void BlockCache::Load(platform::File& file, std::int32_t n, bool isNew, bool sho
     if (isNew) {
         std::memset(buffer, 0, BlockSize);
         ++changes_;
-    } else if (file.ReadAt(offset, buffer, BlockSize) != BlockSize) {
-        pool_.Release(buffer);
-        Fail(InputOutput);
+    } else {
+        ++blocksRead_;
+        if (file.ReadAt(offset, buffer, BlockSize) != BlockSize) {
+            pool_.Release(buffer);
+            Fail(InputOutput);
+        }
     }
     Enlist(loaded_, n);
     buffers_[n] = buffer;

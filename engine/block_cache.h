@@ -148,6 +148,9 @@ public:
     std::uint32_t UseCount(std::int32_t n) const;
     // Buffers of the pool in use: what the loaded blocks hold.
     int BufferCount() const { return pool_.BuffersInUse(); }
+    // Misses since the cache was made: blocks read from the file into a buffer, and blocks served in place.
+    std::int64_t BlocksRead() const { return blocksRead_; }
+    std::int64_t BlocksInPlace() const { return blocksInPlace_; }
 
     // "" when the bookkeeping is consistent, else the first fault found: the slots, the lists of loaded,
     // viewed and evictable blocks, the buffer of every block, the pool's buffers against the loaded count, the
@@ -214,6 +217,8 @@ private:
     std::int32_t spillBatch_ = 0;
     std::int32_t spillMark_ = 0;
     bool spilled_ = false; // the callback was called since SpillWhenDirty
+    std::int64_t blocksRead_ = 0;
+    std::int64_t blocksInPlace_ = 0;
 };
 
 } // namespace tolvane

@@ -141,6 +141,7 @@ std::int32_t DatabaseFile::StartTransaction(std::uint32_t access)
     // In shared mode the lock is taken for the transaction only (the default mode holds it throughout).
     // A recovered copy is never written: changes made to it would be lost with it.
     bool readWrite = IsWriteAccess(access);
+    Stopwatch timed(statistics_.startSeconds);
     std::int32_t code =
         (readWrite && !recoveredCopy_.empty()) || !TakeWriterLock() ? CannotOpen : BeginOutermost(readWrite);
     if (code != NoError) {
@@ -298,6 +299,7 @@ std::int32_t DatabaseFile::EndTransaction(std::int32_t commit)
     }
     if (--depth_ > 0)
         return NoError;
+    Stopwatch timed(statistics_.endSeconds);
     if (pendingId_ != 0 && poison_ == 0 && commit && readWrite_) {
         try {
             SettlePendingRecord();
@@ -383,9 +385,13 @@ DatabaseFile::Changes DatabaseFile::ChangedBlocks(const std::vector<std::int32_t
     // Comparing costs a read of each block's old bytes: worth it for the few blocks of a short transaction,
     // whose changes are a few bytes here and there, not for a large batch, most of whose blocks change
     // throughout; those are written whole.
-    std::vector<PieceMask> pieces = flagged.size() <= MostComparedBlocks
-                                        ? cache_.ChangedPieces(file_, flagged, &changes.fileBytes)
-                                        : std::vector<PieceMask>(flagged.size(), WholeBlock);
+    std::vector<PieceMask> pieces;
+    if (flagged.size() <= MostComparedBlocks) {
+        Stopwatch timed(statistics_.compareSeconds);
+        pieces = cache_.ChangedPieces(file_, flagged, &changes.fileBytes);
+    } else {
+        pieces.assign(flagged.size(), WholeBlock);
+    }
     std::vector<std::int32_t> unchanged;
     for (std::size_t i = 0; i < flagged.size(); ++i) {
         if (pieces[i] == 0) {
@@ -408,8 +414,11 @@ bool DatabaseFile::WriteChanges(const Changes& changes, bool flush)
         statistics_.pieces[static_cast<int>(KindOf(changes.blocks[i]))] += pieces;
         statistics_.databaseBytes += static_cast<std::int64_t>(pieces) * WritePiece;
     }
-    if (!cache_.WriteBlocks(file_, changes.blocks, &changes.pieces))
-        return false;
+    {
+        Stopwatch timed(statistics_.databaseWriteSeconds);
+        if (!cache_.WriteBlocks(file_, changes.blocks, &changes.pieces))
+            return false;
+    }
     if (!flush)
         return true;
     auto start = std::chrono::steady_clock::now();
@@ -444,6 +453,8 @@ WriteStatistics DatabaseFile::Statistics() const
 {
     WriteStatistics statistics = statistics_;
     statistics.journal = journal_.Costs();
+    statistics.blocksRead = cache_.BlocksRead();
+    statistics.blocksInPlace = cache_.BlocksInPlace();
     return statistics;
 }
 
@@ -501,12 +512,21 @@ void DatabaseFile::Discard()
 bool DatabaseFile::Journaled(const Changes& changes)
 {
     try {
-        if (!journal_.IsOpen() && !journal_.Begin(JournalPath(path_), file_))
-            return false;
-        for (std::int32_t n : changes.blocks)
-            if (!journal_.Covers(n))
-                ++statistics_.journaled[static_cast<int>(KindOf(n))];
-        return journal_.Add(file_, changes.blocks, &changes.fileBytes) && journal_.Flush();
+        // The journal's writes; its syncs are counted apart.
+        double flushesBefore = journal_.Costs().flushSeconds;
+        double writing = 0;
+        {
+            Stopwatch timed(writing);
+            if (!journal_.IsOpen() && !journal_.Begin(JournalPath(path_), file_))
+                return false;
+            for (std::int32_t n : changes.blocks)
+                if (!journal_.Covers(n))
+                    ++statistics_.journaled[static_cast<int>(KindOf(n))];
+            if (!journal_.Add(file_, changes.blocks, &changes.fileBytes))
+                return false;
+        }
+        statistics_.journalWriteSeconds += writing - (journal_.Costs().flushSeconds - flushesBefore);
+        return journal_.Flush();
     } catch (const std::bad_alloc&) {
         return false;
     }

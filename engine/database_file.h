@@ -11,6 +11,7 @@
 #include "platform/file.h"
 #include "platform/file_lock.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -68,6 +69,33 @@ struct WriteStatistics {
     std::int64_t databaseFlushes = 0;
     double databaseFlushSeconds = 0;
     JournalCosts journal;
+    // Where the time of transactions went, in seconds: the outermost starts (opening the file, the header
+    // blocks), the outermost ends (all of the commit or discard, closing the file included) and, within the
+    // commits and early writes, reading the file's bytes to compare, writing the journal and writing the
+    // file (the syncs apart, counted above).
+    double startSeconds = 0;
+    double endSeconds = 0;
+    double compareSeconds = 0;
+    double journalWriteSeconds = 0;
+    double databaseWriteSeconds = 0;
+    // Misses of the cache: blocks read from the file into a buffer and blocks read in place; and the index
+    // nodes read, a node step each.
+    std::int64_t blocksRead = 0;
+    std::int64_t blocksInPlace = 0;
+    std::int64_t nodeReads = 0;
+};
+
+// Adds the seconds since it was made to a figure when it goes.
+class Stopwatch {
+public:
+    explicit Stopwatch(double& total) : total_(total), start_(std::chrono::steady_clock::now()) {}
+    ~Stopwatch() { total_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
+    Stopwatch(const Stopwatch&) = delete;
+    Stopwatch& operator=(const Stopwatch&) = delete;
+
+private:
+    double& total_;
+    std::chrono::steady_clock::time_point start_;
 };
 
 } // namespace tolvane

@@ -248,6 +248,7 @@ const std::uint8_t* DatabaseFile::RecordForReading(const Table& table, std::int3
 
 const std::uint8_t* DatabaseFile::NodeForReading(std::int32_t group, std::int32_t id)
 {
+    ++statistics_.nodeReads;
     std::int32_t index = id - 1;
     std::int32_t n = ChunkBlock(group, index / NodesPerBlock, false);
     return n == 0 ? nullptr : cache_.ReadBlock(file_, n, false) + (index % NodesPerBlock) * NodeSize;
