@@ -17,6 +17,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tolvane {
@@ -181,6 +182,10 @@ public:
     // hint for the processor's cache, nothing is read from the file or counted.
     const std::uint8_t* PeekRecord(const tolvane::Table& table, std::int32_t id) const;
     const std::uint8_t* PeekNode(std::int32_t group, std::int32_t id) const;
+    // The tail last seen of the chain of equal keys that begins at `head` in the index of `group`, or 0: a hint
+    // that the caller checks against the tree, so that appending to a long chain costs no walk along it.
+    std::int32_t ChainTailHint(std::int32_t group, std::int32_t head) const;
+    void NoteChainTail(std::int32_t group, std::int32_t head, std::int32_t tail);
     // Makes the slot live and stores the data; with `indexed`, moves the record in every index of its table.
     void PutRecord(tolvane::Table& table, std::int32_t id, const std::uint8_t* data, bool indexed = true);
     bool IsLive(const tolvane::Table& table, std::int32_t id);
@@ -303,6 +308,7 @@ private:
     std::int64_t spilledBlocks_ = 0;
     std::int32_t spills_ = 0;
     std::vector<std::uint8_t> blockKinds_; // by block number, once a block was located
+    std::unordered_map<std::uint64_t, std::int32_t> chainTails_; // by group and head (see ChainTailHint)
     tolvane::WriteStatistics statistics_;
 };
 

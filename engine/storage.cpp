@@ -281,3 +281,18 @@ const std::uint8_t* DatabaseFile::PeekNode(std::int32_t group, std::int32_t id) 
     const std::uint8_t* block = PeekBlock(group, index / NodesPerBlock);
     return block ? block + (index % NodesPerBlock) * NodeSize : nullptr;
 }
+
+std::int32_t DatabaseFile::ChainTailHint(std::int32_t group, std::int32_t head) const
+{
+    auto found = chainTails_.find(static_cast<std::uint64_t>(group) << 32 | static_cast<std::uint32_t>(head));
+    return found == chainTails_.end() ? 0 : found->second;
+}
+
+void DatabaseFile::NoteChainTail(std::int32_t group, std::int32_t head, std::int32_t tail)
+{
+    // Hints only: a bounded number, forgotten all at once.
+    constexpr std::size_t MostHints = 4096;
+    if (chainTails_.size() >= MostHints)
+        chainTails_.clear();
+    chainTails_[static_cast<std::uint64_t>(group) << 32 | static_cast<std::uint32_t>(head)] = tail;
+}
