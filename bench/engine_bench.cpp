@@ -171,6 +171,7 @@ struct Workload {
     int rows = 1000000;
     int memoryKb = 2048;
     int commits = 10000;
+    int spillBatch = 0; // Tolvane's batch of early writes in blocks; 0 for the engine's own
     std::vector<std::uint32_t> seeds;  // row i (id i + 1) is MakeRow(seeds[i])
     std::vector<std::int32_t> lookups; // ids whose name is looked up
     std::vector<std::int32_t> updated; // ids rewritten with a new row
@@ -233,36 +234,43 @@ const char* const WritesPrefix = "writes|";
 
 // Where the time of a run of work went, per unit (a commit in ms, a row in microseconds), from the engine's
 // statistics before and after and the run's own seconds: starting transactions, the operations themselves
-// (what is left), and ending them: comparing with the file, writing the journal, writing the file, the syncs
-// and the rest of the end (closing the files, letting blocks go); then the cache's misses and the index nodes
-// read.
+// (what is left), the early writes of changed blocks and the ends of transactions; within those two, comparing
+// with the file, writing the journal, writing the file, the syncs and the rest (closing the files, letting
+// blocks go); then the cache's misses, the index nodes read and the blocks written early.
 void AddTimes(Figures& f, const std::string& phase, const tolvane::WriteStatistics& before,
               const tolvane::WriteStatistics& after, double seconds, double units, bool perCommit)
 {
+    using Stats = tolvane::WriteStatistics;
     const double scale = (perCommit ? 1e3 : 1e6) / units;
     const std::string unit = perCommit ? "ms " : "us ";
     auto add = [&](const std::string& what, double total) { f.Add(WritesPrefix + phase + ": " + what, total); };
-    auto delta = [&](double tolvane::WriteStatistics::*figure) { return after.*figure - before.*figure; };
-    double syncs = after.journal.flushSeconds - before.journal.flushSeconds +
-                   delta(&tolvane::WriteStatistics::databaseFlushSeconds);
-    double start = delta(&tolvane::WriteStatistics::startSeconds);
-    double end = delta(&tolvane::WriteStatistics::endSeconds);
-    double compare = delta(&tolvane::WriteStatistics::compareSeconds);
-    double journal = delta(&tolvane::WriteStatistics::journalWriteSeconds);
-    double written = delta(&tolvane::WriteStatistics::databaseWriteSeconds);
+    auto delta = [&](double Stats::*figure) { return after.*figure - before.*figure; };
+    auto count = [&](std::int64_t Stats::*figure) { return static_cast<double>(after.*figure - before.*figure) / units; };
+    double syncs = after.journal.flushSeconds - before.journal.flushSeconds + delta(&Stats::databaseFlushSeconds);
+    double start = delta(&Stats::startSeconds);
+    double end = delta(&Stats::endSeconds);
+    double spills = delta(&Stats::spillSeconds);
+    double compare = delta(&Stats::compareSeconds);
+    double journal = delta(&Stats::journalWriteSeconds);
+    double written = delta(&Stats::databaseWriteSeconds);
     add(unit + "in all", seconds * scale);
     add(unit + "  starting transactions", start * scale);
-    add(unit + "  the operations", (seconds - start - end) * scale);
+    add(unit + "  the operations", (seconds - start - spills - end) * scale);
+    add(unit + "  early writes", spills * scale);
     add(unit + "  ending transactions", end * scale);
-    add(unit + "    comparing with the file", compare * scale);
+    add(unit + "    of these two: comparing with the file", compare * scale);
     add(unit + "    writing the journal", journal * scale);
     add(unit + "    writing the file", written * scale);
     add(unit + "    in syncs", syncs * scale);
-    add(unit + "    the rest of the end", (end - compare - journal - written - syncs) * scale);
+    add(unit + "    the rest", (spills + end - compare - journal - written - syncs) * scale);
     add(unit + "outside the syncs", (seconds - syncs) * scale);
-    add("blocks read from the file", static_cast<double>(after.blocksRead - before.blocksRead) / units);
-    add("blocks read in place", static_cast<double>(after.blocksInPlace - before.blocksInPlace) / units);
-    add("index nodes read", static_cast<double>(after.nodeReads - before.nodeReads) / units);
+    add("blocks read from the file", count(&Stats::blocksRead));
+    add("blocks read in place", count(&Stats::blocksInPlace));
+    add("index nodes read", count(&Stats::nodeReads));
+    if (!perCommit) {
+        add("early writes", count(&Stats::spills));
+        add("blocks written early", count(&Stats::spilledBlocks));
+    }
 }
 
 // The writes of a run of one-row commits, per commit, from the engine's statistics before and after.
@@ -305,11 +313,12 @@ void AddWritesPerCommit(Figures& f, const std::string& phase, const tolvane::Wri
 
 class Tolvane {
 public:
-    Tolvane(const std::string& path, int memoryKb)
+    Tolvane(const std::string& path, int memoryKb, int spillBatch)
     {
         db_ = tlvCreateDatabaseEx(path.c_str(), 0);
         Require(db_ != nullptr, "tlvCreateDatabaseEx " + path);
         tlvSetMemory(memoryKb, db_);
+        tlvSetSpillBatch(spillBatch, db_);
         ColumnDefinition columns[] = {
             {TLV_TEXT, 0, NameBytes, 1, 0}, {TLV_INT32, 0, 1, 1, 0}, {TLV_BYTE, 0, OtherBytes, 0, 0}};
         TableDefinition definition{"PERSON", columns, 3, 0};
@@ -355,7 +364,7 @@ Figures RunTolvane(const Workload& w, const std::string& path)
 {
     Figures f;
     {
-        Tolvane db(path, w.memoryKb);
+        Tolvane db(path, w.memoryKb, w.spillBatch);
         const std::int32_t table = db.Table();
         tolvane::WriteStatistics beforeBulk = (*db)->Statistics();
         f.Add(LineBulk, Seconds([&] {
@@ -473,7 +482,7 @@ Figures RunTolvane(const Workload& w, const std::string& path)
     f.Add(LineSize, static_cast<double>(std::filesystem::file_size(path)) / 1048576.0);
     std::filesystem::remove(path);
     f.Add(LineBatched, Seconds([&] {
-              Tolvane db(path, w.memoryKb);
+              Tolvane db(path, w.memoryKb, w.spillBatch);
               for (int first = 0; first < w.rows; first += BatchRows) {
                   db.Begin(TLV_READWRITE);
                   for (int i = first; i < w.rows && i < first + BatchRows; ++i)
@@ -762,12 +771,15 @@ int main(int argc, char** argv)
     int rows = 1000000;
     int memoryKb = 2048;
     int commits = 10000;
+    int spillBatch = 0;
     std::string engine;
     std::string only;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg.rfind("--memory=", 0) == 0)
             memoryKb = std::atoi(arg.c_str() + 9);
+        else if (arg.rfind("--spill-batch=", 0) == 0)
+            spillBatch = std::atoi(arg.c_str() + 14);
         else if (arg.rfind("--commits=", 0) == 0)
             commits = std::atoi(arg.c_str() + 10);
         else if (arg.rfind("--engine=", 0) == 0)
@@ -778,7 +790,7 @@ int main(int argc, char** argv)
             rows = std::atoi(arg.c_str());
     }
     if (rows < 10 || commits < 0 || memoryKb < 0) {
-        std::fprintf(stderr, "usage: engine_bench [rows] [--memory=KB] [--commits=N] [--only=ENGINE]\n"
+        std::fprintf(stderr, "usage: engine_bench [rows] [--memory=KB] [--commits=N] [--only=ENGINE] [--spill-batch=BLOCKS]\n"
                              "  engines: tolvane, sqlite (rollback journal), sqlite-wal\n");
         return 2;
     }
@@ -791,10 +803,13 @@ int main(int argc, char** argv)
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("tolvane-bench-" + std::to_string(process));
     std::string arguments =
-        std::to_string(rows) + " --memory=" + std::to_string(memoryKb) + " --commits=" + std::to_string(commits);
+        std::to_string(rows) + " --memory=" + std::to_string(memoryKb) + " --commits=" + std::to_string(commits) +
+        " --spill-batch=" + std::to_string(spillBatch);
     if (!engine.empty()) {
         std::filesystem::create_directories(folder);
-        int status = RunOne(engine, MakeWorkload(rows, memoryKb, commits), folder);
+        Workload workload = MakeWorkload(rows, memoryKb, commits);
+        workload.spillBatch = spillBatch;
+        int status = RunOne(engine, workload, folder);
         std::filesystem::remove_all(folder);
         return status;
     }

@@ -345,7 +345,9 @@ bool BlockCache::WriteBlocks(platform::File& file, const std::vector<std::int32_
     constexpr PieceMask WholeBlock = (PieceMask {1} << PiecesPerBlock) - 1;
     // Pieces that follow each other in the file go out in one write, up to 32 blocks' worth.
     constexpr std::size_t LongestRun = 32 * BlockSize;
-    std::vector<std::uint8_t> run;
+    // Its memory stays for the next commit.
+    std::vector<std::uint8_t>& run = writeRun_;
+    run.clear();
     std::uint64_t runStart = 0;
     auto flush = [&] {
         bool written = run.empty() || file.WriteAt(runStart, run.data(), run.size());

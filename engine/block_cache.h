@@ -217,6 +217,7 @@ private:
     std::int32_t spillBatch_ = 0;
     std::int32_t spillMark_ = 0;
     bool spilled_ = false; // the callback was called since SpillWhenDirty
+    std::vector<std::uint8_t> writeRun_; // pieces that follow each other in the file, for one write
     std::int64_t blocksRead_ = 0;
     std::int64_t blocksInPlace_ = 0;
 };

@@ -20,6 +20,8 @@ constexpr std::int32_t MinimumSpillBatch = 6144;
 
 // The most changed blocks a commit or early write compares with the file, to write only what differs.
 constexpr std::size_t MostComparedBlocks = 256;
+// The most copies of blocks whose memory is kept for the next commit.
+constexpr std::size_t KeptCopies = 32;
 constexpr PieceMask WholeBlock = (PieceMask {1} << (BlockSize / WritePiece)) - 1;
 
 // Block reads of a write transaction before the file is mapped (1 MB).
@@ -346,7 +348,7 @@ std::int32_t DatabaseFile::EndTransaction(std::int32_t commit)
 
 std::int32_t DatabaseFile::Commit()
 {
-    Changes changes = ChangedBlocks(cache_.DirtyBlocks());
+    const Changes& changes = ChangedBlocks(cache_.DirtyBlocks());
     if (changes.blocks.empty() && !spilled_) {
         cache_.FinishFlush(shared_);
         return NoError;
@@ -379,9 +381,16 @@ std::int32_t DatabaseFile::Commit()
     return NoError;
 }
 
-DatabaseFile::Changes DatabaseFile::ChangedBlocks(const std::vector<std::int32_t>& flagged)
+const DatabaseFile::Changes& DatabaseFile::ChangedBlocks(const std::vector<std::int32_t>& flagged)
 {
-    Changes changes;
+    // Kept from one commit to the next, with the memory of a small commit's copies (a large allocation costs
+    // more than the commit's writes, under Wine most of all).
+    Changes& changes = changes_;
+    changes.blocks.clear();
+    changes.pieces.clear();
+    if (changes.fileBytes.Capacity() > KeptCopies)
+        changes.fileBytes.Release();
+    changes.fileBytes.Clear();
     // Comparing costs a read of each block's old bytes: worth it for the few blocks of a short transaction,
     // whose changes are a few bytes here and there, not for a large batch, most of whose blocks change
     // throughout; those are written whole.
@@ -454,6 +463,8 @@ WriteStatistics DatabaseFile::Statistics() const
     WriteStatistics statistics = statistics_;
     statistics.journal = journal_.Costs();
     statistics.blocksRead = cache_.BlocksRead();
+    statistics.spills = spills_;
+    statistics.spilledBlocks = spilledBlocks_;
     statistics.blocksInPlace = cache_.BlocksInPlace();
     return statistics;
 }
@@ -534,7 +545,8 @@ bool DatabaseFile::Journaled(const Changes& changes)
 
 void DatabaseFile::Spill()
 {
-    Changes changes = ChangedBlocks(cache_.SpillableBlocks());
+    Stopwatch timed(statistics_.spillSeconds);
+    const Changes& changes = ChangedBlocks(cache_.SpillableBlocks());
     if (changes.blocks.empty())
         return;
     if (!Journaled(changes)) {

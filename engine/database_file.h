@@ -71,11 +71,14 @@ struct WriteStatistics {
     double databaseFlushSeconds = 0;
     JournalCosts journal;
     // Where the time of transactions went, in seconds: the outermost starts (opening the file, the header
-    // blocks), the outermost ends (all of the commit or discard, closing the file included) and, within the
-    // commits and early writes, reading the file's bytes to compare, writing the journal and writing the
-    // file (the syncs apart, counted above).
+    // blocks), the outermost ends (all of the commit or discard, closing the file included), the early writes
+    // and, within the commits and early writes, reading the file's bytes to compare, writing the journal and
+    // writing the file (the syncs apart, counted above).
     double startSeconds = 0;
     double endSeconds = 0;
+    double spillSeconds = 0; // the early writes of transactions, all of each
+    std::int64_t spills = 0;
+    std::int64_t spilledBlocks = 0;
     double compareSeconds = 0;
     double journalWriteSeconds = 0;
     double databaseWriteSeconds = 0;
@@ -230,7 +233,7 @@ private:
         std::vector<tolvane::PieceMask> pieces;
         tolvane::BlockCopies fileBytes; // what the file held of the blocks compared, for the journal
     };
-    Changes ChangedBlocks(const std::vector<std::int32_t>& flagged);
+    const Changes& ChangedBlocks(const std::vector<std::int32_t>& flagged);
     // Makes the old contents of the changed blocks durable in the journal (begun when none is open); false on
     // failure.
     bool Journaled(const Changes& changes);
@@ -310,6 +313,7 @@ private:
     std::vector<std::uint8_t> blockKinds_; // by block number, once a block was located
     std::unordered_map<std::uint64_t, std::int32_t> chainTails_; // by group and head (see ChainTailHint)
     tolvane::WriteStatistics statistics_;
+    Changes changes_; // of the running commit or early write
 };
 
 template <typename Body, typename Failure> auto DatabaseFile::Run(Body&& body, Failure&& failure) -> decltype(body())

@@ -3,6 +3,7 @@
 
 #include "engine/format.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -145,7 +146,14 @@ bool Journal::Covers(std::int32_t n) const
 
 bool Journal::Add(platform::File& database, const std::vector<std::int32_t>& blocks, const BlockCopies* copies)
 {
-    auto batch = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(EntriesPerWrite) * EntrySize);
+    // The buffer stays for the next transaction: a large allocation costs more than a small commit's writes
+    // (under Wine most of all).
+    std::size_t wanted = std::min<std::size_t>(EntriesPerWrite, blocks.size());
+    if (batchEntries_ < wanted) {
+        batch_.reset(new std::uint8_t[wanted * EntrySize]);
+        batchEntries_ = wanted;
+    }
+    std::uint8_t* batch = batch_.get();
     int inBatch = 0;
     auto writeBatch = [&] {
         std::size_t bytes = static_cast<std::size_t>(inBatch) * EntrySize;
@@ -154,7 +162,7 @@ bool Journal::Add(platform::File& database, const std::vector<std::int32_t>& blo
         if (region_ == 0 && end_ + bytes > RegionBytes && !synced_ && !Flush())
             return false;
         costs_.bytes += static_cast<std::int64_t>(bytes);
-        bool written = file_.WriteAt(end_, batch.get(), bytes);
+        bool written = file_.WriteAt(end_, batch, bytes);
         end_ += bytes;
         inBatch = 0;
         unflushed_ = true;
@@ -163,7 +171,7 @@ bool Journal::Add(platform::File& database, const std::vector<std::int32_t>& blo
     for (std::int32_t n : blocks) {
         if (Covers(n))
             continue;
-        std::uint8_t* entry = batch.get() + static_cast<std::size_t>(inBatch) * EntrySize;
+        std::uint8_t* entry = batch + static_cast<std::size_t>(inBatch) * EntrySize;
         PutI32(entry, n);
         if (const std::uint8_t* copy = copies ? copies->Find(n) : nullptr)
             std::memcpy(entry + EntryHead, copy, BlockSize);
@@ -173,7 +181,7 @@ bool Journal::Add(platform::File& database, const std::vector<std::int32_t>& blo
         journaled_[static_cast<std::size_t>(n)] = true;
         ++entries_;
         ++costs_.entries;
-        if (++inBatch == EntriesPerWrite && !writeBatch())
+        if (static_cast<std::size_t>(++inBatch) == batchEntries_ && !writeBatch())
             return false;
     }
     return inBatch == 0 || writeBatch();
@@ -228,6 +236,8 @@ bool Journal::End(bool mayKeep)
 void Journal::Close()
 {
     file_.Close();
+    batch_.reset();
+    batchEntries_ = 0;
     active_ = false;
     cleared_ = false;
     journaled_.clear();

@@ -30,6 +30,7 @@
 #include "platform/file.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,8 @@ private:
     std::uint64_t start_ = 0; // where this journal's header lies
     bool active_ = false;
     bool synced_ = false; // flushed since Begin
+    std::unique_ptr<std::uint8_t[]> batch_; // entries on their way to the file
+    std::size_t batchEntries_ = 0;
     std::uint64_t databaseLength_ = 0;
     std::uint64_t end_ = 0;
     std::uint32_t entries_ = 0;
