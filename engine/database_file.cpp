@@ -13,16 +13,18 @@ using namespace tolvane;
 
 namespace {
 
-// The fewest changed blocks written early at a time (48 MB). A batch must hold the blocks that nearly every
-// change touches again (the index nodes of a large table are spread over thousands of blocks), or they are
-// written over and over; and fewer, larger batches flush the journal less often.
-constexpr std::int32_t MinimumSpillBatch = 6144;
+// The changed blocks written early at a time: eight times the memory limit, at least 8 MB (16 MB for the
+// program's 2 MB). A larger batch holds more of the blocks that every change touches again (the index nodes
+// of a large table are spread over thousands of blocks) and flushes the journal less often, but it is the
+// memory a large transaction holds; an early write keeps the half batch of changed blocks most asked for, so
+// those are not written over and over.
+constexpr std::int32_t MinimumSpillBatch = 1024;
+constexpr std::int32_t SpillBatchPerLimit = 8;
 
 // The most changed blocks a commit or early write compares with the file, to write only what differs.
 constexpr std::size_t MostComparedBlocks = 256;
 // The most copies of blocks whose memory is kept for the next commit.
 constexpr std::size_t KeptCopies = 32;
-constexpr PieceMask WholeBlock = (PieceMask {1} << (BlockSize / WritePiece)) - 1;
 
 // Block reads of a write transaction before the file is mapped (1 MB).
 constexpr int ReadsBeforeMapping = 128;
@@ -205,7 +207,8 @@ std::int32_t DatabaseFile::BeginOutermost(bool readWrite)
         // Under a memory limit a write transaction's changes go to the file early, in large batches: each
         // costs a flush of the journal.
         if (readWrite && cache_.Limit() > 0) {
-            std::int32_t batch = spillBatch_ > 0 ? spillBatch_ : std::max(MinimumSpillBatch, 2 * cache_.Limit());
+            std::int32_t batch =
+                spillBatch_ > 0 ? spillBatch_ : std::max(MinimumSpillBatch, SpillBatchPerLimit * cache_.Limit());
             cache_.SpillWhenDirty(batch, [this] { Spill(); });
         }
         return NoError;
@@ -399,7 +402,7 @@ const DatabaseFile::Changes& DatabaseFile::ChangedBlocks(const std::vector<std::
         Stopwatch timed(statistics_.compareSeconds);
         pieces = cache_.ChangedPieces(file_, flagged, &changes.fileBytes);
     } else {
-        pieces.assign(flagged.size(), WholeBlock);
+        pieces = cache_.TouchedPieces(flagged);
     }
     std::vector<std::int32_t> unchanged;
     for (std::size_t i = 0; i < flagged.size(); ++i) {
@@ -546,7 +549,7 @@ bool DatabaseFile::Journaled(const Changes& changes)
 void DatabaseFile::Spill()
 {
     Stopwatch timed(statistics_.spillSeconds);
-    const Changes& changes = ChangedBlocks(cache_.SpillableBlocks());
+    const Changes& changes = ChangedBlocks(cache_.BlocksToSpill());
     if (changes.blocks.empty())
         return;
     if (!Journaled(changes)) {

@@ -45,7 +45,7 @@ IndexNode IndexTree::ReadNode(std::int32_t id)
 void IndexTree::WriteNode(std::int32_t id, const IndexNode& node)
 {
     RecordPlace place = db_.LocateNode(column_.indexGroup, id, true);
-    std::uint8_t* p = place.block.Mutable() + place.offset;
+    std::uint8_t* p = place.block.Mutable(place.offset, NodeSize) + place.offset;
     PutI32(p + indexnode::Parent, node.parent);
     PutI32(p + indexnode::NextEqual, node.nextEqual);
     PutI32(p + indexnode::Less, node.less);
