@@ -240,8 +240,7 @@ std::uint8_t* BlockCache::Ask(platform::File& file, std::int32_t n, bool isNew, 
         // place, n among them perhaps.
         spilled_ = true;
         spill_();
-        // The blocks kept changed count towards the next batch.
-        spillMark_ = std::max(spillBatch_, dirtyCount_ + std::max(1, spillBatch_ / 4));
+        spillMark_ = dirtyCount_ + spillBatch_;
     }
     if (missing())
         Load(file, n, isNew, shortRead);
@@ -274,13 +273,12 @@ void BlockCache::Load(platform::File& file, std::int32_t n, bool isNew, bool sho
         buffers_.resize(slots_.size());
     }
     std::uint64_t offset = static_cast<std::uint64_t>(n) * BlockSize;
-    // A full cache serves misses in place rather than letting blocks go for them. A write transaction under
-    // a limit reads in place whatever it only reads, full or not: copying such a block into a buffer costs
-    // more than the read, and the buffers it would fill are let go again for the blocks that change.
-    if (!isNew && limit_ > 0) {
-        const bool full = LoadedCount() >= Room();
+    // A full cache serves misses in place rather than letting blocks go for them. (Not sooner: blocks read in
+    // place go whenever an early write lengthens the file, and a write transaction reading them again in place
+    // then costs more than copying them into buffers once.)
+    if (!isNew && limit_ > 0 && LoadedCount() >= Room()) {
         std::uint8_t* inView = nullptr;
-        if (viewUse_ == Views::All && full)
+        if (viewUse_ == Views::All)
             inView = file.PrivateView(offset, BlockSize);
         else if (viewUse_ == Views::ShortReads && shortRead)
             // Only read: the block moves to a buffer before anything may change it (CopyIntoBuffer).
@@ -344,19 +342,6 @@ void BlockCache::SpillWhenDirty(std::int32_t batch, std::function<void()> spill)
     spilled_ = false;
     spillBatch_ = batch < 1 ? 1 : batch;
     spillMark_ = dirtyCount_ + spillBatch_;
-}
-
-std::vector<std::int32_t> BlockCache::BlocksToSpill() const
-{
-    std::vector<std::int32_t> blocks = SpillableBlocks();
-    const std::size_t keep = static_cast<std::size_t>(spillBatch_ / 2);
-    if (blocks.size() <= keep)
-        return {};
-    std::nth_element(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(keep), blocks.end(),
-                     [this](std::int32_t a, std::int32_t b) { return slots_[a].useCount > slots_[b].useCount; });
-    blocks.erase(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(keep));
-    std::sort(blocks.begin(), blocks.end());
-    return blocks;
 }
 
 std::vector<PieceMask> BlockCache::TouchedPieces(const std::vector<std::int32_t>& blocks) const

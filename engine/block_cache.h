@@ -113,10 +113,6 @@ public:
     // The changed blocks in buffers that may be written early: unpinned and held by no reference (whose holder
     // may write through the buffer without asking again). In ascending order.
     std::vector<std::int32_t> SpillableBlocks() const;
-    // Of those, the ones to write early now: all but the half batch most asked for, which are the likeliest
-    // to change again (the index nodes near the top of a tree, say) and would only be written once more.
-    // In ascending order.
-    std::vector<std::int32_t> BlocksToSpill() const;
     // For each of the given changed blocks, the pieces that its changes touched.
     std::vector<PieceMask> TouchedPieces(const std::vector<std::int32_t>& blocks) const;
     std::int32_t DirtyCount() const { return dirtyCount_; }

@@ -13,13 +13,13 @@ using namespace tolvane;
 
 namespace {
 
-// The changed blocks written early at a time: eight times the memory limit, at least 8 MB (16 MB for the
-// program's 2 MB). A larger batch holds more of the blocks that every change touches again (the index nodes
-// of a large table are spread over thousands of blocks) and flushes the journal less often, but it is the
-// memory a large transaction holds; an early write keeps the half batch of changed blocks most asked for, so
-// those are not written over and over.
-constexpr std::int32_t MinimumSpillBatch = 1024;
-constexpr std::int32_t SpillBatchPerLimit = 8;
+// The fewest changed blocks written early at a time (48 MB). A batch must hold the blocks that nearly every
+// change touches again (the index nodes of a large table are spread over thousands of blocks, and an insert
+// changes a few of them at random in each index), or they are written over and over: at 1,000,000 rows a
+// batch of 16 MB made a bulk insert twenty times slower. Fewer, larger batches also flush the journal less
+// often.
+constexpr std::int32_t MinimumSpillBatch = 6144;
+constexpr std::int32_t SpillBatchPerLimit = 2;
 
 // The most changed blocks a commit or early write compares with the file, to write only what differs.
 constexpr std::size_t MostComparedBlocks = 256;
@@ -549,7 +549,7 @@ bool DatabaseFile::Journaled(const Changes& changes)
 void DatabaseFile::Spill()
 {
     Stopwatch timed(statistics_.spillSeconds);
-    const Changes& changes = ChangedBlocks(cache_.BlocksToSpill());
+    const Changes& changes = ChangedBlocks(cache_.SpillableBlocks());
     if (changes.blocks.empty())
         return;
     if (!Journaled(changes)) {

@@ -375,15 +375,15 @@ TEST_F(BlockCacheTest, ChangedBlocksAreWrittenEarlyInBatches)
     EXPECT_EQ(byte, 33);
     EXPECT_EQ(cache.GetBlock(file, 32, false, false).Data()[1], 32) << "read back as written";
 
-    // The next call comes once a batch is changed again, the blocks left changed (two) counted in; an empty
-    // function ends it.
-    cache.GetBlock(file, 40, true, false);
+    // The next call waits for a batch more than were left after this one (two); an empty function ends it.
+    for (std::int32_t n : {40, 41, 43})
+        cache.GetBlock(file, n, true, false);
     cache.GetBlock(file, 42, false, false);
-    cache.GetBlock(file, 41, true, false);
+    cache.GetBlock(file, 45, true, false);
     EXPECT_EQ(offered.size(), 1u);
-    cache.GetBlock(file, 43, false, false);
+    cache.GetBlock(file, 46, false, false);
     ASSERT_EQ(offered.size(), 2u);
-    EXPECT_EQ(offered[1], (std::vector<std::int32_t>{40, 41}));
+    EXPECT_EQ(offered[1], (std::vector<std::int32_t>{40, 41, 43, 45}));
     cache.SpillWhenDirty(0, {});
     for (std::int32_t n = 50; n < 60; ++n)
         cache.GetBlock(file, n, true, false);
@@ -458,21 +458,4 @@ TEST_F(BlockCacheTest, ChangesThroughARangeNameTheirPieces)
     cache.MarkClean(std::vector<std::int32_t> {7});
     second.Mutable(0, 1)[0] = 6;
     EXPECT_EQ(cache.TouchedPieces({7}), (std::vector<PieceMask> {1})) << "clean again, then changed in its first piece";
-}
-
-// An early write leaves the half batch of changed blocks most asked for changed: they are the likeliest to
-// change again. What it writes comes in ascending order, held and pinned blocks never among it.
-TEST_F(BlockCacheTest, AnEarlyWriteKeepsTheBlocksMostAskedFor)
-{
-    cache.SetLimit(2);
-    cache.SpillWhenDirty(4, [] {});
-    const std::vector<std::pair<std::int32_t, int>> asked {{20, 1}, {21, 9}, {22, 3}, {23, 7}, {24, 2}, {25, 5}};
-    for (const auto& [n, times] : asked) {
-        Ask(n, times);
-        cache.GetBlock(file, n, false, false).Mutable()[1] = 1;
-    }
-    BlockRef held = cache.GetBlock(file, 26, false, false);
-    held.Mutable()[1] = 1;
-    EXPECT_EQ(cache.BlocksToSpill(), (std::vector<std::int32_t>{20, 22, 24, 25})) << "21 and 23 stay changed";
-    EXPECT_EQ(cache.Check({26}), "");
 }
