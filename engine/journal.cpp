@@ -91,7 +91,8 @@ std::string JournalPath(const std::string& databasePath)
 
 bool Journal::Begin(const std::string& journalPath, platform::File& database)
 {
-    bool reuse = cleared_ && journalPath == path_ && file_.IsOpen();
+    // A cleared journal that someone removed meanwhile is made again: one that nobody can find protects nothing.
+    bool reuse = cleared_ && journalPath == path_ && file_.IsOpen() && file_.StillAt(journalPath);
     std::int64_t databaseLength = database.Size();
     if (databaseLength < 0) {
         Close();

@@ -157,3 +157,22 @@ TEST_F(JournalRegionsTest, AJournalRunningIntoTheSecondRegionSyncsFirstAndIsNotK
     for (std::int32_t n : many)
         ASSERT_EQ(GenerationOf(n), 0) << "block " << n;
 }
+
+// A cleared journal that someone removes between two transactions is made again, so that the next one's
+// journal can be found after a crash.
+TEST_F(JournalRegionsTest, AClearedJournalRemovedMeanwhileIsMadeAgain)
+{
+    Commit({2}, 1);
+    ASSERT_TRUE(journal.End(true));
+    if (!platform::RemoveFile(JournalPath()) || Exists(JournalPath()))
+        GTEST_SKIP() << "the system keeps an open file from being removed";
+    ASSERT_TRUE(journal.Begin(JournalPath(), database));
+    ASSERT_TRUE(journal.Add(database, {3}));
+    ASSERT_TRUE(journal.Flush());
+    EXPECT_TRUE(Exists(JournalPath()));
+    ASSERT_TRUE(database.WriteAt(3 * BlockSize, BlockOf(3, 2).data(), BlockSize));
+    journal.Close();
+    ASSERT_EQ(tolvane::RollBack(JournalPath(), database), tolvane::RollbackResult::RolledBack);
+    EXPECT_EQ(GenerationOf(3), 0);
+    EXPECT_EQ(GenerationOf(2), 1);
+}
