@@ -171,6 +171,7 @@ struct Workload {
     int rows = 1000000;
     int memoryKb = 2048;
     int commits = 10000;
+    int spillBatch = 0; // Tolvane's batch of early writes in blocks; 0 for the engine's own
     std::vector<std::uint32_t> seeds;  // row i (id i + 1) is MakeRow(seeds[i])
     std::vector<std::int32_t> lookups; // ids whose name is looked up
     std::vector<std::int32_t> updated; // ids rewritten with a new row
@@ -231,14 +232,56 @@ const char* const LineSize = "file size (MB)";
 // Lines of Tolvane's own, on where the writes of its one-row commits go: printed after the table.
 const char* const WritesPrefix = "writes|";
 
+// Where the time of a run of work went, per unit (a commit in ms, a row in microseconds), from the engine's
+// statistics before and after and the run's own seconds: starting transactions, the operations themselves
+// (what is left), the early writes of changed blocks and the ends of transactions; within those two, comparing
+// with the file, writing the journal, writing the file, the syncs and the rest (closing the files, letting
+// blocks go); then the cache's misses, the index nodes read and the blocks written early.
+void AddTimes(Figures& f, const std::string& phase, const tolvane::WriteStatistics& before,
+              const tolvane::WriteStatistics& after, double seconds, double units, bool perCommit)
+{
+    using Stats = tolvane::WriteStatistics;
+    const double scale = (perCommit ? 1e3 : 1e6) / units;
+    const std::string unit = perCommit ? "ms " : "us ";
+    auto add = [&](const std::string& what, double total) { f.Add(WritesPrefix + phase + ": " + what, total); };
+    auto delta = [&](double Stats::*figure) { return after.*figure - before.*figure; };
+    auto count = [&](std::int64_t Stats::*figure) { return static_cast<double>(after.*figure - before.*figure) / units; };
+    double syncs = after.journal.flushSeconds - before.journal.flushSeconds + delta(&Stats::databaseFlushSeconds);
+    double start = delta(&Stats::startSeconds);
+    double end = delta(&Stats::endSeconds);
+    double spills = delta(&Stats::spillSeconds);
+    double compare = delta(&Stats::compareSeconds);
+    double journal = delta(&Stats::journalWriteSeconds);
+    double written = delta(&Stats::databaseWriteSeconds);
+    add(unit + "in all", seconds * scale);
+    add(unit + "  starting transactions", start * scale);
+    add(unit + "  the operations", (seconds - start - spills - end) * scale);
+    add(unit + "  early writes", spills * scale);
+    add(unit + "  ending transactions", end * scale);
+    add(unit + "    of these two: comparing with the file", compare * scale);
+    add(unit + "    writing the journal", journal * scale);
+    add(unit + "    writing the file", written * scale);
+    add(unit + "    in syncs", syncs * scale);
+    add(unit + "    the rest", (spills + end - compare - journal - written - syncs) * scale);
+    add(unit + "outside the syncs", (seconds - syncs) * scale);
+    add("blocks read from the file", count(&Stats::blocksRead));
+    add("blocks read in place", count(&Stats::blocksInPlace));
+    add("index nodes read", count(&Stats::nodeReads));
+    if (!perCommit) {
+        add("early writes", count(&Stats::spills));
+        add("blocks written early", count(&Stats::spilledBlocks));
+    }
+}
+
 // The writes of a run of one-row commits, per commit, from the engine's statistics before and after.
 void AddWritesPerCommit(Figures& f, const std::string& phase, const tolvane::WriteStatistics& before,
-                        const tolvane::WriteStatistics& after, int commits)
+                        const tolvane::WriteStatistics& after, int commits, double seconds)
 {
     if (commits <= 0)
         return;
     const double n = commits;
     auto add = [&](const std::string& what, double total) { f.Add(WritesPrefix + phase + ": " + what, total / n); };
+    AddTimes(f, phase, before, after, seconds, n, true);
     double changed = 0;
     double journaled = 0;
     for (int k = 0; k < tolvane::WriteStatistics::Kinds; ++k) {
@@ -270,11 +313,12 @@ void AddWritesPerCommit(Figures& f, const std::string& phase, const tolvane::Wri
 
 class Tolvane {
 public:
-    Tolvane(const std::string& path, int memoryKb)
+    Tolvane(const std::string& path, int memoryKb, int spillBatch)
     {
         db_ = tlvCreateDatabaseEx(path.c_str(), 0);
         Require(db_ != nullptr, "tlvCreateDatabaseEx " + path);
         tlvSetMemory(memoryKb, db_);
+        tlvSetSpillBatch(spillBatch, db_);
         ColumnDefinition columns[] = {
             {TLV_TEXT, 0, NameBytes, 1, 0}, {TLV_INT32, 0, 1, 1, 0}, {TLV_BYTE, 0, OtherBytes, 0, 0}};
         TableDefinition definition{"PERSON", columns, 3, 0};
@@ -320,14 +364,16 @@ Figures RunTolvane(const Workload& w, const std::string& path)
 {
     Figures f;
     {
-        Tolvane db(path, w.memoryKb);
+        Tolvane db(path, w.memoryKb, w.spillBatch);
         const std::int32_t table = db.Table();
+        tolvane::WriteStatistics beforeBulk = (*db)->Statistics();
         f.Add(LineBulk, Seconds([&] {
                   db.Begin(TLV_READWRITE);
                   for (int i = 0; i < w.rows; ++i)
                       db.Insert(MakeRow(w.seeds[i]));
                   db.Commit("the bulk insert");
               }));
+        AddTimes(f, "bulk insert, a row", beforeBulk, (*db)->Statistics(), f.lines.back().second, w.rows, false);
         f.Add(LineLookups, Seconds([&] {
                   db.Begin(TLV_READ);
                   for (std::int32_t id : w.lookups) {
@@ -369,6 +415,7 @@ Figures RunTolvane(const Workload& w, const std::string& path)
                   }
                   db.Commit("the reads");
               }));
+        tolvane::WriteStatistics beforeUpdate = (*db)->Statistics();
         f.Add(LineUpdate, Seconds([&] {
                   db.Begin(TLV_READWRITE);
                   for (std::int32_t id : w.updated) {
@@ -377,6 +424,8 @@ Figures RunTolvane(const Workload& w, const std::string& path)
                   }
                   db.Commit("the updates");
               }));
+        AddTimes(f, "update 10%, a row", beforeUpdate, (*db)->Statistics(), f.lines.back().second,
+                 static_cast<double>(w.updated.size()), false);
         f.Add(LineDelete, Seconds([&] {
                   db.Begin(TLV_READWRITE);
                   for (std::int32_t id : w.deleted)
@@ -386,28 +435,30 @@ Figures RunTolvane(const Workload& w, const std::string& path)
         long long writtenBefore = BytesWritten();
         std::map<std::int32_t, int> issued; // the id of each one-row insert, and its row
         tolvane::WriteStatistics beforeInserts = (*db)->Statistics();
-        f.Add(std::to_string(w.commits) + " " + LineOneInsert, Seconds([&] {
+        double insertSeconds = Seconds([&] {
                   for (int i = 0; i < w.commits; ++i) {
                       db.Begin(TLV_READWRITE);
                       issued[db.Insert(MakeRow(w.seeds[w.rows + i]))] = w.rows + i;
                       db.Commit("a one-row insert");
                   }
-              }));
+              });
+        f.Add(std::to_string(w.commits) + " " + LineOneInsert, insertSeconds);
         tolvane::WriteStatistics beforeUpdates = (*db)->Statistics();
-        f.Add(std::to_string(w.commits) + " " + LineOneUpdate, Seconds([&] {
+        double updateSeconds = Seconds([&] {
                   for (std::size_t i = 0; i < w.touched.size(); ++i) {
                       db.Begin(TLV_READWRITE);
                       PersonRow row = UpdatedRow(w, w.touched[i], 2);
                       db.Check(tlvWriteRecord(table, w.touched[i], &row, *db), "tlvWriteRecord of a one-row update");
                       db.Commit("a one-row update");
                   }
-              }));
+              });
+        f.Add(std::to_string(w.commits) + " " + LineOneUpdate, updateSeconds);
         long long writtenAfter = BytesWritten();
         if (writtenBefore >= 0 && writtenAfter > writtenBefore && w.commits > 0)
             f.Add(LinePerCommit, static_cast<double>(writtenAfter - writtenBefore) / 1024.0 / (2.0 * w.commits));
         tolvane::WriteStatistics afterUpdates = (*db)->Statistics();
-        AddWritesPerCommit(f, "one-row insert", beforeInserts, beforeUpdates, w.commits);
-        AddWritesPerCommit(f, "one-row update", beforeUpdates, afterUpdates, w.commits);
+        AddWritesPerCommit(f, "one-row insert", beforeInserts, beforeUpdates, w.commits, insertSeconds);
+        AddWritesPerCommit(f, "one-row update", beforeUpdates, afterUpdates, w.commits, updateSeconds);
         // What is left is what was committed: the deleted rows are gone (unless their ids were issued again),
         // the rest answer as written last.
         db.Begin(TLV_READ);
@@ -431,7 +482,7 @@ Figures RunTolvane(const Workload& w, const std::string& path)
     f.Add(LineSize, static_cast<double>(std::filesystem::file_size(path)) / 1048576.0);
     std::filesystem::remove(path);
     f.Add(LineBatched, Seconds([&] {
-              Tolvane db(path, w.memoryKb);
+              Tolvane db(path, w.memoryKb, w.spillBatch);
               for (int first = 0; first < w.rows; first += BatchRows) {
                   db.Begin(TLV_READWRITE);
                   for (int i = first; i < w.rows && i < first + BatchRows; ++i)
@@ -628,6 +679,22 @@ Figures RunSqlite(const Workload& w, const std::string& path, bool wal)
 
 #endif
 
+// Which build ran, and where: the figures of a 32-bit and a 64-bit Windows build, or of Wine and Windows,
+// are not the same.
+std::string BuildName()
+{
+    std::string bits = std::to_string(8 * sizeof(void*)) + "-bit";
+#ifdef _WIN32
+    using WineVersion = const char*(__cdecl*)();
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    auto wine = ntdll ? reinterpret_cast<WineVersion>(reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_version")))
+                      : nullptr;
+    return bits + " Windows build, " + (wine ? std::string("under Wine ") + wine() : std::string("on Windows"));
+#else
+    return bits + " native build";
+#endif
+}
+
 struct Engine {
     const char* name;
     const char* title;
@@ -704,12 +771,15 @@ int main(int argc, char** argv)
     int rows = 1000000;
     int memoryKb = 2048;
     int commits = 10000;
+    int spillBatch = 0;
     std::string engine;
     std::string only;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg.rfind("--memory=", 0) == 0)
             memoryKb = std::atoi(arg.c_str() + 9);
+        else if (arg.rfind("--spill-batch=", 0) == 0)
+            spillBatch = std::atoi(arg.c_str() + 14);
         else if (arg.rfind("--commits=", 0) == 0)
             commits = std::atoi(arg.c_str() + 10);
         else if (arg.rfind("--engine=", 0) == 0)
@@ -720,7 +790,7 @@ int main(int argc, char** argv)
             rows = std::atoi(arg.c_str());
     }
     if (rows < 10 || commits < 0 || memoryKb < 0) {
-        std::fprintf(stderr, "usage: engine_bench [rows] [--memory=KB] [--commits=N] [--only=ENGINE]\n"
+        std::fprintf(stderr, "usage: engine_bench [rows] [--memory=KB] [--commits=N] [--only=ENGINE] [--spill-batch=BLOCKS]\n"
                              "  engines: tolvane, sqlite (rollback journal), sqlite-wal\n");
         return 2;
     }
@@ -733,10 +803,13 @@ int main(int argc, char** argv)
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("tolvane-bench-" + std::to_string(process));
     std::string arguments =
-        std::to_string(rows) + " --memory=" + std::to_string(memoryKb) + " --commits=" + std::to_string(commits);
+        std::to_string(rows) + " --memory=" + std::to_string(memoryKb) + " --commits=" + std::to_string(commits) +
+        " --spill-batch=" + std::to_string(spillBatch);
     if (!engine.empty()) {
         std::filesystem::create_directories(folder);
-        int status = RunOne(engine, MakeWorkload(rows, memoryKb, commits), folder);
+        Workload workload = MakeWorkload(rows, memoryKb, commits);
+        workload.spillBatch = spillBatch;
+        int status = RunOne(engine, workload, folder);
         std::filesystem::remove_all(folder);
         return status;
     }
@@ -760,6 +833,7 @@ int main(int argc, char** argv)
 
     std::printf("%d rows, cache budget %d KB for each engine, full durability, each engine in its own process\n", rows,
                 memoryKb);
+    std::printf("build: %s\n", BuildName().c_str());
     std::printf("%-38s", "seconds (less is better)");
     for (const std::string& title : titles)
         std::printf(" %15s", title.c_str());
@@ -801,7 +875,8 @@ int main(int argc, char** argv)
         }
         std::printf("\n");
     }
-    std::printf("where the writes of Tolvane's one-row commits go, per commit (pieces of %d bytes written)\n",
+    std::printf("where Tolvane's time and writes go: per row of the bulk insert and the update (us), per one-row "
+                "commit (ms; pieces of %d bytes written)\n",
                 tolvane::WritePiece);
     const std::string prefix = WritesPrefix;
     for (const std::string& name : tolvaneLines)

@@ -68,7 +68,19 @@ void BlockRef::Reset()
 
 std::uint8_t* BlockRef::Mutable()
 {
-    cache_->MarkDirty(number_);
+    cache_->MarkDirty(number_, WholeBlockPieces);
+    return data_;
+}
+
+std::uint8_t* BlockRef::Mutable(int offset, int length)
+{
+    PieceMask pieces = WholeBlockPieces;
+    if (offset >= 0 && length > 0 && offset + length <= BlockSize) {
+        PieceMask first = PieceMask {1} << (offset / WritePiece);
+        PieceMask last = PieceMask {1} << ((offset + length - 1) / WritePiece);
+        pieces = last | (last - first);
+    }
+    cache_->MarkDirty(number_, pieces);
     return data_;
 }
 
@@ -114,9 +126,10 @@ void BlockCache::Unacquire(std::int32_t n)
         SetEvictable(n, Evictable(n));
 }
 
-void BlockCache::MarkDirty(std::int32_t n)
+void BlockCache::MarkDirty(std::int32_t n, PieceMask pieces)
 {
     ++changes_;
+    slots_[n].dirtyPieces |= pieces;
     if (!slots_[n].dirty) {
         slots_[n].dirty = true;
         ++dirtyCount_;
@@ -169,6 +182,7 @@ void BlockCache::Release(std::int32_t n)
     if (slot.dirty)
         --dirtyCount_;
     slot.dirty = false;
+    slot.dirtyPieces = 0;
     buffers_[n] = nullptr;
     slot.pinned = false;
 }
@@ -259,7 +273,9 @@ void BlockCache::Load(platform::File& file, std::int32_t n, bool isNew, bool sho
         buffers_.resize(slots_.size());
     }
     std::uint64_t offset = static_cast<std::uint64_t>(n) * BlockSize;
-    // A full cache serves misses in place rather than letting blocks go for them.
+    // A full cache serves misses in place rather than letting blocks go for them. (Not sooner: blocks read in
+    // place go whenever an early write lengthens the file, and a write transaction reading them again in place
+    // then costs more than copying them into buffers once.)
     if (!isNew && limit_ > 0 && LoadedCount() >= Room()) {
         std::uint8_t* inView = nullptr;
         if (viewUse_ == Views::All)
@@ -268,6 +284,7 @@ void BlockCache::Load(platform::File& file, std::int32_t n, bool isNew, bool sho
             // Only read: the block moves to a buffer before anything may change it (CopyIntoBuffer).
             inView = const_cast<std::uint8_t*>(file.ReadView(offset, BlockSize));
         if (inView) {
+            ++blocksInPlace_;
             Enlist(views_, n);
             buffers_[n] = inView;
             slots_[n].inView = true;
@@ -278,13 +295,17 @@ void BlockCache::Load(platform::File& file, std::int32_t n, bool isNew, bool sho
     if (isNew) {
         std::memset(buffer, 0, BlockSize);
         ++changes_;
-    } else if (file.ReadAt(offset, buffer, BlockSize) != BlockSize) {
-        pool_.Release(buffer);
-        Fail(InputOutput);
+    } else {
+        ++blocksRead_;
+        if (file.ReadAt(offset, buffer, BlockSize) != BlockSize) {
+            pool_.Release(buffer);
+            Fail(InputOutput);
+        }
     }
     Enlist(loaded_, n);
     buffers_[n] = buffer;
     slots_[n].dirty = isNew;
+    slots_[n].dirtyPieces = isNew ? WholeBlockPieces : 0;
     if (isNew)
         ++dirtyCount_;
     // Nothing holds it yet: a short read takes no reference that would settle this on release.
@@ -309,6 +330,7 @@ void BlockCache::MarkClean(std::int32_t n)
 {
     if (slots_[n].dirty) {
         slots_[n].dirty = false;
+        slots_[n].dirtyPieces = 0;
         --dirtyCount_;
         SetEvictable(n, Evictable(n));
     }
@@ -320,6 +342,15 @@ void BlockCache::SpillWhenDirty(std::int32_t batch, std::function<void()> spill)
     spilled_ = false;
     spillBatch_ = batch < 1 ? 1 : batch;
     spillMark_ = dirtyCount_ + spillBatch_;
+}
+
+std::vector<PieceMask> BlockCache::TouchedPieces(const std::vector<std::int32_t>& blocks) const
+{
+    std::vector<PieceMask> masks;
+    masks.reserve(blocks.size());
+    for (std::int32_t n : blocks)
+        masks.push_back(IsDirty(n) ? slots_[n].dirtyPieces : WholeBlockPieces);
+    return masks;
 }
 
 std::vector<std::int32_t> BlockCache::SpillableBlocks() const
@@ -338,10 +369,11 @@ bool BlockCache::WriteBlocks(platform::File& file, const std::vector<std::int32_
                              const std::vector<PieceMask>* pieces)
 {
     constexpr int PiecesPerBlock = BlockSize / WritePiece;
-    constexpr PieceMask WholeBlock = (PieceMask {1} << PiecesPerBlock) - 1;
     // Pieces that follow each other in the file go out in one write, up to 32 blocks' worth.
     constexpr std::size_t LongestRun = 32 * BlockSize;
-    std::vector<std::uint8_t> run;
+    // Its memory stays for the next commit.
+    std::vector<std::uint8_t>& run = writeRun_;
+    run.clear();
     std::uint64_t runStart = 0;
     auto flush = [&] {
         bool written = run.empty() || file.WriteAt(runStart, run.data(), run.size());
@@ -352,7 +384,7 @@ bool BlockCache::WriteBlocks(platform::File& file, const std::vector<std::int32_
         std::int32_t n = blocks[i];
         if (!IsDirty(n) || slots_[n].inView)
             std::abort(); // only changed blocks in buffers are ever written
-        PieceMask mask = pieces ? (*pieces)[i] & WholeBlock : WholeBlock;
+        PieceMask mask = pieces ? (*pieces)[i] & WholeBlockPieces : WholeBlockPieces;
         for (int k = 0; k < PiecesPerBlock; ++k) {
             if ((mask & (PieceMask {1} << k)) == 0)
                 continue;
@@ -372,8 +404,7 @@ std::vector<PieceMask> BlockCache::ChangedPieces(platform::File& file, const std
                                                  BlockCopies* copies) const
 {
     constexpr int PiecesPerBlock = BlockSize / WritePiece;
-    constexpr PieceMask WholeBlock = (PieceMask {1} << PiecesPerBlock) - 1;
-    std::vector<PieceMask> masks(blocks.size(), WholeBlock);
+    std::vector<PieceMask> masks(blocks.size(), WholeBlockPieces);
     std::int64_t size = file.Size();
     BlockCopies scratch;
     BlockCopies& read = copies ? *copies : scratch;
@@ -411,7 +442,7 @@ int BlockCache::FlagDirty(std::int32_t n)
 {
     if (!IsLoaded(n))
         return -1;
-    MarkDirty(n);
+    MarkDirty(n, WholeBlockPieces);
     return 0;
 }
 
@@ -502,13 +533,16 @@ std::string BlockCache::Check(const std::vector<std::int32_t>& held) const
             return block(n) + " counts " + std::to_string(slot.inUse) + " references, but " + std::to_string(alive[n]) +
                    " are alive";
         if (buffers[n] == nullptr) {
-            if (slot.inView || slot.dirty || slot.pinned || slot.listIndex != -1 || slot.evictableIndex != -1)
+            if (slot.inView || slot.dirty || slot.dirtyPieces != 0 || slot.pinned || slot.listIndex != -1 ||
+                slot.evictableIndex != -1)
                 return block(n) + " is not loaded but keeps the flags or places of a loaded one";
             continue;
         }
         ++loaded;
         if (slot.dirty)
             ++dirty;
+        if (slot.dirty != (slot.dirtyPieces != 0))
+            return block(n) + (slot.dirty ? " is changed but names no piece" : " is clean but names changed pieces");
         all.push_back(buffers[n]);
         const std::vector<std::int32_t>& list = slot.inView ? views_ : loaded_;
         if (slot.listIndex < 0 || static_cast<std::size_t>(slot.listIndex) >= list.size() || list[slot.listIndex] != n)

@@ -37,6 +37,7 @@ class BlockCache;
 // lies in, not the whole block. Bit k of a mask stands for the piece at k * WritePiece.
 constexpr int WritePiece = 4096;
 using PieceMask = std::uint32_t;
+constexpr PieceMask WholeBlockPieces = (PieceMask {1} << (BlockSize / WritePiece)) - 1;
 
 class BlockRef {
 public:
@@ -52,6 +53,9 @@ public:
     const std::uint8_t* Data() const { return data_; }
     // The buffer for changing it: flags the block dirty first, so nothing changes unrecorded.
     std::uint8_t* Mutable();
+    // The same, for changing only the `length` bytes at `offset`: an early write of the block then writes
+    // only the pieces that such changes touched.
+    std::uint8_t* Mutable(int offset, int length);
     void Reset();
 
 private:
@@ -109,6 +113,8 @@ public:
     // The changed blocks in buffers that may be written early: unpinned and held by no reference (whose holder
     // may write through the buffer without asking again). In ascending order.
     std::vector<std::int32_t> SpillableBlocks() const;
+    // For each of the given changed blocks, the pieces that its changes touched.
+    std::vector<PieceMask> TouchedPieces(const std::vector<std::int32_t>& blocks) const;
     std::int32_t DirtyCount() const { return dirtyCount_; }
     void FinishFlush(bool releaseAll);
     // Discard: reads every dirty block back; one that lies past the end of the file, or cannot be read, is
@@ -148,6 +154,9 @@ public:
     std::uint32_t UseCount(std::int32_t n) const;
     // Buffers of the pool in use: what the loaded blocks hold.
     int BufferCount() const { return pool_.BuffersInUse(); }
+    // Misses since the cache was made: blocks read from the file into a buffer, and blocks served in place.
+    std::int64_t BlocksRead() const { return blocksRead_; }
+    std::int64_t BlocksInPlace() const { return blocksInPlace_; }
 
     // "" when the bookkeeping is consistent, else the first fault found: the slots, the lists of loaded,
     // viewed and evictable blocks, the buffer of every block, the pool's buffers against the loaded count, the
@@ -162,6 +171,7 @@ private:
         bool inView = false;
         bool dirty = false;
         bool pinned = false;
+        PieceMask dirtyPieces = 0; // of a dirty block, the pieces its changes touched
         std::uint32_t useCount = 0;
         std::uint32_t inUse = 0;
         std::int32_t listIndex = -1;      // position in loaded_, or in views_ for a block in a view
@@ -192,7 +202,7 @@ private:
     void MakeRoom();
     void Acquire(std::int32_t n);
     void Unacquire(std::int32_t n);
-    void MarkDirty(std::int32_t n);
+    void MarkDirty(std::int32_t n, PieceMask pieces);
     void MarkClean(std::int32_t n);
 
     BlockPool pool_;
@@ -214,6 +224,9 @@ private:
     std::int32_t spillBatch_ = 0;
     std::int32_t spillMark_ = 0;
     bool spilled_ = false; // the callback was called since SpillWhenDirty
+    std::vector<std::uint8_t> writeRun_; // pieces that follow each other in the file, for one write
+    std::int64_t blocksRead_ = 0;
+    std::int64_t blocksInPlace_ = 0;
 };
 
 } // namespace tolvane

@@ -17,6 +17,14 @@ public:
         blocks_.clear();
         bytes_.clear();
     }
+    // Gives the memory back.
+    void Release()
+    {
+        std::vector<std::int32_t>().swap(blocks_);
+        std::vector<std::uint8_t>().swap(bytes_);
+    }
+    // Blocks whose copies fit without more memory.
+    std::size_t Capacity() const { return bytes_.capacity() / BlockSize; }
     void Reserve(std::size_t blocks)
     {
         blocks_.reserve(blocks);

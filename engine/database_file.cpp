@@ -14,13 +14,17 @@ using namespace tolvane;
 namespace {
 
 // The fewest changed blocks written early at a time (48 MB). A batch must hold the blocks that nearly every
-// change touches again (the index nodes of a large table are spread over thousands of blocks), or they are
-// written over and over; and fewer, larger batches flush the journal less often.
+// change touches again (the index nodes of a large table are spread over thousands of blocks, and an insert
+// changes a few of them at random in each index), or they are written over and over: at 1,000,000 rows a
+// batch of 16 MB made a bulk insert twenty times slower. Fewer, larger batches also flush the journal less
+// often.
 constexpr std::int32_t MinimumSpillBatch = 6144;
+constexpr std::int32_t SpillBatchPerLimit = 2;
 
 // The most changed blocks a commit or early write compares with the file, to write only what differs.
 constexpr std::size_t MostComparedBlocks = 256;
-constexpr PieceMask WholeBlock = (PieceMask {1} << (BlockSize / WritePiece)) - 1;
+// The most copies of blocks whose memory is kept for the next commit.
+constexpr std::size_t KeptCopies = 32;
 
 // Block reads of a write transaction before the file is mapped (1 MB).
 constexpr int ReadsBeforeMapping = 128;
@@ -141,6 +145,7 @@ std::int32_t DatabaseFile::StartTransaction(std::uint32_t access)
     // In shared mode the lock is taken for the transaction only (the default mode holds it throughout).
     // A recovered copy is never written: changes made to it would be lost with it.
     bool readWrite = IsWriteAccess(access);
+    Stopwatch timed(statistics_.startSeconds);
     std::int32_t code =
         (readWrite && !recoveredCopy_.empty()) || !TakeWriterLock() ? CannotOpen : BeginOutermost(readWrite);
     if (code != NoError) {
@@ -202,7 +207,8 @@ std::int32_t DatabaseFile::BeginOutermost(bool readWrite)
         // Under a memory limit a write transaction's changes go to the file early, in large batches: each
         // costs a flush of the journal.
         if (readWrite && cache_.Limit() > 0) {
-            std::int32_t batch = spillBatch_ > 0 ? spillBatch_ : std::max(MinimumSpillBatch, 2 * cache_.Limit());
+            std::int32_t batch =
+                spillBatch_ > 0 ? spillBatch_ : std::max(MinimumSpillBatch, SpillBatchPerLimit * cache_.Limit());
             cache_.SpillWhenDirty(batch, [this] { Spill(); });
         }
         return NoError;
@@ -298,6 +304,7 @@ std::int32_t DatabaseFile::EndTransaction(std::int32_t commit)
     }
     if (--depth_ > 0)
         return NoError;
+    Stopwatch timed(statistics_.endSeconds);
     if (pendingId_ != 0 && poison_ == 0 && commit && readWrite_) {
         try {
             SettlePendingRecord();
@@ -344,7 +351,7 @@ std::int32_t DatabaseFile::EndTransaction(std::int32_t commit)
 
 std::int32_t DatabaseFile::Commit()
 {
-    Changes changes = ChangedBlocks(cache_.DirtyBlocks());
+    const Changes& changes = ChangedBlocks(cache_.DirtyBlocks());
     if (changes.blocks.empty() && !spilled_) {
         cache_.FinishFlush(shared_);
         return NoError;
@@ -377,15 +384,26 @@ std::int32_t DatabaseFile::Commit()
     return NoError;
 }
 
-DatabaseFile::Changes DatabaseFile::ChangedBlocks(const std::vector<std::int32_t>& flagged)
+const DatabaseFile::Changes& DatabaseFile::ChangedBlocks(const std::vector<std::int32_t>& flagged)
 {
-    Changes changes;
+    // Kept from one commit to the next, with the memory of a small commit's copies (a large allocation costs
+    // more than the commit's writes, under Wine most of all).
+    Changes& changes = changes_;
+    changes.blocks.clear();
+    changes.pieces.clear();
+    if (changes.fileBytes.Capacity() > KeptCopies)
+        changes.fileBytes.Release();
+    changes.fileBytes.Clear();
     // Comparing costs a read of each block's old bytes: worth it for the few blocks of a short transaction,
     // whose changes are a few bytes here and there, not for a large batch, most of whose blocks change
     // throughout; those are written whole.
-    std::vector<PieceMask> pieces = flagged.size() <= MostComparedBlocks
-                                        ? cache_.ChangedPieces(file_, flagged, &changes.fileBytes)
-                                        : std::vector<PieceMask>(flagged.size(), WholeBlock);
+    std::vector<PieceMask> pieces;
+    if (flagged.size() <= MostComparedBlocks) {
+        Stopwatch timed(statistics_.compareSeconds);
+        pieces = cache_.ChangedPieces(file_, flagged, &changes.fileBytes);
+    } else {
+        pieces = cache_.TouchedPieces(flagged);
+    }
     std::vector<std::int32_t> unchanged;
     for (std::size_t i = 0; i < flagged.size(); ++i) {
         if (pieces[i] == 0) {
@@ -408,8 +426,11 @@ bool DatabaseFile::WriteChanges(const Changes& changes, bool flush)
         statistics_.pieces[static_cast<int>(KindOf(changes.blocks[i]))] += pieces;
         statistics_.databaseBytes += static_cast<std::int64_t>(pieces) * WritePiece;
     }
-    if (!cache_.WriteBlocks(file_, changes.blocks, &changes.pieces))
-        return false;
+    {
+        Stopwatch timed(statistics_.databaseWriteSeconds);
+        if (!cache_.WriteBlocks(file_, changes.blocks, &changes.pieces))
+            return false;
+    }
     if (!flush)
         return true;
     auto start = std::chrono::steady_clock::now();
@@ -444,6 +465,10 @@ WriteStatistics DatabaseFile::Statistics() const
 {
     WriteStatistics statistics = statistics_;
     statistics.journal = journal_.Costs();
+    statistics.blocksRead = cache_.BlocksRead();
+    statistics.spills = spills_;
+    statistics.spilledBlocks = spilledBlocks_;
+    statistics.blocksInPlace = cache_.BlocksInPlace();
     return statistics;
 }
 
@@ -501,12 +526,21 @@ void DatabaseFile::Discard()
 bool DatabaseFile::Journaled(const Changes& changes)
 {
     try {
-        if (!journal_.IsOpen() && !journal_.Begin(JournalPath(path_), file_))
-            return false;
-        for (std::int32_t n : changes.blocks)
-            if (!journal_.Covers(n))
-                ++statistics_.journaled[static_cast<int>(KindOf(n))];
-        return journal_.Add(file_, changes.blocks, &changes.fileBytes) && journal_.Flush();
+        // The journal's writes; its syncs are counted apart.
+        double flushesBefore = journal_.Costs().flushSeconds;
+        double writing = 0;
+        {
+            Stopwatch timed(writing);
+            if (!journal_.IsOpen() && !journal_.Begin(JournalPath(path_), file_))
+                return false;
+            for (std::int32_t n : changes.blocks)
+                if (!journal_.Covers(n))
+                    ++statistics_.journaled[static_cast<int>(KindOf(n))];
+            if (!journal_.Add(file_, changes.blocks, &changes.fileBytes))
+                return false;
+        }
+        statistics_.journalWriteSeconds += writing - (journal_.Costs().flushSeconds - flushesBefore);
+        return journal_.Flush();
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -514,7 +548,8 @@ bool DatabaseFile::Journaled(const Changes& changes)
 
 void DatabaseFile::Spill()
 {
-    Changes changes = ChangedBlocks(cache_.SpillableBlocks());
+    Stopwatch timed(statistics_.spillSeconds);
+    const Changes& changes = ChangedBlocks(cache_.SpillableBlocks());
     if (changes.blocks.empty())
         return;
     if (!Journaled(changes)) {

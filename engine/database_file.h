@@ -11,11 +11,13 @@
 #include "platform/file.h"
 #include "platform/file_lock.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tolvane {
@@ -68,6 +70,36 @@ struct WriteStatistics {
     std::int64_t databaseFlushes = 0;
     double databaseFlushSeconds = 0;
     JournalCosts journal;
+    // Where the time of transactions went, in seconds: the outermost starts (opening the file, the header
+    // blocks), the outermost ends (all of the commit or discard, closing the file included), the early writes
+    // and, within the commits and early writes, reading the file's bytes to compare, writing the journal and
+    // writing the file (the syncs apart, counted above).
+    double startSeconds = 0;
+    double endSeconds = 0;
+    double spillSeconds = 0; // the early writes of transactions, all of each
+    std::int64_t spills = 0;
+    std::int64_t spilledBlocks = 0;
+    double compareSeconds = 0;
+    double journalWriteSeconds = 0;
+    double databaseWriteSeconds = 0;
+    // Misses of the cache: blocks read from the file into a buffer and blocks read in place; and the index
+    // nodes read, a node step each.
+    std::int64_t blocksRead = 0;
+    std::int64_t blocksInPlace = 0;
+    std::int64_t nodeReads = 0;
+};
+
+// Adds the seconds since it was made to a figure when it goes.
+class Stopwatch {
+public:
+    explicit Stopwatch(double& total) : total_(total), start_(std::chrono::steady_clock::now()) {}
+    ~Stopwatch() { total_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
+    Stopwatch(const Stopwatch&) = delete;
+    Stopwatch& operator=(const Stopwatch&) = delete;
+
+private:
+    double& total_;
+    std::chrono::steady_clock::time_point start_;
 };
 
 } // namespace tolvane
@@ -153,6 +185,10 @@ public:
     // hint for the processor's cache, nothing is read from the file or counted.
     const std::uint8_t* PeekRecord(const tolvane::Table& table, std::int32_t id) const;
     const std::uint8_t* PeekNode(std::int32_t group, std::int32_t id) const;
+    // The tail last seen of the chain of equal keys that begins at `head` in the index of `group`, or 0: a hint
+    // that the caller checks against the tree, so that appending to a long chain costs no walk along it.
+    std::int32_t ChainTailHint(std::int32_t group, std::int32_t head) const;
+    void NoteChainTail(std::int32_t group, std::int32_t head, std::int32_t tail);
     // Makes the slot live and stores the data; with `indexed`, moves the record in every index of its table.
     void PutRecord(tolvane::Table& table, std::int32_t id, const std::uint8_t* data, bool indexed = true);
     bool IsLive(const tolvane::Table& table, std::int32_t id);
@@ -197,7 +233,7 @@ private:
         std::vector<tolvane::PieceMask> pieces;
         tolvane::BlockCopies fileBytes; // what the file held of the blocks compared, for the journal
     };
-    Changes ChangedBlocks(const std::vector<std::int32_t>& flagged);
+    const Changes& ChangedBlocks(const std::vector<std::int32_t>& flagged);
     // Makes the old contents of the changed blocks durable in the journal (begun when none is open); false on
     // failure.
     bool Journaled(const Changes& changes);
@@ -275,7 +311,9 @@ private:
     std::int64_t spilledBlocks_ = 0;
     std::int32_t spills_ = 0;
     std::vector<std::uint8_t> blockKinds_; // by block number, once a block was located
+    std::unordered_map<std::uint64_t, std::int32_t> chainTails_; // by group and head (see ChainTailHint)
     tolvane::WriteStatistics statistics_;
+    Changes changes_; // of the running commit or early write
 };
 
 template <typename Body, typename Failure> auto DatabaseFile::Run(Body&& body, Failure&& failure) -> decltype(body())

@@ -45,7 +45,7 @@ IndexNode IndexTree::ReadNode(std::int32_t id)
 void IndexTree::WriteNode(std::int32_t id, const IndexNode& node)
 {
     RecordPlace place = db_.LocateNode(column_.indexGroup, id, true);
-    std::uint8_t* p = place.block.Mutable() + place.offset;
+    std::uint8_t* p = place.block.Mutable(place.offset, NodeSize) + place.offset;
     PutI32(p + indexnode::Parent, node.parent);
     PutI32(p + indexnode::NextEqual, node.nextEqual);
     PutI32(p + indexnode::Less, node.less);
@@ -119,7 +119,14 @@ void IndexTree::Insert(const std::uint8_t* recordData, std::int32_t id)
         Prefetch(node.greater);
         int order = CompareKey(key, current);
         if (order == 0) {
-            // Equal keys keep their order: the new record goes to the end of the chain.
+            // Equal keys keep their order: the new record goes to the end of the chain, found from the hint
+            // where that still holds, else by walking the chain.
+            const std::int32_t head = current;
+            std::int32_t tail = db_.ChainTailHint(column_.indexGroup, head);
+            if (tail != 0 && tail != head && IsChainTail(tail, key)) {
+                current = tail;
+                node = ReadNode(tail);
+            }
             while (node.nextEqual != 0) {
                 Step(steps);
                 current = node.nextEqual;
@@ -129,6 +136,7 @@ void IndexTree::Insert(const std::uint8_t* recordData, std::int32_t id)
             WriteNode(current, node);
             fresh.parent = current;
             WriteNode(id, fresh);
+            db_.NoteChainTail(column_.indexGroup, head, id);
             return;
         }
         std::int32_t& link = order > 0 ? node.greater : node.less;
@@ -366,6 +374,17 @@ std::int32_t IndexTree::First()
 std::int32_t IndexTree::Last()
 {
     return Root() == 0 ? 0 : Rightmost(Root());
+}
+
+bool IndexTree::IsChainTail(std::int32_t id, const std::uint8_t* key)
+{
+    if (id < 1 || id > table_.d.highestId)
+        return false;
+    // A member of a chain other than its head (its parent's next-equal, no links of its own), the last one,
+    // holding the key: in a sound tree that is the end of the one chain of that key.
+    IndexNode node = ReadNode(id);
+    return node.parent != 0 && node.nextEqual == 0 && node.less == 0 && node.greater == 0 &&
+           ReadNode(node.parent).nextEqual == id && CompareKey(key, id) == 0;
 }
 
 std::int32_t IndexTree::ChainHead(std::int32_t id)

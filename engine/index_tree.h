@@ -74,6 +74,8 @@ private:
     std::int32_t Rightmost(std::int32_t id);
     std::int32_t ChainHead(std::int32_t id);
     std::int32_t ChainTail(std::int32_t id);
+    // Whether `id` is the last member (not the head) of the chain of equal keys that holds `key`.
+    bool IsChainTail(std::int32_t id, const std::uint8_t* key);
     void CheckLink(std::int32_t id) const;
     // Asks the processor to fetch a node and its key ahead, while a comparison runs.
     void Prefetch(std::int32_t id) const;

@@ -3,6 +3,7 @@
 
 #include "engine/format.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -17,14 +18,14 @@ constexpr int HeaderSize = 32;
 constexpr int EntryHead = 8;
 constexpr int EntrySize = EntryHead + BlockSize;
 constexpr int EntriesPerWrite = 32;
-// Journals up to this length are cleared and written over; longer ones are deleted, not to hold the disk
-// space of a large transaction for the rest of the handle's life.
-constexpr std::uint64_t LongestKeptJournal = 1u << 20;
+constexpr std::uint64_t RegionBytes = Journal::SecondRegion;
+static_assert(RegionBytes == HeaderSize + 128ull * EntrySize);
 
 namespace field {
 constexpr int Salt = 8;
 constexpr int DatabaseLength = 12;
 constexpr int Checksum = 20;
+constexpr int Sequence = 24;
 constexpr int EntryChecksum = 4;
 } // namespace field
 
@@ -51,7 +52,16 @@ std::uint32_t HeaderChecksum(const std::uint8_t* header)
 {
     Checksum sum(GetU32(header + field::Salt));
     sum.Add(header + field::DatabaseLength, 8);
+    // Journals of one region only carry no sequence number.
+    if (GetU32(header + field::Sequence) != 0)
+        sum.Add(header + field::Sequence, 4);
     return sum.Value();
+}
+
+bool HeaderChecks(const std::uint8_t* header)
+{
+    return std::memcmp(header, JournalMagic, sizeof JournalMagic) == 0 &&
+           HeaderChecksum(header) == GetU32(header + field::Checksum);
 }
 
 // The checksum of an entry: its block number and bytes, under the journal's salt.
@@ -81,41 +91,48 @@ std::string JournalPath(const std::string& databasePath)
 
 bool Journal::Begin(const std::string& journalPath, platform::File& database)
 {
-    bool reuse = cleared_ && journalPath == path_;
-    Close();
+    // A cleared journal that someone removed meanwhile is made again: one that nobody can find protects nothing.
+    bool reuse = cleared_ && journalPath == path_ && file_.IsOpen() && file_.StillAt(journalPath);
     std::int64_t databaseLength = database.Size();
-    if (databaseLength < 0)
+    if (databaseLength < 0) {
+        Close();
         return false;
-    if (reuse) {
-        // The cleared header must be durable before anything of the new journal can reach the disk.
-        file_ = platform::File::Open(journalPath, {platform::FileAccess::ReadWrite, platform::FileShare::None});
-        if (file_.IsOpen() && !TimedFlush(false)) {
-            Close();
-            return false;
-        }
     }
-    // Its entry in the folder was made durable when it was created.
-    folderFlushed_ = file_.IsOpen();
-    if (!file_.IsOpen())
-        file_ = platform::File::Open(journalPath, {platform::FileAccess::ReadWrite, platform::FileShare::None,
+    if (reuse) {
+        // The other region: the cleared journal stays whole under it until this one's first sync, which
+        // makes the cleared header durable too.
+        region_ = 1 - region_;
+        ++sequence_;
+    } else {
+        Close();
+        // Others may read it (no other handle writes while this one holds the writer lock).
+        file_ = platform::File::Open(journalPath, {platform::FileAccess::ReadWrite, platform::FileShare::Read,
                                                    platform::FileDisposition::CreateAlways});
+        if (!file_.IsOpen())
+            return false;
+        folderFlushed_ = false;
+        region_ = 0;
+        sequence_ = 1;
+    }
     cleared_ = false;
-    if (!file_.IsOpen())
-        return false;
+    active_ = true;
+    synced_ = false;
     path_ = journalPath;
     salt_ = NewSalt();
     databaseLength_ = static_cast<std::uint64_t>(databaseLength);
+    start_ = region_ == 0 ? 0 : RegionBytes;
     std::uint8_t header[HeaderSize] = {};
     std::memcpy(header, JournalMagic, sizeof JournalMagic);
     PutU32(header + field::Salt, salt_);
     PutU64(header + field::DatabaseLength, databaseLength_);
+    PutU32(header + field::Sequence, sequence_);
     PutU32(header + field::Checksum, HeaderChecksum(header));
-    end_ = HeaderSize;
+    end_ = start_ + HeaderSize;
     entries_ = 0;
     unflushed_ = true;
     journaled_.assign(static_cast<std::size_t>(MaxBlocks), false);
     costs_.bytes += HeaderSize;
-    if (!file_.WriteAt(0, header, HeaderSize)) {
+    if (!file_.WriteAt(start_, header, HeaderSize)) {
         Close();
         return false;
     }
@@ -130,12 +147,23 @@ bool Journal::Covers(std::int32_t n) const
 
 bool Journal::Add(platform::File& database, const std::vector<std::int32_t>& blocks, const BlockCopies* copies)
 {
-    auto batch = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(EntriesPerWrite) * EntrySize);
+    // The buffer stays for the next transaction: a large allocation costs more than a small commit's writes
+    // (under Wine most of all).
+    std::size_t wanted = std::min<std::size_t>(EntriesPerWrite, blocks.size());
+    if (batchEntries_ < wanted) {
+        batch_.reset(new std::uint8_t[wanted * EntrySize]);
+        batchEntries_ = wanted;
+    }
+    std::uint8_t* batch = batch_.get();
     int inBatch = 0;
     auto writeBatch = [&] {
         std::size_t bytes = static_cast<std::size_t>(inBatch) * EntrySize;
+        // Into the second region only once the journal cleared there is durably cleared: until a sync its
+        // old header may still be what the disk holds, and its entries must then stay whole.
+        if (region_ == 0 && end_ + bytes > RegionBytes && !synced_ && !Flush())
+            return false;
         costs_.bytes += static_cast<std::int64_t>(bytes);
-        bool written = file_.WriteAt(end_, batch.get(), bytes);
+        bool written = file_.WriteAt(end_, batch, bytes);
         end_ += bytes;
         inBatch = 0;
         unflushed_ = true;
@@ -144,7 +172,7 @@ bool Journal::Add(platform::File& database, const std::vector<std::int32_t>& blo
     for (std::int32_t n : blocks) {
         if (Covers(n))
             continue;
-        std::uint8_t* entry = batch.get() + static_cast<std::size_t>(inBatch) * EntrySize;
+        std::uint8_t* entry = batch + static_cast<std::size_t>(inBatch) * EntrySize;
         PutI32(entry, n);
         if (const std::uint8_t* copy = copies ? copies->Find(n) : nullptr)
             std::memcpy(entry + EntryHead, copy, BlockSize);
@@ -154,7 +182,7 @@ bool Journal::Add(platform::File& database, const std::vector<std::int32_t>& blo
         journaled_[static_cast<std::size_t>(n)] = true;
         ++entries_;
         ++costs_.entries;
-        if (++inBatch == EntriesPerWrite && !writeBatch())
+        if (static_cast<std::size_t>(++inBatch) == batchEntries_ && !writeBatch())
             return false;
     }
     return inBatch == 0 || writeBatch();
@@ -168,6 +196,7 @@ bool Journal::Flush()
         return false;
     folderFlushed_ = true;
     unflushed_ = false;
+    synced_ = true;
     return true;
 }
 
@@ -186,13 +215,18 @@ bool Journal::TimedFlush(bool withFolder)
 
 bool Journal::End(bool mayKeep)
 {
-    if (mayKeep && end_ <= LongestKeptJournal) {
-        // Zeros where the header was: no journal that any start would play back. They become durable at the
-        // next Begin, or the file goes with the handle; until then a crash may still find the whole journal
-        // and undo this transaction, as it may find a deleted one.
+    if (mayKeep && end_ <= start_ + RegionBytes) {
+        // Zeros where the header was: no journal that any start would play back. They become durable with
+        // the next journal's first sync, or the file goes with the handle; until then a crash may still find
+        // the whole journal and undo this transaction, as it may find a deleted one. The file stays open for
+        // the next transaction.
         const std::uint8_t zeros[HeaderSize] = {};
-        bool written = file_.WriteAt(0, zeros, HeaderSize);
-        Close();
+        bool written = file_.WriteAt(start_, zeros, HeaderSize);
+        active_ = false;
+        journaled_.clear();
+        entries_ = 0;
+        if (!written)
+            Close();
         cleared_ = written;
         return written;
     }
@@ -203,6 +237,10 @@ bool Journal::End(bool mayKeep)
 void Journal::Close()
 {
     file_.Close();
+    batch_.reset();
+    batchEntries_ = 0;
+    active_ = false;
+    cleared_ = false;
     journaled_.clear();
     journaled_.shrink_to_fit();
     entries_ = 0;
@@ -210,9 +248,10 @@ void Journal::Close()
 
 void Journal::RemoveCleared()
 {
-    if (cleared_)
+    bool remove = cleared_;
+    Close();
+    if (remove)
         platform::RemoveFile(path_);
-    cleared_ = false;
 }
 
 RollbackResult RollBack(const std::string& journalPath, platform::File& database)
@@ -227,11 +266,22 @@ RollbackResult RollBack(const std::string& journalPath, platform::File& database
                 = platform::File::Open(journalPath, {platform::FileAccess::Read, platform::FileShare::None});
             if (!journal.IsOpen())
                 return RollbackResult::Failed;
+            // The journal of the running transaction is the one of the two regions whose header checks, or
+            // the later of them: a cleared header may not have reached the disk yet when the next journal,
+            // in the other region, was cut short.
             std::int64_t length = journal.Size();
             std::uint8_t header[HeaderSize];
-            if (length < HeaderSize || journal.ReadAt(0, header, HeaderSize) != HeaderSize
-                || std::memcmp(header, JournalMagic, sizeof JournalMagic) != 0
-                || HeaderChecksum(header) != GetU32(header + field::Checksum)) {
+            std::uint8_t second[HeaderSize];
+            bool firstChecks = length >= HeaderSize && journal.ReadAt(0, header, HeaderSize) == HeaderSize &&
+                               HeaderChecks(header);
+            bool secondChecks = length >= static_cast<std::int64_t>(RegionBytes + HeaderSize) &&
+                                journal.ReadAt(RegionBytes, second, HeaderSize) == HeaderSize && HeaderChecks(second);
+            std::uint64_t start = 0;
+            if (secondChecks &&
+                (!firstChecks || GetU32(second + field::Sequence) > GetU32(header + field::Sequence))) {
+                std::memcpy(header, second, HeaderSize);
+                start = RegionBytes;
+            } else if (!firstChecks) {
                 journal.Close(); // Windows deletes no open file
                 return platform::RemoveFile(journalPath) ? RollbackResult::Discarded : RollbackResult::Failed;
             }
@@ -242,7 +292,7 @@ RollbackResult RollBack(const std::string& journalPath, platform::File& database
             auto batch = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(EntriesPerWrite) * EntrySize);
             // A block's first entry holds its contents before the transaction; a later one would not.
             std::vector<bool> restoredBlock(static_cast<std::size_t>(MaxBlocks), false);
-            for (std::uint64_t offset = HeaderSize; restored;) {
+            for (std::uint64_t offset = start + HeaderSize; restored;) {
                 std::int64_t read = journal.ReadAt(offset, batch.get(), static_cast<std::size_t>(EntriesPerWrite) * EntrySize);
                 if (read < 0) {
                     restored = false;

@@ -6,24 +6,31 @@
 // to its old length, so the file holds either the whole transaction or none of it.
 //
 // Layout (little-endian): a 32-byte header: "TLVJRNL" and a NUL, u32 salt (new for every journal), u64
-// length of the database file before the transaction, u32 checksum of the salt and length, 8 zero bytes;
+// length of the database file before the transaction, u32 checksum of the salt, length and sequence, u32 sequence
+// number, 4 zero bytes;
 // then the entries: i32 block number, u32 checksum (of the salt, the number and the bytes), the block's 8192
 // old bytes. The header is flushed before the file is first written, each entry before its block is; so an
 // entry that does not check (torn, or never written) and all after it cover blocks never written, and a
 // header that does not check means the database file was never touched.
 //
 // A small journal is not deleted at the commit's end but cleared: its header is overwritten with zeros (the
-// commit point, as the deletion is for a large one), and the next transaction of the same handle writes its
-// journal over it (a handle of the shared mode deletes it, so that no other handle finds it). Creating and
-// deleting a file costs the file system more than the writes themselves. The cleared header is made durable before the next journal is written over the old one, so that no mixture
-// of an old header with new entries can ever be found; entries left from older journals past the new ones
-// do not check under the new salt.
+// commit point, as the deletion is for a large one), and the handle keeps the file open for its next
+// transaction (a handle of the shared mode deletes it, so that no other handle finds it). Creating and
+// deleting a file costs the file system more than the writes themselves. The next journal goes into the
+// other of two regions of the file (the second begins at RegionBytes) with a sequence number one higher
+// (u32 at byte 24 of the header, under the header's checksum; 0 in a journal that carries none): the cleared
+// journal stays whole until the new one's first sync, which makes its zeros durable as well, so that no
+// cleared header that a power loss brings back can ever be found with some of its entries overwritten. Of two
+// headers that check, the later is the running one. A journal that runs from the first region into the
+// second writes there only after a sync, and is deleted at its end. Entries left from older journals past the
+// new ones do not check under the new salt.
 #pragma once
 
 #include "engine/block_copies.h"
 #include "platform/file.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,7 +50,14 @@ struct JournalCosts {
 // The journal of the running write transaction, grown as blocks are about to be written.
 class Journal {
 public:
-    bool IsOpen() const { return file_.IsOpen(); }
+    // Where the second region begins: on an entry's boundary of a journal in the first (a 32-byte header and
+    // 128 entries of 8 + 8192 bytes), so that a header is never found in the middle of an entry. A journal
+    // that stays within its region is cleared and kept; a longer one is deleted, not to hold the disk space of
+    // a large transaction for the rest of the handle's life.
+    static constexpr std::uint64_t SecondRegion = 32 + 128ull * (8 + 8192);
+
+    // Whether the journal of a running transaction has begun.
+    bool IsOpen() const { return active_; }
     // Creates the journal of a transaction on `database` (the old length is its length now), or writes it over
     // the one this object left cleared; not flushed yet.
     bool Begin(const std::string& journalPath, platform::File& database);
@@ -59,11 +73,11 @@ public:
     // is cleared and kept for the next transaction, a larger one deleted. False when that failed (the journal
     // then still holds the old blocks).
     bool End(bool mayKeep);
-    // Closes the file and forgets the transaction; the journal stays on the disk.
+    // Closes the file and forgets the transaction (and a cleared journal); the journal stays on the disk.
     void Close();
     // Whether a journal file cleared by End lies beside the database (it needs no rollback).
     bool LeftCleared() const { return cleared_; }
-    // Deletes the cleared journal, for a handle that closes.
+    // Closes and deletes the cleared journal, for a handle that closes.
     void RemoveCleared();
     const std::string& Path() const { return path_; }
     // Entries written since Begin.
@@ -77,6 +91,13 @@ private:
     platform::File file_;
     std::string path_;
     std::uint32_t salt_ = 0;
+    std::uint32_t sequence_ = 0;
+    int region_ = 0;
+    std::uint64_t start_ = 0; // where this journal's header lies
+    bool active_ = false;
+    bool synced_ = false; // flushed since Begin
+    std::unique_ptr<std::uint8_t[]> batch_; // entries on their way to the file
+    std::size_t batchEntries_ = 0;
     std::uint64_t databaseLength_ = 0;
     std::uint64_t end_ = 0;
     std::uint32_t entries_ = 0;

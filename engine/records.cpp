@@ -25,7 +25,7 @@ bool DatabaseFile::IsLive(const Table& table, std::int32_t id)
 void DatabaseFile::PutRecord(Table& table, std::int32_t id, const std::uint8_t* data, bool indexed)
 {
     RecordPlace place = LocateRecord(table, id, true);
-    std::uint8_t* slot = place.block.Mutable() + place.offset;
+    std::uint8_t* slot = place.block.Mutable(place.offset, table.d.recordLength) + place.offset;
     PutI32(slot, LiveSlot);
     std::memmove(slot + SlotWordSize, data, static_cast<std::size_t>(table.d.DataLength()));
     for (int c = 1; indexed && c <= table.d.columnCount; ++c) {

@@ -248,6 +248,7 @@ const std::uint8_t* DatabaseFile::RecordForReading(const Table& table, std::int3
 
 const std::uint8_t* DatabaseFile::NodeForReading(std::int32_t group, std::int32_t id)
 {
+    ++statistics_.nodeReads;
     std::int32_t index = id - 1;
     std::int32_t n = ChunkBlock(group, index / NodesPerBlock, false);
     return n == 0 ? nullptr : cache_.ReadBlock(file_, n, false) + (index % NodesPerBlock) * NodeSize;
@@ -279,4 +280,19 @@ const std::uint8_t* DatabaseFile::PeekNode(std::int32_t group, std::int32_t id) 
     std::int32_t index = id - 1;
     const std::uint8_t* block = PeekBlock(group, index / NodesPerBlock);
     return block ? block + (index % NodesPerBlock) * NodeSize : nullptr;
+}
+
+std::int32_t DatabaseFile::ChainTailHint(std::int32_t group, std::int32_t head) const
+{
+    auto found = chainTails_.find(static_cast<std::uint64_t>(group) << 32 | static_cast<std::uint32_t>(head));
+    return found == chainTails_.end() ? 0 : found->second;
+}
+
+void DatabaseFile::NoteChainTail(std::int32_t group, std::int32_t head, std::int32_t tail)
+{
+    // Hints only: a bounded number, forgotten all at once.
+    constexpr std::size_t MostHints = 4096;
+    if (chainTails_.size() >= MostHints)
+        chainTails_.clear();
+    chainTails_[static_cast<std::uint64_t>(group) << 32 | static_cast<std::uint32_t>(head)] = tail;
 }

@@ -55,15 +55,19 @@ public:
     }
     ~MappedInput() { Close(); }
     std::span<const uint8_t> Bytes() const { return {static_cast<const uint8_t*>(view_), size_}; }
-    // The pages before offset leave the working set: unlocking pages that are not locked trims them, and
-    // they would be read again from the file if ever touched.
+    // The pages before offset leave the working set, to be read again from the file if ever touched:
+    // unlocking pages that are not locked trims them on Windows; Wine keeps them for that and lets them go
+    // when they are reset (which Windows may refuse for a view of a file, harmlessly).
     void Release(uint64_t offset)
     {
         constexpr uint64_t kStep = 4 << 20;
         uint64_t end = std::min<uint64_t>(offset, size_) / kStep * kStep;
         if (!view_ || end <= released_)
             return;
-        VirtualUnlock(static_cast<uint8_t*>(view_) + released_, static_cast<SIZE_T>(end - released_));
+        void* start = static_cast<uint8_t*>(view_) + released_;
+        SIZE_T bytes = static_cast<SIZE_T>(end - released_);
+        VirtualUnlock(start, bytes);
+        VirtualAlloc(start, bytes, MEM_RESET, PAGE_READONLY);
         released_ = end;
     }
 

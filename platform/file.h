@@ -81,6 +81,9 @@ public:
     bool WriteAt(std::uint64_t offset, const void* data, std::size_t length);
     // Forces written data to the disk.
     bool Flush();
+    // Whether `path` still names this open file: not removed or replaced meanwhile (Windows refuses both
+    // while the file is open).
+    bool StillAt(const std::string& path) const;
     bool Truncate(std::uint64_t length);
     // The file's length in bytes, or -1.
     std::int64_t Size();

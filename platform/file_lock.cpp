@@ -20,13 +20,33 @@ FileLock FileLock::Take(const std::string& path, int retries, int retryDelayMs)
 {
     FileLock lock;
     lock.lockPath_ = LockPathOf(path);
-    for (int attempt = 0; attempt <= retries; ++attempt) {
-        if (attempt > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(retryDelayMs));
-        lock.state_ = lock.TryOnce();
-        if (lock.state_ != FileLockState::HeldElsewhere)
-            break;
+    const std::string queue = lock.lockPath_ + "-queue";
+    if (retries <= 0) {
+        lock.state_ = SomeoneQueued(queue) ? FileLockState::HeldElsewhere : lock.TryOnce();
+        return lock;
     }
+    // Tries every few milliseconds while queued (or while another waiter is ahead), for as long as the retries
+    // would have taken.
+    constexpr auto Step = std::chrono::milliseconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(retryDelayMs) * retries;
+    void* token = nullptr;
+    for (;;) {
+        if (token == nullptr)
+            token = EnterQueue(queue);
+        // Queued, or with no queue to be had (a read-only folder, or the waiter ahead just left).
+        if (token != nullptr || !SomeoneQueued(queue)) {
+            lock.state_ = lock.TryOnce();
+            if (lock.state_ != FileLockState::HeldElsewhere)
+                break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            lock.state_ = FileLockState::HeldElsewhere;
+            break;
+        }
+        std::this_thread::sleep_for(Step);
+    }
+    if (token != nullptr)
+        LeaveQueue(queue, token);
     return lock;
 }
 

@@ -3,6 +3,10 @@
 // opened exclusively beside the file, for its whole life. The lock belongs to the open handle, so a process
 // that ends, however it ends, releases it; the companion file is removed when the lock is released (Windows
 // deletes it on close, also after a crash; elsewhere a file left behind by a crash is simply taken again).
+//
+// Whoever waits for the lock queues first, in a second companion file "<path>-lock-queue" held the same way,
+// and then tries in short steps; someone who does not wait steps aside while another waits. Otherwise a
+// waiter that tries now and then loses every time to others who take the lock the moment it is free.
 #pragma once
 
 #include <string>
@@ -24,7 +28,9 @@ public:
     FileLock& operator=(const FileLock&) = delete;
     ~FileLock();
 
-    // Takes the lock of the file at `path`, trying `retries` more times after `retryDelayMs` when it is held.
+    // Takes the lock of the file at `path`. When it is held, and with `retries`, waits its turn for as long as
+    // that many tries `retryDelayMs` apart would take; without, answers at once (HeldElsewhere also while
+    // someone else waits for it).
     static FileLock Take(const std::string& path, int retries = 0, int retryDelayMs = 500);
 
     FileLockState State() const { return state_; }
@@ -34,6 +40,11 @@ public:
 private:
     // One attempt at the companion file at lockPath_.
     FileLockState TryOnce();
+    // The queue: entering it (a token, or null when another waiter holds it or it cannot be made), leaving
+    // it, and whether someone waits in it.
+    static void* EnterQueue(const std::string& queuePath);
+    static void LeaveQueue(const std::string& queuePath, void* token);
+    static bool SomeoneQueued(const std::string& queuePath);
 
     FileLockState state_ = FileLockState::Unavailable;
     std::string lockPath_;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <utility>
 
 namespace platform {
@@ -33,6 +34,43 @@ FileLockState FileLock::TryOnce()
         }
         ::close(fd);
     }
+}
+
+void* FileLock::EnterQueue(const std::string& queuePath)
+{
+    // As the lock itself: the holder removes the file before it lets go, so a lock on a file no longer at
+    // the path is tried again on the new one.
+    for (;;) {
+        int fd = ::open(queuePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return nullptr;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return nullptr;
+        }
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(fd, &opened) == 0 && ::stat(queuePath.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+            opened.st_ino == named.st_ino)
+            return reinterpret_cast<void*>(static_cast<std::intptr_t>(fd) + 1);
+        ::close(fd);
+    }
+}
+
+void FileLock::LeaveQueue(const std::string& queuePath, void* token)
+{
+    ::unlink(queuePath.c_str());
+    ::close(static_cast<int>(reinterpret_cast<std::intptr_t>(token) - 1));
+}
+
+bool FileLock::SomeoneQueued(const std::string& queuePath)
+{
+    int fd = ::open(queuePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool queued = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return queued;
 }
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept

@@ -29,6 +29,30 @@ FileLockState FileLock::TryOnce()
     }
 }
 
+void* FileLock::EnterQueue(const std::string& queuePath)
+{
+    HANDLE opened = CreateFileA(queuePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_FLAG_DELETE_ON_CLOSE,
+                                nullptr);
+    return opened != INVALID_HANDLE_VALUE ? opened : nullptr;
+}
+
+void FileLock::LeaveQueue(const std::string&, void* token)
+{
+    CloseHandle(static_cast<HANDLE>(token));
+}
+
+bool FileLock::SomeoneQueued(const std::string& queuePath)
+{
+    HANDLE opened = CreateFileA(queuePath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                nullptr);
+    if (opened != INVALID_HANDLE_VALUE) {
+        CloseHandle(opened); // left behind by nobody who waits now
+        return false;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 FileLock& FileLock::operator=(FileLock&& other) noexcept
 {
     if (this != &other) {

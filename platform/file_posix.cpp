@@ -156,6 +156,14 @@ bool File::WriteAt(std::uint64_t offset, const void* data, std::size_t length)
     return true;
 }
 
+bool File::StillAt(const std::string& path) const
+{
+    struct stat opened {};
+    struct stat named {};
+    return descriptor_ >= 0 && ::fstat(descriptor_, &opened) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
 bool File::Flush()
 {
     if (descriptor_ < 0 || !MutatingOperationMayRun())

@@ -131,6 +131,12 @@ bool File::WriteAt(std::uint64_t offset, const void* data, std::size_t length)
     return WriteAtOffset(handle_, offset, data, length);
 }
 
+bool File::StillAt(const std::string&) const
+{
+    // Opened without FILE_SHARE_DELETE: nobody can remove or rename it while it is open.
+    return handle_ != nullptr;
+}
+
 bool File::Flush()
 {
     if (handle_ == nullptr || !MutatingOperationMayRun())

@@ -432,3 +432,30 @@ TEST_F(BlockCacheTest, OnlyTheChangedPiecesOfABlockAreWritten)
     EXPECT_EQ(stored[6 * BlockSize + 1], marker);
     EXPECT_EQ(stored[7 * BlockSize], 7);
 }
+
+// A change made through a range names the pieces it touches, for early writes that compare nothing with the
+// file; any other change, a new block and a block flagged changed stand for the whole block, and a block
+// written and marked clean starts afresh.
+TEST_F(BlockCacheTest, ChangesThroughARangeNameTheirPieces)
+{
+    BlockRef node = cache.GetBlock(file, 5, false, false);
+    node.Mutable(100, 20)[100] = 1;
+    BlockRef across = cache.GetBlock(file, 6, false, false);
+    across.Mutable(WritePiece - 10, 20)[WritePiece - 10] = 2;
+    BlockRef second = cache.GetBlock(file, 7, false, false);
+    second.Mutable(WritePiece, 4)[WritePiece] = 3;
+    second.Mutable(WritePiece + 8, 4)[WritePiece + 8] = 4;
+    BlockRef whole = cache.GetBlock(file, 8, false, false);
+    whole.Mutable()[0] = 5;
+    BlockRef fresh = cache.GetBlock(file, 200, true, false);
+    BlockRef flagged = cache.GetBlock(file, 9, false, false);
+    ASSERT_EQ(cache.FlagDirty(9), 0);
+    const std::vector<std::int32_t> dirty {5, 6, 7, 8, 9, 200};
+    ASSERT_EQ(cache.DirtyBlocks(), dirty);
+    EXPECT_EQ(cache.TouchedPieces(dirty), (std::vector<PieceMask> {1, 3, 2, 3, 3, 3}));
+    EXPECT_EQ(cache.Check({5, 6, 7, 8, 200, 9}), "");
+
+    cache.MarkClean(std::vector<std::int32_t> {7});
+    second.Mutable(0, 1)[0] = 6;
+    EXPECT_EQ(cache.TouchedPieces({7}), (std::vector<PieceMask> {1})) << "clean again, then changed in its first piece";
+}

@@ -45,9 +45,15 @@ std::int64_t Sum(const std::int64_t (&after)[WriteStatistics::Kinds], const std:
     return total;
 }
 
+// No header of either region checks: both are zeros (the second region may not exist).
 bool Cleared(const std::vector<std::uint8_t>& journal)
 {
-    return journal.size() >= 32 && std::all_of(journal.begin(), journal.begin() + 32, [](std::uint8_t b) { return b == 0; });
+    auto zeros = [&](std::size_t at) {
+        return std::all_of(journal.begin() + static_cast<std::ptrdiff_t>(at),
+                           journal.begin() + static_cast<std::ptrdiff_t>(at + 32), [](std::uint8_t b) { return b == 0; });
+    };
+    const std::size_t second = tolvane::Journal::SecondRegion;
+    return journal.size() >= 32 && zeros(0) && (journal.size() < second + 32 || zeros(second));
 }
 
 class CommitWritesTest : public ::testing::Test {
@@ -118,11 +124,11 @@ TEST_F(CommitWritesTest, AOneRowUpdateWritesItsChangedBlocksOnce)
         EXPECT_EQ(after.databaseBytes - before.databaseBytes, pieces * tolvane::WritePiece);
         EXPECT_EQ(after.databaseFlushes - before.databaseFlushes, 1);
     }
-    // The first commit creates the journal and makes its entry in the folder durable; the second writes over
-    // it, first making the cleared header durable.
+    // The first commit creates the journal and makes its entry in the folder durable; the second writes into
+    // the file's other region, and its one sync makes the first one's cleared header durable too.
     EXPECT_EQ(first.journal.fileFlushes - start.journal.fileFlushes, 1);
     EXPECT_EQ(first.journal.folderFlushes - start.journal.folderFlushes, 1);
-    EXPECT_EQ(second.journal.fileFlushes - first.journal.fileFlushes, 2);
+    EXPECT_EQ(second.journal.fileFlushes - first.journal.fileFlushes, 1);
     EXPECT_EQ(second.journal.folderFlushes - first.journal.folderFlushes, 0);
     EXPECT_TRUE(Cleared(ReadWholeFile(Journal()))) << "the journal stays beside the file, cleared";
 

@@ -525,10 +525,9 @@ TEST_P(CommitTest, ProcessDyingAtAnyPointOfTheCommit)
     EXPECT_EQ(died, operations) << "the child died at every operation of the commit and finished after the last";
 }
 
-// Dying at any point of a commit over a cleared journal leaves the first commit's content, and the cleared
-// header is made durable before anything of the new journal is written (the file system may otherwise keep
-// the old header with some of the new entries after a power loss): dying at the second operation finds it
-// still cleared.
+// Dying at any point of a commit over a cleared journal leaves the first commit's content, and the new
+// journal never writes over the first one's cleared header (after a power loss the file system might keep the
+// old header; see journal_test.cpp for what a rollback then does): dying anywhere finds it still cleared.
 TEST_P(CommitTest, ProcessDyingInACommitOverAClearedJournal)
 {
     CountACommitOverAClearedJournal();
@@ -536,11 +535,11 @@ TEST_P(CommitTest, ProcessDyingInACommitOverAClearedJournal)
         SCOPED_TRACE("dies at operation " + std::to_string(n));
         int status = ChangeInAChildDyingAt(n, true);
         ASSERT_TRUE(status == 0 || status == 77) << "exit status " << status;
-        if (n == 2) {
+        if (status == 77) {
             std::vector<std::uint8_t> journal = ReadWholeFile(file.Path() + "-journal");
             ASSERT_GE(journal.size(), 32u);
             EXPECT_TRUE(std::all_of(journal.begin(), journal.begin() + 32, [](std::uint8_t b) { return b == 0; }))
-                << "the first operation over a cleared journal flushes it";
+                << "the first commit's journal stays cleared";
         }
         std::string content = Content(file.Path());
         if (status == 77)

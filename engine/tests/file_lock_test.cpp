@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <thread>
+
 using namespace tolvane_test;
 using platform::FileLock;
 using platform::FileLockState;
@@ -32,4 +36,26 @@ TEST(FileLockTest, AFolderThatCannotHoldTheCompanionFileGivesNoLock)
 {
     ScratchFile file("no-such-folder/locked.vdb");
     EXPECT_EQ(FileLock::Take(file.Path()).State(), FileLockState::Unavailable);
+}
+
+// Whoever waits goes first: while it waits, a caller who does not wait is refused, and it takes the lock as
+// soon as the holder lets go, however often others try.
+TEST(FileLockTest, AWaiterIsServedBeforeThoseWhoDoNotWait)
+{
+    ScratchFile file("waited.vdb");
+    FileLock holder = FileLock::Take(file.Path());
+    ASSERT_TRUE(holder.Held());
+    FileLock waited;
+    std::thread waiter([&] { waited = FileLock::Take(file.Path(), 20, 250); });
+    const std::string queue = platform::LockPathOf(file.Path()) + "-queue";
+    for (int i = 0; i < 500 && !platform::FileExists(queue); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(platform::FileExists(queue)) << "the waiter queues";
+    holder.Release();
+    EXPECT_EQ(FileLock::Take(file.Path()).State(), FileLockState::HeldElsewhere) << "the waiter comes first";
+    waiter.join();
+    EXPECT_TRUE(waited.Held());
+    EXPECT_FALSE(platform::FileExists(queue)) << "the queue goes when nobody waits";
+    waited.Release();
+    EXPECT_TRUE(FileLock::Take(file.Path()).Held());
 }

@@ -309,3 +309,80 @@ TEST(IndexTreeDamage, AnEqualKeyChainThatLoopsEndsTheSearch)
     EXPECT_EQ(steps, 3);
     EXPECT_EQ(tlvGetLastError(keys.db), TLV_ERROR_IO);
 }
+
+// Appending to a chain of equal keys costs no walk along it: moving 3,000 records from one key to another
+// one by one (a place renamed under every row that names it) reads a few nodes a record, however long the
+// chains; the chains keep the order of the writes, and the hint survives deletions and discarded changes.
+TEST(ChainOfEqualKeys, AppendingReadsNoLongerAsTheChainGrows)
+{
+    KeyTable keys;
+    constexpr int rows = 3000;
+    std::vector<std::int32_t> ids;
+    for (int i = 0; i < rows; ++i)
+        ids.push_back(keys.Add(i % 2 == 0 ? 7 : 1000 + i));
+    const std::int64_t before = keys.db->Statistics().nodeReads;
+    std::vector<std::int32_t> moved;
+    for (int i = 0; i < rows; i += 2) {
+        std::int32_t row[2] = {42, i};
+        ASSERT_EQ(tlvWriteRecord(keys.table, ids[i], row, keys.db), 0);
+        moved.push_back(ids[i]);
+    }
+    const std::int64_t reads = keys.db->Statistics().nodeReads - before;
+    // The removal, the path down to the key, the rebalancing: some dozens a record, not a chain's length.
+    EXPECT_LT(reads, 100 * (rows / 2));
+    // A deleted tail: the next one appended still comes last.
+    ASSERT_EQ(tlvDeleteRecord(keys.table, moved.back(), keys.db), 0);
+    moved.pop_back();
+    std::int32_t row[2] = {42, -1};
+    ASSERT_EQ(tlvWriteRecord(keys.table, ids[1], row, keys.db), 0);
+    moved.push_back(ids[1]);
+    EXPECT_EQ(keys.Check(TreeCheck::Order), "");
+
+    std::int32_t key = 42;
+    std::vector<std::int32_t> chain;
+    for (std::int32_t id = tlvFindNextRecord(0, keys.table, 1, &key, keys.db); id > 0 && chain.size() <= moved.size();
+         id = tlvFindNextRecord(id, keys.table, 1, &key, keys.db))
+        chain.push_back(id);
+    EXPECT_EQ(chain, moved);
+}
+
+TEST(ChainOfEqualKeys, AHintLeftByADiscardedTransactionMisleadsNothing)
+{
+    ScratchFile file("hint.vdb");
+    DatabaseFile* db = tlvCreateDatabaseEx(file.c_str(), 0);
+    ASSERT_NE(db, nullptr);
+    std::int32_t table = AddTable(db, "KEYS", {Column(TLV_INT32, 1, true), Column(TLV_INT32, 1)});
+    auto add = [&](std::int32_t key) {
+        std::int32_t id = tlvNewID(table, db);
+        std::int32_t row[2] = {key, 0};
+        EXPECT_EQ(tlvWriteRecord(table, id, row, db), 0);
+        return id;
+    };
+    std::vector<std::int32_t> kept;
+    {
+        Transaction t(db);
+        for (int i = 0; i < 5; ++i)
+            kept.push_back(add(5));
+    }
+    {
+        // Appended and thrown away: the hint names a record that the file never got.
+        Transaction t(db);
+        add(5);
+        add(5);
+        t.Discard();
+    }
+    {
+        Transaction t(db);
+        kept.push_back(add(5));
+    }
+    Transaction t(db, TLV_READ);
+    std::int32_t key = 5;
+    std::vector<std::int32_t> chain;
+    for (std::int32_t id = tlvFindNextRecord(0, table, 1, &key, db); id > 0 && chain.size() <= kept.size();
+         id = tlvFindNextRecord(id, table, 1, &key, db))
+        chain.push_back(id);
+    EXPECT_EQ(chain, kept);
+    EXPECT_TRUE(EngineConsistent(db));
+    t.Commit();
+    tlvCloseDatabase(db);
+}

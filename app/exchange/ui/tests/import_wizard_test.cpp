@@ -244,7 +244,9 @@ bool ProgressStaysWhileServing(HWND progress)
 // nothing; Enter never ends the import early.
 TEST_F(ImportWizardTest, ProgressDialogPausesForItsQuestion)
 {
-    WritePersons(file_.str(), 4000);
+    // Enough persons that the import outlasts the driver's look for the dialog (every 30 ms) many times over.
+    constexpr int persons = 40000;
+    WritePersons(file_.str(), persons);
     struct Case {
         const char* name;
         int answer;
@@ -276,7 +278,7 @@ TEST_F(ImportWizardTest, ProgressDialogPausesForItsQuestion)
         EXPECT_EQ(boxes_.boxes[0].text, GetLanguageText("WEXMOR_IMPORT_WARNING"));
         EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("WEXMOR_IMPORT_WTITLE"));
         EXPECT_TRUE(stillWhileAsked) << c.name;
-        EXPECT_EQ(CountRows(*database, TablePerson), c.stored ? 4000 : 0) << c.name;
+        EXPECT_EQ(CountRows(*database, TablePerson), c.stored ? persons : 0) << c.name;
         EXPECT_EQ(block.failed, c.stored ? 0u : 1u) << c.name;
     }
     boxes_.whileShown = nullptr;
