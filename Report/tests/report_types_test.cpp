@@ -70,7 +70,8 @@ public:
                 kind = line.substr(close + 2);
                 if (kind == "INDI") {
                     index_[current] = persons_.size();
-                    persons_.push_back({current});
+                    persons_.push_back(Person{});
+                    persons_.back().xref = current;
                 }
                 continue;
             }

@@ -19,16 +19,35 @@ namespace tolvane_test {
 
 namespace {
 
-std::filesystem::path ScratchFolder()
+// The process's folder of scratch files, made again whenever a file is to go there and removed when the
+// process ends with it empty (every test removes its own files), so that runs leave no folders behind.
+class ScratchFolderOfProcess {
+public:
+    ScratchFolderOfProcess()
+        : path_(std::filesystem::temp_directory_path() /
+                ("tolvane-tests-" + std::to_string(static_cast<unsigned long>(std::random_device{}()))))
+    {
+    }
+    ~ScratchFolderOfProcess()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    const std::filesystem::path& Made() const
+    {
+        std::error_code ignored;
+        std::filesystem::create_directories(path_, ignored);
+        return path_;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+const std::filesystem::path& ScratchFolder()
 {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path path =
-            std::filesystem::temp_directory_path() /
-            ("tolvane-tests-" + std::to_string(static_cast<unsigned long>(std::random_device{}())));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    return folder;
+    static const ScratchFolderOfProcess folder;
+    return folder.Made();
 }
 
 } // namespace

@@ -113,7 +113,7 @@ TEST_F(ReportInputValues, AnInputWithoutAVariableLeavesTheOthersTheirOwn)
     AddInput(InputColor, "K");
     const std::string printed = RunPrinting("STRING(F) + STRING(S) + \"/\" + STRING(C) + \"/\" + STRING(K)", [](ReportRun& report) {
         EXPECT_EQ(report.InputVariable(0), nullptr);
-        EXPECT_EQ(StoreInputValues(report, {{}, {true}, {false, "", 0, 2}, {false, "", 0, 1}, {false, "", 0x0000FF}}), -1);
+        EXPECT_EQ(StoreInputValues(report, {{}, {true, ""}, {false, "", 0, 2}, {false, "", 0, 1}, {false, "", 0x0000FF}}), -1);
         return true;
     });
     EXPECT_EQ(printed, "12/4/255");
