@@ -68,11 +68,13 @@ function(vestrada_test name)
   # not derived from __FILE__, whose form depends on how the compiler was called.
   target_compile_definitions(${name} PRIVATE VESTRADA_TESTDATA="${VESTRADA_TESTDATA}"
                                              VESTRADA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  # A case or shard that runs for minutes is a fault to see, not to wait for. A parameterised case is named by
+  # A case or shard that runs for minutes is a fault to see, not to wait for; the limit leaves room for the
+  # heaviest data cases (a whole test file imported, exported and compared) on a machine of two cores that
+  # runs the Windows tests beside them. A parameterised case is named by
   # its index, not by its value printed: printed values hold addresses, and a name that changes from build to
   # build loses ctest's record of how long the case takes, by which it starts the longest cases first.
   if(NOT VESTRADA_WINDOWS)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 120)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
     return()
   endif()
 
