@@ -273,10 +273,10 @@ void BlockCache::Load(platform::File& file, std::int32_t n, bool isNew, bool sho
         buffers_.resize(slots_.size());
     }
     std::uint64_t offset = static_cast<std::uint64_t>(n) * BlockSize;
-    // A full cache serves misses in place rather than letting blocks go for them. (Not sooner: blocks read in
-    // place go whenever an early write lengthens the file, and a write transaction reading them again in place
-    // then costs more than copying them into buffers once.)
-    if (!isNew && limit_ > 0 && LoadedCount() >= Room()) {
+    // A full cache serves misses in place rather than letting blocks go for them. A write transaction's short
+    // reads go in place once the limit is reached, even while it holds a batch of changed blocks beyond it:
+    // copying them would only fill the batch with blocks it never changes.
+    if (!isNew && limit_ > 0 && LoadedCount() >= (viewUse_ == Views::ShortReads ? limit_ : Room())) {
         std::uint8_t* inView = nullptr;
         if (viewUse_ == Views::All)
             inView = file.PrivateView(offset, BlockSize);

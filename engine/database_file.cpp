@@ -13,18 +13,21 @@ using namespace tolvane;
 
 namespace {
 
-// The fewest changed blocks written early at a time (48 MB). A batch must hold the blocks that nearly every
-// change touches again (the index nodes of a large table are spread over thousands of blocks, and an insert
-// changes a few of them at random in each index), or they are written over and over: at 1,000,000 rows a
-// batch of 16 MB made a bulk insert twenty times slower. Fewer, larger batches also flush the journal less
-// often.
-constexpr std::int32_t MinimumSpillBatch = 6144;
-constexpr std::int32_t SpillBatchPerLimit = 2;
+// The changed blocks written early at a time: eight times the memory limit (16 MB for the program's 2 MB),
+// and at least 8 MB. Blocks that are only read are read in place from the file's mapping, which stays as the
+// file grows (see GrowAhead), so the batch holds only blocks that were changed or are about to be.
+constexpr std::int32_t MinimumSpillBatch = 1024;
+constexpr std::int32_t SpillBatchPerLimit = 8;
 
 // The most changed blocks a commit or early write compares with the file, to write only what differs.
 constexpr std::size_t MostComparedBlocks = 256;
 // The most copies of blocks whose memory is kept for the next commit.
 constexpr std::size_t KeptCopies = 32;
+
+// A write transaction that lengthens the file by early writes lengthens it ahead, by an eighth of its length
+// and at least 4 MB at a time; its commit cuts what it did not use.
+constexpr std::uint64_t GrowthDivisor = 8;
+constexpr std::uint64_t LeastGrowth = std::uint64_t {4} << 20;
 
 // Block reads of a write transaction before the file is mapped (1 MB).
 constexpr int ReadsBeforeMapping = 128;
@@ -204,6 +207,7 @@ std::int32_t DatabaseFile::BeginOutermost(bool readWrite)
         }
         directoryOffset_ = version == FormatVersion ? header::Directory : header::OldDirectory;
         spilled_ = false;
+        grownFrom_ = -1;
         // Under a memory limit a write transaction's changes go to the file early, in large batches: each
         // costs a flush of the journal.
         if (readWrite && cache_.Limit() > 0) {
@@ -369,7 +373,7 @@ std::int32_t DatabaseFile::Commit()
         }
         return InputOutput;
     }
-    if (!WriteChanges(changes, true)) {
+    if (!CutGrowth() || !WriteChanges(changes, true)) {
         AfterFailedCommit();
         return InputOutput;
     }
@@ -500,6 +504,7 @@ bool DatabaseFile::UndoSpills()
 {
     journal_.Close();
     spilled_ = false;
+    grownFrom_ = -1;
     return RollBack(JournalPath(path_), file_) != RollbackResult::Failed;
 }
 
@@ -556,12 +561,17 @@ void DatabaseFile::Spill()
         poison_ = InputOutput;
         Fail(InputOutput);
     }
+    spilled_ = true;
     // Blocks read in place stay valid, and show what is written, unless the file grows past its mapping,
-    // which the first write beyond it then ends.
+    // which the first write beyond it then ends. So the file grows ahead of the blocks, in steps large enough
+    // that the mapping changes only a few times in a large transaction.
     std::uint64_t end = static_cast<std::uint64_t>(changes.blocks.back() + 1) * BlockSize;
+    if (!GrowAhead(end)) {
+        poison_ = InputOutput;
+        Fail(InputOutput);
+    }
     if (end > file_.MappedBytes())
         cache_.ReleaseViews();
-    spilled_ = true;
     if (!WriteChanges(changes, false)) {
         poison_ = InputOutput;
         Fail(InputOutput);
@@ -569,6 +579,36 @@ void DatabaseFile::Spill()
     cache_.MarkClean(changes.blocks);
     ++spills_;
     spilledBlocks_ += static_cast<std::int64_t>(changes.blocks.size());
+}
+
+bool DatabaseFile::GrowAhead(std::uint64_t end)
+{
+    std::int64_t size = file_.Size();
+    if (size < 0)
+        return false;
+    if (end <= static_cast<std::uint64_t>(size))
+        return true;
+    constexpr std::uint64_t Largest = static_cast<std::uint64_t>(MaxBlocks) * BlockSize;
+    std::uint64_t grown = std::max(end, std::min(Largest, static_cast<std::uint64_t>(size) +
+                                                              std::max<std::uint64_t>(size / GrowthDivisor, LeastGrowth)));
+    if (grownFrom_ < 0)
+        grownFrom_ = size;
+    cache_.ReleaseViews();
+    return file_.Truncate(grown);
+}
+
+bool DatabaseFile::CutGrowth()
+{
+    if (grownFrom_ < 0)
+        return true;
+    // What the blocks in use take, or what the file held before, whichever is longer.
+    const std::uint8_t* header = cache_.Peek(0);
+    if (header == nullptr)
+        return false;
+    std::uint64_t used = static_cast<std::uint64_t>(GetI16(header + header::BlockCount)) * BlockSize;
+    std::uint64_t length = std::max(used, static_cast<std::uint64_t>(grownFrom_));
+    grownFrom_ = -1;
+    return file_.Truncate(length);
 }
 
 void DatabaseFile::RequireTransaction(bool settle)

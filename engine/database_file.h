@@ -242,6 +242,10 @@ private:
     // Remembers what block n holds, for counting the writes.
     void NoteKind(std::int32_t n, tolvane::BlockKind kind);
     tolvane::BlockKind KindOf(std::int32_t n) const;
+    // Lengthens the file ahead of an early write that ends at `end`, once its journal is durable; false on
+    // failure. CutGrowth, at the commit, gives back what the transaction did not use.
+    bool GrowAhead(std::uint64_t end);
+    bool CutGrowth();
     // Puts back what early writes changed in the file; false when the journal must stay for a later start.
     bool UndoSpills();
     void CheckHeader() const;
@@ -307,6 +311,7 @@ private:
     // early writing has done.
     tolvane::Journal journal_;
     bool spilled_ = false;
+    std::int64_t grownFrom_ = -1; // the file's length before GrowAhead first lengthened it, or -1
     std::int32_t spillBatch_ = 0;
     std::int64_t spilledBlocks_ = 0;
     std::int32_t spills_ = 0;

@@ -485,6 +485,12 @@ TEST(EarlyWrites, BoundTheMemoryOfALargeTransaction)
     // The limit, a batch, and what a single write holds or pins (page maps, the header, a few blocks).
     EXPECT_LE(peakKb, (8 + 48 + 24) * 8);
     EXPECT_TRUE(EngineConsistent(db));
+    // The file grew ahead of the early writes; the commit leaves it exactly as long as its blocks.
+    std::vector<std::uint8_t> committed = ReadWholeFile(file.Path());
+    ASSERT_GE(committed.size(), 16u);
+    std::int32_t blockCount = committed[10] | committed[11] << 8;
+    EXPECT_EQ(committed.size(), static_cast<std::size_t>(blockCount) * 8192);
+    EXPECT_GT(committed.size(), before.size());
     tlvCloseDatabase(db);
 
     db = tlvOpenDatabaseEx(file.c_str(), 0);
