@@ -464,6 +464,44 @@ TEST_F(ReportTypeEditorTest, ABreakpointInALoopPausesOnEachRoundWithTheWatchFoll
     EXPECT_NE(FindWindowExA(MdiClient, nullptr, ReportWindowClass, nullptr), nullptr);
 }
 
+// The line that carries the current line's arrow; -1 for none.
+int ArrowLine(HWND control)
+{
+    const auto lines = static_cast<int>(sci::Send(control, sci::GetLineCount));
+    for (int line = 0; line < lines; ++line)
+        if ((sci::Send(control, sci::MarkerGet, static_cast<WPARAM>(line)) & 2) != 0)
+            return line;
+    return -1;
+}
+
+TEST_F(ReportTypeEditorTest, StepIntoAndStepOverMoveTheArrowALineAtATime)
+{
+    test_support::TestDatabase database{true};
+    CurrentDatabase = database.get();
+    HWND window = Open("INTEGER I = 0\r\nGOSUB S\r\nPRINT I\r\nEND\r\n:S\r\nI = I + 1\r\nRETURN\r\n");
+    ASSERT_NE(window, nullptr);
+    HWND control = View(window).control;
+    sci::Send(control, sci::GotoPos, sci::Send(control, sci::PositionFromLine, 1));
+    Command(window, IDM_DEBUG_BREAKPOINT);
+    Command(window, IDM_DEBUG_RUN);
+    ASSERT_TRUE(View(window).debugging);
+    std::vector<int> arrows{ArrowLine(control)};
+    // Into the subroutine and back, a line per command.
+    for (int step = 0; step < 3; ++step) {
+        Command(window, IDM_DEBUG_STEPINTO);
+        arrows.push_back(ArrowLine(control));
+    }
+    Command(window, IDM_DEBUG_STEPOVER);
+    arrows.push_back(ArrowLine(control));
+    EXPECT_EQ(arrows, (std::vector<int>{1, 5, 6, 2, 3}));
+    ASSERT_TRUE(View(window).debugging);
+    // The END line: the run comes to its end and its report shows.
+    Command(window, IDM_DEBUG_STEPOVER);
+    EXPECT_FALSE(View(window).debugging);
+    EXPECT_EQ(ArrowLine(control), -1);
+    EXPECT_NE(FindWindowExA(MdiClient, nullptr, ReportWindowClass, nullptr), nullptr);
+}
+
 TEST_F(ReportTypeEditorTest, CancelWhilePausedEndsTheRunWithoutAReport)
 {
     test_support::TestDatabase database{true};
