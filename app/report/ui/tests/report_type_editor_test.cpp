@@ -117,6 +117,19 @@ protected:
         return window;
     }
 
+    // Opens the script with a breakpoint on `line` and starts a debugging run, which pauses there.
+    HWND DebugToBreakpoint(const std::string& script, int line)
+    {
+        HWND window = Open(script);
+        if (window == nullptr)
+            return nullptr;
+        HWND control = View(window).control;
+        sci::Send(control, sci::GotoPos, sci::Send(control, sci::PositionFromLine, line));
+        Command(window, IDM_DEBUG_BREAKPOINT);
+        Command(window, IDM_DEBUG_RUN);
+        return window;
+    }
+
     ReportTypeEditorView View(HWND window)
     {
         ReportTypeEditorView view;
@@ -478,13 +491,10 @@ TEST_F(ReportTypeEditorTest, StepIntoAndStepOverMoveTheArrowALineAtATime)
 {
     test_support::TestDatabase database{true};
     CurrentDatabase = database.get();
-    HWND window = Open("INTEGER I = 0\r\nGOSUB S\r\nPRINT I\r\nEND\r\n:S\r\nI = I + 1\r\nRETURN\r\n");
+    HWND window = DebugToBreakpoint("INTEGER I = 0\r\nGOSUB S\r\nPRINT I\r\nEND\r\n:S\r\nI = I + 1\r\nRETURN\r\n", 1);
     ASSERT_NE(window, nullptr);
-    HWND control = View(window).control;
-    sci::Send(control, sci::GotoPos, sci::Send(control, sci::PositionFromLine, 1));
-    Command(window, IDM_DEBUG_BREAKPOINT);
-    Command(window, IDM_DEBUG_RUN);
     ASSERT_TRUE(View(window).debugging);
+    HWND control = View(window).control;
     std::vector<int> arrows{ArrowLine(control)};
     // Into the subroutine and back, a line per command.
     for (int step = 0; step < 3; ++step) {
@@ -506,12 +516,8 @@ TEST_F(ReportTypeEditorTest, CancelWhilePausedEndsTheRunWithoutAReport)
 {
     test_support::TestDatabase database{true};
     CurrentDatabase = database.get();
-    HWND window = Open("PRINT 1\r\nPRINT 2\r\n");
+    HWND window = DebugToBreakpoint("PRINT 1\r\nPRINT 2\r\n", 1);
     ASSERT_NE(window, nullptr);
-    HWND control = View(window).control;
-    sci::Send(control, sci::GotoPos, sci::Send(control, sci::PositionFromLine, 1));
-    Command(window, IDM_DEBUG_BREAKPOINT);
-    Command(window, IDM_DEBUG_RUN);
     ASSERT_TRUE(View(window).debugging);
     // Closing the database asks; No keeps it open.
     boxes_.answer = IDNO;
