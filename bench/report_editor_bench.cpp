@@ -20,6 +20,7 @@
 
 #include <filesystem>
 
+#include "bench/bench_frame.h"
 #include "report/ui/report_type_editor.h"
 #include "report/ui/scintilla_control.h"
 #include "ui_common/frame_globals.h"
@@ -96,24 +97,6 @@ void NativeFigures(const std::string& script)
 
 #ifdef _WIN32
 
-LRESULT CALLBACK BenchFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefFrameProcA(window, MdiClient, message, wParam, lParam);
-}
-
-void RegisterClass(const char* name, WNDPROC procedure, int extra)
-{
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.cbWndExtra = extra;
-    windowClass.hInstance = AppInstance;
-    windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
-    windowClass.lpszClassName = name;
-    RegisterClassExA(&windowClass);
-}
-
 void PumpMessages()
 {
     MSG message;
@@ -131,15 +114,9 @@ void WindowsFigures(const std::string& script)
     if (LoadLibraryA("SciLexer.dll") == nullptr)
         Fail("SciLexer.dll does not load");
     RegisterSplitters(AppInstance);
-    RegisterClass("BenchFrame", BenchFrameProc, 0);
-    RegisterClass(EditReportWindowClass, EditReportWndProc, EditReportWindowExtraBytes);
-    FrameWindow = CreateWindowExA(0, "BenchFrame", "bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 1000, 800,
-                                  nullptr, nullptr, AppInstance, nullptr);
-    CLIENTCREATESTRUCT client{};
-    client.idFirstChild = 50000;
-    MdiClient = CreateWindowExA(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 980,
-                                760, FrameWindow, nullptr, AppInstance, &client);
-    ShowWindow(FrameWindow, SW_SHOW);
+    if (!bench::OpenBenchFrame())
+        Fail("no frame window");
+    bench::RegisterWindowClass(EditReportWindowClass, EditReportWndProc, EditReportWindowExtraBytes);
 
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "VESbench_editor.rpt";
     {

@@ -42,6 +42,7 @@
 #ifndef _WIN32
 #include <unistd.h>
 
+#include "bench/headless_run.h"
 #include "core/database.h"
 #include "core/open_create.h"
 #include "exchange/gedcom_import.h"
@@ -156,28 +157,6 @@ const char* const Listing = "PERSON P\r\n"
                             "NEXT\r\n"
                             "WEND\r\n";
 
-class HeadlessRun : public ReportRunUi, public ReportRunDialog {
-public:
-    bool AskInputs(ReportRun&) override { return true; }
-    int Generate(ReportRun& run) override
-    {
-        GenerationSteps steps(run, *this);
-        int result;
-        while ((result = steps.Step()) < 0) {
-        }
-        return result;
-    }
-    void ShowFileError(const char* key, std::uint32_t) override { Fail(std::string("file error ") + key); }
-    void OpenReportWindow(const std::string& path) override { document = path; }
-    std::uint32_t CurrentRecord(int) override { return 0; }
-    void ShowStatus(const char*) override {}
-    void ShowMessage(std::uint32_t, const char*) override {}
-    void PumpMessages() override {}
-    bool AskStopAfterError(const char* text) override { Fail(std::string("run-time error: ") + text); }
-
-    std::string document;
-};
-
 // Makes the database and runs the listing; the document's path.
 std::string MakeDocument(const fs::path& folder)
 {
@@ -200,7 +179,7 @@ std::string MakeDocument(const fs::path& folder)
     ReportType type;
     type.SetScript(Listing);
     SystemReportHost host;
-    HeadlessRun ui;
+    bench::HeadlessRun ui;
     start = Clock::now();
     {
         ReportRun run(database.get(), host, type);

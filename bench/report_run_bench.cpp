@@ -17,115 +17,29 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "core/database.h"
-#include "core/open_create.h"
-#include "exchange/gedcom_import.h"
-#include "exchange/import_data.h"
+#include "bench/descendants_report.h"
+#include "bench/headless_run.h"
 #include "language/language_table.h"
 #include "report/language/system_host.h"
 #include "report/output/fixed_page_canvas.h"
 #include "report/output/page_layout.h"
-#include "report/output/report_document_reader.h"
 #include "settings/settings.h"
-#include "tests/support/gedcom_generate.h"
 #include "tests/support/source_tree.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using bench::Clock;
+using bench::Listed;
 using bench::Seconds;
 
 [[noreturn]] void Fail(const std::string& what)
 {
     std::fprintf(stderr, "report_run_bench: %s\n", what.c_str());
     std::exit(1);
-}
-
-// The run without windows: the inputs answered (the root person, every generation), the lines stepped.
-class HeadlessRun : public ReportRunUi, public ReportRunDialog {
-public:
-    bool AskInputs(ReportRun& run) override
-    {
-        run.InputVariable(0)->SetRecord(1, run.OwnerDatabase());
-        run.InputVariable(1)->SetInteger(99);
-        return true;
-    }
-    int Generate(ReportRun& run) override
-    {
-        GenerationSteps steps(run, *this);
-        int result;
-        while ((result = steps.Step()) < 0) {
-        }
-        return result;
-    }
-    void ShowFileError(const char* key, std::uint32_t) override { Fail(std::string("file error ") + key); }
-    void OpenReportWindow(const std::string& path) override { document = path; }
-    std::uint32_t CurrentRecord(int) override { return 0; }
-    void ShowStatus(const char*) override {}
-    void ShowMessage(std::uint32_t, const char* text) override { Fail(text); }
-    void PumpMessages() override {}
-    bool AskStopAfterError(const char* text) override { Fail(std::string("run-time error: ") + text); }
-
-    std::string document;
-};
-
-// The persons a report lists: the lines (paragraphs) that begin, after blanks, with a generation number and
-// a point (a descendant) or with `spouse` (a spouse).
-struct Listed {
-    std::size_t descendants = 0;
-    std::size_t spouses = 0;
-
-    void Count(std::string_view line, std::string_view spouse)
-    {
-        const std::size_t first = line.find_first_not_of(' ');
-        if (first == std::string_view::npos)
-            return;
-        line.remove_prefix(first);
-        std::size_t digits = 0;
-        while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9')
-            ++digits;
-        if (digits > 0 && line.substr(digits, 2) == ". ")
-            ++descendants;
-        else if (line.substr(0, spouse.size()) == spouse)
-            ++spouses;
-    }
-};
-
-// Ours: the text of each paragraph of the report document.
-Listed CountOurs(const std::vector<std::uint8_t>& document)
-{
-    Listed listed;
-    ReportDocumentReader reader(document.data(), document.size());
-    if (reader.Check() != ReportDocumentCheck::Valid)
-        Fail("our report document is not valid");
-    std::string paragraph;
-    ReportRecord record;
-    while (reader.Next(record)) {
-        if (record.kind == ReportRecordKind::TextRun || record.kind == ReportRecordKind::Text) {
-            paragraph += record.text;
-        } else if (record.kind == ReportRecordKind::Layout) {
-            listed.Count(paragraph, "+ ");
-            paragraph.clear();
-        }
-    }
-    listed.Count(paragraph, "+ ");
-    return listed;
-}
-
-// Where Gramps' time for a tree of so many persons is kept between runs.
-fs::path GrampsRecord(std::size_t persons)
-{
-#ifdef _WIN32
-    const fs::path temp = "Z:\\tmp";
-#else
-    const fs::path temp = "/tmp";
-#endif
-    return temp / ("vestrada_report_run_bench_gramps_" + std::to_string(persons) + ".txt");
 }
 
 #ifndef _WIN32
@@ -181,31 +95,24 @@ int main(int argc, char** argv)
     Settings::LoadReportFormatting();
 
     const fs::path folder = fs::temp_directory_path() / "vestrada_report_run_bench";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    const fs::path gedcom = folder / "tree.ged";
-    std::ofstream(gedcom, std::ios::binary) << bench::MakeDescendantTree(persons);
-
-    std::unique_ptr<Database> database(CreateDatabase((folder / "tree.vdb").string().c_str(), true));
-    ImportWizardData block;
-    if (!database || !InitImportWizardData(block, gedcom.string().c_str()))
-        Fail("no database");
-    auto start = Clock::now();
-    if (!ImportGedcomFile(*database, block))
-        Fail("the import failed");
-    std::printf("%-34s %8.1f s (not part of the report)\n", "import of the generated tree", Seconds(start));
+    double imported = 0;
+    std::unique_ptr<Database> database = bench::MakeDescendantDatabase(folder, persons, imported);
+    if (!database)
+        Fail("the generated tree could not be imported");
+    std::printf("%-34s %8.1f s (not part of the report)\n", "import of the generated tree", imported);
 
     ReportType type;
     const std::string path = test_support::SourceFile("Report/Descendants.rpt");
     if (type.Open(path.c_str()) != ReportTypeLoadResult::Loaded)
         Fail("cannot read " + path);
     SystemReportHost host;
-    HeadlessRun ui;
-    start = Clock::now();
+    bench::HeadlessRun ui;
+    ui.inputs = bench::AnswerDescendantsInputs;
+    auto start = Clock::now();
     {
         ReportRun run(database.get(), host, type);
         if (run.Run(ui) != 0 || ui.document.empty())
-            Fail("the report did not run");
+            Fail("the report did not run: " + ui.failure);
     }
     const double ran = Seconds(start);
 
@@ -226,22 +133,24 @@ int main(int argc, char** argv)
     const double laidOut = Seconds(start);
     if (!layout.Finished() || layout.PageCount() < 2)
         Fail("the layout did not come through");
-    const Listed ours = CountOurs(bytes);
+    Listed ours;
+    if (!bench::CountListed(bytes, ours))
+        Fail("our report document is not valid");
     std::remove(ui.document.c_str());
 
     double grampsSeconds = -1;
     Listed theirs;
-    const fs::path record = GrampsRecord(persons);
 #ifndef _WIN32
     if (gramps) {
-        grampsSeconds = RunGramps(folder, gedcom.string(), theirs);
-        std::ofstream(record) << grampsSeconds << " " << theirs.descendants << " " << theirs.spouses << "\n";
+        grampsSeconds = RunGramps(folder, (folder / "tree.ged").string(), theirs);
+        std::ofstream(bench::GrampsRecord(persons))
+            << grampsSeconds << " " << theirs.descendants << " " << theirs.spouses << "\n";
     }
 #endif
     if (grampsSeconds < 0)
-        std::ifstream(record) >> grampsSeconds >> theirs.descendants >> theirs.spouses;
+        grampsSeconds = bench::KeptGrampsTime(persons, theirs);
     // A Gramps report that listed less than ours did not do the same work.
-    if (grampsSeconds > 0 && theirs.descendants + theirs.spouses < ours.descendants + ours.spouses)
+    if (grampsSeconds > 0 && theirs.Persons() < ours.Persons())
         grampsSeconds = -1;
 
     const double together = ran + laidOut;

@@ -44,7 +44,7 @@ public:
     virtual void ShowStatus(const char* text) = 0;
     // MSGBOX: a message box owned by the dialog with an empty caption; `flags` are the Win32 styles.
     virtual void ShowMessage(std::uint32_t flags, const char* text) = 0;
-    // Between two lines: lets every waiting message of the thread through.
+    // After a step or a slice of lines: lets every waiting message of the thread through.
     virtual void PumpMessages() = 0;
     // The error box of a run-time error (Yes and No); true when the user chose to stop.
     virtual bool AskStopAfterError(const char* text) = 0;

@@ -252,7 +252,31 @@ GenerationSteps::GenerationSteps(ReportRun& run, ReportRunDialog& dialog)
         run.Context().personLinks->Clear();
 }
 
-int GenerationSteps::Step()
+int GenerationSteps::Steps(Clock::duration budget)
+{
+    // The clock is read every few lines only: most lines take well under a microsecond.
+    constexpr std::uint32_t LinesBetweenClockReads = 16;
+    const Clock::time_point until = Clock::now() + budget;
+    ReportRunContext& context = run_->Context();
+    for (std::uint32_t lines = 1;; ++lines) {
+        if (int result = RunLine(); result >= 0)
+            return result;
+        const bool failed = context.state.errorNumber != 0;
+        if (!failed && budget > Clock::duration::zero() &&
+            (lines % LinesBetweenClockReads != 0 || Clock::now() < until))
+            continue;
+        dialog_->PumpMessages();
+        if (failed) {
+            if (dialog_->AskStopAfterError(FormatReportRunError(context).c_str()))
+                abort_ = true;
+            else
+                context.state.errorNumber = 0;
+        }
+        return -1;
+    }
+}
+
+int GenerationSteps::RunLine()
 {
     ReportRunContext& context = run_->Context();
     const char* line = run_->lines_.Line(context.state.currentLine);
@@ -279,13 +303,6 @@ int GenerationSteps::Step()
         lineRun_ = true;
         interpreter_.RunScriptLine(context.state.currentLine);
         ++context.state.currentLine;
-        dialog_->PumpMessages();
-        if (context.state.errorNumber != 0) {
-            if (dialog_->AskStopAfterError(FormatReportRunError(context).c_str()))
-                abort_ = true;
-            else
-                context.state.errorNumber = 0;
-        }
         return -1;
     }
     run_->WriteDocumentEnd();

@@ -1,9 +1,10 @@
 // A report run: the state of one run of a report type's script into a report document, and the steps of
-// the generation dialog that runs it one line at a time. The run is portable; the windows (the inputs
+// the generation dialog that runs it line by line. The run is portable; the windows (the inputs
 // dialog, the generation dialog, the error box, the report window) are reached through ReportRunUi, and
 // the generation dialog drives GenerationSteps.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -110,20 +111,31 @@ private:
     bool headerWritten_ = false;
 };
 
-// The stepping of one generation dialog: the dialog calls Step once per WM_RUNSTEP until it answers a
-// result. Between steps the dialog lets the waiting messages through (through the dialog interface).
+// The stepping of one generation dialog: the dialog calls Step, or Steps for a slice of lines, once per
+// WM_RUNSTEP until it answers a result. After each step the waiting messages are let through (through the
+// dialog interface), so that the program stays live and Cancel is seen.
 class GenerationSteps {
 public:
+    using Clock = std::chrono::steady_clock;
+
     // Opening the dialog: writes the start of the document on the run's first dialog.
     GenerationSteps(ReportRun& run, ReportRunDialog& dialog);
 
     // The step: runs the current line, or ends. -1 to go on (post the next step), else a GenerationResult.
-    int Step();
+    int Step() { return Steps(Clock::duration::zero()); }
+    // A slice of steps: runs lines one by one, each as Step does, until `budget` has passed since the call,
+    // and lets the waiting messages through once, after the slice's last line. A line that raised a run-time
+    // error ends the slice, and the error box follows. The debugger's pauses, END and the end of the script
+    // end it before the next line, as a step would. -1 to go on, else a GenerationResult.
+    int Steps(Clock::duration budget);
     // Cancel: the next step ends the run.
     void Cancel() { abort_ = true; }
     ReportInterpreter& Interpreter() { return interpreter_; }
 
 private:
+    // Runs the current line, or ends: -1 when a line ran, else a GenerationResult.
+    int RunLine();
+
     ReportRun* run_;
     ReportRunDialog* dialog_;
     ReportInterpreter interpreter_;

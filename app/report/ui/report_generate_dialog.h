@@ -1,5 +1,5 @@
-// The generation dialog, which runs a report's script one line per WM_RUNSTEP so that the program stays
-// live and Cancel works, and the program's answers to what a report run asks of the windows.
+// The generation dialog, which runs a report's script a slice of lines per WM_RUNSTEP so that the program
+// stays live and Cancel works, and the program's answers to what a report run asks of the windows.
 #pragma once
 
 // Before <windows.h>, whose ReportEvent macro would rename the report value type of that name.
@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-// Posted by the generation dialog to itself: run the next line.
+// Posted by the generation dialog to itself: run the next lines.
 inline constexpr UINT WM_RUNSTEP = 8024;
 
 // The dialog procedure of IDD_REPORT_GENERATE; the creation parameter is the ReportRun. Ends with a

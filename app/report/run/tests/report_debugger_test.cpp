@@ -13,20 +13,6 @@
 
 namespace {
 
-// Each resume is a generation dialog of its own on the same run.
-class DebugUi : public run_test::TestUi {
-public:
-    int Generate(ReportRun& run) override
-    {
-        ++dialogs;
-        GenerationSteps steps(run, *this);
-        int result;
-        while ((result = steps.Step()) < 0) {
-        }
-        return result;
-    }
-};
-
 std::vector<std::int32_t> Breakpoints(std::size_t lines, std::initializer_list<std::size_t> at)
 {
     std::vector<std::int32_t> table(lines, 0);
@@ -40,7 +26,8 @@ protected:
     ReportDebuggerTest() { host.texts = {{"REPORT_ERROR1", "Syntax error"}}; }
 
     report_test::TestHost host;
-    DebugUi ui;
+    // Each resume is a generation dialog of its own on the same run.
+    run_test::TestUi ui;
     ReportType type;
     ReportDebugger debugger{host};
 };
@@ -143,7 +130,8 @@ TEST_F(ReportDebuggerTest, APlainRunAnswersTheLineOfTheErrorItStoppedAt)
 // Every report data switch on, as the records are read through the object model.
 class ReportDebuggerDatabaseTest : public model_test::ModelScriptTest {
 protected:
-    DebugUi ui;
+    // Each resume is a generation dialog of its own on the same run.
+    run_test::TestUi ui;
     ReportType type;
 };
 

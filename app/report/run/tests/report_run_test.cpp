@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -49,6 +50,73 @@ TEST(ReportRun, CancelDeletesTheDocument)
     EXPECT_FALSE(run.ui.opened);
 }
 
+// A script of so many numbered PRINT lines.
+std::string Prints(int lines)
+{
+    std::string script;
+    for (int i = 1; i <= lines; ++i)
+        script += "PRINT " + std::to_string(i) + "\r\n";
+    return script;
+}
+
+TEST(ReportRun, AStepRunsALineAndLetsTheMessagesThrough)
+{
+    run_test::ScriptRun run;
+    EXPECT_EQ(run.Run(Prints(3)), 0);
+    EXPECT_EQ(run.ui.log, (std::vector<std::string>{"pump 1", "pump 2", "pump 3"}));
+    EXPECT_EQ(run.ui.slices, 4);
+}
+
+TEST(ReportRun, ASliceRunsLinesUntilItsTimeIsUpThenLetsTheMessagesThroughOnce)
+{
+    // Time for the whole script: one slice, and the messages wait for the next dialog.
+    run_test::ScriptRun whole;
+    whole.ui.budget = std::chrono::hours(1);
+    EXPECT_EQ(whole.Run(Prints(100)), 0);
+    EXPECT_EQ(whole.ui.slices, 1);
+    EXPECT_EQ(whole.ui.pumps, 0);
+    EXPECT_EQ(whole.Printed().size(), 100u);
+
+    // No time at all: each slice still runs lines, and ends letting the messages through.
+    run_test::ScriptRun sliced;
+    sliced.ui.budget = std::chrono::nanoseconds(1);
+    EXPECT_EQ(sliced.Run(Prints(100)), 0);
+    EXPECT_GT(sliced.ui.slices, 2);
+    EXPECT_EQ(sliced.ui.pumps, sliced.ui.slices - 1);
+    EXPECT_EQ(sliced.Printed(), whole.Printed());
+}
+
+TEST(ReportRun, AnErrorEndsTheSliceAndIsAskedAfterTheMessages)
+{
+    const std::string script = "PRINT 1\r\nNOSUCH = 1\r\nPRINT 2\r\nNOSUCH = 2\r\nPRINT 3";
+    run_test::ScriptRun goingOn;
+    goingOn.ui.budget = std::chrono::hours(1);
+    goingOn.ui.stopOnError = false;
+    EXPECT_EQ(goingOn.Run(script), 0);
+    EXPECT_EQ(goingOn.ui.log, (std::vector<std::string>{"pump 2", "error", "pump 4", "error"}));
+    EXPECT_EQ(goingOn.ui.errors[1], "Line 4:\r\nREPORT_ERROR2\r\nStop?");
+    EXPECT_EQ(goingOn.Printed(), (std::vector<std::string>{"1", "2", "3"}));
+
+    // Stopped: no line runs after the failing one.
+    run_test::ScriptRun stopped;
+    stopped.ui.budget = std::chrono::hours(1);
+    EXPECT_EQ(stopped.Run(script), 2);
+    EXPECT_EQ(stopped.ui.log, (std::vector<std::string>{"pump 2", "error"}));
+    EXPECT_EQ(stopped.ui.slices, 2);
+    EXPECT_FALSE(stopped.ui.opened);
+}
+
+TEST(ReportRun, CancelSeenBetweenSlicesStopsTheRunBeforeItsNextLine)
+{
+    run_test::ScriptRun run;
+    run.ui.budget = std::chrono::nanoseconds(1);
+    run.ui.cancelAtPump = 2;
+    EXPECT_EQ(run.Run("INTEGER I\r\nFOR I = 1 TO 100000\r\nNEXT\r\nPRINT I"), 0);
+    EXPECT_EQ(run.ui.pumps, 2);
+    EXPECT_EQ(run.ui.slices, 3);
+    EXPECT_FALSE(run.ui.opened);
+}
+
 TEST(ReportRun, CancelledInputsCreateNothing)
 {
     run_test::ScriptRun run;
@@ -74,23 +142,12 @@ TEST(ReportRun, PredefinedObjectsExist)
     EXPECT_EQ(run.Printed(), (std::vector<std::string>{"2026", "1"}));
 }
 
-// The debugger's resumes: each one a dialog of its own on the same run.
-class DebugUi : public run_test::TestUi {
-public:
-    int Generate(ReportRun& run) override
-    {
-        GenerationSteps steps(run, *this);
-        int result;
-        while ((result = steps.Step()) < 0) {
-        }
-        return result;
-    }
-};
-
-// A run held open by the debugger on a script.
+// A run held open by the debugger on a script; each resume a generation dialog of its own, run a line per
+// step or in slices of lines.
 struct DebuggedRun {
-    explicit DebuggedRun(const char* script)
+    explicit DebuggedRun(const char* script, GenerationSteps::Clock::duration budget = {})
     {
+        ui.budget = budget;
         type.SetScript(script);
         EXPECT_TRUE(run.PrepareRun(ui));
         run.debugging = true;
@@ -107,50 +164,63 @@ struct DebuggedRun {
 
     report_test::TestHost host;
     ReportType type;
-    DebugUi ui;
+    run_test::TestUi ui;
     ReportRun run{nullptr, host, type};
 };
+
+// A line per step, and a slice long enough for the whole script: the debugger pauses before the same lines.
+const GenerationSteps::Clock::duration Pacings[] = {GenerationSteps::Clock::duration::zero(),
+                                                    std::chrono::hours(1)};
 
 constexpr const char* Subroutine = "INTEGER I = 0\r\nGOSUB S\r\nPRINT I\r\nEND\r\n:S\r\nI = I + 1\r\nRETURN";
 
 TEST(ReportRun, StepIntoRunsOneLinePerResume)
 {
-    DebuggedRun debugged(Subroutine);
-    EXPECT_EQ(debugged.Pauses(DebugStepInto), (std::vector<std::int32_t>{1, 5, 6, 2, 3}));
-    EXPECT_EQ(debugged.run.FinishRun(debugged.ui), 0);
-    EXPECT_TRUE(debugged.ui.opened);
+    for (const auto budget : Pacings) {
+        SCOPED_TRACE(budget.count());
+        DebuggedRun debugged(Subroutine, budget);
+        EXPECT_EQ(debugged.Pauses(DebugStepInto), (std::vector<std::int32_t>{1, 5, 6, 2, 3}));
+        EXPECT_EQ(debugged.run.FinishRun(debugged.ui), 0);
+        EXPECT_TRUE(debugged.ui.opened);
+    }
 }
 
 TEST(ReportRun, StepOverRunsASubroutineWhole)
 {
-    DebuggedRun debugged(Subroutine);
-    EXPECT_EQ(debugged.Pauses(DebugStepOver), (std::vector<std::int32_t>{1, 2, 3}));
-    debugged.run.FinishRun(debugged.ui);
+    for (const auto budget : Pacings) {
+        SCOPED_TRACE(budget.count());
+        DebuggedRun debugged(Subroutine, budget);
+        EXPECT_EQ(debugged.Pauses(DebugStepOver), (std::vector<std::int32_t>{1, 2, 3}));
+        debugged.run.FinishRun(debugged.ui);
+    }
 }
 
 TEST(ReportRun, BreakpointsAndRunToCursor)
 {
-    DebuggedRun debugged("PRINT 1\r\nPRINT 2\r\nPRINT 3\r\nPRINT 4");
-    ReportRun& run = debugged.run;
-    DebugUi& ui = debugged.ui;
-    std::int32_t breakpoints[4] = {1, 0, 1, 0};
-    run.Context().breakpoints = breakpoints;
-    // Run mode does not stop on the breakpoint of the line it resumes at, only at the next.
-    run.debugMode = DebugRun;
-    EXPECT_EQ(run.ContinueRun(ui), GenerationPaused);
-    EXPECT_EQ(run.Context().state.currentLine, 2);
-    // Run to the cursor on the paused line ends at once.
-    run.debugMode = DebugRunToCursor;
-    run.Context().stopLine = 2;
-    EXPECT_EQ(run.ContinueRun(ui), GenerationPaused);
-    EXPECT_EQ(run.Context().state.currentLine, 2);
-    run.Context().stopLine = 3;
-    EXPECT_EQ(run.ContinueRun(ui), GenerationPaused);
-    EXPECT_EQ(run.Context().state.currentLine, 3);
-    run.debugMode = DebugRun;
-    EXPECT_EQ(run.ContinueRun(ui), GenerationEnded);
-    run.FinishRun(ui);
-    EXPECT_TRUE(ui.opened);
+    for (const auto budget : Pacings) {
+        SCOPED_TRACE(budget.count());
+        DebuggedRun debugged("PRINT 1\r\nPRINT 2\r\nPRINT 3\r\nPRINT 4", budget);
+        ReportRun& run = debugged.run;
+        run_test::TestUi& ui = debugged.ui;
+        std::int32_t breakpoints[4] = {1, 0, 1, 0};
+        run.Context().breakpoints = breakpoints;
+        // Run mode does not stop on the breakpoint of the line it resumes at, only at the next.
+        run.debugMode = DebugRun;
+        EXPECT_EQ(run.ContinueRun(ui), GenerationPaused);
+        EXPECT_EQ(run.Context().state.currentLine, 2);
+        // Run to the cursor on the paused line ends at once.
+        run.debugMode = DebugRunToCursor;
+        run.Context().stopLine = 2;
+        EXPECT_EQ(run.ContinueRun(ui), GenerationPaused);
+        EXPECT_EQ(run.Context().state.currentLine, 2);
+        run.Context().stopLine = 3;
+        EXPECT_EQ(run.ContinueRun(ui), GenerationPaused);
+        EXPECT_EQ(run.Context().state.currentLine, 3);
+        run.debugMode = DebugRun;
+        EXPECT_EQ(run.ContinueRun(ui), GenerationEnded);
+        run.FinishRun(ui);
+        EXPECT_TRUE(ui.opened);
+    }
 }
 
 TEST(ReportRun, ResumeAtLineZeroWritesTheStartOnce)

@@ -25,12 +25,20 @@ public:
     {
         ++dialogs;
         GenerationSteps steps(run, *this);
+        running_ = &run;
+        steps_ = &steps;
         if (cancelAtStep == 0)
             steps.Cancel();
         int result = -1;
-        for (int step = 1; (result = steps.Step()) < 0; ++step)
+        for (int step = 1;; ++step) {
+            ++slices;
+            if ((result = steps.Steps(budget)) >= 0)
+                break;
             if (step == cancelAtStep)
                 steps.Cancel();
+        }
+        running_ = nullptr;
+        steps_ = nullptr;
         return result;
     }
     void ShowFileError(const char* key, std::uint32_t) override { fileErrors.push_back(key); }
@@ -48,10 +56,19 @@ public:
     {
         messages.push_back(std::to_string(flags) + ":" + text);
     }
-    void PumpMessages() override {}
+    // Each time records the line the run goes on with; Cancel arrives at the pump `cancelAtPump`, as a click
+    // would.
+    void PumpMessages() override
+    {
+        if (running_ != nullptr)
+            log.push_back("pump " + std::to_string(running_->Context().state.currentLine));
+        if (++pumps == cancelAtPump && steps_ != nullptr)
+            steps_->Cancel();
+    }
     bool AskStopAfterError(const char* text) override
     {
         errors.push_back(text);
+        log.push_back("error");
         return stopOnError;
     }
 
@@ -60,6 +77,12 @@ public:
     std::function<bool(ReportRun&)> inputs;
     bool stopOnError = true;
     int cancelAtStep = -1; // the step after which Cancel is pressed; 0 before the first
+    int cancelAtPump = -1;
+    // The time of each slice of lines; none: a line per step.
+    GenerationSteps::Clock::duration budget{};
+    int slices = 0; // the calls of GenerationSteps::Steps
+    int pumps = 0;
+    std::vector<std::string> log; // "pump LINE" and "error", in order
     int dialogs = 0;
     bool opened = false;
     std::string document;
@@ -67,6 +90,10 @@ public:
     std::vector<std::string> statuses;
     std::vector<std::string> messages;
     std::vector<std::string> fileErrors;
+
+private:
+    ReportRun* running_ = nullptr;
+    GenerationSteps* steps_ = nullptr;
 };
 
 // The run of one script on a database made for the test.

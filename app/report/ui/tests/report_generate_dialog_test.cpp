@@ -1,20 +1,29 @@
-// The generation dialog runs the script by its steps, shows MESSAGE texts, stops on Cancel and asks about
-// run-time errors through the message-box seam.
+// The generation dialog runs the script in slices of lines, shows MESSAGE texts and the line being run, stops
+// on Cancel and asks about run-time errors through the message-box seam.
 #include "report/ui/report_generate_dialog.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "report/language/system_host.h"
 #include "res/report_resource.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/dialog_test_support.h"
+#include "tests/support/screenshot_pause.h"
 
 namespace {
 
 // The program's windows of a run, the inputs dialog answered at once: these report types ask for nothing.
 struct InputsAccepted : ProgramReportRunUi {
     bool AskInputs(ReportRun&) override { return true; }
+};
+
+// The same, keeping the document a finished run would show in a report window.
+struct DocumentKept : InputsAccepted {
+    void OpenReportWindow(const std::string& path) override { shown = path; }
+    std::string shown;
 };
 
 using test_support::ScopedLanguage;
@@ -85,6 +94,81 @@ TEST_F(GenerateDialogTest, ShowsMessagesAndStopsOnCancel)
     EXPECT_EQ(cancel, GetLanguageText("BUTTON_CANCEL"));
     EXPECT_EQ(status, "Listing the persons");
     EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+// The line text as the dialog shows the 1-based line `number`.
+std::string LineText(int number)
+{
+    return std::string(GetLanguageText("STATUSBAR_LINE")) + " " + std::to_string(number);
+}
+
+// A script that runs for minutes unless it is cancelled: a loop on its lines 2 and 3.
+constexpr const char* LongLoop = "INTEGER I\r\nFOR I = 1 TO 200000000\r\nNEXT\r\nPRINT I";
+
+TEST_F(GenerateDialogTest, CancelDuringALongRunStopsItAndLeavesNoDocument)
+{
+    ReportType type;
+    type.SetScript(LongLoop);
+    ReportRun run(database_.get(), host_, type);
+    DocumentKept ui;
+    std::string document;
+    // Once the run is well under way (it has shown a line): the document exists; press Cancel.
+    test_support::DialogDriver driver(
+        [](HWND dialog) { return !DialogText(dialog, IDC_REPORT_GENERATE_LINE).empty(); },
+        [&](HWND dialog) {
+            document = run.Output().Path();
+            EXPECT_TRUE(std::filesystem::exists(document));
+            test_support::PauseForScreenshot("report_generate_dialog");
+            SendDlgItemMessageA(dialog, IDCANCEL, BM_CLICK, 0, 0);
+        });
+    EXPECT_EQ(run.Run(ui), 0);
+    EXPECT_TRUE(driver.Acted());
+    EXPECT_EQ(ui.shown, "");
+    ASSERT_NE(document, "");
+    EXPECT_FALSE(std::filesystem::exists(document));
+    EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+// The generation dialog of this thread, while it runs.
+HWND GenerationDialogWindow()
+{
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM result) {
+            if (GetDlgItem(window, IDC_REPORT_GENERATE_LINE) == nullptr)
+                return TRUE;
+            *reinterpret_cast<HWND*>(result) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+TEST_F(GenerateDialogTest, ShowsTheLineBeingRun)
+{
+    // In a long loop: one of the loop's lines.
+    std::string looping;
+    {
+        test_support::DialogDriver driver(
+            [](HWND dialog) { return !DialogText(dialog, IDC_REPORT_GENERATE_LINE).empty(); },
+            [&](HWND dialog) {
+                looping = DialogText(dialog, IDC_REPORT_GENERATE_LINE);
+                SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+            });
+        EXPECT_EQ(Run(LongLoop), 0);
+        EXPECT_TRUE(driver.Acted());
+    }
+    EXPECT_TRUE(looping == LineText(2) || looping == LineText(3)) << looping;
+
+    // While a MSGBOX or an error box waits: the line that shows it, also within a slice of lines.
+    std::vector<std::string> shown;
+    boxes_.answer = IDNO;
+    boxes_.whileShown = [&](const test_support::AnsweredBoxes::Box&) {
+        shown.push_back(DialogText(GenerationDialogWindow(), IDC_REPORT_GENERATE_LINE));
+    };
+    EXPECT_EQ(Run("PRINT 1\r\nPRINT 2\r\nMSGBOX 0, \"Hello\"\r\nPRINT 3\r\nNOSUCH = 1\r\nPRINT 4"), 0);
+    EXPECT_EQ(shown, (std::vector<std::string>{LineText(3), LineText(5)}));
 }
 
 TEST_F(GenerateDialogTest, MsgBoxGoesThroughTheSeam)

@@ -117,6 +117,19 @@ protected:
         return window;
     }
 
+    // Opens the script with a breakpoint on `line` and starts a debugging run, which pauses there.
+    HWND DebugToBreakpoint(const std::string& script, int line)
+    {
+        HWND window = Open(script);
+        if (window == nullptr)
+            return nullptr;
+        HWND control = View(window).control;
+        sci::Send(control, sci::GotoPos, sci::Send(control, sci::PositionFromLine, line));
+        Command(window, IDM_DEBUG_BREAKPOINT);
+        Command(window, IDM_DEBUG_RUN);
+        return window;
+    }
+
     ReportTypeEditorView View(HWND window)
     {
         ReportTypeEditorView view;
@@ -464,16 +477,47 @@ TEST_F(ReportTypeEditorTest, ABreakpointInALoopPausesOnEachRoundWithTheWatchFoll
     EXPECT_NE(FindWindowExA(MdiClient, nullptr, ReportWindowClass, nullptr), nullptr);
 }
 
+// The line that carries the current line's arrow; -1 for none.
+int ArrowLine(HWND control)
+{
+    const auto lines = static_cast<int>(sci::Send(control, sci::GetLineCount));
+    for (int line = 0; line < lines; ++line)
+        if ((sci::Send(control, sci::MarkerGet, static_cast<WPARAM>(line)) & 2) != 0)
+            return line;
+    return -1;
+}
+
+TEST_F(ReportTypeEditorTest, StepIntoAndStepOverMoveTheArrowALineAtATime)
+{
+    test_support::TestDatabase database{true};
+    CurrentDatabase = database.get();
+    HWND window = DebugToBreakpoint("INTEGER I = 0\r\nGOSUB S\r\nPRINT I\r\nEND\r\n:S\r\nI = I + 1\r\nRETURN\r\n", 1);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(View(window).debugging);
+    HWND control = View(window).control;
+    std::vector<int> arrows{ArrowLine(control)};
+    // Into the subroutine and back, a line per command.
+    for (int step = 0; step < 3; ++step) {
+        Command(window, IDM_DEBUG_STEPINTO);
+        arrows.push_back(ArrowLine(control));
+    }
+    Command(window, IDM_DEBUG_STEPOVER);
+    arrows.push_back(ArrowLine(control));
+    EXPECT_EQ(arrows, (std::vector<int>{1, 5, 6, 2, 3}));
+    ASSERT_TRUE(View(window).debugging);
+    // The END line: the run comes to its end and its report shows.
+    Command(window, IDM_DEBUG_STEPOVER);
+    EXPECT_FALSE(View(window).debugging);
+    EXPECT_EQ(ArrowLine(control), -1);
+    EXPECT_NE(FindWindowExA(MdiClient, nullptr, ReportWindowClass, nullptr), nullptr);
+}
+
 TEST_F(ReportTypeEditorTest, CancelWhilePausedEndsTheRunWithoutAReport)
 {
     test_support::TestDatabase database{true};
     CurrentDatabase = database.get();
-    HWND window = Open("PRINT 1\r\nPRINT 2\r\n");
+    HWND window = DebugToBreakpoint("PRINT 1\r\nPRINT 2\r\n", 1);
     ASSERT_NE(window, nullptr);
-    HWND control = View(window).control;
-    sci::Send(control, sci::GotoPos, sci::Send(control, sci::PositionFromLine, 1));
-    Command(window, IDM_DEBUG_BREAKPOINT);
-    Command(window, IDM_DEBUG_RUN);
     ASSERT_TRUE(View(window).debugging);
     // Closing the database asks; No keeps it open.
     boxes_.answer = IDNO;
