@@ -112,8 +112,11 @@ Relation PedigreeRelation(std::string_view value)
 
 int RecordReader::EventTypeNumber(Tag tag, std::string_view typeText, int eventClass)
 {
+    // A family's event of a tag that persons have too (CENS, EVEN) is a type of its own, of two principals:
+    // taken for the persons' type it would come back once for each partner.
     std::string key(TagName(tag));
     key += '\n';
+    key += static_cast<char>('0' + eventClass);
     key += typeText;
     auto [entry, added] = eventTypeIndex_.emplace(key, static_cast<int>(store_.eventTypes.size() + 1));
     if (added)
@@ -409,6 +412,9 @@ void RecordReader::LinkFamily(Family& family)
         family.couple = true;
         family.coupleType = CoupleEventType();
     }
+    // The family's own citations are kept once, by the couple event that stands for the family record.
+    if (partners && !family.citations.empty())
+        family.coupleType = CoupleEventType();
 }
 
 void RecordReader::PairSharedChildren(const std::vector<uint8_t>& childOf)

@@ -518,7 +518,6 @@ int WexmorWriter::WriteFamilyAssertions(const Family& family)
             Element("mother", IdRef('P', mother));
         Element("child", IdRef('P', child));
         Put("</relationship>");
-        WriteExcerptRefs(family.citations);
         Put("</assertion>");
         ++count;
     };
@@ -530,18 +529,24 @@ int WexmorWriter::WriteFamilyAssertions(const Family& family)
             relationship(child.motherRelation, 0, wife, child.person);
         }
     }
-    if (family.couple) {
-        // A couple with nothing else to say stays a couple: one event of the family type, without a date.
+    if (family.coupleType != 0) {
+        // The couple event stands for the family record: it holds the family's citations once, and a couple
+        // with nothing else to say stays a couple, one event of the family type without a date, with the
+        // family's notes.
         StartAssertion();
         Put("<event type=\"" + IdRef('E', family.coupleType) + "\">");
         principals("principal");
         Put("</event>");
         WriteExcerptRefs(family.citations);
-        for (const Note& note : family.notes)
-            WriteExcerptRefs(note.citations);
-        WriteNotes(family.notes);
+        if (family.couple) {
+            for (const Note& note : family.notes)
+                WriteExcerptRefs(note.citations);
+            WriteNotes(family.notes);
+        }
         Put("</assertion>");
-        return count + 1;
+        ++count;
+        if (family.couple)
+            return count;
     }
     for (const Event& event : family.events) {
         StartAssertion();
@@ -551,7 +556,6 @@ int WexmorWriter::WriteFamilyAssertions(const Family& family)
         WritePlace(event.place);
         WriteAddress(event.details->address);
         Put("</event>");
-        WriteExcerptRefs(family.citations);
         WriteExcerptRefs(event.citations);
         WriteNotes(event.details->notes, Leading(event.date, event.details->extras));
         Put("</assertion>");
