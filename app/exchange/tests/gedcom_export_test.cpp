@@ -552,7 +552,8 @@ TEST_F(GedcomExportTest, WhatTheFileHoldsComesBackAsItWas)
         << ::testing::PrintToString(before[1].assertions);
     const std::string log = ReadWholeFile(Folder() + "input.log");
     EXPECT_NE(log.find(SubstituteText(GetLanguageText("IMPORT_CUT_PAGE"),
-                                      {"a page reference far longer than thirty-one characters"})),
+                                      {SubstituteText(GetLanguageText("IMPORT_RECORD_EXCERPT"), {"1"}),
+                                       "a page reference far longer than thirty-one characters"})),
               std::string::npos)
         << log;
     EXPECT_NE(log.find(GetLanguageText("GEDCOM_IMPORT_ERROR22")), std::string::npos) << log;
