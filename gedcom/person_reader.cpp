@@ -7,8 +7,6 @@ namespace pendrax {
 
 namespace {
 
-constexpr size_t kTypeLimit = 255;
-
 bool IsPersonEvent(Tag tag)
 {
     switch (tag) {
@@ -541,7 +539,7 @@ bool RecordReader::ReadEvent(std::vector<Event>& events, int eventClass, Person*
             read = ReadCitation(event.citations);
             break;
         case Tag::TYPE:
-            event.details.Get().typeText = reader_.Value().substr(0, kTypeLimit);
+            event.details.Get().typeText = reader_.Value();
             read = reader_.Next();
             break;
         case Tag::AGE:
@@ -608,7 +606,7 @@ bool RecordReader::ReadAttribute(std::vector<Attribute>& attributes)
             read = ReadCitation(attribute.citations);
             break;
         case Tag::TYPE:
-            attribute.details.Get().typeText = reader_.Value().substr(0, kTypeLimit);
+            attribute.details.Get().typeText = reader_.Value();
             read = reader_.Next();
             break;
         case Tag::AGE:

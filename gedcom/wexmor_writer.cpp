@@ -11,8 +11,6 @@ namespace {
 
 // Output is handed to the host in pieces of about this size.
 constexpr size_t kFlushSize = 64 * 1024;
-constexpr size_t kPlaceLimit = 255;
-constexpr size_t kNameLimit = 255;
 constexpr size_t kDataDateLimit = 31;
 constexpr size_t kBase64LineBytes = 54; // 72 characters of Base64
 
@@ -691,7 +689,8 @@ void WexmorWriter::WritePlace(std::string_view place)
     if (place.empty())
         return;
     Put("<place>");
-    std::string_view rest = place.substr(0, kPlaceLimit);
+    // The whole text: the import keeps what a part's field cannot hold in the owner's note.
+    std::string_view rest = place;
     for (;;) {
         size_t comma = rest.find(',');
         std::string_view part = rest.substr(0, comma);
@@ -768,7 +767,7 @@ void WexmorWriter::WritePersonalName(const Name& name)
         part("surn", parts.surname);
         part("sufx", parts.suffix);
     } else {
-        std::string_view value = std::string_view(name.value).substr(0, kNameLimit);
+        std::string_view value = name.value; // whole: the import keeps what its fields cannot hold
         size_t first = value.find('/');
         part(options_.givenNameFirst ? "givn" : "unkw", value.substr(0, first));
         if (first != std::string_view::npos) {

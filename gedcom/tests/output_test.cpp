@@ -203,6 +203,18 @@ TEST(GedcomOutputTest, FamiliesWriteRelationshipsEventsAndTheFamilysCitationsOnc
                             "<gedcomtag>FAM</gedcomtag><roles>2</roles></eventtype>"));
 }
 
+// Long names, places and types go out whole: the import keeps in free text what the database's fields cannot
+// hold, and a cut here would lose it without a trace.
+TEST(GedcomOutputTest, LongNamesPlacesAndTypesGoOutWhole)
+{
+    const std::string given(300, 'g'), town(300, 't'), type(300, 'y');
+    const std::string name = "1 NAME " + given + " /Smith/", place = "2 PLAC " + town, typeLine = "2 TYPE " + type;
+    std::string output = Convert({"0 @I1@ INDI", name, "1 EVEN", typeLine, place});
+    EXPECT_TRUE(Has(output, ">" + given + " <")) << output;
+    EXPECT_TRUE(Has(output, ">" + town + "<")) << output;
+    EXPECT_TRUE(Has(output, "<description>" + type + "</description>")) << output;
+}
+
 // A family's event of a tag that persons have too is a type of its own with two principals.
 TEST(GedcomOutputTest, FamilyEventsOfPersonTagsAreCoupleEvents)
 {
