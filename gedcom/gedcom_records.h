@@ -181,8 +181,8 @@ struct Family {
     int line = 0;
     FamilyLink husband, wife;
     std::vector<FamilyLink> children;
-    bool couple = false; // partners and nothing else: written as a couple event
-    int coupleType = 0;  // the event type of that couple event
+    bool couple = false; // partners and nothing else: written as a couple event with the family's notes
+    int coupleType = 0;  // the event type of the couple event, 0 for none (a family of citations has one too)
     std::vector<Event> events;
     std::vector<int> citations;
     std::vector<Note> notes;

@@ -7,8 +7,6 @@ namespace pendrax {
 
 namespace {
 
-constexpr size_t kTypeLimit = 255;
-
 bool IsPersonEvent(Tag tag)
 {
     switch (tag) {
@@ -112,8 +110,11 @@ Relation PedigreeRelation(std::string_view value)
 
 int RecordReader::EventTypeNumber(Tag tag, std::string_view typeText, int eventClass)
 {
+    // A family's event of a tag that persons have too (CENS, EVEN) is a type of its own, of two principals:
+    // taken for the persons' type it would come back once for each partner.
     std::string key(TagName(tag));
     key += '\n';
+    key += static_cast<char>('0' + eventClass);
     key += typeText;
     auto [entry, added] = eventTypeIndex_.emplace(key, static_cast<int>(store_.eventTypes.size() + 1));
     if (added)
@@ -409,6 +410,9 @@ void RecordReader::LinkFamily(Family& family)
         family.couple = true;
         family.coupleType = CoupleEventType();
     }
+    // The family's own citations are kept once, by the couple event that stands for the family record.
+    if (partners && !family.citations.empty())
+        family.coupleType = CoupleEventType();
 }
 
 void RecordReader::PairSharedChildren(const std::vector<uint8_t>& childOf)
@@ -535,7 +539,7 @@ bool RecordReader::ReadEvent(std::vector<Event>& events, int eventClass, Person*
             read = ReadCitation(event.citations);
             break;
         case Tag::TYPE:
-            event.details.Get().typeText = reader_.Value().substr(0, kTypeLimit);
+            event.details.Get().typeText = reader_.Value();
             read = reader_.Next();
             break;
         case Tag::AGE:
@@ -602,7 +606,7 @@ bool RecordReader::ReadAttribute(std::vector<Attribute>& attributes)
             read = ReadCitation(attribute.citations);
             break;
         case Tag::TYPE:
-            attribute.details.Get().typeText = reader_.Value().substr(0, kTypeLimit);
+            attribute.details.Get().typeText = reader_.Value();
             read = reader_.Next();
             break;
         case Tag::AGE:

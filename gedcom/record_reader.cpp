@@ -673,7 +673,8 @@ bool RecordReader::ReadCitation(std::vector<int>& owner)
                 read = reader_.Next();
                 break;
             case Tag::CONT:
-                sourceText += "\r\n";
+                // The text becomes the title of a source of its own: its lines part as a title's do.
+                sourceText += "\n";
                 sourceText += reader_.Value();
                 read = reader_.Next();
                 break;

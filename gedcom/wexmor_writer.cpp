@@ -11,8 +11,6 @@ namespace {
 
 // Output is handed to the host in pieces of about this size.
 constexpr size_t kFlushSize = 64 * 1024;
-constexpr size_t kPlaceLimit = 255;
-constexpr size_t kNameLimit = 255;
 constexpr size_t kDataDateLimit = 31;
 constexpr size_t kBase64LineBytes = 54; // 72 characters of Base64
 
@@ -518,7 +516,6 @@ int WexmorWriter::WriteFamilyAssertions(const Family& family)
             Element("mother", IdRef('P', mother));
         Element("child", IdRef('P', child));
         Put("</relationship>");
-        WriteExcerptRefs(family.citations);
         Put("</assertion>");
         ++count;
     };
@@ -530,18 +527,24 @@ int WexmorWriter::WriteFamilyAssertions(const Family& family)
             relationship(child.motherRelation, 0, wife, child.person);
         }
     }
-    if (family.couple) {
-        // A couple with nothing else to say stays a couple: one event of the family type, without a date.
+    if (family.coupleType != 0) {
+        // The couple event stands for the family record: it holds the family's citations once, and a couple
+        // with nothing else to say stays a couple, one event of the family type without a date, with the
+        // family's notes.
         StartAssertion();
         Put("<event type=\"" + IdRef('E', family.coupleType) + "\">");
         principals("principal");
         Put("</event>");
         WriteExcerptRefs(family.citations);
-        for (const Note& note : family.notes)
-            WriteExcerptRefs(note.citations);
-        WriteNotes(family.notes);
+        if (family.couple) {
+            for (const Note& note : family.notes)
+                WriteExcerptRefs(note.citations);
+            WriteNotes(family.notes);
+        }
         Put("</assertion>");
-        return count + 1;
+        ++count;
+        if (family.couple)
+            return count;
     }
     for (const Event& event : family.events) {
         StartAssertion();
@@ -551,7 +554,6 @@ int WexmorWriter::WriteFamilyAssertions(const Family& family)
         WritePlace(event.place);
         WriteAddress(event.details->address);
         Put("</event>");
-        WriteExcerptRefs(family.citations);
         WriteExcerptRefs(event.citations);
         WriteNotes(event.details->notes, Leading(event.date, event.details->extras));
         Put("</assertion>");
@@ -687,7 +689,8 @@ void WexmorWriter::WritePlace(std::string_view place)
     if (place.empty())
         return;
     Put("<place>");
-    std::string_view rest = place.substr(0, kPlaceLimit);
+    // The whole text: the import keeps what a part's field cannot hold in the owner's note.
+    std::string_view rest = place;
     for (;;) {
         size_t comma = rest.find(',');
         std::string_view part = rest.substr(0, comma);
@@ -764,7 +767,7 @@ void WexmorWriter::WritePersonalName(const Name& name)
         part("surn", parts.surname);
         part("sufx", parts.suffix);
     } else {
-        std::string_view value = std::string_view(name.value).substr(0, kNameLimit);
+        std::string_view value = name.value; // whole: the import keeps what its fields cannot hold
         size_t first = value.find('/');
         part(options_.givenNameFirst ? "givn" : "unkw", value.substr(0, first));
         if (first != std::string_view::npos) {

@@ -272,24 +272,41 @@ void GedcomLineWriter::WriteLineEnd()
 
 void GedcomLineWriter::WriteLine(int level, const char* tag, std::string_view value)
 {
+    WriteValueLine(level, tag, value, false);
+}
+
+void GedcomLineWriter::WriteValueLine(int level, const char* tag, std::string_view value, bool dateEscapes)
+{
     AppendLevelTag(level, tag);
     if (!value.empty()) {
         line_ += ' ';
         const std::size_t start = line_.size();
+        // An at sign of the text is doubled, as readers take a single one for the start of a pointer or an
+        // escape and a doubled one for the sign; a date's calendar escapes ("@#DJULIAN@") stay as they are.
         // ANSEL keeps to the 255 bytes of a value, dropping whole the character whose form does not fit,
         // never a mark without its letter; a Windows text goes out whole, which the program's own import
         // reads at any length.
-        if (Ansel()) {
-            for (const char c : value) {
-                const auto byte = static_cast<unsigned char>(c);
-                const std::string_view form =
-                    byte < 0x80 ? std::string_view(&c, 1) : std::string_view(::Ansel[byte - 0x80]);
-                if (line_.size() - start + form.size() > ValueLimit)
-                    break;
-                line_.append(form);
-            }
-        } else {
+        std::size_t escapeEnd = 0;
+        const bool plain = !Ansel() && value.find('@') == std::string_view::npos;
+        if (plain)
             line_.append(value);
+        for (std::size_t i = 0; i < value.size() && !plain; ++i) {
+            const char c = value[i];
+            const auto byte = static_cast<unsigned char>(c);
+            std::string_view form = std::string_view(&c, 1);
+            if (byte >= 0x80 && Ansel())
+                form = ::Ansel[byte - 0x80];
+            else if (c == '@' && i >= escapeEnd) {
+                if (dateEscapes && value.substr(i, 3) == "@#D") {
+                    const std::size_t close = value.find('@', i + 1);
+                    escapeEnd = close == std::string_view::npos ? value.size() : close + 1;
+                } else {
+                    form = "@@";
+                }
+            }
+            if (Ansel() && line_.size() - start + form.size() > ValueLimit)
+                break;
+            line_.append(form);
         }
         for (std::size_t i = start; i < line_.size(); ++i)
             if (line_[i] == '\r' || line_[i] == '\n')
@@ -360,7 +377,7 @@ void GedcomLineWriter::WriteDateLine(int level, const DateRange& range, const ch
 {
     const std::string text = GedcomDateText(range, hijriPicture);
     if (!text.empty())
-        WriteLine(level, GedcomDate, text);
+        WriteValueLine(level, GedcomTag(GedcomDate), text, true);
 }
 
 int GedcomCertainty(std::uint8_t grade)

@@ -101,9 +101,9 @@ public:
 
     void WriteLevelTag(int level, int tag);
     void WriteLineEnd();
-    // "level tag" and, when `value` is not empty, a blank and the value: whole in ANSI, in ANSEL its
-    // characters whose forms fit in 255 bytes. A line break inside the value becomes a blank, so that a
-    // value never starts a line.
+    // "level tag" and, when `value` is not empty, a blank and the value with its at signs doubled: whole in
+    // ANSI, in ANSEL its characters whose forms fit in 255 bytes. A line break inside the value becomes a
+    // blank, so that a value never starts a line.
     void WriteLine(int level, const char* tag, std::string_view value = {});
     void WriteLine(int level, int tag, std::string_view value = {}) { WriteLine(level, GedcomTag(tag), value); }
     // "0 @<prefix><id>@ <tag>".
@@ -122,6 +122,8 @@ public:
 
 private:
     void AppendLevelTag(int level, const char* tag);
+    // WriteLine; with `dateEscapes` the calendar escapes of a date keep their single at signs.
+    void WriteValueLine(int level, const char* tag, std::string_view value, bool dateEscapes);
     void Flush();
 
     ExportSink* sink_;

@@ -228,18 +228,17 @@ void GedcomWriter::WritePlaceLine(int level, std::int32_t placeId)
 
 void GedcomWriter::WriteFixedLine(int level, int tag, std::string_view value)
 {
-    char prefix[16];
-    std::snprintf(prefix, sizeof prefix, "%i %s ", level, GedcomTag(tag));
-    std::string line = prefix;
-    if (lines_.Ansel())
-        AppendAnsel(line, value);
-    else
-        line.append(value);
-    for (char& c : line)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    line += "\r\n";
-    lines_.Sink().Write(line);
+    // An empty value keeps the line with its blank. A text of several lines goes on in CONT lines where the
+    // tag takes them (a short title does not): the breaks of a title come back as they were.
+    if (value.empty()) {
+        char line[16];
+        const int length = std::snprintf(line, sizeof line, "%i %s \r\n", level, GedcomTag(tag));
+        lines_.Sink().Write(line, static_cast<std::size_t>(length));
+    } else if (tag != GedcomAbbr && value.find_first_of("\r\n") != std::string_view::npos) {
+        lines_.WriteNoteText(level, tag, value);
+    } else {
+        lines_.WriteLine(level, tag, value);
+    }
 }
 
 bool GedcomWriter::ReadAddress(std::int32_t addressId, AddressRecord& address)

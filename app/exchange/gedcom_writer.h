@@ -108,7 +108,8 @@ protected:
     void WriteAddressLines(int level, const AddressRow& row);
     // "L tag value" when the value is not empty.
     void WriteOptionalLine(int level, int tag, std::string_view value);
-    // "L tag value" with the blank kept when the value is empty (the source's four fixed lines).
+    // "L tag value" with the blank kept when the value is empty (the source's four fixed lines); the lines of a
+    // value of several lines as CONT lines, but for the short title (ABBR), which takes none.
     void WriteFixedLine(int level, int tag, std::string_view value);
     // The lines under an event or attribute at level 2: DATE, PLAC, ADDR, citations and NOTE.
     void WriteAssertionDetails(TypedAssertion& assertion, const unsigned char* date, std::int32_t placeId,

@@ -403,8 +403,16 @@ void GedmlWriter::WriteFamilies(std::uint32_t number)
     WriteIdTag("FAM", "ID", "F", number);
     for (const std::int32_t eventId : family->events) {
         EventAssertion event(database_);
-        if (ReadWithType(event, eventId))
+        if (!ReadWithType(event, eventId))
+            continue;
+        if (event.Type()->row.gedcomTag != GedcomFam) {
             WriteEvent(event);
+            continue;
+        }
+        // The couple event that stands for the family record: its citations and note are the record's.
+        event.LoadExcerptRefs();
+        WriteCitation(event.ExcerptRefs());
+        WriteNoteById("NOTE", event.row.noteId);
     }
     if (family->husband != 0)
         WriteReference("HUSB", "I", family->husband);

@@ -12,7 +12,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "core/date_value.h"
 #include "core/schema.h"
@@ -38,6 +40,36 @@ private:
     std::unordered_map<std::int32_t, std::int32_t> map_;
 };
 
+// The buffer in which the import reads a text of the file that it copies piecewise (a part of a name or place,
+// a line of an address), large enough to see whether a field can hold it.
+inline constexpr std::size_t ImportTextBufferSize = 4096;
+
+// The values of one record that its fields could not hold. The import keeps every such value whole in the
+// record's free text (its note, an excerpt's text) and names it in the log with the record.
+class CutValues {
+public:
+    // Remembers `text` as cut when a field of `size` bytes, which holds size - 1 characters, cannot hold it.
+    // `key` is the language key of its log entry.
+    void Check(std::string_view text, std::size_t size, const char* key);
+    // Fills the field with as much of `text` as it holds and checks it.
+    void Store(char* field, std::size_t size, const char* text, const char* key);
+    // Remembers a value that was cut elsewhere, with its whole text.
+    void Add(const char* key, std::string whole);
+    bool Empty() const { return values_.empty(); }
+    // The whole values, a line each (their own line breaks as CR LF), and then `freeText`: the record's free
+    // text with nothing lost.
+    std::string Keep(std::string_view freeText) const;
+
+    struct Value {
+        const char* key;
+        std::string whole;
+    };
+    const std::vector<Value>& Values() const { return values_; }
+
+private:
+    std::vector<Value> values_;
+};
+
 // The section importers: each takes one element the driver read and writes it inside the driver's
 // transaction. A refusal of the engine is remembered (WriteFailed), and the driver then stops.
 class WexmorImportContext {
@@ -58,19 +90,21 @@ public:
 
     void ImportExcerptRefs(WZExcerptref* first, std::int32_t ownerId, std::uint8_t ownerType);
     void ImportObjects(WZObject* first, std::int32_t ownerId, std::uint8_t ownerType);
-    void ImportAddress(AddressRecord& address, WZAddress* source);
-    // A new NAME row owned by `ownerId`; its id (0 when the engine refused). When a part did not fit, the
-    // log says so and `wholeText` (when given) receives the whole name, for the owner's note.
-    std::int32_t ImportName(std::int32_t ownerId, WZName* name, std::string* wholeText = nullptr);
-    // A new PLACE2 row for an attribute or an event; its id, 0 for no place. When a part did not fit, the
-    // log says so and `wholeText` (when given) receives the whole place.
-    std::int32_t ImportPlace(std::int32_t attributeId, std::int32_t eventId, WZPlace* place,
-                             std::string* wholeText = nullptr);
+    // Fills an address row; what its fields cannot hold goes into `cuts` as the whole address.
+    void ImportAddress(AddressRecord& address, WZAddress* source, CutValues& cuts);
+    // A new NAME row owned by `ownerId`; its id (0 when the engine refused). When a part did not fit, `cuts`
+    // gets the whole name, for the owner's note.
+    std::int32_t ImportName(std::int32_t ownerId, WZName* name, CutValues& cuts);
+    // A new PLACE2 row for an attribute or an event; its id, 0 for no place. When a part did not fit, `cuts`
+    // gets the whole place.
+    std::int32_t ImportPlace(std::int32_t attributeId, std::int32_t eventId, WZPlace* place, CutValues& cuts);
     // A new ADDRESS row of an event or attribute; its id, 0 for none.
-    std::int32_t ImportOwnAddress(WZAddress* address);
-    // Writes into the log that a value was cut to fit its field, with the whole value: the text of `key`
-    // with the value in place of its placeholder.
-    void ReportCut(const char* key, std::string_view whole);
+    std::int32_t ImportOwnAddress(WZAddress* address, CutValues& cuts);
+    // A date into a range; a text longer than the range holds goes into `cuts`.
+    void ImportDate(DateRange& range, WZDate* date, CutValues& cuts);
+    // Writes into the log each value of `cuts` with its whole text, naming the record by `recordKey` (the
+    // language key of the record's kind) and its id.
+    void ReportCuts(const CutValues& cuts, const char* recordKey, std::int32_t id);
 
     bool WriteFailed() const { return writeFailed_; }
     // The engine's code of the first refused write, 0 when none.
@@ -97,8 +131,8 @@ private:
     std::int32_t NewRowId(int table);
     void Check(std::int32_t engineAnswer);
     void Fail();
-    std::int32_t AttributeType(const char* name, int valueKind, int classCode);
-    std::int32_t Role(const char* name);
+    std::int32_t AttributeType(const char* name, int valueKind, int classCode, CutValues& cuts);
+    std::int32_t Role(const char* name, CutValues& cuts);
     std::string MediaPath(const char* name) const;
 
     Database& database_;

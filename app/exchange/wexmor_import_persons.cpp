@@ -28,16 +28,6 @@ namespace {
 constexpr int MaxEventPrincipals = 2;
 // A part holds at most 62 characters; longer ones are read whole to be kept elsewhere.
 constexpr std::size_t PartBufferSize = 63;
-constexpr std::size_t LongPartBufferSize = 4096;
-
-// Two texts, one line after the other.
-std::string JoinLines(std::string first, std::string_view second)
-{
-    if (!first.empty() && !second.empty())
-        first += "\r\n";
-    first += second;
-    return first;
-}
 
 // Characters below a blank would pass for type bytes or break the display: they become blanks.
 void BlankControlCharacters(char* text)
@@ -214,14 +204,21 @@ void ImportDate(DateRange& range, WZDate* date)
     }
 }
 
-std::int32_t WexmorImportContext::ImportName(std::int32_t ownerId, WZName* name, std::string* wholeText)
+void WexmorImportContext::ImportDate(DateRange& range, WZDate* date, CutValues& cuts)
+{
+    ::ImportDate(range, date);
+    if (date != nullptr)
+        cuts.Check(GetDateText(date), DateTextLength + 1, "IMPORT_CUT_DATE");
+}
+
+std::int32_t WexmorImportContext::ImportName(std::int32_t ownerId, WZName* name, CutValues& cuts)
 {
     NameRecord record(database_);
     const std::int32_t id = NewRowId(TableName);
     if (id == 0)
         return 0;
     record.SetId(id);
-    char part[LongPartBufferSize];
+    char part[ImportTextBufferSize];
     std::string whole;
     bool cut = false;
     if (name != nullptr) {
@@ -247,10 +244,8 @@ std::int32_t WexmorImportContext::ImportName(std::int32_t ownerId, WZName* name,
                 record.AppendPart(static_cast<std::uint8_t>(type), text);
         }
     }
-    if (cut && wholeText != nullptr) {
-        *wholeText = whole;
-        ReportCut("IMPORT_CUT_NAME", whole);
-    }
+    if (cut)
+        cuts.Add("IMPORT_CUT_NAME", whole);
     record.row.number = ownerId;
     if (record.Write() != 0) {
         Fail();
@@ -260,7 +255,7 @@ std::int32_t WexmorImportContext::ImportName(std::int32_t ownerId, WZName* name,
 }
 
 std::int32_t WexmorImportContext::ImportPlace(std::int32_t attributeId, std::int32_t eventId, WZPlace* place,
-                                              std::string* wholeText)
+                                              CutValues& cuts)
 {
     if (place == nullptr)
         return 0;
@@ -271,19 +266,21 @@ std::int32_t WexmorImportContext::ImportPlace(std::int32_t attributeId, std::int
     record.SetId(id);
     record.row.attributeId = attributeId;
     record.row.eventId = eventId;
-    char prefix[sizeof record.row.prefix];
-    CopyBounded(prefix, sizeof prefix, GetPlacePrefix(place));
-    BlankControlCharacters(prefix);
-    StoreField(record.row.prefix, sizeof record.row.prefix, prefix);
-    char part[LongPartBufferSize];
-    std::string whole;
-    bool cut = false;
+    const char* prefix = GetPlacePrefix(place);
+    char stored[sizeof record.row.prefix];
+    CopyBounded(stored, sizeof stored, prefix);
+    BlankControlCharacters(stored);
+    StoreField(record.row.prefix, sizeof record.row.prefix, stored);
+    bool cut = std::strlen(prefix) >= sizeof record.row.prefix;
+    std::string whole = prefix[0] != '\0' ? std::string(prefix) + " " : std::string();
+    const std::size_t partsStart = whole.size();
+    char part[ImportTextBufferSize];
     for (int type = GetPlacePart(part, sizeof part, 0, place); type != 0;
          type = GetPlacePart(part, sizeof part, 1, place)) {
         BlankControlCharacters(part);
         if (part[0] == '\0')
             continue;
-        if (!whole.empty())
+        if (whole.size() > partsStart)
             whole += ", ";
         whole += part;
         if (std::strlen(part) >= PartBufferSize) {
@@ -293,10 +290,8 @@ std::int32_t WexmorImportContext::ImportPlace(std::int32_t attributeId, std::int
         if (!record.AppendPart(static_cast<std::uint8_t>(type), part))
             cut = true;
     }
-    if (cut && wholeText != nullptr) {
-        *wholeText = whole;
-        ReportCut("IMPORT_CUT_PLACE", whole);
-    }
+    if (cut)
+        cuts.Add("IMPORT_CUT_PLACE", whole);
     if (record.Write() != 0) {
         Fail();
         return 0;
@@ -317,11 +312,12 @@ void WexmorImportContext::ImportPerson(WZPerson* person)
     const int sex = GetPersonSex(person);
     row.sex = static_cast<std::uint8_t>(sex == SexMale || sex == SexFemale ? sex : SexUnknown);
     row.reserved1 = PersonReservedByte;
-    std::string wholeName;
-    row.nameId = ImportName(id, GetPersonName(person), &wholeName);
+    CutValues cuts;
+    row.nameId = ImportName(id, GetPersonName(person), cuts);
     ImportExcerptRefs(GetPersonFirstExcerptref(person), id, OwnerPerson);
     ImportObjects(GetPersonFirstObject(person), id, OwnerPerson);
-    row.noteId = StoreNote(JoinLines(wholeName, GetPersonNote(person)).c_str(), id, OwnerPerson);
+    row.noteId = StoreNote(cuts.Keep(GetPersonNote(person)).c_str(), id, OwnerPerson);
+    ReportCuts(cuts, "IMPORT_RECORD_PERSON", id);
     Check(tlvWriteRecord(database_.TableId(TablePerson), id, &row, database_.file));
 }
 
@@ -381,20 +377,25 @@ void WexmorImportContext::ImportNameAssertion(WZAssertion* assertion, WZAlias* a
         return Fail();
     record.row.privacy = PrivacyOf(assertion);
     ImportExcerptRefs(GetAssertionFirstExcerptref(assertion), id, OwnerNameAssertion);
+    CutValues cuts;
     DateRange date = record.Date();
-    ImportDate(date, GetAliasDate(alias));
+    ImportDate(date, GetAliasDate(alias), cuts);
     record.SetDate(date);
     WZPersonref* person = GetAliasPersonref(alias);
     WriteLink(AssertionName, id, person, LinkOrder(person), 0);
     const std::int32_t personId = person != nullptr ? personMap.Get(GetPersonrefPersonid(person)) : 0;
-    std::string wholeName;
-    record.row.nameId = ImportName(personId, GetAliasName(alias), &wholeName);
-    record.row.noteId = StoreNote(JoinLines(wholeName, GetAssertionNote(assertion)).c_str(), id, OwnerNameAssertion);
+    record.row.nameId = ImportName(personId, GetAliasName(alias), cuts);
+    record.row.noteId = StoreNote(cuts.Keep(GetAssertionNote(assertion)).c_str(), id, OwnerNameAssertion);
+    ReportCuts(cuts, "IMPORT_RECORD_NAME", id);
     Check(record.Write());
 }
 
-std::int32_t WexmorImportContext::AttributeType(const char* name, int valueKind, int classCode)
+std::int32_t WexmorImportContext::AttributeType(const char* whole, int valueKind, int classCode, CutValues& cuts)
 {
+    // A name longer than its field is cut, so that a type of the cut name is found again; the attribute
+    // keeps the whole name in its note.
+    char name[EventTypeNameSize];
+    cuts.Store(name, sizeof name, whole, "IMPORT_CUT_ATTRIBUTETYPE");
     std::string key = std::to_string(valueKind) + ":" + std::to_string(classCode) + ":" + name;
     const auto found = attributeTypes_.find(key);
     if (found != attributeTypes_.end())
@@ -410,12 +411,15 @@ std::int32_t WexmorImportContext::AttributeType(const char* name, int valueKind,
     return id;
 }
 
-std::int32_t WexmorImportContext::Role(const char* name)
+std::int32_t WexmorImportContext::Role(const char* name, CutValues& cuts)
 {
+    // A name longer than its field is cut, so that the role of the cut name is found again; the event keeps
+    // the whole name in its note.
+    cuts.Check(name, RoleNameSize, "IMPORT_CUT_ROLE");
     const auto found = roles_.find(name);
     if (found != roles_.end())
         return found->second;
-    char trimmed[64];
+    char trimmed[RoleNameSize];
     CopyBounded(trimmed, sizeof trimmed, name);
     BlankControlCharacters(trimmed);
     const std::int32_t id = FindOrCreateRole(trimmed, database_);
@@ -445,7 +449,8 @@ void WexmorImportContext::ImportAttribute(WZAssertion* assertion, WZAttribute* a
     }
     if (classCode < 0)
         classCode = 0;
-    record.row.typeId = AttributeType(GetAttributeDescription(attribute), valueKind, classCode);
+    CutValues cuts;
+    record.row.typeId = AttributeType(GetAttributeDescription(attribute), valueKind, classCode, cuts);
     if (valueKind == AttributeKindNumeric) {
         const int modifier = GetAttributeModifier(attribute);
         record.row.modifier = static_cast<std::int8_t>(modifier >= AttributeExact && modifier <= AttributeLess
@@ -457,13 +462,13 @@ void WexmorImportContext::ImportAttribute(WZAssertion* assertion, WZAttribute* a
     } else {
         record.row.valueTextId = StoreNote(GetAttributeText(attribute), id, OwnerAttribute);
     }
-    std::string wholePlace;
-    record.row.placeId = ImportPlace(id, 0, GetAttributePlace(attribute), &wholePlace);
-    record.row.addressId = ImportOwnAddress(GetAttributeAddress(attribute));
-    record.row.noteId = StoreNote(JoinLines(wholePlace, GetAssertionNote(assertion)).c_str(), id, OwnerAttribute);
+    record.row.placeId = ImportPlace(id, 0, GetAttributePlace(attribute), cuts);
+    record.row.addressId = ImportOwnAddress(GetAttributeAddress(attribute), cuts);
     DateRange date = record.Date();
-    ImportDate(date, GetAttributeDate(attribute));
+    ImportDate(date, GetAttributeDate(attribute), cuts);
     record.SetDate(date);
+    record.row.noteId = StoreNote(cuts.Keep(GetAssertionNote(assertion)).c_str(), id, OwnerAttribute);
+    ReportCuts(cuts, "IMPORT_RECORD_ATTRIBUTE", id);
     WZPersonref* person = GetAttributePersonref(attribute);
     WriteLink(AssertionAttribute, id, person, LinkOrder(person), 0);
     Check(record.Write());
@@ -478,17 +483,16 @@ void WexmorImportContext::ImportEvent(WZAssertion* assertion, WZEvent* event)
     record.row.privacy = PrivacyOf(assertion);
     ImportExcerptRefs(GetAssertionFirstExcerptref(assertion), id, OwnerEvent);
     record.row.typeId = eventTypeMap.Get(GetEventType(event));
-    // What the type's name and the place could not hold goes into the event's note.
-    std::string kept;
+    // What the type's name, the place, the address, the date and the roles could not hold goes into the
+    // event's note; a type's cut name is logged once, with the type.
+    CutValues cuts;
+    std::string typeName;
     if (const auto longName = longTypeNames_.find(GetEventType(event)); longName != longTypeNames_.end())
-        kept = longName->second;
-    std::string wholePlace;
-    record.row.placeId = ImportPlace(0, id, GetEventPlace(event), &wholePlace);
-    record.row.addressId = ImportOwnAddress(GetEventAddress(event));
-    record.row.noteId =
-        StoreNote(JoinLines(JoinLines(kept, wholePlace), GetAssertionNote(assertion)).c_str(), id, OwnerEvent);
+        typeName = longName->second;
+    record.row.placeId = ImportPlace(0, id, GetEventPlace(event), cuts);
+    record.row.addressId = ImportOwnAddress(GetEventAddress(event), cuts);
     DateRange date = record.Date();
-    ImportDate(date, GetEventDate(event));
+    ImportDate(date, GetEventDate(event), cuts);
     record.SetDate(date);
     int principals = 0;
     for (WZPersonref* principal = GetEventFirstPrincipal(event); principal != nullptr && principals < MaxEventPrincipals;
@@ -498,9 +502,14 @@ void WexmorImportContext::ImportEvent(WZAssertion* assertion, WZEvent* event)
     for (WZPersonrefrole* entry = GetEventFirstSubordinate(event); entry != nullptr;
          entry = GetPersonrefroleNext(entry)) {
         WZPersonref* person = GetPersonrefrolePersonref(entry);
-        const std::int32_t role = Role(GetPersonrefroleRole(entry));
+        const std::int32_t role = Role(GetPersonrefroleRole(entry), cuts);
         WriteLink(AssertionEvent, id, person, LinkOrder(person), role);
     }
+    std::string note = cuts.Keep(GetAssertionNote(assertion));
+    if (!typeName.empty())
+        note = typeName + (note.empty() ? "" : "\r\n") + note;
+    record.row.noteId = StoreNote(note.c_str(), id, OwnerEvent);
+    ReportCuts(cuts, "IMPORT_RECORD_EVENT", id);
     Check(record.Write());
 }
 

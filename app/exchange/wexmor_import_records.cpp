@@ -14,6 +14,7 @@
 #include "records/excerpt_record.h"
 #include "records/excerpt_ref.h"
 #include "records/media_record.h"
+#include "records/media_row.h"
 #include "records/objective_record.h"
 #include "records/repository_record.h"
 #include "records/source_record.h"
@@ -99,6 +100,50 @@ ResearchDate ParseResearchDate(const char* text)
     return date;
 }
 
+void CutValues::Check(std::string_view text, std::size_t size, const char* key)
+{
+    if (size > 0 && text.size() >= size)
+        values_.push_back({key, std::string(text)});
+}
+
+void CutValues::Store(char* field, std::size_t size, const char* text, const char* key)
+{
+    StoreField(field, size, text);
+    Check(text != nullptr ? std::string_view(text) : std::string_view(), size, key);
+}
+
+void CutValues::Add(const char* key, std::string whole)
+{
+    values_.push_back({key, std::move(whole)});
+}
+
+std::string CutValues::Keep(std::string_view freeText) const
+{
+    if (values_.empty())
+        return std::string(freeText);
+    // A value's line breaks (a title's are a line feed alone) become the note's CR LF.
+    std::string kept;
+    for (const Value& value : values_) {
+        if (!kept.empty())
+            kept += "\r\n";
+        for (std::size_t i = 0; i < value.whole.size(); ++i) {
+            const char c = value.whole[i];
+            if (c == '\r' || c == '\n') {
+                kept += "\r\n";
+                if (c == '\r' && i + 1 < value.whole.size() && value.whole[i + 1] == '\n')
+                    ++i;
+            } else {
+                kept += c;
+            }
+        }
+    }
+    if (!freeText.empty()) {
+        kept += "\r\n";
+        kept += freeText;
+    }
+    return kept;
+}
+
 WexmorImportContext::WexmorImportContext(Database& database, ImportWizardData& block)
     : database_(database), block_(block)
 {
@@ -141,62 +186,88 @@ void WexmorImportContext::ImportHeader(WZHeader* header)
 {
     DatabaseHeader& target = database_.header;
     bool changed = false;
-    const char* owner = GetHeaderOwnerName(header);
-    if (target.ownerName[0] == '\0' && owner[0] != '\0') {
-        StoreField(target.ownerName, sizeof target.ownerName, owner);
+    // The header has no free text: what its fields cannot hold is only logged.
+    CutValues cuts;
+    auto fill = [&](char* field, std::size_t size, const std::string& text) {
+        if (field[0] != '\0' || text.empty())
+            return;
+        cuts.Store(field, size, text.c_str(), "IMPORT_CUT_OWNER");
         changed = true;
-    }
+    };
+    fill(target.ownerName, sizeof target.ownerName, GetHeaderOwnerName(header));
     if (WZAddress* address = GetHeaderOwnerAddress(header)) {
         char* lines[3] = {target.ownerAddress1, target.ownerAddress2, target.ownerCity};
         std::string built[3];
+        std::string rest;
         int line = 0;
-        char part[128];
-        for (int type = GetAddressPart(part, sizeof part, 0, address); type != WZ_ADDRESS_END && line < 3;
+        char part[ImportTextBufferSize];
+        for (int type = GetAddressPart(part, sizeof part, 0, address); type != WZ_ADDRESS_END;
              type = GetAddressPart(part, sizeof part, 1, address)) {
             if (type == WZ_ADDRESS_LINE_BREAK) {
                 ++line;
                 continue;
             }
-            built[line] += part;
-            if (built[line].size() > 127)
-                built[line].resize(127);
+            (line < 3 ? built[line] : rest) += part;
         }
-        for (int i = 0; i < 3; ++i) {
-            if (lines[i][0] == '\0' && !built[i].empty()) {
-                StoreField(lines[i], 128, built[i].c_str());
-                changed = true;
-            }
-        }
-        const char* phone = GetAddressPhone(address);
-        if (target.ownerPhone[0] == '\0' && phone[0] != '\0') {
-            StoreField(target.ownerPhone, sizeof target.ownerPhone, phone);
-            changed = true;
-        }
+        for (int i = 0; i < 3; ++i)
+            fill(lines[i], 128, built[i]);
+        if (!rest.empty())
+            cuts.Add("IMPORT_CUT_OWNER", rest);
+        fill(target.ownerPhone, sizeof target.ownerPhone, GetAddressPhone(address));
     }
+    ReportCuts(cuts, "IMPORT_RECORD_OWNER", 0);
     if (changed)
         Check(tlvWriteRecord(database_.TableId(TableMain2), 1, &target, database_.file));
 }
 
-void WexmorImportContext::ImportAddress(AddressRecord& address, WZAddress* source)
+void WexmorImportContext::ImportAddress(AddressRecord& address, WZAddress* source, CutValues& cuts)
 {
-    char line[64];
-    char* fields[4] = {address.row.line1, address.row.line2, address.row.city, address.row.country};
-    for (int i = 0; i < 4; ++i) {
-        line[0] = '\0';
-        if (GetAddressLine(line, sizeof line, i == 0 ? 0 : 1, source) == 0)
-            line[0] = '\0';
-        StoreField(fields[i], 64, line);
+    // The lines as the library joins them (the parts of a line with a blank between), but whole: its own
+    // lines keep 63 characters of each part.
+    std::vector<std::string> lines;
+    char part[ImportTextBufferSize];
+    bool lineOpen = false;
+    for (int type = GetAddressPart(part, sizeof part, 0, source); type != WZ_ADDRESS_END;
+         type = GetAddressPart(part, sizeof part, 1, source)) {
+        if (!lineOpen)
+            lines.emplace_back();
+        lineOpen = type != WZ_ADDRESS_LINE_BREAK;
+        if (type == WZ_ADDRESS_LINE_BREAK)
+            continue;
+        if (!lines.back().empty())
+            lines.back() += ' ';
+        lines.back() += part;
     }
-    StoreField(address.row.phone, sizeof address.row.phone, GetAddressPhone(source));
-    StoreField(address.row.fax, sizeof address.row.fax, GetAddressFax(source));
+    // The row has four lines; further lines of the file are kept with the whole address.
+    char* fields[4] = {address.row.line1, address.row.line2, address.row.city, address.row.country};
+    bool cut = lines.size() > 4;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const char* text = i < lines.size() ? lines[i].c_str() : "";
+        StoreField(fields[i], 64, text);
+        cut = cut || std::strlen(text) >= 64;
+    }
+    const char* phone = GetAddressPhone(source);
+    const char* fax = GetAddressFax(source);
+    StoreField(address.row.phone, sizeof address.row.phone, phone);
+    StoreField(address.row.fax, sizeof address.row.fax, fax);
+    cut = cut || std::strlen(phone) >= sizeof address.row.phone || std::strlen(fax) >= sizeof address.row.fax;
+    if (!cut)
+        return;
+    std::string whole;
+    for (const char* text : {phone, fax})
+        if (text[0] != '\0')
+            lines.emplace_back(text);
+    for (const std::string& text : lines)
+        whole += (whole.empty() ? "" : "\r\n") + text;
+    cuts.Add("IMPORT_CUT_ADDRESS", whole);
 }
 
-std::int32_t WexmorImportContext::ImportOwnAddress(WZAddress* source)
+std::int32_t WexmorImportContext::ImportOwnAddress(WZAddress* source, CutValues& cuts)
 {
     if (source == nullptr)
         return 0;
     AddressRecord address(database_);
-    ImportAddress(address, source);
+    ImportAddress(address, source, cuts);
     if (!address.Save()) {
         Fail();
         return 0;
@@ -204,9 +275,13 @@ std::int32_t WexmorImportContext::ImportOwnAddress(WZAddress* source)
     return address.Id();
 }
 
-void WexmorImportContext::ReportCut(const char* key, std::string_view whole)
+void WexmorImportContext::ReportCuts(const CutValues& cuts, const char* recordKey, std::int32_t id)
 {
-    WriteImportLog(block_, SubstituteText(GetLanguageText(key), {whole}) + "\r\n\r\n");
+    if (cuts.Empty())
+        return;
+    const std::string record = SubstituteText(GetLanguageText(recordKey), {std::to_string(id)});
+    for (const CutValues::Value& value : cuts.Values())
+        WriteImportLog(block_, SubstituteText(GetLanguageText(value.key), {record, value.whole}) + "\r\n\r\n");
 }
 
 void WexmorImportContext::ImportRepository(WZRepository* repository)
@@ -216,17 +291,19 @@ void WexmorImportContext::ImportRepository(WZRepository* repository)
     RepositoryRecord record(database_);
     if (record.NewId() == 0)
         return Fail();
-    StoreField(record.row.name, sizeof record.row.name, GetRepositoryName(repository));
-    StoreField(record.row.email, sizeof record.row.email, GetRepositoryEmail(repository));
-    StoreField(record.row.url, sizeof record.row.url, GetRepositoryURI(repository));
+    CutValues cuts;
+    cuts.Store(record.row.name, sizeof record.row.name, GetRepositoryName(repository), "IMPORT_CUT_RECORDNAME");
+    cuts.Store(record.row.email, sizeof record.row.email, GetRepositoryEmail(repository), "IMPORT_CUT_EMAIL");
+    cuts.Store(record.row.url, sizeof record.row.url, GetRepositoryURI(repository), "IMPORT_CUT_URL");
     if (WZAddress* source = GetRepositoryAddress(repository)) {
         AddressRecord address(database_);
-        ImportAddress(address, source);
+        ImportAddress(address, source, cuts);
         if (!address.Save())
             return Fail();
         record.row.addressId = address.Id();
     }
-    record.row.noteId = StoreNote(GetRepositoryNote(repository), record.Id(), TableRepository);
+    record.row.noteId = StoreNote(cuts.Keep(GetRepositoryNote(repository)).c_str(), record.Id(), TableRepository);
+    ReportCuts(cuts, "IMPORT_RECORD_REPOSITORY", record.Id());
     Check(record.Write());
     repositoryMap.Set(GetRepositoryId(repository), record.Id());
 }
@@ -239,10 +316,11 @@ void WexmorImportContext::ImportSource(WZSource* source)
     if (record.NewId() == 0)
         return Fail();
     SourceRow& row = record.row;
-    StoreField(row.author, sizeof row.author, GetSourceAuthor(source));
-    StoreField(row.title, sizeof row.title, GetSourceTitle(source));
-    StoreField(row.shortTitle, sizeof row.shortTitle, GetSourceShortTitle(source));
-    StoreField(row.published, sizeof row.published, GetSourcePublished(source));
+    CutValues cuts;
+    cuts.Store(row.author, sizeof row.author, GetSourceAuthor(source), "IMPORT_CUT_AUTHOR");
+    cuts.Store(row.title, sizeof row.title, GetSourceTitle(source), "IMPORT_CUT_TITLE");
+    cuts.Store(row.shortTitle, sizeof row.shortTitle, GetSourceShortTitle(source), "IMPORT_CUT_SHORTTITLE");
+    cuts.Store(row.published, sizeof row.published, GetSourcePublished(source), "IMPORT_CUT_PUBLISHED");
     const int kind = GetSourceKind(source);
     const int media = GetSourceMedia(source);
     row.kind = static_cast<std::uint8_t>(kind >= 0 && kind <= 2 ? kind : 0);
@@ -250,14 +328,15 @@ void WexmorImportContext::ImportSource(WZSource* source)
     const char* isbn = GetSourceIsbn(source);
     const char* issn = GetSourceIssn(source);
     if (isbn[0] != '\0') {
-        StoreField(row.serialNumber, sizeof row.serialNumber, isbn);
+        cuts.Store(row.serialNumber, sizeof row.serialNumber, isbn, "IMPORT_CUT_SERIAL");
         row.serialType = SerialIsbn;
     } else if (issn[0] != '\0') {
-        StoreField(row.serialNumber, sizeof row.serialNumber, issn);
+        cuts.Store(row.serialNumber, sizeof row.serialNumber, issn, "IMPORT_CUT_SERIAL");
         row.serialType = SerialIssn;
     }
     row.textId = StoreNote(GetSourceText(source), record.Id(), TableSource);
-    row.noteId = StoreNote(GetSourceNote(source), record.Id(), TableSource);
+    row.noteId = StoreNote(cuts.Keep(GetSourceNote(source)).c_str(), record.Id(), TableSource);
+    ReportCuts(cuts, "IMPORT_RECORD_SOURCE", record.Id());
     Check(record.Write());
     sourceMap.Set(GetSourceId(source), record.Id());
     if (block_.importRepositories == 0)
@@ -267,10 +346,13 @@ void WexmorImportContext::ImportSource(WZSource* source)
         RepositoryRef stored(database_);
         stored.row.repositoryId = repositoryMap.Get(GetReprefRef(reference));
         stored.row.sourceId = record.Id();
-        StoreField(stored.row.callNumber, sizeof stored.row.callNumber, GetReprefCallnumber(reference));
-        const char* note = GetReprefNote(reference);
-        if (note[0] != '\0')
-            stored.EnsureNote().SetText(note);
+        CutValues callNumber;
+        callNumber.Store(stored.row.callNumber, sizeof stored.row.callNumber, GetReprefCallnumber(reference),
+                         "IMPORT_CUT_CALLNUMBER");
+        const std::string note = callNumber.Keep(GetReprefNote(reference));
+        if (!note.empty())
+            stored.EnsureNote().SetText(note.c_str());
+        ReportCuts(callNumber, "IMPORT_RECORD_SOURCE", record.Id());
         if (!stored.Save())
             return Fail();
     }
@@ -285,18 +367,14 @@ void WexmorImportContext::ImportExcerpt(WZExcerpt* excerpt)
     if (id == 0)
         return;
     record.SetId(id);
-    const std::string_view page = GetExcerptPage(excerpt);
-    StoreField(record.row.page, sizeof record.row.page, GetExcerptPage(excerpt));
+    // A page longer than its field is kept whole at the head of the excerpt's text.
+    CutValues cuts;
+    cuts.Store(record.row.page, sizeof record.row.page, GetExcerptPage(excerpt), "IMPORT_CUT_PAGE");
     record.row.quality = ExcerptGradeOfQuality(GetExcerptQuality(excerpt));
     record.row.sourceId = sourceMap.Get(GetExcerptSourceref(excerpt));
-    std::string text = GetExcerptText(excerpt);
-    // A page longer than its field is kept whole at the head of the excerpt's text.
-    if (page.size() >= sizeof record.row.page) {
-        ReportCut("IMPORT_CUT_PAGE", page);
-        text = std::string(page) + (text.empty() ? "" : "\r\n") + text;
-    }
-    record.row.textId = StoreNote(text.c_str(), id, OwnerExcerpt);
+    record.row.textId = StoreNote(cuts.Keep(GetExcerptText(excerpt)).c_str(), id, OwnerExcerpt);
     record.row.noteId = StoreNote(GetExcerptNote(excerpt), id, OwnerExcerpt);
+    ReportCuts(cuts, "IMPORT_RECORD_EXCERPT", id);
     Check(record.Write());
     excerptMap.Set(GetExcerptId(excerpt), id);
 }
@@ -329,11 +407,10 @@ void WexmorImportContext::ImportEventType(WZEventtype* eventtype)
     const char* whole = GetEventtypeDescription(eventtype);
     // A name longer than its field is cut; each event of the type keeps the whole name in its note.
     char name[EventTypeNameSize];
-    CopyBounded(name, sizeof name, whole);
-    if (std::strlen(whole) >= sizeof name) {
-        ReportCut("IMPORT_CUT_TYPE", whole);
+    CutValues cuts;
+    cuts.Store(name, sizeof name, whole, "IMPORT_CUT_TYPE");
+    if (!cuts.Empty())
         longTypeNames_[GetEventtypeId(eventtype)] = whole;
-    }
     std::int32_t id = FindEventTypeId(name, 0, eventClass, principals, tagIndex, EventTypeKindEvent, database_);
     if (id == 0) {
         id = CreateEventType(name, 0, eventClass, tagIndex, EventTypeKindEvent, principals, 1, nullptr, nullptr,
@@ -341,6 +418,7 @@ void WexmorImportContext::ImportEventType(WZEventtype* eventtype)
         if (id == 0)
             return Fail();
     }
+    ReportCuts(cuts, "IMPORT_RECORD_EVENTTYPE", id);
     eventTypeMap.Set(GetEventtypeId(eventtype), id);
 }
 
@@ -351,8 +429,10 @@ void WexmorImportContext::ImportObjective(WZObjective* objective)
     ObjectiveRecord record(database_);
     if (record.NewId() == 0)
         return Fail();
-    StoreField(record.row.title, sizeof record.row.title, GetObjectiveTitle(objective));
-    record.row.problemId = StoreNote(GetObjectiveProblem(objective), record.Id(), TableObjective);
+    CutValues cuts;
+    cuts.Store(record.row.title, sizeof record.row.title, GetObjectiveTitle(objective), "IMPORT_CUT_RESEARCHTITLE");
+    record.row.problemId = StoreNote(cuts.Keep(GetObjectiveProblem(objective)).c_str(), record.Id(), TableObjective);
+    ReportCuts(cuts, "IMPORT_RECORD_OBJECTIVE", record.Id());
     record.row.solutionId = StoreNote(GetObjectiveSolution(objective), record.Id(), TableObjective);
     const int priority = GetObjectivePriority(objective);
     record.row.priority = static_cast<std::int8_t>(priority >= PriorityLow && priority <= PriorityHigh ? priority
@@ -371,8 +451,10 @@ void WexmorImportContext::ImportTask(WZTask* task)
     if (id == 0)
         return;
     record.SetId(id);
-    StoreField(record.row.title, sizeof record.row.title, GetTaskTitle(task));
-    record.row.problemId = StoreNote(GetTaskProblem(task), id, TableTask);
+    CutValues cuts;
+    cuts.Store(record.row.title, sizeof record.row.title, GetTaskTitle(task), "IMPORT_CUT_RESEARCHTITLE");
+    record.row.problemId = StoreNote(cuts.Keep(GetTaskProblem(task)).c_str(), id, TableTask);
+    ReportCuts(cuts, "IMPORT_RECORD_TASK", id);
     record.row.solutionId = StoreNote(GetTaskSolution(task), id, TableTask);
     record.row.objectiveId = objectiveMap.Get(GetTaskObjectiveref(task));
     record.row.personId = personMap.Get(GetTaskPersonref(task));
@@ -411,13 +493,17 @@ void WexmorImportContext::ImportObjects(WZObject* first, std::int32_t ownerId, s
             media.ReadDataFromFile(MediaPath(name));
         media.SetFileName(name);
         media.SetDescription(GetObjectTitle(object));
-        const char* note = GetObjectNote(object);
-        if (note[0] != '\0')
-            media.EnsureNote().SetText(note);
+        CutValues cuts;
+        cuts.Check(name, media_row::FileNameSize, "IMPORT_CUT_FILENAME");
+        cuts.Check(GetObjectTitle(object), media_row::DescriptionSize, "IMPORT_CUT_TITLE");
+        const std::string note = cuts.Keep(GetObjectNote(object));
+        if (!note.empty())
+            media.EnsureNote().SetText(note.c_str());
         media.SetOwnerId(ownerId);
         media.SetOwnerKind(ownerType);
         media.SetOrder(++order);
         if (!media.Create())
             return Fail();
+        ReportCuts(cuts, "IMPORT_RECORD_MEDIA", media.Id());
     }
 }

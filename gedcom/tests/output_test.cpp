@@ -176,27 +176,60 @@ TEST(GedcomOutputTest, EventsAttributesDatesPlacesAndEventTypes)
     EXPECT_TRUE(Has(output, "<eventtypes>2</eventtypes>"));
 }
 
-TEST(GedcomOutputTest, FamiliesWriteRelationshipsEventsWithAllTheirCitationsAndNotes)
+TEST(GedcomOutputTest, FamiliesWriteRelationshipsEventsAndTheFamilysCitationsOnce)
 {
     std::string output = Convert({"0 @W@ INDI", "0 @C1@ INDI", "0 @C2@ INDI", "0 @S1@ SOUR", "0 @F1@ FAM", "1 WIFE @W@",
                                   "1 CHIL @C1@", "1 CHIL @C2@", "1 SOUR @S1@", "1 MARR", "2 SOUR @S1@",
                                   "2 NOTE at home", "1 NOTE family note", "0 @F2@ FAM", "1 CHIL @C1@", "1 MARR"});
     std::string body = Body(output);
     EXPECT_TRUE(Has(body, "<assertion id=\"A1\"><relationship negative=\"false\"><relation>biological</relation>"
-                          "<mother>P1</mother><child>P2</child></relationship><excerptref>X1</excerptref>"
-                          "</assertion><assertion id=\"A2\"><relationship negative=\"false\"><relation>biological"
-                          "</relation><mother>P1</mother><child>P3</child></relationship><excerptref>X1"
-                          "</excerptref></assertion>"));
-    EXPECT_TRUE(Has(body, "<assertion id=\"A3\"><event type=\"E1\"><principal>P1</principal></event>"
-                          "<excerptref>X1</excerptref><excerptref>X2</excerptref><note>at home</note>"
-                          "</assertion>"));
-    EXPECT_TRUE(Has(body, "<assertion id=\"A4\"><info><text>family note</text><personref>P1</personref>"
+                          "<mother>P1</mother><child>P2</child></relationship></assertion><assertion id=\"A2\">"
+                          "<relationship negative=\"false\"><relation>biological</relation><mother>P1</mother>"
+                          "<child>P3</child></relationship></assertion>"));
+    // The family's own citation is kept once, by the couple event that stands for the family record; the
+    // marriage keeps its own.
+    EXPECT_TRUE(Has(body, "<assertion id=\"A3\"><event type=\"E2\"><principal>P1</principal></event>"
+                          "<excerptref>X1</excerptref></assertion>"));
+    EXPECT_TRUE(Has(body, "<assertion id=\"A4\"><event type=\"E1\"><principal>P1</principal></event>"
+                          "<excerptref>X2</excerptref><note>at home</note></assertion>"));
+    EXPECT_TRUE(Has(body, "<assertion id=\"A5\"><info><text>family note</text><personref>P1</personref>"
                           "</info></assertion>"));
     // A family without husband and wife writes nothing.
-    EXPECT_FALSE(Has(body, "A5"));
+    EXPECT_FALSE(Has(body, "A6"));
     EXPECT_FALSE(Has(body, "<gedcomtag>EVEN</gedcomtag>"));
     EXPECT_TRUE(Has(output, "<eventtype id=\"E1\" class=\"marriage\"><description>Type1039</description>"
                             "<gedcomtag>MARR</gedcomtag><roles>2</roles></eventtype>"));
+    EXPECT_TRUE(Has(output, "<eventtype id=\"E2\" class=\"other\"><description>Type1051</description>"
+                            "<gedcomtag>FAM</gedcomtag><roles>2</roles></eventtype>"));
+}
+
+// Long names, places and types go out whole: the import keeps in free text what the database's fields cannot
+// hold, and a cut here would lose it without a trace.
+TEST(GedcomOutputTest, LongNamesPlacesAndTypesGoOutWhole)
+{
+    const std::string given(300, 'g'), town(300, 't'), type(300, 'y');
+    const std::string name = "1 NAME " + given + " /Smith/", place = "2 PLAC " + town, typeLine = "2 TYPE " + type;
+    std::string output = Convert({"0 @I1@ INDI", name, "1 EVEN", typeLine, place});
+    EXPECT_TRUE(Has(output, ">" + given + " <")) << output;
+    EXPECT_TRUE(Has(output, ">" + town + "<")) << output;
+    EXPECT_TRUE(Has(output, "<description>" + type + "</description>")) << output;
+}
+
+// A family's event of a tag that persons have too is a type of its own with two principals.
+TEST(GedcomOutputTest, FamilyEventsOfPersonTagsAreCoupleEvents)
+{
+    std::string output = Convert({"0 @H@ INDI", "1 CENS", "2 DATE 1900", "1 EVEN", "2 TYPE Fair", "0 @W@ INDI",
+                                  "0 @F1@ FAM", "1 HUSB @H@", "1 WIFE @W@", "1 CENS", "2 DATE 1910", "1 EVEN",
+                                  "2 TYPE Fair"});
+    EXPECT_TRUE(Has(output, "<eventtype id=\"E1\" class=\"census\"><description>Type1017</description>"
+                            "<gedcomtag>CENS</gedcomtag><roles>1</roles></eventtype>"));
+    EXPECT_TRUE(Has(output, "<eventtype id=\"E2\" class=\"other\"><description>Fair</description>"
+                            "<gedcomtag>EVEN</gedcomtag><roles>1</roles></eventtype>"));
+    EXPECT_TRUE(Has(output, "<eventtype id=\"E3\" class=\"census\"><description>Type1017</description>"
+                            "<gedcomtag>CENS</gedcomtag><roles>2</roles></eventtype>"));
+    EXPECT_TRUE(Has(output, "<eventtype id=\"E4\" class=\"other\"><description>Fair</description>"
+                            "<gedcomtag>EVEN</gedcomtag><roles>2</roles></eventtype>"));
+    EXPECT_TRUE(Has(Body(output), "<event type=\"E3\"><principal>P1</principal><principal>P2</principal>"));
 }
 
 TEST(GedcomOutputTest, CouplesWithoutChildrenOrEventsStayCouples)

@@ -3,9 +3,12 @@
 // the round trip of every test data file through export and import.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -149,6 +152,29 @@ DateRange Single(const DateValue& date)
     range.dates.first = date;
     range.dates.second = EmptyDateValue();
     return range;
+}
+
+// An at sign of a text goes out doubled, in values, notes and date phrases alike, under either character set;
+// only a date's calendar escape keeps its single signs.
+TEST(GedcomText, AtSignsOfTextsAreDoubled)
+{
+    for (const std::uint8_t charset : {GedcomCharsetAnsi, GedcomCharsetAnsel}) {
+        MemoryExportSink sink;
+        GedcomLineWriter lines(sink, charset);
+        lines.WriteLine(1, GedcomEmail, "desk@archive.example");
+        lines.WriteNoteText(1, GedcomNote, "@@ stays two\r\nat @ home");
+        DateRange date = Single(MakeDate(CalendarJulian, 5, 3, 1790));
+        date.type = DateRangeBetween;
+        date.dates.second = MakeDate(CalendarJulian, 6, 3, 1790);
+        lines.WriteDateLine(2, date, "");
+        DateRange phrase {};
+        phrase.SetText("born @ sea");
+        lines.WriteDateLine(2, phrase, "");
+        EXPECT_EQ(sink.Bytes(), "1 EMAIL desk@@archive.example\r\n1 NOTE @@@@ stays two\r\n2 CONT at @@ home\r\n"
+                                "2 DATE BET @#DJULIAN@ 05 MAR 1790 AND @#DJULIAN@ 06 MAR 1790\r\n"
+                                "2 DATE (born @@ sea)\r\n")
+            << +charset;
+    }
 }
 
 TEST(GedcomText, Dates)
@@ -364,7 +390,8 @@ TEST_F(GedcomExportTest, RepositoriesWithTheirAddressBlocks)
     EXPECT_EQ(text.find("1 WWW"), std::string::npos) << "GEDCOM 5.5 has no web address";
     EXPECT_NE(text.find("1 REPO @R1@\r\n2 CALN MS 12\r\n"), std::string::npos) << text;
     const std::string newer = Export(ExportFormatGedcom551);
-    EXPECT_NE(newer.find("1 PHON 0113 555\r\n1 EMAIL desk@archive.example\r\n1 WWW http://archive.example\r\n"),
+    // An at sign of a value goes out doubled, as GEDCOM writes it and readers take it back.
+    EXPECT_NE(newer.find("1 PHON 0113 555\r\n1 EMAIL desk@@archive.example\r\n1 WWW http://archive.example\r\n"),
               std::string::npos)
         << newer;
     EXPECT_EQ(newer.find("FAX"), std::string::npos) << "an empty fax writes no line";
@@ -525,7 +552,8 @@ TEST_F(GedcomExportTest, WhatTheFileHoldsComesBackAsItWas)
         << ::testing::PrintToString(before[1].assertions);
     const std::string log = ReadWholeFile(Folder() + "input.log");
     EXPECT_NE(log.find(SubstituteText(GetLanguageText("IMPORT_CUT_PAGE"),
-                                      {"a page reference far longer than thirty-one characters"})),
+                                      {SubstituteText(GetLanguageText("IMPORT_RECORD_EXCERPT"), {"1"}),
+                                       "a page reference far longer than thirty-one characters"})),
               std::string::npos)
         << log;
     EXPECT_NE(log.find(GetLanguageText("GEDCOM_IMPORT_ERROR22")), std::string::npos) << log;
@@ -593,6 +621,7 @@ struct Snapshot {
     StoredFamilies families;
     std::vector<std::string> names;
     std::vector<std::vector<std::string>> events_;
+    std::vector<std::string> sources_; // author, title, short title, publication facts, text and note
 };
 
 Snapshot Take(Database& database)
@@ -608,40 +637,27 @@ Snapshot Take(Database& database)
         snapshot.names.push_back(NameParts(database, person.nameId) + "|" + NoteOf(database, person.noteId));
         snapshot.events_.push_back(EventKeysOf(database, id));
     }
+    for (std::int32_t id = 1; id <= snapshot.sources; ++id) {
+        const auto source = ReadRow<SourceRow>(database, TableSource, id);
+        snapshot.sources_.push_back(std::string(source.author) + "|" + source.title + "|" + source.shortTitle + "|" +
+                                    source.published + "|" + NoteOf(database, source.textId) + "|" +
+                                    NoteOf(database, source.noteId));
+    }
     return snapshot;
 }
 
-// Events of a one-principal type that two persons take part in as principals (a family's CENS or EVEN is
-// imported under the individual type of its tag), and how many of them have a place. The export files an
-// event under the family by its type's principals, so each principal gets the event of their own.
-struct SharedSingleEvents {
-    int events = 0, withPlace = 0;
-};
-
-SharedSingleEvents SharedSingleEventsOf(Database& database)
+// The assertions that only one of two records holds, to name what a round trip changed.
+std::string AssertionDifference(const PersonRecordText& before, const PersonRecordText& after)
 {
-    std::map<std::int32_t, int> principals;
-    EngineTransaction transaction(database.file, TLV_READ);
-    const std::int32_t links = database.TableId(TableAssertionLink);
-    for (std::int32_t id = 1; id <= tlvNumberOfRecords(links, database.file); ++id) {
-        AssertionLinkRow link = {};
-        if (tlvReadRecord(links, id, &link, database.file) != 0 || link.kind != AssertionEvent || link.roleId != 0)
-            continue;
-        const std::int32_t eventId = link.assertionId; // the packed row's field is unaligned
-        ++principals[eventId];
-    }
-    SharedSingleEvents shared;
-    for (const auto& [eventId, count] : principals) {
-        const auto event = ReadRow<EventRow>(database, TableEvent2, eventId);
-        if (count < 2 || EventType(event.typeId, database).row.principals == 2)
-            continue;
-        ++shared.events;
-        shared.withPlace += event.placeId != 0 ? 1 : 0;
-    }
-    return shared;
+    std::vector<std::string> lost, gained;
+    std::set_difference(before.assertions.begin(), before.assertions.end(), after.assertions.begin(),
+                        after.assertions.end(), std::back_inserter(lost));
+    std::set_difference(after.assertions.begin(), after.assertions.end(), before.assertions.begin(),
+                        before.assertions.end(), std::back_inserter(gained));
+    return "\nonly before: " + ::testing::PrintToString(lost) + "\nonly after: " + ::testing::PrintToString(gained);
 }
 
-void ExpectSurvivesRoundTrip(const std::string& path, std::uint8_t charset, bool torture = false)
+void ExpectSurvivesRoundTrip(const std::string& path, std::uint8_t charset)
 {
     SCOPED_TRACE(path);
     TempPath folder("x", "vestrada_gedcom_roundtrip_");
@@ -672,45 +688,19 @@ void ExpectSurvivesRoundTrip(const std::string& path, std::uint8_t charset, bool
     int differing = 0;
     for (std::size_t i = 0; i < recordsBefore.size() && differing < 5; ++i) {
         EXPECT_EQ(recordsAfter[i].person, recordsBefore[i].person) << "person " << i + 1;
-        // The torture files' assertions differ where they name more than the program keeps (below).
-        if (!torture) {
-            EXPECT_EQ(recordsAfter[i].assertions, recordsBefore[i].assertions) << "person " << i + 1;
-        }
-        differing += recordsAfter[i].person == recordsBefore[i].person &&
-                             (torture || recordsAfter[i].assertions == recordsBefore[i].assertions)
-                         ? 0
-                         : 1;
+        EXPECT_EQ(recordsAfter[i].assertions, recordsBefore[i].assertions)
+            << "person " << i + 1 << ": " << AssertionDifference(recordsBefore[i], recordsAfter[i]);
+        differing += recordsAfter[i] == recordsBefore[i] ? 0 : 1;
     }
     EXPECT_EQ(after.persons, before.persons);
     EXPECT_EQ(after.sources, before.sources);
     EXPECT_EQ(after.names, before.names);
     EXPECT_EQ(after.families.couples, before.families.couples);
     EXPECT_EQ(after.families.parentage, before.families.parentage);
-    if (torture) {
-        // Every person's own events still match, one by one.
-        for (std::int32_t id = 1; id <= before.persons; ++id)
-            EXPECT_EQ(EventKeysOf(*second, id), EventKeysOf(*first, id)) << "person " << id;
-        // A shared event of a one-principal type comes back once per principal, each with its own place.
-        // Nothing else differs.
-        const SharedSingleEvents shared = SharedSingleEventsOf(*first);
-        EXPECT_EQ(SharedSingleEventsOf(*second).events, 0);
-        EXPECT_EQ(after.events, before.events + shared.events);
-        EXPECT_EQ(after.places, before.places + shared.withPlace);
-        return;
-    }
     EXPECT_EQ(after.events, before.events);
     EXPECT_EQ(after.places, before.places);
     EXPECT_EQ(after.events_, before.events_);
-}
-
-// The torture-test files and allged.ged hold what does not come back as it came in: a family's CENS or EVEN
-// (imported under a one-principal type, so exported under each partner), source titles with line breaks,
-// and a family's citations, which the import gives to each of its events. They keep their persons with
-// their names, notes and citations, sources, couples, parentage and every person's events.
-bool IsTortureFile(const std::string& path)
-{
-    const std::string name = fs::path(path).filename().string();
-    return name.rfind("TGC", 0) == 0 || name == "allged.ged";
+    EXPECT_EQ(after.sources_, before.sources_);
 }
 
 // Each file of the test data: one test a file, so that they run side by side.
@@ -719,7 +709,7 @@ class GedcomRoundTripOf : public ::testing::TestWithParam<std::string> {};
 TEST_P(GedcomRoundTripOf, ATestDataFileKeepsItsRecords)
 {
     ScopedLanguage language(ScopedLanguage::Master());
-    ExpectSurvivesRoundTrip(GetParam(), GedcomCharsetAnsi, IsTortureFile(GetParam()));
+    ExpectSurvivesRoundTrip(GetParam(), GedcomCharsetAnsi);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTestDataFile, GedcomRoundTripOf, ::testing::ValuesIn(TestDataFiles()),

@@ -108,9 +108,10 @@ struct GedcomCounts {
     int families = 0;
     int sources = 0;          // source records, and one for each citation that names no source record
     int events = 0;           // event structures of persons and families, and the couple event of a family
-                              // with both partners and neither events nor children
-    std::set<Pair> couples;   // the partners of families with both and with events or without children: the
-                              // principals of their couple events
+                              // with both partners and neither events nor children, or with a partner and
+                              // citations of its own
+    std::set<Pair> couples;   // the partners of families with both and with events, citations or without
+                              // children: the principals of their couple events
     std::set<Pair> parentage; // (child, parent) of every child of a family with partners
 };
 
@@ -135,14 +136,14 @@ GedcomCounts CountGedcom(const std::string& path)
     std::string record;
     std::vector<std::int32_t> partners, children;
     int familyEventCount = 0;
-    bool husband = false, wife = false;
+    bool husband = false, wife = false, cited = false;
     auto endRecord = [&] {
         if (record == "FAM") {
-            if (husband && wife && partners.size() == 2 && (familyEventCount > 0 || children.empty())) {
+            const bool bare = husband && wife && partners.size() == 2 && familyEventCount == 0 && children.empty();
+            if (bare || (cited && !partners.empty()))
+                ++counts.events;
+            if (husband && wife && partners.size() == 2 && (familyEventCount > 0 || children.empty() || cited))
                 counts.couples.insert(Couple(partners[0], partners[1]));
-                if (familyEventCount == 0)
-                    ++counts.events;
-            }
             if (!partners.empty())
                 for (std::int32_t child : children)
                     for (std::int32_t parent : partners)
@@ -151,7 +152,7 @@ GedcomCounts CountGedcom(const std::string& path)
         partners.clear();
         children.clear();
         familyEventCount = 0;
-        husband = wife = false;
+        husband = wife = cited = false;
     };
     for (const GedcomLine& line : lines) {
         if (line.level == 0) {
@@ -176,6 +177,7 @@ GedcomCounts CountGedcom(const std::string& path)
             }
             if (line.tag == "CHIL" && number(line.value) != 0)
                 children.push_back(number(line.value));
+            cited = cited || line.tag == "SOUR";
             if (familyEvents.count(line.tag)) {
                 ++counts.events;
                 ++familyEventCount;
@@ -285,8 +287,8 @@ TEST_F(GedcomSampleTest, KennedyPersonsSourcesAndOwner)
     EXPECT_EQ(NameParts(*database_, rose.nameId), "1:Rose Elizabeth|4:Fitzgerald");
     const std::vector<std::string> expected = {
         "Birth|22.7.1890|Boston, Suffolk County, MA, USA", "Death|22.1.1995|Hyannis, MA, USA",
-        "Residence|text:|Hyannis Port, Barnstable County, MA, USA", "Marriage|7.10.1914|Boston, Suffolk County, MA, USA",
-        "Engagement|0.0.1914|Boston, Suffolk County, MA, USA"};
+        "Residence|text:|Hyannis Port, Barnstable County, MA, USA", "Family|text:|",
+        "Marriage|7.10.1914|Boston, Suffolk County, MA, USA", "Engagement|0.0.1914|Boston, Suffolk County, MA, USA"};
     EXPECT_EQ(EventsOf(*database_, 2), expected);
     bool found = false;
     for (std::int32_t id = 1; id <= CountRows(*database_, TableSource); ++id)

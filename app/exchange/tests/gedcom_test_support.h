@@ -176,7 +176,7 @@ inline std::vector<std::string> EventsOf(Database& database, std::int32_t person
 // Everything a person holds, field by field, as texts that do not depend on record ids: sex, name and note,
 // then each assertion it is linked to with its role: events with their type (name and tag), whole date,
 // place, address, note and citations; attributes with type, value, date, place, address and note; names;
-// information notes; relationships with the other person's number and the relation kind.
+// information notes; relationships with the other person's number, the relation kind and citations.
 struct PersonRecordText {
     std::string person;
     std::vector<std::string> assertions; // sorted
@@ -303,7 +303,8 @@ inline PersonRecordText ReadPersonRecord(Database& database, std::int32_t id, co
                         other = number(row.personId);
                 }
             text.assertions.push_back("relationship|" + role + "|" + other + "|" +
-                                      std::to_string(relationship.relation));
+                                      std::to_string(relationship.relation) + "|" +
+                                      CitationsText(database, link.assertionId, OwnerRelationship));
             break;
         }
         default:

@@ -1072,4 +1072,291 @@ TEST_F(WexmorImportTest, MediaPreferEmbeddedBytesAndResolvePaths)
     EXPECT_EQ(CountRows(*without, TableMedia), 0);
 }
 
+// A text of `length` characters that begins with `start`, unlike any other of the test.
+std::string Long(const std::string& start, std::size_t length)
+{
+    std::string text = start;
+    while (text.size() < length)
+        text += static_cast<char>('a' + text.size() % 26);
+    return text;
+}
+
+// Every field the import fills from a text of the file: a value longer than the field is cut there, kept whole in
+// the record's free text, and named in the log with its record.
+TEST_F(WexmorImportTest, ValuesLongerThanTheirFieldsAreKeptWholeAndLogged)
+{
+    const std::string owner = Long("Owner ", 150), repositoryName = Long("Archive ", 150),
+                      email = Long("desk@", 150), url = Long("http://", 150), addressLine = Long("Street ", 80),
+                      sixthLine = Long("Sixth line ", 20), phone = Long("0113 ", 40), author = Long("Clerk ", 140),
+                      title = Long("Register ", 130), shortTitle = Long("Reg ", 20), published = Long("Leeds ", 200),
+                      isbn = Long("0-19-", 20), callNumber = Long("MS ", 20), page = Long("folio ", 40),
+                      typeName = Long("Harvest feast ", 40), givenName = Long("Given ", 80),
+                      townName = Long("Town ", 90), eventAddress = Long("Mill Lane ", 70),
+                      eventDate = Long("In the spring ", 50), roleName = Long("Godparent ", 40),
+                      attributeType = Long("Eye colour ", 35), attributeDate = Long("Summer ", 45),
+                      aliasName = Long("Alias ", 70), aliasDate = Long("Later ", 60),
+                      objectiveTitle = Long("Find ", 200), taskTitle = Long("Search ", 130),
+                      fileName = Long("photo ", 140) + ".jpg", mediaTitle = Long("Portrait ", 150);
+    auto place = [](const std::string& town) {
+        WZPlace* place = CreatePlace();
+        AddPlacePart(town.c_str(), 7, place);
+        return place;
+    };
+    auto textDate = [](const std::string& text) {
+        WZDate* date = CreateDate();
+        SetDateText(text.c_str(), date);
+        return date;
+    };
+    {
+        WexmorWriter writer(file_.str(), owner.c_str());
+        WZRepository* repository = CreateRepository();
+        SetRepositoryId(1, repository);
+        SetRepositoryName(repositoryName.c_str(), repository);
+        SetRepositoryEmail(email.c_str(), repository);
+        SetRepositoryURI(url.c_str(), repository);
+        WZAddress* address = CreateAddress();
+        for (int line = 1; line <= 6; ++line) {
+            if (line > 1)
+                AddAddressPart(nullptr, 0, address);
+            AddAddressPart(line == 1 ? addressLine.c_str() : line == 6 ? sixthLine.c_str() : "Line", 3, address);
+        }
+        SetAddressPhone(phone.c_str(), address);
+        SetRepositoryAddress(address, repository);
+        ReleaseAddress(address);
+        SetRepositoryNote("Open on Tuesdays", repository);
+        EXPECT_EQ(RepositoryExport(writer.get(), repository), 0);
+        ReleaseRepository(repository);
+        WZSource* source = CreateSource();
+        SetSourceId(1, source);
+        SetSourceAuthor(author.c_str(), source);
+        SetSourceTitle(title.c_str(), source);
+        SetSourceShortTitle(shortTitle.c_str(), source);
+        SetSourcePublished(published.c_str(), source);
+        SetSourceIsbn(isbn.c_str(), source);
+        SetSourceNote("A source note", source);
+        WZRepref* reference = CreateRepref();
+        SetReprefRef(1, reference);
+        SetReprefCallnumber(callNumber.c_str(), reference);
+        AddSourceRepref(reference, source);
+        ReleaseRepref(reference);
+        EXPECT_EQ(SourceExport(writer.get(), source), 0);
+        ReleaseSource(source);
+        WZExcerpt* excerpt = CreateExcerpt();
+        SetExcerptId(1, excerpt);
+        SetExcerptPage(page.c_str(), excerpt);
+        SetExcerptText("The entry", excerpt);
+        SetExcerptSourceref(1, excerpt);
+        EXPECT_EQ(ExcerptExport(writer.get(), excerpt), 0);
+        ReleaseExcerpt(excerpt);
+        WZEventtype* type = CreateEventtype();
+        SetEventtypeId(1, type);
+        SetEventtypeDescription(typeName.c_str(), type);
+        EXPECT_EQ(EventtypeExport(writer.get(), type), 0);
+        ReleaseEventtype(type);
+        WZPerson* person = CreatePerson();
+        SetPersonID(1, person);
+        WZName* name = MakeName({{givenName.c_str(), 6}, {"Smith", 4}});
+        SetPersonName(name, person);
+        ReleaseName(name);
+        SetPersonNote("A farmer", person);
+        WZObject* object = CreateObject();
+        SetObjectOrgFile(fileName.c_str(), object);
+        SetObjectBin(reinterpret_cast<const unsigned char*>("JPEG"), 4, object);
+        SetObjectTitle(mediaTitle.c_str(), object);
+        AddPersonObject(object, person);
+        ReleaseObject(object);
+        EXPECT_EQ(PersonExport(writer.get(), person), 0);
+        ReleasePerson(person);
+        ExportAssertion(writer.get(), 1, [&](WZAssertion* a) {
+            WZEvent* event = CreateWZEvent();
+            SetEventType(1, event);
+            WZPersonref* principal = MakePersonref(1);
+            AddEventPrincipal(principal, event);
+            ReleasePersonref(principal);
+            WZPersonrefrole* witness = CreatePersonrefrole();
+            WZPersonref* reference = MakePersonref(1);
+            SetPersonrefrolePersonref(reference, witness);
+            ReleasePersonref(reference);
+            SetPersonrefroleRole(roleName.c_str(), witness);
+            AddEventSubordinate(witness, event);
+            ReleasePersonrefrole(witness);
+            WZPlace* town = place(townName);
+            SetEventPlace(town, event);
+            ReleasePlace(town);
+            WZAddress* address = CreateAddress();
+            AddAddressPart(eventAddress.c_str(), 3, address);
+            SetEventAddress(address, event);
+            ReleaseAddress(address);
+            WZDate* date = textDate(eventDate);
+            SetEventDate(date, event);
+            ReleaseDate(date);
+            SetAssertionEvent(event, a);
+            ReleaseWZEvent(event);
+            SetAssertionNote("An event note", a);
+        });
+        ExportAssertion(writer.get(), 2, [&](WZAssertion* a) {
+            WZAttribute* attribute = CreateAttribute();
+            SetAttributeDescription(attributeType.c_str(), attribute);
+            SetAttributeTextclass(0, attribute);
+            SetAttributeText("blue", attribute);
+            WZPersonref* reference = MakePersonref(1);
+            SetAttributePersonref(reference, attribute);
+            ReleasePersonref(reference);
+            WZDate* date = textDate(attributeDate);
+            SetAttributeDate(date, attribute);
+            ReleaseDate(date);
+            SetAssertionAttribute(attribute, a);
+            ReleaseAttribute(attribute);
+        });
+        ExportAssertion(writer.get(), 3, [&](WZAssertion* a) {
+            WZAlias* alias = CreateAlias();
+            WZName* name = MakeName({{aliasName.c_str(), 6}});
+            SetAliasName(name, alias);
+            ReleaseName(name);
+            WZPersonref* reference = MakePersonref(1);
+            SetAliasPersonref(reference, alias);
+            ReleasePersonref(reference);
+            WZDate* date = textDate(aliasDate);
+            SetAliasDate(date, alias);
+            ReleaseDate(date);
+            SetAssertionAlias(alias, a);
+            ReleaseAlias(alias);
+        });
+        WZObjective* objective = CreateObjective();
+        SetObjectiveId(1, objective);
+        SetObjectiveTitle(objectiveTitle.c_str(), objective);
+        SetObjectiveProblem("No baptism", objective);
+        EXPECT_EQ(ObjectiveExport(writer.get(), objective), 0);
+        ReleaseObjective(objective);
+        WZTask* task = CreateTask();
+        SetTaskId(1, task);
+        SetTaskTitle(taskTitle.c_str(), task);
+        SetTaskObjectiveref(1, task);
+        EXPECT_EQ(TaskExport(writer.get(), task), 0);
+        ReleaseTask(task);
+    }
+    ImportRun run(*database_, file_.str());
+    ASSERT_TRUE(run.stored) << run.Log();
+    const std::string log = run.Log();
+
+    const auto repository = ReadRow<RepositoryRow>(*database_, TableRepository, 1);
+    const auto address = ReadRow<AddressRow>(*database_, TableAddress, repository.addressId);
+    const auto source = ReadRow<SourceRow>(*database_, TableSource, 1);
+    const auto reference = ReadRow<RepositoryRefRow>(*database_, TableRepRef, 1);
+    const auto excerpt = ReadRow<ExcerptRow>(*database_, TableExcerpt, 1);
+    const auto person = ReadRow<PersonRow>(*database_, TablePerson, 1);
+    const auto event = ReadRow<EventRow>(*database_, TableEvent2, 1);
+    const auto eventAddressRow = ReadRow<AddressRow>(*database_, TableAddress, event.addressId);
+    const auto attribute = ReadRow<AttributeRow>(*database_, TableAttribute2, 1);
+    const auto alias = ReadRow<NameAssertionRow>(*database_, TableAlias2, 1);
+    const auto objective = ReadRow<ObjectiveRow>(*database_, TableObjective, 1);
+    const auto task = ReadRow<TaskRow>(*database_, TableTask, 1);
+    std::string mediaFileName, mediaDescription, mediaNote;
+    {
+        EngineTransaction transaction(database_->file, TLV_READWRITE);
+        MediaRecord media(*database_);
+        media.Load(1);
+        mediaFileName = media.FileName();
+        mediaDescription = media.Description();
+        mediaNote = NoteOf(*database_, media.NoteId());
+    }
+    std::string typeStored, attributeTypeStored, roleStored;
+    {
+        EngineTransaction transaction(database_->file, TLV_READ);
+        typeStored = EventType(event.typeId, *database_).row.name;
+        attributeTypeStored = EventType(attribute.typeId, *database_).row.name;
+        RoleRecord role(*database_);
+        role.Read(LinksOf(*database_, AssertionEvent, 1).at(1).roleId);
+        roleStored = role.row.name;
+    }
+    const std::string personNote = NoteOf(*database_, person.noteId), eventNote = NoteOf(*database_, event.noteId),
+                      repositoryNote = NoteOf(*database_, repository.noteId),
+                      sourceNote = NoteOf(*database_, source.noteId);
+    const std::string givenStored = NameParts(*database_, person.nameId).substr(2, 62);
+    const std::string aliasStored = NameParts(*database_, alias.nameId).substr(2);
+    std::string townStored;
+    {
+        EngineTransaction transaction(database_->file, TLV_READ);
+        townStored = PlaceRecord(event.placeId, *database_).GetPartText(0);
+    }
+    struct Case {
+        const char* what;
+        std::string whole;
+        std::string stored;      // what the field holds
+        std::size_t size;        // the field's size: it holds size - 1 characters
+        std::string freeText;    // where the whole value is kept, "" for nowhere
+        const char* key;         // the log entry
+        const char* recordKey;   // the record it names
+        std::int32_t recordId;
+    } cases[] = {
+        {"owner", owner, database_->header.ownerName, 128, "", "IMPORT_CUT_OWNER", "IMPORT_RECORD_OWNER", 0},
+        {"repository name", repositoryName, repository.name, 128, repositoryNote, "IMPORT_CUT_RECORDNAME",
+         "IMPORT_RECORD_REPOSITORY", 1},
+        {"e-mail", email, repository.email, 128, repositoryNote, "IMPORT_CUT_EMAIL", "IMPORT_RECORD_REPOSITORY", 1},
+        {"web address", url, repository.url, 128, repositoryNote, "IMPORT_CUT_URL", "IMPORT_RECORD_REPOSITORY", 1},
+        {"address line", addressLine, address.line1, 64, repositoryNote, "IMPORT_CUT_ADDRESS",
+         "IMPORT_RECORD_REPOSITORY", 1},
+        {"phone", phone, address.phone, 32, repositoryNote, "IMPORT_CUT_ADDRESS", "IMPORT_RECORD_REPOSITORY", 1},
+        {"author", author, source.author, 128, sourceNote, "IMPORT_CUT_AUTHOR", "IMPORT_RECORD_SOURCE", 1},
+        {"title", title, source.title, 128, sourceNote, "IMPORT_CUT_TITLE", "IMPORT_RECORD_SOURCE", 1},
+        {"short title", shortTitle, source.shortTitle, 16, sourceNote, "IMPORT_CUT_SHORTTITLE",
+         "IMPORT_RECORD_SOURCE", 1},
+        {"publication facts", published, source.published, 128, sourceNote, "IMPORT_CUT_PUBLISHED",
+         "IMPORT_RECORD_SOURCE", 1},
+        {"ISBN", isbn, source.serialNumber, 16, sourceNote, "IMPORT_CUT_SERIAL", "IMPORT_RECORD_SOURCE", 1},
+        {"call number", callNumber, reference.callNumber, 16, NoteOf(*database_, reference.noteId),
+         "IMPORT_CUT_CALLNUMBER", "IMPORT_RECORD_SOURCE", 1},
+        {"page", page, excerpt.page, 32, NoteOf(*database_, excerpt.textId), "IMPORT_CUT_PAGE",
+         "IMPORT_RECORD_EXCERPT", 1},
+        {"event type", typeName, typeStored, 32, eventNote, "IMPORT_CUT_TYPE", "IMPORT_RECORD_EVENTTYPE",
+         event.typeId},
+        {"name part", givenName, givenStored, 63, personNote, "IMPORT_CUT_NAME", "IMPORT_RECORD_PERSON", 1},
+        {"place part", townName, townStored, 63, eventNote, "IMPORT_CUT_PLACE", "IMPORT_RECORD_EVENT", 1},
+        {"event address", eventAddress, eventAddressRow.line1, 64, eventNote, "IMPORT_CUT_ADDRESS",
+         "IMPORT_RECORD_EVENT", 1},
+        {"event date", eventDate, std::string(LoadDateRange(event.date).Text()), DateTextLength + 1, eventNote, "IMPORT_CUT_DATE",
+         "IMPORT_RECORD_EVENT", 1},
+        {"role", roleName, roleStored, RoleNameSize, eventNote, "IMPORT_CUT_ROLE", "IMPORT_RECORD_EVENT", 1},
+        {"attribute type", attributeType, attributeTypeStored, 32, NoteOf(*database_, attribute.noteId),
+         "IMPORT_CUT_ATTRIBUTETYPE", "IMPORT_RECORD_ATTRIBUTE", 1},
+        {"attribute date", attributeDate, std::string(LoadDateRange(attribute.date).Text()), DateTextLength + 1,
+         NoteOf(*database_, attribute.noteId), "IMPORT_CUT_DATE", "IMPORT_RECORD_ATTRIBUTE", 1},
+        {"alias", aliasName, aliasStored, 63, NoteOf(*database_, alias.noteId), "IMPORT_CUT_NAME",
+         "IMPORT_RECORD_NAME", 1},
+        {"alias date", aliasDate, std::string(LoadDateRange(alias.date).Text()), DateTextLength + 1,
+         NoteOf(*database_, alias.noteId), "IMPORT_CUT_DATE", "IMPORT_RECORD_NAME", 1},
+        {"objective", objectiveTitle, objective.title, 128, NoteOf(*database_, objective.problemId),
+         "IMPORT_CUT_RESEARCHTITLE", "IMPORT_RECORD_OBJECTIVE", 1},
+        {"task", taskTitle, task.title, 128, NoteOf(*database_, task.problemId), "IMPORT_CUT_RESEARCHTITLE",
+         "IMPORT_RECORD_TASK", 1},
+        {"media file name", fileName, mediaFileName, 128, mediaNote, "IMPORT_CUT_FILENAME", "IMPORT_RECORD_MEDIA",
+         1},
+        {"media title", mediaTitle, mediaDescription, 128, mediaNote, "IMPORT_CUT_TITLE", "IMPORT_RECORD_MEDIA", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GE(c.whole.size(), c.size);
+        EXPECT_EQ(c.stored, c.whole.substr(0, c.size - 1));
+        if (c.freeText.empty())
+            EXPECT_STREQ(c.key, "IMPORT_CUT_OWNER") << "only the header has no free text";
+        else
+            EXPECT_NE(c.freeText.find(c.whole), std::string::npos) << c.freeText;
+        const std::string record = SubstituteText(GetLanguageText(c.recordKey), {std::to_string(c.recordId)});
+        const std::string entry = SubstituteText(GetLanguageText(c.key), {record, c.whole.substr(0, 20)});
+        // The entry names the record and the whole value; an address is named with its other lines.
+        EXPECT_NE(log.find(entry.substr(0, entry.size() - 20)), std::string::npos) << log;
+        EXPECT_NE(log.find(c.whole), std::string::npos) << log;
+    }
+    // What was kept goes before the record's own free text, which stays whole; a sixth address line, which
+    // the row has no place for, is kept too.
+    EXPECT_NE(repositoryNote.find(sixthLine), std::string::npos) << repositoryNote;
+    EXPECT_EQ(repositoryNote.substr(repositoryNote.size() - 16), "Open on Tuesdays");
+    EXPECT_EQ(sourceNote.substr(sourceNote.size() - 13), "A source note");
+    EXPECT_EQ(personNote.substr(personNote.size() - 8), "A farmer");
+    EXPECT_EQ(eventNote.substr(eventNote.size() - 13), "An event note");
+    EXPECT_EQ(eventNote.find(typeName), 0u) << eventNote;
+    EXPECT_EQ(NoteOf(*database_, excerpt.textId), page + "\r\nThe entry");
+    EXPECT_EQ(NoteOf(*database_, objective.problemId), objectiveTitle + "\r\nNo baptism");
+}
+
 } // namespace

@@ -195,6 +195,22 @@ TEST_F(XmlExportTest, GedmlPersonsFamiliesAndEvents)
     EXPECT_EQ(text.find("F2"), std::string::npos) << text;
 }
 
+// The couple event that stands for a family record gives the FAM element its citations, once, and is no event
+// of its own.
+TEST_F(XmlExportTest, GedmlFamiliesKeepTheirOwnCitations)
+{
+    Load("0 HEAD\r\n1 CHAR ANSI\r\n0 @I1@ INDI\r\n1 NAME John /Smith/\r\n1 SEX M\r\n"
+         "0 @I2@ INDI\r\n1 NAME Mary /Jones/\r\n1 SEX F\r\n0 @S1@ SOUR\r\n1 TITL Register\r\n"
+         "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 SOUR @S1@\r\n2 PAGE p. 9\r\n1 MARR\r\n2 DATE 1790\r\n"
+         "0 TRLR\r\n");
+    IncludeAll();
+    const std::string text = Export(ExportFormatGedml);
+    const std::string family = Record(text, "<FAM ID=\"F1\">", "</FAM>");
+    EXPECT_EQ(Occurrences(family, "<SOUR REF=\"S1\"><PAGE>p. 9</PAGE></SOUR>"), 1u) << family;
+    EXPECT_NE(family.find("<EVEN EV=\"MARR\"><DATE>1790</DATE></EVEN>"), std::string::npos) << family;
+    EXPECT_EQ(text.find("EV=\"FAM\""), std::string::npos) << text;
+}
+
 TEST_F(XmlExportTest, GedmlSourcesRepositoriesCitationsAndMedia)
 {
     extract_test::FamilyBuilder build(*database_);
