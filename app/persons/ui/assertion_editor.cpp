@@ -118,6 +118,11 @@ void LayOut(HWND dialog, EditorState& state)
     const LayoutBox box = AssertionPageBox(kindHeight, display.left, display.top, display.right, display.bottom);
     for (HWND page : state.pages)
         SetWindowPos(page, HWND_TOP, box.x, box.y, box.width, box.height, SWP_NOACTIVATE);
+    // Created after the dialog's own controls, the kind page would lie under the tab control and every page:
+    // painted last, after siblings free to paint over its rows, and last in the tab order, so that the caret
+    // started in the roles list. On top, its fields come first and nothing of the dialog lies over them.
+    if (state.kindPage != nullptr)
+        SetWindowPos(state.kindPage, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 BOOL InitEditor(HWND dialog, LPARAM parameter)

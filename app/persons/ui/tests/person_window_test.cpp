@@ -6,7 +6,9 @@
 
 #include <commctrl.h>
 
+#include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@
 #include "records/excerpt_record.h"
 #include "records/excerpt_ref.h"
 #include "records/source_record.h"
+#include "res/assertions_resource.h"
 #include "res/excerpts_resource.h"
 #include "res/frame_resource.h"
 #include "res/names_resource.h"
@@ -80,6 +83,43 @@ HWND ExcerptPage(HWND window)
 {
     for (HWND child = GetWindow(Editor(window), GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
         if (GetDlgItem(child, IDC_EXCERPTS_NEW) != nullptr)
+            return child;
+    return nullptr;
+}
+
+// The colours the window shows, its frame included (read from what the window's painting left): one alone
+// where nothing of it was drawn over the dialog's face.
+std::set<std::uint32_t> ShownColours(HWND window)
+{
+    RECT box{};
+    GetWindowRect(window, &box);
+    const int width = box.right - box.left, height = box.bottom - box.top;
+    std::set<std::uint32_t> colours;
+    if (width <= 0 || height <= 0)
+        return colours;
+    HDC shown = GetWindowDC(window);
+    HDC memory = CreateCompatibleDC(shown);
+    HBITMAP bitmap = CreateCompatibleBitmap(shown, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, shown, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    BITMAPINFOHEADER info{sizeof info, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(), reinterpret_cast<BITMAPINFO*>(&info),
+              DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, shown);
+    for (std::uint32_t pixel : pixels)
+        colours.insert(pixel & 0xFFFFFFu);
+    return colours;
+}
+
+// The event page in the assertion editor: the child dialog holding the type list.
+HWND EventPageOf(HWND assertionEditor)
+{
+    for (HWND child = GetWindow(assertionEditor, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+        if (GetDlgItem(child, IDC_EVENT_TYPE) != nullptr)
             return child;
     return nullptr;
 }
@@ -357,6 +397,65 @@ TEST_F(PersonWindowTest, ANewEventOnANewPersonSavesThePersonFirstAndShowsTheRowO
     EXPECT_EQ(RelayedNotices[0].message, WM_ASSERTIONLINKADDED);
     EXPECT_EQ(RelayedNotices[0].wParam, static_cast<WPARAM>(id));
     EXPECT_EQ(Stored(id)->Links().Count(), 1u);
+}
+
+// The editor opened for a new person shows the rows under the type list at once: each on the screen, in
+// the dialog, with nothing of the dialog over it, still there after the tab control and the pages paint
+// again on their own; and the caret starts in the type list.
+TEST_F(PersonWindowTest, TheEventEditorOfANewPersonShowsItsDatePlaceRowsAndStartsInTheTypeList)
+{
+    AddEventType("Birth");
+    AddEventType("Death");
+    HWND window = OpenPersonWindow(0);
+    SetDlgItemTextA(Editor(window), IDC_PERSON_NAME, "Eva/Moe/");
+    AnsweredBoxes boxes(IDYES);
+    constexpr int RowItems[] = {IDC_EVENT_DATE_LABEL,
+                                IDC_EVENT_DATE,
+                                IDC_EVENT_DATECALC,
+                                IDC_EVENT_DATEEDIT,
+                                IDC_EVENT_DATEFORMATTED_LABEL,
+                                IDC_EVENT_DATEFORMATTED,
+                                IDC_EVENT_PLACE_LABEL,
+                                IDC_EVENT_PREFIX,
+                                IDC_EVENT_PLACE,
+                                IDC_EVENT_PLACEEDIT};
+    bool editorOpened = false;
+    WhenDialogOpens(FrameWindow, [&](HWND assertionEditor) {
+        editorOpened = true;
+        HWND page = EventPageOf(assertionEditor);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(GetFocus(), GetDlgItem(page, IDC_EVENT_TYPE));
+        RECT client{};
+        GetClientRect(assertionEditor, &client);
+        const auto rowsShow = [&](const char* when) {
+            UpdateWindow(assertionEditor);
+            for (int item : RowItems) {
+                HWND control = GetDlgItem(page, item);
+                EXPECT_TRUE(IsWindowVisible(control)) << item;
+                RECT box{};
+                GetWindowRect(control, &box);
+                MapWindowPoints(nullptr, assertionEditor, reinterpret_cast<POINT*>(&box), 2);
+                EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= client.right && box.bottom <= client.bottom)
+                    << item;
+                const POINT centre{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+                EXPECT_EQ(ChildWindowFromPointEx(assertionEditor, centre, CWP_SKIPINVISIBLE), page) << item;
+                POINT inPage = centre;
+                MapWindowPoints(assertionEditor, page, &inPage, 1);
+                EXPECT_EQ(ChildWindowFromPointEx(page, inPage, CWP_SKIPINVISIBLE), control) << item;
+                EXPECT_GT(ShownColours(control).size(), 1u) << item << " is not drawn " << when;
+            }
+        };
+        rowsShow("when the editor opens");
+        for (HWND sibling = GetWindow(assertionEditor, GW_CHILD); sibling != nullptr;
+             sibling = GetWindow(sibling, GW_HWNDNEXT))
+            if (sibling != page && IsWindowVisible(sibling))
+                RedrawWindow(sibling, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        rowsShow("after the tab control and the page repainted");
+        test_support::PauseForScreenshot("event_editor_new_person");
+        Click(assertionEditor, IDCANCEL);
+    });
+    SendMessageA(window, WM_COMMAND, IDM_INSERT_EVENT, 0);
+    EXPECT_TRUE(editorOpened);
 }
 
 TEST_F(PersonWindowTest, DeletingARelationshipDropsItsRowInTheOtherPersonsWindowToo)
