@@ -428,7 +428,8 @@ TEST_F(PersonWindowTest, TheEventEditorOfANewPersonShowsItsDatePlaceRowsAndStart
         RECT client{};
         GetClientRect(assertionEditor, &client);
         const auto rowsShow = [&](const char* when) {
-            UpdateWindow(assertionEditor);
+            // Every paint still pending is done first: what shows then stays until something changes.
+            RedrawWindow(assertionEditor, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
             for (int item : RowItems) {
                 HWND control = GetDlgItem(page, item);
                 EXPECT_TRUE(IsWindowVisible(control)) << item;
