@@ -81,6 +81,7 @@ private:
     const ConvertOptions& options_;
     Peculiarity peculiarity_ = Peculiarity::None;
     std::unordered_map<std::string, int> eventTypeIndex_;
+    std::string eventTypeKey_;
 };
 
 // The percentage of the input read, 0 to 100, for any file size.
