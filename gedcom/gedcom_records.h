@@ -32,6 +32,7 @@ public:
     }
     const T* operator->() const { return &**this; }
     explicit operator bool() const { return value_ != nullptr; }
+    void Reset() { value_.reset(); }
 
 private:
     std::unique_ptr<T> value_;

@@ -142,6 +142,8 @@ template <typename Part> bool Get(std::string_view& in, Lazy<Part>& part)
     bool present = false;
     if (!GetByte(in, present))
         return false;
+    if (!present)
+        part.Reset();
     return !present || Get(in, part.Get());
 }
 
@@ -157,6 +159,7 @@ void Put(std::string& out, const GedcomDate& date)
 
 bool Get(std::string_view& in, GedcomDate& date)
 {
+    date = GedcomDate();
     if (!GetByte(in, date.kind))
         return false;
     return date.kind == DateKind::None || (Get(in, date.first) && Get(in, date.second) && Get(in, date.text));
@@ -323,6 +326,7 @@ void Encode(std::string& out, const Person& person)
 
 bool Decode(std::string_view& in, Person& person)
 {
+    person.parentFamilies.clear();
     return GetByte(in, person.sex) && Get(in, person.names) && Get(in, person.events) && Get(in, person.extras);
 }
 
@@ -361,6 +365,7 @@ void Encode(std::string& out, const Citation& citation)
 
 bool Decode(std::string_view& in, Citation& citation)
 {
+    citation.sourceNumber = 0;
     return Get(in, citation.pointer) && Get(in, citation.sourceText) && Get(in, citation.page) &&
            Get(in, citation.quality) && Get(in, citation.dataDate) && Get(in, citation.dataText) &&
            Get(in, citation.notes);

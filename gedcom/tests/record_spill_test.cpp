@@ -210,6 +210,43 @@ template <typename Record> bool Decodes(std::string_view bytes)
     return Decode(bytes, record);
 }
 
+// Records are read back into one record again and again: what the one before held never shows in the next.
+TEST(RecordSpillTest, ARecordDecodedIntoAgainHoldsNothingOfTheOneBefore)
+{
+    TextArena texts;
+    ArenaScope scope(texts);
+    Person plain;
+    plain.names.emplace_back().value = "Bob //";
+    Event& event = plain.events.emplace_back();
+    event.tag = Tag::DEAT;
+    event.typeNumber = 2;
+    const std::string fullBytes = Encoded(FullPerson()), plainBytes = Encoded(plain);
+
+    Person person;
+    std::string_view bytes = fullBytes;
+    ASSERT_TRUE(Decode(bytes, person));
+    person.parentFamilies.emplace_back();
+    bytes = plainBytes;
+    ASSERT_TRUE(Decode(bytes, person));
+    EXPECT_EQ(Encoded(person), plainBytes);
+    EXPECT_TRUE(person.parentFamilies.empty());
+    ASSERT_EQ(person.events.size(), 1u);
+    EXPECT_EQ(person.events[0].date.kind, DateKind::None);
+    EXPECT_EQ(person.events[0].date.first.year, 0);
+    EXPECT_EQ(person.events[0].date.second.secondYear, -1);
+    EXPECT_TRUE(person.events[0].date.text.empty());
+    EXPECT_FALSE(static_cast<bool>(person.events[0].details));
+    EXPECT_FALSE(static_cast<bool>(person.extras));
+    EXPECT_FALSE(static_cast<bool>(person.names[0].parts));
+
+    Citation citation;
+    const std::string citationBytes = Encoded(Citation());
+    citation.sourceNumber = 9;
+    bytes = citationBytes;
+    ASSERT_TRUE(Decode(bytes, citation));
+    EXPECT_EQ(citation.sourceNumber, 0);
+}
+
 TEST(RecordSpillTest, CutOrEmptyBytesAreRefused)
 {
     TextArena texts;
