@@ -262,19 +262,66 @@ public:
     void Add(std::string_view xref)
     {
         ++size_;
-        Text stored(xref);
-        index_.emplace(stored.view(), static_cast<int>(size_)); // emplace keeps the first number
+        if ((used_ + 1) * 4 > slots_.size() * 3)
+            Grow();
+        const uint32_t hash = Hash(xref);
+        for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            Slot& slot = slots_[at];
+            if (slot.number == 0) {
+                slot = {Text(xref), hash, static_cast<int>(size_)};
+                ++used_;
+                return;
+            }
+            if (slot.hash == hash && slot.key.view() == xref)
+                return; // the first number stays
+        }
     }
     int Find(std::string_view xref) const
     {
-        auto found = index_.find(xref);
-        return found == index_.end() ? 0 : found->second;
+        if (slots_.empty())
+            return 0;
+        const uint32_t hash = Hash(xref);
+        for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            const Slot& slot = slots_[at];
+            if (slot.number == 0)
+                return 0;
+            if (slot.hash == hash && slot.key.view() == xref)
+                return slot.number;
+        }
     }
     size_t Size() const { return size_; }
 
 private:
+    // Open addressing in one array: a file's hundred thousand cross-references take no memory block each.
+    struct Slot {
+        Text key; // in the arena
+        uint32_t hash = 0;
+        int number = 0; // 0 for a free slot
+    };
+    static uint32_t Hash(std::string_view text)
+    {
+        uint64_t hash = 14695981039346656037ull;
+        for (char c : text)
+            hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+        return static_cast<uint32_t>(hash ^ (hash >> 32));
+    }
+    void Grow()
+    {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 64 : old.size() * 2, Slot());
+        for (const Slot& slot : old) {
+            if (slot.number == 0)
+                continue;
+            size_t at = slot.hash & (slots_.size() - 1);
+            while (slots_[at].number != 0)
+                at = (at + 1) & (slots_.size() - 1);
+            slots_[at] = slot;
+        }
+    }
+
     size_t size_ = 0;
-    std::unordered_map<std::string_view, int> index_; // the texts lie in the arena
+    size_t used_ = 0;
+    std::vector<Slot> slots_;
 };
 
 // How a child is its family's child when its FAMC line names more than birth: by the child's number and the

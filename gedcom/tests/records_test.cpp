@@ -18,6 +18,26 @@ bool Has(const std::string& text, std::string_view piece)
 
 const char kTwoPersons[] = "0 HEAD\r\n1 CHAR ANSI\r\n0 @I1@ INDI\r\n1 SEX M\r\n0 @I2@ INDI\r\n0 TRLR\r\n";
 
+// Cross-references are numbered in the order added, across the table's growth; one added twice keeps its first
+// number, and the second still counts.
+TEST(XrefTableTest, NumbersInTheOrderAddedAndTheFirstOfATwiceAddedOneStays)
+{
+    TextArena texts;
+    ArenaScope scope(texts);
+    XrefTable table;
+    EXPECT_EQ(table.Find("I1"), 0);
+    for (int i = 1; i <= 10'000; ++i)
+        table.Add("I" + std::to_string(i));
+    table.Add("I5");
+    table.Add("");
+    EXPECT_EQ(table.Size(), 10'002u);
+    for (int i = 1; i <= 10'000; ++i)
+        ASSERT_EQ(table.Find("I" + std::to_string(i)), i);
+    EXPECT_EQ(table.Find(""), 10'002);
+    EXPECT_EQ(table.Find("I10001"), 0);
+    EXPECT_EQ(table.Find("I"), 0);
+}
+
 TEST(GedcomRecordLoopTest, ProgressIsSentBeforeEachRecordAndItsAnswerZeroStops)
 {
     TestHost host;
