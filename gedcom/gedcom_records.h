@@ -261,43 +261,27 @@ class XrefTable {
 public:
     void Add(std::string_view xref)
     {
-        ++size_;
-        if ((used_ + 1) * 4 > slots_.size() * 3)
-            Grow();
-        const uint32_t hash = Hash(xref);
-        for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
-            Slot& slot = slots_[at];
-            if (slot.number == 0) {
-                slot = {Text(xref), hash, static_cast<int>(size_)};
-                ++used_;
-                return;
-            }
-            if (slot.hash == hash && slot.key.view() == xref)
-                return; // the first number stays
-        }
+        keys_.emplace_back(xref);
+        index_.clear(); // made again by the next Find: the whole file is read before any
     }
     int Find(std::string_view xref) const
     {
-        if (slots_.empty())
+        if (keys_.empty())
             return 0;
-        const uint32_t hash = Hash(xref);
-        for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
-            const Slot& slot = slots_[at];
-            if (slot.number == 0)
+        if (index_.empty())
+            MakeIndex();
+        const size_t mask = index_.size() - 1;
+        for (size_t at = Hash(xref) & mask;; at = (at + 1) & mask) {
+            const uint32_t number = index_[at];
+            if (number == 0)
                 return 0;
-            if (slot.hash == hash && slot.key.view() == xref)
-                return slot.number;
+            if (keys_[number - 1].view() == xref)
+                return static_cast<int>(number);
         }
     }
-    size_t Size() const { return size_; }
+    size_t Size() const { return keys_.size(); }
 
 private:
-    // Open addressing in one array: a file's hundred thousand cross-references take no memory block each.
-    struct Slot {
-        Text key; // in the arena
-        uint32_t hash = 0;
-        int number = 0; // 0 for a free slot
-    };
     static uint32_t Hash(std::string_view text)
     {
         uint64_t hash = 14695981039346656037ull;
@@ -305,23 +289,27 @@ private:
             hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
         return static_cast<uint32_t>(hash ^ (hash >> 32));
     }
-    void Grow()
+    // Open addressing over the numbers, made once at its full size: a file's hundred thousand cross-references
+    // take no memory block each, and little fresh memory.
+    void MakeIndex() const
     {
-        std::vector<Slot> old = std::move(slots_);
-        slots_.assign(old.empty() ? 64 : old.size() * 2, Slot());
-        for (const Slot& slot : old) {
-            if (slot.number == 0)
-                continue;
-            size_t at = slot.hash & (slots_.size() - 1);
-            while (slots_[at].number != 0)
-                at = (at + 1) & (slots_.size() - 1);
-            slots_[at] = slot;
+        size_t size = 64;
+        while (size < keys_.size() + keys_.size() / 2)
+            size *= 2;
+        index_.assign(size, 0);
+        for (uint32_t number = 1; number <= keys_.size(); ++number) {
+            const std::string_view key = keys_[number - 1].view();
+            size_t at = Hash(key) & (size - 1);
+            for (; index_[at] != 0; at = (at + 1) & (size - 1))
+                if (keys_[index_[at] - 1].view() == key)
+                    break; // the first number stays
+            if (index_[at] == 0)
+                index_[at] = number;
         }
     }
 
-    size_t size_ = 0;
-    size_t used_ = 0;
-    std::vector<Slot> slots_;
+    std::vector<Text> keys_; // in the order added, in the arena
+    mutable std::vector<uint32_t> index_; // a number from 1, or 0 for a free place
 };
 
 // How a child is its family's child when its FAMC line names more than birth: by the child's number and the
