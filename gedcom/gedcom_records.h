@@ -164,6 +164,16 @@ struct Person {
     std::vector<Name> names;
     std::vector<Event> events;
     Lazy<PersonExtras> extras;
+
+    // Empty as a new person, its lists keeping their memory for the next one read into it.
+    void Clear()
+    {
+        parentFamilies.clear();
+        sex = 0;
+        names.clear();
+        events.clear();
+        extras.Reset();
+    }
 };
 
 // A HUSB, WIFE or CHIL line of a family: the pointer, its line, and once the file is read, the person's

@@ -130,7 +130,8 @@ bool RecordReader::ReadPerson()
 {
     // The person's texts go once it is spilled (a task it holds is kept, with its texts, by ReadTask).
     ArenaScope recordTexts(store_.recordTexts);
-    Person person;
+    Person& person = person_;
+    person.Clear();
     const std::string xref = reader_.Xref();
     bool read = reader_.Next();
     while (read && reader_.Level() > 0) {

@@ -373,6 +373,10 @@ bool Decode(std::string_view& in, Citation& citation)
 
 void RecordSpill::Append(std::string_view record)
 {
+    // Room for a whole piece and the record that ends it: the buffer is never copied as it grows, and only the
+    // pages it fills are touched.
+    if (pending_.capacity() < 2 * kChunkSize && !inMemory_)
+        pending_.reserve(2 * kChunkSize);
     PutNumber(pending_, static_cast<uint32_t>(record.size()));
     pending_.append(record);
     if (pending_.size() >= kChunkSize)
@@ -413,6 +417,8 @@ bool RecordSpill::Fill(size_t need)
         return true;
     readBuffer_.erase(0, readAt_);
     readAt_ = 0;
+    if (readBuffer_.capacity() < 2 * kChunkSize)
+        readBuffer_.reserve(2 * kChunkSize);
     while (readBuffer_.size() < need && fileOffset_ < fileSize_) {
         const size_t want =
             static_cast<size_t>(std::min<uint64_t>(std::max(need, kChunkSize), fileSize_ - fileOffset_));

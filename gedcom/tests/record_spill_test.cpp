@@ -247,6 +247,17 @@ TEST(RecordSpillTest, ARecordDecodedIntoAgainHoldsNothingOfTheOneBefore)
     EXPECT_EQ(citation.sourceNumber, 0);
 }
 
+TEST(RecordSpillTest, AClearedPersonIsANewOne)
+{
+    TextArena texts;
+    ArenaScope scope(texts);
+    Person person = FullPerson();
+    person.parentFamilies.emplace_back().xref = "F1";
+    person.Clear();
+    EXPECT_EQ(Encoded(person), Encoded(Person()));
+    EXPECT_TRUE(person.parentFamilies.empty());
+}
+
 TEST(RecordSpillTest, CutOrEmptyBytesAreRefused)
 {
     TextArena texts;
