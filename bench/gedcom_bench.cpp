@@ -11,6 +11,7 @@
 #else
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -122,8 +123,29 @@ bool ConvertOnce(const char* path)
 }
 #endif
 
+// The processor time the process has used, in milliseconds: on a machine that others load, it moves less than
+// the time on the clock.
+double ProcessorMilliseconds()
+{
+#ifdef _WIN32
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return 0;
+    auto ticks = [](const FILETIME& time) {
+        return (static_cast<uint64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime) / 1e4;
+    };
+    return ticks(kernel) + ticks(user);
+#else
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+#endif
+}
+
 struct Figures {
     double milliseconds = 0;
+    double processorMilliseconds = 0; // of the conversion that took the least time on the clock
     double peakMegabytes = 0;    // all the process held at its peak
     double privateMegabytes = 0; // its own allocations at their peak
     double startMegabytes = 0;   // what it held before converting
@@ -141,8 +163,9 @@ int MeasureFile(const char* path, int repeats)
     HANDLE log = CreateFileA((outputPath + ".log").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
 #endif
-    double best = 1e30;
+    double best = 1e30, bestProcessor = 0;
     for (int i = 0; i < repeats; ++i) {
+        const double processorStart = ProcessorMilliseconds();
         auto start = std::chrono::steady_clock::now();
 #ifdef _WIN32
         bool converted = ConvertOnce(path, outputPath, log);
@@ -154,14 +177,18 @@ int MeasureFile(const char* path, int repeats)
             std::fprintf(stderr, "gedcom_bench: %s was not converted\n", path);
             return 1;
         }
-        best = std::min(best, elapsed.count());
+        if (elapsed.count() < best) {
+            best = elapsed.count();
+            bestProcessor = ProcessorMilliseconds() - processorStart;
+        }
     }
 #ifdef _WIN32
     CloseHandle(log);
     DeleteFileA(outputPath.c_str());
 #endif
     const bench::PeakMemory peak = meter.Peak();
-    std::printf("%f %f %f %f\n", best, peak.residentKb / 1024.0, peak.privateKb / 1024.0, startKb / 1024.0);
+    std::printf("%f %f %f %f %f\n", best, bestProcessor, peak.residentKb / 1024.0, peak.privateKb / 1024.0,
+                startKb / 1024.0);
     return 0;
 }
 
@@ -177,8 +204,8 @@ Figures RunChild(const std::string& self, const std::string& file, int repeats)
 #endif
     Figures figures;
     if (child) {
-        if (std::fscanf(child, "%lf %lf %lf %lf", &figures.milliseconds, &figures.peakMegabytes,
-                        &figures.privateMegabytes, &figures.startMegabytes) != 4)
+        if (std::fscanf(child, "%lf %lf %lf %lf %lf", &figures.milliseconds, &figures.processorMilliseconds,
+                        &figures.peakMegabytes, &figures.privateMegabytes, &figures.startMegabytes) != 5)
             figures = {};
 #ifdef _WIN32
         _pclose(child);
@@ -212,8 +239,9 @@ void Row(const std::string& self, const char* name, const std::string& gedcom, i
     double peak = figures.peakMegabytes * 1.048576;
     double own = (figures.peakMegabytes - figures.startMegabytes) * 1.048576;
     double privatePeak = figures.privateMegabytes * 1.048576;
-    std::printf("%-18s %6.2f MB %7zu %8.1f ms %6.1f MB/s %8.0f/s %7.1f MB %5.2fx %7.1f MB %5.2fx %7.1f MB   %s\n",
-                name, megabytes, persons, figures.milliseconds, megabytes / (figures.milliseconds / 1000),
+    std::printf("%-18s %6.2f MB %7zu %8.1f ms %8.1f ms %6.1f MB/s %8.0f/s %7.1f MB %5.2fx %7.1f MB %5.2fx %7.1f MB   %s\n",
+                name, megabytes, persons, figures.milliseconds, figures.processorMilliseconds,
+                megabytes / (figures.milliseconds / 1000),
                 persons / (figures.milliseconds / 1000), peak, peak / megabytes, own, own / megabytes, privatePeak,
                 goal);
 }
@@ -241,8 +269,8 @@ int main(int argc, char** argv)
     }
     std::string tenThousand = MakeLargeFile(royal, presidents, 10'000);
     std::string hundredThousand = MakeLargeFile(royal, presidents, 100'000);
-    std::printf("%-18s %9s %7s %11s %11s %10s %16s %16s %10s   %s\n", "input", "size", "persons", "time", "speed",
-                "persons", "peak", "peak less start", "private", "goal");
+    std::printf("%-18s %9s %7s %11s %11s %11s %10s %16s %16s %10s   %s\n", "input", "size", "persons", "time",
+                "processor", "speed", "persons", "peak", "peak less start", "private", "goal");
     Row(self, "royal92.ged", royal, 5, "under 50 ms");
     Row(self, "pres2020.ged", presidents, 5, "");
     Row(self, "generated 10,000", tenThousand, 3, "(scaling check)");
