@@ -1,5 +1,9 @@
 #include "gedcom/gedcom_reader.h"
 
+#include <cstring>
+
+#include "gedcom/decimal.h"
+
 #include "platform/codepage.h"
 
 #include <algorithm>
@@ -306,10 +310,15 @@ bool LogEntryHeader(ConvertHost& host, const ConvertOptions& options, int code, 
     if (code == LogNotConverted && options.logLevel >= 1)
         return false;
     std::string text = host.Text(code);
+    // A file may give a message for every other line: the header is made without printf's parsing.
     char header[64];
-    std::snprintf(header, sizeof header,
-                  code == LogNotConverted ? "\r\nLine %i: " : "\r\nError on line %i: ", lineNumber);
-    host.WriteLog(header);
+    std::string_view lead = code == LogNotConverted ? "\r\nLine " : "\r\nError on line ";
+    std::memcpy(header, lead.data(), lead.size());
+    size_t length = lead.size();
+    length += FormatDecimal(header + length, lineNumber);
+    header[length++] = ':';
+    header[length++] = ' ';
+    host.WriteLog(std::string_view(header, length));
     host.WriteLog(text);
     host.WriteLog("\r\n");
     return true;

@@ -32,11 +32,15 @@ bool Get(std::string_view& in, PersonExtras& extras);
 void Put(std::string& out, const FamilyLink& link);
 bool Get(std::string_view& in, FamilyLink& link);
 
-// Numbers in the machine's own order: the bytes never leave the process that wrote them.
+// Numbers in the machine's own order: the bytes never leave the process that wrote them. Byte by byte, as a
+// record holds dozens of numbers and an append of a few bytes costs a call into the C library each.
 template <typename Number> void PutNumber(std::string& out, Number value)
 {
     static_assert(std::is_trivially_copyable_v<Number>);
-    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+    char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    for (char byte : bytes)
+        out.push_back(byte);
 }
 
 template <typename Number> bool GetNumber(std::string_view& in, Number& value)
@@ -51,7 +55,8 @@ template <typename Number> bool GetNumber(std::string_view& in, Number& value)
 void Put(std::string& out, std::string_view text)
 {
     PutNumber(out, static_cast<uint32_t>(text.size()));
-    out.append(text);
+    if (!text.empty())
+        out.append(text);
 }
 
 bool GetView(std::string_view& in, std::string_view& text)

@@ -1,5 +1,6 @@
 #include "gedcom/wexmor_writer.h"
 
+#include "gedcom/decimal.h"
 #include "gedcom/gedcom_reader.h"
 
 #include <cstdio>
@@ -164,25 +165,10 @@ std::string EncodeBase64(std::string_view bytes)
     return lines;
 }
 
-// A number as printf's "%0<width>i" writes it.
 void AppendPadded(std::string& out, int value, int width)
 {
-    long long magnitude = value;
-    if (magnitude < 0) {
-        out += '-';
-        magnitude = -magnitude;
-        --width;
-    }
-    char digits[24];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
-    for (int i = count; i < width; ++i)
-        out += '0';
-    while (count)
-        out += digits[--count];
+    char text[16];
+    out.append(text, FormatDecimal(text, value, width));
 }
 
 std::string FormatSimpleDate(const SimpleDate& date, bool withTime)
@@ -274,22 +260,8 @@ void WexmorWriter::TextElementIfAny(std::string_view name, std::string_view text
 WexmorWriter::Id WexmorWriter::IdRef(char letter, int number)
 {
     Id id;
-    char reversed[12];
-    long long magnitude = number;
-    bool negative = magnitude < 0;
-    if (negative)
-        magnitude = -magnitude;
-    size_t count = 0;
-    do {
-        reversed[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
-    id.size = 0;
-    id.text[id.size++] = letter;
-    if (negative)
-        id.text[id.size++] = '-';
-    while (count)
-        id.text[id.size++] = reversed[--count];
+    id.text[0] = letter;
+    id.size = 1 + FormatDecimal(id.text + 1, number);
     return id;
 }
 
