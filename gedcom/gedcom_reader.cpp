@@ -89,8 +89,13 @@ void GedcomReader::ConvertLine(size_t start, size_t end)
         break;
     }
     // The line is a C string to the rest of the system: it ends at a NUL.
-    if (size_t nul = line_.find('\0'); nul != std::string::npos)
-        line_.resize(nul);
+    // Searched here rather than by the C library, whose call would cost more than the search of a short line.
+    for (size_t i = 0; i < line_.size(); ++i) {
+        if (line_[i] == '\0') {
+            line_.resize(i);
+            break;
+        }
+    }
     // A character the Windows Latin-1 set lacks becomes "?": more of them than the input had is a change
     // of the user's text, which the log names.
     if (charSet_ == CharSet::Utf8 || IsUtf16()) {

@@ -1,5 +1,6 @@
 #include "gedcom/record_spill.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -410,7 +411,7 @@ void RecordSpill::FlushWrites()
 void RecordSpill::Rewind()
 {
     FlushWrites();
-    readBuffer_.clear();
+    readSize_ = 0;
     readAt_ = 0;
     fileOffset_ = 0;
     memoryAt_ = 0;
@@ -418,24 +419,33 @@ void RecordSpill::Rewind()
 
 bool RecordSpill::Fill(size_t need)
 {
-    if (readBuffer_.size() - readAt_ >= need)
+    if (readSize_ - readAt_ >= need)
         return true;
-    readBuffer_.erase(0, readAt_);
-    readAt_ = 0;
-    if (readBuffer_.capacity() < 2 * kChunkSize)
-        readBuffer_.reserve(2 * kChunkSize);
-    while (readBuffer_.size() < need && fileOffset_ < fileSize_) {
+    // The bytes not yet read move to the front; the file's next piece follows them.
+    if (readAt_ != 0) {
+        std::memmove(readBuffer_.get(), readBuffer_.get() + readAt_, readSize_ - readAt_);
+        readSize_ -= readAt_;
+        readAt_ = 0;
+    }
+    while (readSize_ < need && fileOffset_ < fileSize_) {
         const size_t want =
             static_cast<size_t>(std::min<uint64_t>(std::max(need, kChunkSize), fileSize_ - fileOffset_));
-        const size_t had = readBuffer_.size();
-        readBuffer_.resize(had + want);
-        const int64_t got = file_.ReadAt(fileOffset_, readBuffer_.data() + had, want);
+        if (readCapacity_ < readSize_ + want) {
+            // Room for a whole piece and the record that ends it, so that the buffer seldom grows.
+            const size_t capacity = std::max(2 * kChunkSize, readSize_ + want);
+            auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+            if (readSize_ != 0)
+                std::memcpy(larger.get(), readBuffer_.get(), readSize_);
+            readBuffer_ = std::move(larger);
+            readCapacity_ = capacity;
+        }
+        const int64_t got = file_.ReadAt(fileOffset_, readBuffer_.get() + readSize_, want);
         if (got <= 0)
             throw SpillDamaged();
-        readBuffer_.resize(had + static_cast<size_t>(got));
+        readSize_ += static_cast<size_t>(got);
         fileOffset_ += static_cast<uint64_t>(got);
     }
-    return readBuffer_.size() >= need;
+    return readSize_ >= need;
 }
 
 bool RecordSpill::Next(std::string_view& bytes)
@@ -453,14 +463,14 @@ bool RecordSpill::Next(std::string_view& bytes)
     }
     uint32_t size = 0;
     if (!Fill(sizeof size)) {
-        if (readBuffer_.size() != readAt_)
+        if (readSize_ != readAt_)
             throw SpillDamaged();
         return false;
     }
-    std::memcpy(&size, readBuffer_.data() + readAt_, sizeof size);
+    std::memcpy(&size, readBuffer_.get() + readAt_, sizeof size);
     if (!Fill(sizeof size + size))
         throw SpillDamaged();
-    bytes = std::string_view(readBuffer_).substr(readAt_ + sizeof size, size);
+    bytes = std::string_view(readBuffer_.get() + readAt_ + sizeof size, size);
     readAt_ += sizeof size + size;
     return true;
 }

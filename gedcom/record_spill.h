@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -80,7 +81,9 @@ private:
     size_t count_ = 0;
     std::string encoded_;
     // Reading back.
-    std::string readBuffer_;
+    std::unique_ptr<char[]> readBuffer_; // taken without filling it: the file's bytes fill it
+    size_t readCapacity_ = 0;
+    size_t readSize_ = 0;
     size_t readAt_ = 0;
     uint64_t fileOffset_ = 0;
     size_t memoryAt_ = 0;
