@@ -53,9 +53,35 @@ template <typename Number> bool GetNumber(std::string_view& in, Number& value)
     return true;
 }
 
+// Lengths, counts and most numbers are small: seven bits a byte, the high bit set on every byte but the last,
+// so that a record and the temporary file are about a third smaller.
+void PutCount(std::string& out, uint32_t value)
+{
+    while (value >= 0x80) {
+        out.push_back(static_cast<char>((value & 0x7F) | 0x80));
+        value >>= 7;
+    }
+    out.push_back(static_cast<char>(value));
+}
+
+bool GetCount(std::string_view& in, uint32_t& value)
+{
+    value = 0;
+    for (int shift = 0; shift < 35; shift += 7) {
+        if (in.empty())
+            return false;
+        const auto byte = static_cast<uint8_t>(in.front());
+        in.remove_prefix(1);
+        value |= static_cast<uint32_t>(byte & 0x7F) << shift;
+        if (byte < 0x80)
+            return true;
+    }
+    return false; // more than five bytes: no count this encoding writes
+}
+
 void Put(std::string& out, std::string_view text)
 {
-    PutNumber(out, static_cast<uint32_t>(text.size()));
+    PutCount(out, static_cast<uint32_t>(text.size()));
     if (!text.empty())
         out.append(text);
 }
@@ -63,7 +89,7 @@ void Put(std::string& out, std::string_view text)
 bool GetView(std::string_view& in, std::string_view& text)
 {
     uint32_t size = 0;
-    if (!GetNumber(in, size) || in.size() < size)
+    if (!GetCount(in, size) || in.size() < size)
         return false;
     text = in.substr(0, size);
     in.remove_prefix(size);
@@ -85,12 +111,17 @@ void Put(std::string& out, const Text& text)
 }
 void Put(std::string& out, int value)
 {
-    PutNumber(out, static_cast<int32_t>(value));
+    // The sign in the lowest bit, so that -1 (none) takes one byte too.
+    const auto bits = static_cast<uint32_t>(value);
+    PutCount(out, (bits << 1) ^ (value < 0 ? 0xFFFFFFFFu : 0u));
 }
 bool Get(std::string_view& in, int& value)
 {
-    int32_t stored = 0;
-    return GetNumber(in, stored) && (value = stored, true);
+    uint32_t stored = 0;
+    if (!GetCount(in, stored))
+        return false;
+    value = static_cast<int>((stored >> 1) ^ (0u - (stored & 1)));
+    return true;
 }
 
 // Small values of enumerations and flags as one byte.
@@ -118,7 +149,7 @@ bool Get(std::string_view& in, SimpleDate& date)
 
 template <typename Item> void Put(std::string& out, const std::vector<Item>& items)
 {
-    PutNumber(out, static_cast<uint32_t>(items.size()));
+    PutCount(out, static_cast<uint32_t>(items.size()));
     for (const Item& item : items)
         Put(out, item);
 }
@@ -126,7 +157,7 @@ template <typename Item> void Put(std::string& out, const std::vector<Item>& ite
 template <typename Item> bool Get(std::string_view& in, std::vector<Item>& items)
 {
     uint32_t count = 0;
-    if (!GetNumber(in, count) || count > in.size()) // every item takes at least a byte
+    if (!GetCount(in, count) || count > in.size()) // every item takes at least a byte
         return false;
     items.resize(count);
     for (Item& item : items)

@@ -247,6 +247,27 @@ TEST(RecordSpillTest, ARecordDecodedIntoAgainHoldsNothingOfTheOneBefore)
     EXPECT_EQ(citation.sourceNumber, 0);
 }
 
+// Numbers and counts are written in as few bytes as they need: every size comes back as it was.
+TEST(RecordSpillTest, NumbersOfEverySizeComeBack)
+{
+    TextArena texts;
+    ArenaScope scope(texts);
+    for (int value : {0, 1, 63, 64, 127, 128, 16383, 16384, -1, -64, -65, 2147483647, -2147483647 - 1}) {
+        Family family;
+        family.line = value;
+        family.coupleType = value / -2;
+        family.children.resize(static_cast<size_t>(value & 0x1FF));
+        const std::string bytes = Encoded(family);
+        std::string_view in = bytes;
+        Family read;
+        ASSERT_TRUE(Decode(in, read)) << value;
+        EXPECT_TRUE(in.empty()) << value;
+        EXPECT_EQ(read.line, value);
+        EXPECT_EQ(read.coupleType, value / -2);
+        EXPECT_EQ(read.children.size(), static_cast<size_t>(value & 0x1FF));
+    }
+}
+
 TEST(RecordSpillTest, AClearedPersonIsANewOne)
 {
     TextArena texts;
