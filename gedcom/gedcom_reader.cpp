@@ -355,12 +355,16 @@ void GedcomReader::LogError(int code, bool withLine)
     if (!LogEntryHeader(host_, options_, code, lineNumber_) || !withLine)
         return;
     Log(line_);
-    std::string caret = "\r\n";
-    caret.append(std::min(position_, kCaretLineLimit), ' ');
-    caret += "^\r\n";
-    if (caret.size() > kCaretLineLimit)
-        caret.resize(kCaretLineLimit);
-    Log(caret);
+    // Made in place: a file may give a message for every other line.
+    char caret[kCaretLineLimit + 8];
+    size_t length = 0;
+    caret[length++] = '\r';
+    caret[length++] = '\n';
+    std::memset(caret + length, ' ', std::min(position_, kCaretLineLimit));
+    length += std::min(position_, kCaretLineLimit);
+    for (char c : {'^', '\r', '\n'})
+        caret[length++] = c;
+    Log(std::string_view(caret, std::min(length, kCaretLineLimit)));
 }
 
 } // namespace pendrax

@@ -146,7 +146,7 @@ public:
     pendrax::MediaFiles& Media() override { return media_; }
 
 private:
-    static constexpr size_t kLogFlushSize = 64 * 1024;
+    static constexpr size_t kLogFlushSize = 256 * 1024;
 
     void FlushLog()
     {
