@@ -82,8 +82,12 @@ bool GetCount(std::string_view& in, uint32_t& value)
 void Put(std::string& out, std::string_view text)
 {
     PutCount(out, static_cast<uint32_t>(text.size()));
-    if (!text.empty())
+    if (text.size() <= 16) {
+        for (char c : text)
+            out.push_back(c); // inline, where an append of a few bytes is a call into the C library
+    } else {
         out.append(text);
+    }
 }
 
 bool GetView(std::string_view& in, std::string_view& text)

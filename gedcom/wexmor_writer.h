@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include "gedcom/copy_bytes.h"
+
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -45,7 +47,7 @@ private:
     {
         if (text.size() > kBufferSize - used_)
             return PutLarge(text);
-        std::memcpy(buffer_.get() + used_, text.data(), text.size());
+        CopyBytes(buffer_.get() + used_, text.data(), text.size());
         used_ += text.size();
     }
     void PutLarge(std::string_view text);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gedcom/copy_bytes.h"
 #include "gedcom/decimal.h"
 #include "gedcom/tests/test_host.h"
 #include "gedcom/wexmor_writer.h"
@@ -542,6 +543,17 @@ TEST(GedcomOutputTest, NumbersAreWrittenAsPrintfWritesThem)
     for (const Case& c : cases) {
         char text[16];
         EXPECT_EQ(std::string(text, FormatDecimal(text, c.value, c.width)), c.text) << c.value << " " << c.width;
+    }
+}
+
+// Short copies are made inline in pieces that overlap: every size copies its bytes and touches none beside them.
+TEST(GedcomOutputTest, CopiesOfEverySizeTakeTheirBytesOnly)
+{
+    const std::string from = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ";
+    for (size_t size = 0; size <= 40; ++size) {
+        std::string to(48, '.');
+        CopyBytes(to.data() + 2, from.data() + 1, size);
+        EXPECT_EQ(to, ".." + from.substr(1, size) + std::string(46 - size, '.')) << size;
     }
 }
 
