@@ -234,13 +234,12 @@ GedcomReader::Parse GedcomReader::ParseFields()
         while (At(tagEnd) != '\0' && At(tagEnd) != ' ' && At(tagEnd) != '\t')
             ++tagEnd;
         // Tags are compared as five characters padded with blanks; a longer word is no known tag.
-        tagField_.assign(5, ' ');
-        for (size_t i = 0; i < 5 && tagStart + i < tagEnd; ++i)
-            tagField_[i] = line_[tagStart + i];
+        for (size_t i = 0; i < 5; ++i)
+            tagField_[i] = tagStart + i < tagEnd ? line_[tagStart + i] : ' ';
         bool tooLong = tagEnd - tagStart > 5;
 
         if (userDefined) {
-            Tag known = options_.readExtensions && !tooLong ? FindUserTag(tagField_) : Tag::None;
+            Tag known = options_.readExtensions && !tooLong ? FindUserTag(TagField()) : Tag::None;
             if (known == Tag::None) {
                 LogError(options_.readExtensions ? LogUnknownTag : LogUserTagNotRead, true);
                 if (!SkipSubordinates())
@@ -249,7 +248,7 @@ GedcomReader::Parse GedcomReader::ParseFields()
             }
             tag_ = known;
         } else {
-            tag_ = tooLong ? Tag::None : FindStandardTag(tagField_);
+            tag_ = tooLong ? Tag::None : FindStandardTag(TagField());
             if (tag_ == Tag::None) {
                 LogError(LogUnknownTag, true);
                 // A record of an unknown kind goes whole: its lines belong to no record before it.
@@ -348,7 +347,7 @@ void GedcomReader::LogError(int code, bool withLine)
         return;
     lastLogLine_ = lineNumber_;
     if (code == LogUnknownTag && options_.logLevel >= 2) {
-        std::string_view tag(tagField_);
+        std::string_view tag = TagField();
         if (tag == "NUMB " || tag == "LVG  " || tag == "ILLE ")
             return;
     }
