@@ -8,9 +8,11 @@
 # and under Wine from the 64-bit Windows build (this host runs no 32-bit code):
 #   cmake --build build-win64 --target gedcom_bench
 #   ( . scripts/wine-env; wine_use 64; VESTRADA_WINE_DESKTOP=private scripts/wine-run build-win64/bin/gedcom_bench.exe )
-# Each row gives the best time of a few conversions, the resident peak of one conversion (under Wine it counts
-# Wine's own memory too, about 20-25 MB), that peak less what the process held before it converted, and the
-# peak of the process's private memory.
+# Each row gives the best time of a few conversions and the processor time of that one (which moves less when
+# others load the machine), the resident peak of one conversion (under Wine it counts Wine's own memory too, about
+# 15 MB), that peak less what the process held before it converted, and the peak of the process's private memory.
+#   gedcom_bench --generate 100000 big.ged   writes the generated file; gedcom_bench --measure big.ged 5 converts
+#   it five times alone and prints the raw figures (under Wine name it as Z:\path\big.ged)
 add_executable(gedcom_bench ${CMAKE_CURRENT_LIST_DIR}/gedcom_bench.cpp)
 if(VESTRADA_WINDOWS)
   target_link_libraries(gedcom_bench PRIVATE Pendrax vestrada_platform psapi)
