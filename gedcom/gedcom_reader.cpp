@@ -1,5 +1,9 @@
 #include "gedcom/gedcom_reader.h"
 
+#include <cstring>
+
+#include "gedcom/decimal.h"
+
 #include "platform/codepage.h"
 
 #include <algorithm>
@@ -85,8 +89,13 @@ void GedcomReader::ConvertLine(size_t start, size_t end)
         break;
     }
     // The line is a C string to the rest of the system: it ends at a NUL.
-    if (size_t nul = line_.find('\0'); nul != std::string::npos)
-        line_.resize(nul);
+    // Searched here rather than by the C library, whose call would cost more than the search of a short line.
+    for (size_t i = 0; i < line_.size(); ++i) {
+        if (line_[i] == '\0') {
+            line_.resize(i);
+            break;
+        }
+    }
     // A character the Windows Latin-1 set lacks becomes "?": more of them than the input had is a change
     // of the user's text, which the log names.
     if (charSet_ == CharSet::Utf8 || IsUtf16()) {
@@ -225,13 +234,12 @@ GedcomReader::Parse GedcomReader::ParseFields()
         while (At(tagEnd) != '\0' && At(tagEnd) != ' ' && At(tagEnd) != '\t')
             ++tagEnd;
         // Tags are compared as five characters padded with blanks; a longer word is no known tag.
-        tagField_.assign(5, ' ');
-        for (size_t i = 0; i < 5 && tagStart + i < tagEnd; ++i)
-            tagField_[i] = line_[tagStart + i];
+        for (size_t i = 0; i < 5; ++i)
+            tagField_[i] = tagStart + i < tagEnd ? line_[tagStart + i] : ' ';
         bool tooLong = tagEnd - tagStart > 5;
 
         if (userDefined) {
-            Tag known = options_.readExtensions && !tooLong ? FindUserTag(tagField_) : Tag::None;
+            Tag known = options_.readExtensions && !tooLong ? FindUserTag(TagField()) : Tag::None;
             if (known == Tag::None) {
                 LogError(options_.readExtensions ? LogUnknownTag : LogUserTagNotRead, true);
                 if (!SkipSubordinates())
@@ -240,7 +248,7 @@ GedcomReader::Parse GedcomReader::ParseFields()
             }
             tag_ = known;
         } else {
-            tag_ = tooLong ? Tag::None : FindStandardTag(tagField_);
+            tag_ = tooLong ? Tag::None : FindStandardTag(TagField());
             if (tag_ == Tag::None) {
                 LogError(LogUnknownTag, true);
                 // A record of an unknown kind goes whole: its lines belong to no record before it.
@@ -306,10 +314,15 @@ bool LogEntryHeader(ConvertHost& host, const ConvertOptions& options, int code, 
     if (code == LogNotConverted && options.logLevel >= 1)
         return false;
     std::string text = host.Text(code);
+    // A file may give a message for every other line: the header is made without printf's parsing.
     char header[64];
-    std::snprintf(header, sizeof header,
-                  code == LogNotConverted ? "\r\nLine %i: " : "\r\nError on line %i: ", lineNumber);
-    host.WriteLog(header);
+    std::string_view lead = code == LogNotConverted ? "\r\nLine " : "\r\nError on line ";
+    std::memcpy(header, lead.data(), lead.size());
+    size_t length = lead.size();
+    length += FormatDecimal(header + length, lineNumber);
+    header[length++] = ':';
+    header[length++] = ' ';
+    host.WriteLog(std::string_view(header, length));
     host.WriteLog(text);
     host.WriteLog("\r\n");
     return true;
@@ -334,19 +347,23 @@ void GedcomReader::LogError(int code, bool withLine)
         return;
     lastLogLine_ = lineNumber_;
     if (code == LogUnknownTag && options_.logLevel >= 2) {
-        std::string_view tag(tagField_);
+        std::string_view tag = TagField();
         if (tag == "NUMB " || tag == "LVG  " || tag == "ILLE ")
             return;
     }
     if (!LogEntryHeader(host_, options_, code, lineNumber_) || !withLine)
         return;
     Log(line_);
-    std::string caret = "\r\n";
-    caret.append(std::min(position_, kCaretLineLimit), ' ');
-    caret += "^\r\n";
-    if (caret.size() > kCaretLineLimit)
-        caret.resize(kCaretLineLimit);
-    Log(caret);
+    // Made in place: a file may give a message for every other line.
+    char caret[kCaretLineLimit + 8];
+    size_t length = 0;
+    caret[length++] = '\r';
+    caret[length++] = '\n';
+    std::memset(caret + length, ' ', std::min(position_, kCaretLineLimit));
+    length += std::min(position_, kCaretLineLimit);
+    for (char c : {'^', '\r', '\n'})
+        caret[length++] = c;
+    Log(std::string_view(caret, std::min(length, kCaretLineLimit)));
 }
 
 } // namespace pendrax

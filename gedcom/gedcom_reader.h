@@ -100,7 +100,8 @@ private:
     size_t position_ = 0;
     size_t fieldStart_ = 0; // where the fields after the level begin
     int level_ = 0;
-    std::string tagField_;
+    char tagField_[5] = {' ', ' ', ' ', ' ', ' '}; // the line's tag padded with blanks to five characters
+    std::string_view TagField() const { return {tagField_, sizeof tagField_}; }
     Tag tag_ = Tag::None;
     std::string xref_;
     std::string pointer_;

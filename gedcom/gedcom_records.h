@@ -32,6 +32,7 @@ public:
     }
     const T* operator->() const { return &**this; }
     explicit operator bool() const { return value_ != nullptr; }
+    void Reset() { value_.reset(); }
 
 private:
     std::unique_ptr<T> value_;
@@ -163,6 +164,16 @@ struct Person {
     std::vector<Name> names;
     std::vector<Event> events;
     Lazy<PersonExtras> extras;
+
+    // Empty as a new person, its lists keeping their memory for the next one read into it.
+    void Clear()
+    {
+        parentFamilies.clear();
+        sex = 0;
+        names.clear();
+        events.clear();
+        extras.Reset();
+    }
 };
 
 // A HUSB, WIFE or CHIL line of a family: the pointer, its line, and once the file is read, the person's
@@ -260,20 +271,55 @@ class XrefTable {
 public:
     void Add(std::string_view xref)
     {
-        ++size_;
-        Text stored(xref);
-        index_.emplace(stored.view(), static_cast<int>(size_)); // emplace keeps the first number
+        keys_.emplace_back(xref);
+        index_.clear(); // made again by the next Find: the whole file is read before any
     }
     int Find(std::string_view xref) const
     {
-        auto found = index_.find(xref);
-        return found == index_.end() ? 0 : found->second;
+        if (keys_.empty())
+            return 0;
+        if (index_.empty())
+            MakeIndex();
+        const size_t mask = index_.size() - 1;
+        for (size_t at = Hash(xref) & mask;; at = (at + 1) & mask) {
+            const uint32_t number = index_[at];
+            if (number == 0)
+                return 0;
+            if (keys_[number - 1].view() == xref)
+                return static_cast<int>(number);
+        }
     }
-    size_t Size() const { return size_; }
+    size_t Size() const { return keys_.size(); }
 
 private:
-    size_t size_ = 0;
-    std::unordered_map<std::string_view, int> index_; // the texts lie in the arena
+    static uint32_t Hash(std::string_view text)
+    {
+        uint64_t hash = 14695981039346656037ull;
+        for (char c : text)
+            hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+        return static_cast<uint32_t>(hash ^ (hash >> 32));
+    }
+    // Open addressing over the numbers, made once at its full size: a file's hundred thousand cross-references
+    // take no memory block each, and little fresh memory.
+    void MakeIndex() const
+    {
+        size_t size = 64;
+        while (size < keys_.size() + keys_.size() / 2)
+            size *= 2;
+        index_.assign(size, 0);
+        for (uint32_t number = 1; number <= keys_.size(); ++number) {
+            const std::string_view key = keys_[number - 1].view();
+            size_t at = Hash(key) & (size - 1);
+            for (; index_[at] != 0; at = (at + 1) & (size - 1))
+                if (keys_[index_[at] - 1].view() == key)
+                    break; // the first number stays
+            if (index_[at] == 0)
+                index_[at] = number;
+        }
+    }
+
+    std::vector<Text> keys_; // in the order added, in the arena
+    mutable std::vector<uint32_t> index_; // a number from 1, or 0 for a free place
 };
 
 // How a child is its family's child when its FAMC line names more than birth: by the child's number and the

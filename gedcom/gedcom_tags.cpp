@@ -1,7 +1,8 @@
 #include "gedcom/gedcom_tags.h"
 
 #include <array>
-#include <unordered_map>
+#include <cstdint>
+#include <cstring>
 
 namespace pendrax {
 
@@ -26,17 +27,49 @@ constexpr std::array<std::string_view, 4> kUserTags = {"EMAIL", "UID  ", "STAT "
 
 } // namespace
 
+namespace {
+
+// The five characters of a padded tag as one number, none of them zero.
+uint64_t TagKey(std::string_view padded)
+{
+    uint64_t key = 0;
+    std::memcpy(&key, padded.data(), 5);
+    return key;
+}
+
+size_t TagSlot(uint64_t key)
+{
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 56);
+}
+
+} // namespace
+
 Tag FindStandardTag(std::string_view padded)
 {
-    // Every line looks its tag up: a hash table keeps that independent of the table's length.
-    static const std::unordered_map<std::string_view, Tag> index = [] {
-        std::unordered_map<std::string_view, Tag> built;
-        for (size_t i = 0; i < kStandardTags.size(); ++i)
-            built.emplace(kStandardTags[i], static_cast<Tag>(i + 1));
+    // Every line looks its tag up: one array of 256 places, found by the tag's five characters taken as a
+    // number, with no string hashed or compared.
+    struct Entry {
+        uint64_t key = 0;
+        Tag tag = Tag::None;
+    };
+    static const std::array<Entry, 256> index = [] {
+        std::array<Entry, 256> built {};
+        for (size_t i = 0; i < kStandardTags.size(); ++i) {
+            const uint64_t key = TagKey(kStandardTags[i]);
+            size_t at = TagSlot(key);
+            while (built[at].key != 0)
+                at = (at + 1) % built.size();
+            built[at] = {key, static_cast<Tag>(i + 1)};
+        }
         return built;
     }();
-    auto found = index.find(padded);
-    return found == index.end() ? Tag::None : found->second;
+    if (padded.size() != 5)
+        return Tag::None;
+    const uint64_t key = TagKey(padded);
+    for (size_t at = TagSlot(key); index[at].key != 0; at = (at + 1) % index.size())
+        if (index[at].key == key)
+            return index[at].tag;
+    return Tag::None;
 }
 
 Tag FindUserTag(std::string_view padded)

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "gedcom/convert.h"
+#include "gedcom/copy_bytes.h"
 #include "gedcom/log_codes.h"
 #include "gedcom/pendrax.h"
 
@@ -113,9 +115,15 @@ public:
     // written in large writes, the last before the conversion returns to its caller, who writes on.
     void WriteLog(std::string_view bytes) override
     {
-        log_ += bytes;
-        if (log_.size() >= kLogFlushSize)
+        if (bytes.size() > kLogFlushSize - logUsed_) {
             FlushLog();
+            if (bytes.size() > kLogFlushSize) {
+                WriteLogFile(bytes);
+                return;
+            }
+        }
+        pendrax::CopyBytes(log_.get() + logUsed_, bytes.data(), bytes.size());
+        logUsed_ += bytes.size();
     }
     bool Progress(int percent) override
     {
@@ -146,21 +154,26 @@ public:
     pendrax::MediaFiles& Media() override { return media_; }
 
 private:
-    static constexpr size_t kLogFlushSize = 64 * 1024;
+    static constexpr size_t kLogFlushSize = 256 * 1024;
 
     void FlushLog()
     {
+        WriteLogFile({log_.get(), logUsed_});
+        logUsed_ = 0;
+    }
+    void WriteLogFile(std::string_view bytes)
+    {
         HANDLE log = static_cast<HANDLE>(params_.logFile);
-        if (log && log != INVALID_HANDLE_VALUE)
-            WriteAll(log, log_);
-        log_.clear();
+        if (!bytes.empty() && log && log != INVALID_HANDLE_VALUE)
+            WriteAll(log, bytes);
     }
 
     const ConvertParams& params_;
     HWND dialog_;
     MappedInput& input_;
     HANDLE output_ = INVALID_HANDLE_VALUE;
-    std::string log_;
+    std::unique_ptr<char[]> log_ = std::make_unique_for_overwrite<char[]>(kLogFlushSize);
+    size_t logUsed_ = 0;
     pendrax::SystemMediaFiles media_;
 };
 

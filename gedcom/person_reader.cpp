@@ -112,21 +112,26 @@ int RecordReader::EventTypeNumber(Tag tag, std::string_view typeText, int eventC
 {
     // A family's event of a tag that persons have too (CENS, EVEN) is a type of its own, of two principals:
     // taken for the persons' type it would come back once for each partner.
-    std::string key(TagName(tag));
+    // Every event asks: the key is built in a buffer kept for it and a new entry made only when not found.
+    std::string& key = eventTypeKey_;
+    key.assign(TagName(tag));
     key += '\n';
     key += static_cast<char>('0' + eventClass);
     key += typeText;
-    auto [entry, added] = eventTypeIndex_.emplace(key, static_cast<int>(store_.eventTypes.size() + 1));
-    if (added)
-        store_.eventTypes.push_back(EventType{tag, eventClass, std::string(typeText), -1});
-    return entry->second;
+    if (auto found = eventTypeIndex_.find(key); found != eventTypeIndex_.end())
+        return found->second;
+    const int number = static_cast<int>(store_.eventTypes.size() + 1);
+    eventTypeIndex_.emplace(key, number);
+    store_.eventTypes.push_back(EventType{tag, eventClass, std::string(typeText), -1});
+    return number;
 }
 
 bool RecordReader::ReadPerson()
 {
     // The person's texts go once it is spilled (a task it holds is kept, with its texts, by ReadTask).
     ArenaScope recordTexts(store_.recordTexts);
-    Person person;
+    Person& person = person_;
+    person.Clear();
     const std::string xref = reader_.Xref();
     bool read = reader_.Next();
     while (read && reader_.Level() > 0) {

@@ -81,6 +81,8 @@ private:
     const ConvertOptions& options_;
     Peculiarity peculiarity_ = Peculiarity::None;
     std::unordered_map<std::string, int> eventTypeIndex_;
+    std::string eventTypeKey_;
+    Person person_; // the person being read; one for all, so that its lists' memory is taken once
 };
 
 // The percentage of the input read, 0 to 100, for any file size.

@@ -1,5 +1,6 @@
 #include "gedcom/record_spill.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -32,11 +33,15 @@ bool Get(std::string_view& in, PersonExtras& extras);
 void Put(std::string& out, const FamilyLink& link);
 bool Get(std::string_view& in, FamilyLink& link);
 
-// Numbers in the machine's own order: the bytes never leave the process that wrote them.
+// Numbers in the machine's own order: the bytes never leave the process that wrote them. Byte by byte, as a
+// record holds dozens of numbers and an append of a few bytes costs a call into the C library each.
 template <typename Number> void PutNumber(std::string& out, Number value)
 {
     static_assert(std::is_trivially_copyable_v<Number>);
-    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+    char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    for (char byte : bytes)
+        out.push_back(byte);
 }
 
 template <typename Number> bool GetNumber(std::string_view& in, Number& value)
@@ -48,16 +53,47 @@ template <typename Number> bool GetNumber(std::string_view& in, Number& value)
     return true;
 }
 
+// Lengths, counts and most numbers are small: seven bits a byte, the high bit set on every byte but the last,
+// so that a record and the temporary file are about a third smaller.
+void PutCount(std::string& out, uint32_t value)
+{
+    while (value >= 0x80) {
+        out.push_back(static_cast<char>((value & 0x7F) | 0x80));
+        value >>= 7;
+    }
+    out.push_back(static_cast<char>(value));
+}
+
+bool GetCount(std::string_view& in, uint32_t& value)
+{
+    value = 0;
+    for (int shift = 0; shift < 35; shift += 7) {
+        if (in.empty())
+            return false;
+        const auto byte = static_cast<uint8_t>(in.front());
+        in.remove_prefix(1);
+        value |= static_cast<uint32_t>(byte & 0x7F) << shift;
+        if (byte < 0x80)
+            return true;
+    }
+    return false; // more than five bytes: no count this encoding writes
+}
+
 void Put(std::string& out, std::string_view text)
 {
-    PutNumber(out, static_cast<uint32_t>(text.size()));
-    out.append(text);
+    PutCount(out, static_cast<uint32_t>(text.size()));
+    if (text.size() <= 16) {
+        for (char c : text)
+            out.push_back(c); // inline, where an append of a few bytes is a call into the C library
+    } else {
+        out.append(text);
+    }
 }
 
 bool GetView(std::string_view& in, std::string_view& text)
 {
     uint32_t size = 0;
-    if (!GetNumber(in, size) || in.size() < size)
+    if (!GetCount(in, size) || in.size() < size)
         return false;
     text = in.substr(0, size);
     in.remove_prefix(size);
@@ -79,12 +115,17 @@ void Put(std::string& out, const Text& text)
 }
 void Put(std::string& out, int value)
 {
-    PutNumber(out, static_cast<int32_t>(value));
+    // The sign in the lowest bit, so that -1 (none) takes one byte too.
+    const auto bits = static_cast<uint32_t>(value);
+    PutCount(out, (bits << 1) ^ (value < 0 ? 0xFFFFFFFFu : 0u));
 }
 bool Get(std::string_view& in, int& value)
 {
-    int32_t stored = 0;
-    return GetNumber(in, stored) && (value = stored, true);
+    uint32_t stored = 0;
+    if (!GetCount(in, stored))
+        return false;
+    value = static_cast<int>((stored >> 1) ^ (0u - (stored & 1)));
+    return true;
 }
 
 // Small values of enumerations and flags as one byte.
@@ -112,7 +153,7 @@ bool Get(std::string_view& in, SimpleDate& date)
 
 template <typename Item> void Put(std::string& out, const std::vector<Item>& items)
 {
-    PutNumber(out, static_cast<uint32_t>(items.size()));
+    PutCount(out, static_cast<uint32_t>(items.size()));
     for (const Item& item : items)
         Put(out, item);
 }
@@ -120,7 +161,7 @@ template <typename Item> void Put(std::string& out, const std::vector<Item>& ite
 template <typename Item> bool Get(std::string_view& in, std::vector<Item>& items)
 {
     uint32_t count = 0;
-    if (!GetNumber(in, count) || count > in.size()) // every item takes at least a byte
+    if (!GetCount(in, count) || count > in.size()) // every item takes at least a byte
         return false;
     items.resize(count);
     for (Item& item : items)
@@ -142,6 +183,8 @@ template <typename Part> bool Get(std::string_view& in, Lazy<Part>& part)
     bool present = false;
     if (!GetByte(in, present))
         return false;
+    if (!present)
+        part.Reset();
     return !present || Get(in, part.Get());
 }
 
@@ -157,6 +200,7 @@ void Put(std::string& out, const GedcomDate& date)
 
 bool Get(std::string_view& in, GedcomDate& date)
 {
+    date = GedcomDate();
     if (!GetByte(in, date.kind))
         return false;
     return date.kind == DateKind::None || (Get(in, date.first) && Get(in, date.second) && Get(in, date.text));
@@ -323,6 +367,7 @@ void Encode(std::string& out, const Person& person)
 
 bool Decode(std::string_view& in, Person& person)
 {
+    person.parentFamilies.clear();
     return GetByte(in, person.sex) && Get(in, person.names) && Get(in, person.events) && Get(in, person.extras);
 }
 
@@ -361,6 +406,7 @@ void Encode(std::string& out, const Citation& citation)
 
 bool Decode(std::string_view& in, Citation& citation)
 {
+    citation.sourceNumber = 0;
     return Get(in, citation.pointer) && Get(in, citation.sourceText) && Get(in, citation.page) &&
            Get(in, citation.quality) && Get(in, citation.dataDate) && Get(in, citation.dataText) &&
            Get(in, citation.notes);
@@ -368,6 +414,10 @@ bool Decode(std::string_view& in, Citation& citation)
 
 void RecordSpill::Append(std::string_view record)
 {
+    // Room for a whole piece and the record that ends it: the buffer is never copied as it grows, and only the
+    // pages it fills are touched.
+    if (pending_.capacity() < 2 * kChunkSize && !inMemory_)
+        pending_.reserve(2 * kChunkSize);
     PutNumber(pending_, static_cast<uint32_t>(record.size()));
     pending_.append(record);
     if (pending_.size() >= kChunkSize)
@@ -396,7 +446,7 @@ void RecordSpill::FlushWrites()
 void RecordSpill::Rewind()
 {
     FlushWrites();
-    readBuffer_.clear();
+    readSize_ = 0;
     readAt_ = 0;
     fileOffset_ = 0;
     memoryAt_ = 0;
@@ -404,22 +454,33 @@ void RecordSpill::Rewind()
 
 bool RecordSpill::Fill(size_t need)
 {
-    if (readBuffer_.size() - readAt_ >= need)
+    if (readSize_ - readAt_ >= need)
         return true;
-    readBuffer_.erase(0, readAt_);
-    readAt_ = 0;
-    while (readBuffer_.size() < need && fileOffset_ < fileSize_) {
+    // The bytes not yet read move to the front; the file's next piece follows them.
+    if (readAt_ != 0) {
+        std::memmove(readBuffer_.get(), readBuffer_.get() + readAt_, readSize_ - readAt_);
+        readSize_ -= readAt_;
+        readAt_ = 0;
+    }
+    while (readSize_ < need && fileOffset_ < fileSize_) {
         const size_t want =
             static_cast<size_t>(std::min<uint64_t>(std::max(need, kChunkSize), fileSize_ - fileOffset_));
-        const size_t had = readBuffer_.size();
-        readBuffer_.resize(had + want);
-        const int64_t got = file_.ReadAt(fileOffset_, readBuffer_.data() + had, want);
+        if (readCapacity_ < readSize_ + want) {
+            // Room for a whole piece and the record that ends it, so that the buffer seldom grows.
+            const size_t capacity = std::max(2 * kChunkSize, readSize_ + want);
+            auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+            if (readSize_ != 0)
+                std::memcpy(larger.get(), readBuffer_.get(), readSize_);
+            readBuffer_ = std::move(larger);
+            readCapacity_ = capacity;
+        }
+        const int64_t got = file_.ReadAt(fileOffset_, readBuffer_.get() + readSize_, want);
         if (got <= 0)
             throw SpillDamaged();
-        readBuffer_.resize(had + static_cast<size_t>(got));
+        readSize_ += static_cast<size_t>(got);
         fileOffset_ += static_cast<uint64_t>(got);
     }
-    return readBuffer_.size() >= need;
+    return readSize_ >= need;
 }
 
 bool RecordSpill::Next(std::string_view& bytes)
@@ -437,14 +498,14 @@ bool RecordSpill::Next(std::string_view& bytes)
     }
     uint32_t size = 0;
     if (!Fill(sizeof size)) {
-        if (readBuffer_.size() != readAt_)
+        if (readSize_ != readAt_)
             throw SpillDamaged();
         return false;
     }
-    std::memcpy(&size, readBuffer_.data() + readAt_, sizeof size);
+    std::memcpy(&size, readBuffer_.get() + readAt_, sizeof size);
     if (!Fill(sizeof size + size))
         throw SpillDamaged();
-    bytes = std::string_view(readBuffer_).substr(readAt_ + sizeof size, size);
+    bytes = std::string_view(readBuffer_.get() + readAt_ + sizeof size, size);
     readAt_ += sizeof size + size;
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,8 @@ struct Citation;
 void Encode(std::string& out, const Person& person);
 void Encode(std::string& out, const Family& family);
 void Encode(std::string& out, const Citation& citation);
-// False when the bytes end before the record does.
+// False when the bytes end before the record does. Every part of the record is set, so that one record can be
+// decoded into again and again, its lists keeping their memory.
 bool Decode(std::string_view& in, Person& person);
 bool Decode(std::string_view& in, Family& family);
 bool Decode(std::string_view& in, Citation& citation);
@@ -44,19 +46,18 @@ public:
     }
     size_t Count() const { return count_; }
 
-    // Reads the records back from the first, each into a fresh record whose texts lie in `arena`, which is
+    // Reads the records back from the first, each into the same record, whose texts lie in `arena`, which is
     // cleared after each visit: what a visit keeps of a record must be copied out of it.
     template <typename Record, typename Visit> void ForEach(TextArena& arena, Visit&& visit)
     {
         ArenaScope scope(arena);
         Rewind();
         std::string_view bytes;
+        Record record;
         while (Next(bytes)) {
-            Record record;
             if (!Decode(bytes, record))
                 throw SpillDamaged();
             visit(record);
-            record = Record();
             arena.Clear();
         }
     }
@@ -80,7 +81,9 @@ private:
     size_t count_ = 0;
     std::string encoded_;
     // Reading back.
-    std::string readBuffer_;
+    std::unique_ptr<char[]> readBuffer_; // taken without filling it: the file's bytes fill it
+    size_t readCapacity_ = 0;
+    size_t readSize_ = 0;
     size_t readAt_ = 0;
     uint64_t fileOffset_ = 0;
     size_t memoryAt_ = 0;

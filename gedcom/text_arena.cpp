@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "gedcom/copy_bytes.h"
+
 namespace pendrax {
 
 namespace {
@@ -38,7 +40,7 @@ const char* TextArena::Store(std::string_view text)
     char* at = blocks_.back().get() + used_;
     auto length = static_cast<uint32_t>(text.size());
     std::memcpy(at, &length, sizeof length);
-    std::memcpy(at + sizeof length, text.data(), text.size());
+    CopyBytes(at + sizeof length, text.data(), text.size());
     used_ += need;
     return at;
 }

@@ -1,5 +1,6 @@
 #include "gedcom/wexmor_writer.h"
 
+#include "gedcom/decimal.h"
 #include "gedcom/gedcom_reader.h"
 
 #include <cstdio>
@@ -9,8 +10,6 @@ namespace pendrax {
 
 namespace {
 
-// Output is handed to the host in pieces of about this size.
-constexpr size_t kFlushSize = 64 * 1024;
 constexpr size_t kDataDateLimit = 31;
 constexpr size_t kBase64LineBytes = 54; // 72 characters of Base64
 
@@ -166,42 +165,68 @@ std::string EncodeBase64(std::string_view bytes)
     return lines;
 }
 
+void AppendPadded(std::string& out, int value, int width)
+{
+    char text[16];
+    out.append(text, FormatDecimal(text, value, width));
+}
+
 std::string FormatSimpleDate(const SimpleDate& date, bool withTime)
 {
-    char text[96];
-    int year = std::abs(date.year);
-    int length = date.secondYear >= 0 ? std::snprintf(text, sizeof text, "%04i/%02i-%02i-%02i", year, date.secondYear,
-                                                      date.month, date.day)
-                                      : std::snprintf(text, sizeof text, "%04i-%02i-%02i", year, date.month, date.day);
-    if (withTime && date.hour >= 0) {
-        if (date.second >= 0)
-            std::snprintf(text + length, sizeof text - length, "T%02i:%02i:%02i", date.hour, date.minute, date.second);
-        else
-            std::snprintf(text + length, sizeof text - length, "T%02i:%02i", date.hour, date.minute);
+    std::string formatted;
+    AppendPadded(formatted, std::abs(date.year), 4);
+    if (date.secondYear >= 0) {
+        formatted += '/';
+        AppendPadded(formatted, date.secondYear, 2);
     }
-    std::string formatted(text);
+    formatted += '-';
+    AppendPadded(formatted, date.month, 2);
+    formatted += '-';
+    AppendPadded(formatted, date.day, 2);
+    if (withTime && date.hour >= 0) {
+        formatted += 'T';
+        AppendPadded(formatted, date.hour, 2);
+        formatted += ':';
+        AppendPadded(formatted, date.minute, 2);
+        if (date.second >= 0) {
+            formatted += ':';
+            AppendPadded(formatted, date.second, 2);
+        }
+    }
     if (formatted.size() > 31)
         formatted.resize(31);
     return formatted;
 }
 
 WexmorWriter::WexmorWriter(RecordStore& store, const ConvertOptions& options, ConvertHost& host)
-    : store_(store), options_(options), host_(host)
+    : store_(store), options_(options), host_(host), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize))
 {
 }
 
-void WexmorWriter::Put(std::string_view text)
+void WexmorWriter::PutLarge(std::string_view text)
 {
-    buffer_ += text;
-    if (buffer_.size() >= kFlushSize)
-        Flush();
+    while (!text.empty()) {
+        if (used_ == kBufferSize)
+            Flush();
+        size_t piece = std::min(text.size(), kBufferSize - used_);
+        std::memcpy(buffer_.get() + used_, text.data(), piece);
+        used_ += piece;
+        text.remove_prefix(piece);
+    }
+}
+
+void WexmorWriter::PutText(std::string_view text)
+{
+    escaped_.clear();
+    AppendGedcomText(escaped_, text);
+    Put(escaped_);
 }
 
 void WexmorWriter::Flush()
 {
-    if (!buffer_.empty())
-        host_.WriteOutput(buffer_);
-    buffer_.clear();
+    if (used_)
+        host_.WriteOutput({buffer_.get(), used_});
+    used_ = 0;
 }
 
 void WexmorWriter::Element(std::string_view name, std::string_view escapedContent)
@@ -220,7 +245,7 @@ void WexmorWriter::TextElement(std::string_view name, std::string_view text)
     Put("<");
     Put(name);
     Put(">");
-    AppendGedcomText(buffer_, text);
+    PutText(text);
     Put("</");
     Put(name);
     Put(">");
@@ -232,9 +257,12 @@ void WexmorWriter::TextElementIfAny(std::string_view name, std::string_view text
         TextElement(name, text);
 }
 
-std::string WexmorWriter::IdRef(char letter, int number) const
+WexmorWriter::Id WexmorWriter::IdRef(char letter, int number)
 {
-    return letter + std::to_string(number);
+    Id id;
+    id.text[0] = letter;
+    id.size = 1 + FormatDecimal(id.text + 1, number);
+    return id;
 }
 
 void WexmorWriter::Write()
@@ -286,7 +314,9 @@ int WexmorWriter::WriteRepositories()
 {
     int number = 0;
     for (const Repository& repository : store_.repositories) {
-        Put("<repository id=\"" + IdRef('R', ++number) + "\">");
+        Put("<repository id=\"");
+        Put(IdRef('R', ++number));
+        Put("\">");
         TextElement("name", repository.name);
         WriteAddress(repository.address);
         TextElementIfAny("email", repository.address.email);
@@ -302,14 +332,18 @@ int WexmorWriter::WriteSources()
 {
     int number = 0;
     for (const Source& source : store_.sources) {
-        Put("<source id=\"" + IdRef('S', ++number) + "\">");
+        Put("<source id=\"");
+        Put(IdRef('S', ++number));
+        Put("\">");
         TextElement("author", source.author);
         TextElement("title", source.title);
         TextElement("shorttitle", source.shortTitle);
         TextElementIfAny("published", source.published);
         if (int repository = store_.repositoryXrefs.Find(source.repository.pointer);
             !source.repository.pointer.empty() && repository != 0) {
-            Put("<repositoryref ref=\"" + IdRef('R', repository) + "\">");
+            Put("<repositoryref ref=\"");
+            Put(IdRef('R', repository));
+            Put("\">");
             TextElementIfAny("callnumber", source.repository.callNumber);
             WriteNotes(source.repository.notes);
             Put("</repositoryref>");
@@ -324,7 +358,9 @@ int WexmorWriter::WriteSources()
     store_.citations.ForEach<Citation>(store_.recordTexts, [&](const Citation& citation) {
         if (!citation.pointer.empty())
             return;
-        Put("<source id=\"" + IdRef('S', ++number) + "\">");
+        Put("<source id=\"");
+        Put(IdRef('S', ++number));
+        Put("\">");
         Put("<author></author>");
         TextElement("title", citation.sourceText);
         Put("<shorttitle></shorttitle>");
@@ -339,7 +375,9 @@ int WexmorWriter::WriteExcerpts()
     int number = 0;
     int madeUpSource = static_cast<int>(store_.sources.size()); // the last made-up source met
     store_.citations.ForEach<Citation>(store_.recordTexts, [&](const Citation& citation) {
-        Put("<excerpt id=\"" + IdRef('X', number + 1) + "\">");
+        Put("<excerpt id=\"");
+        Put(IdRef('X', number + 1));
+        Put("\">");
         std::string date(citation.dataDate.view().substr(0, kDataDateLimit));
         if (!date.empty() && date.front() == '(')
             date.erase(0, 1);
@@ -374,7 +412,11 @@ int WexmorWriter::WriteEventTypes()
     int number = 0;
     for (const EventType& type : store_.eventTypes) {
         TypeEntry entry = LookUp(kEventTypes, type.tag, -1);
-        Put("<eventtype id=\"" + IdRef('E', ++number) + "\" class=\"" + entry.word + "\">");
+        Put("<eventtype id=\"");
+        Put(IdRef('E', ++number));
+        Put("\" class=\"");
+        Put(entry.word);
+        Put("\">");
         int code = type.descriptionCode >= 0 ? type.descriptionCode : entry.code;
         if (!type.typeText.empty())
             TextElement("description", type.typeText);
@@ -392,7 +434,11 @@ int WexmorWriter::WritePersons()
     int number = 0;
     store_.persons.ForEach<Person>(store_.recordTexts, [&](const Person& person) {
         const char* sex = person.sex == 1 ? "male" : person.sex == 2 ? "female" : "unknown";
-        Put("<person id=\"" + IdRef('P', ++number) + "\" sex=\"" + sex + "\">");
+        Put("<person id=\"");
+        Put(IdRef('P', ++number));
+        Put("\" sex=\"");
+        Put(sex);
+        Put("\">");
         if (person.names.empty())
             WriteUnknownName();
         else
@@ -408,7 +454,9 @@ int WexmorWriter::WritePersons()
 
 void WexmorWriter::StartAssertion()
 {
-    Put("<assertion id=\"" + IdRef('A', ++assertionCounter_) + "\">");
+    Put("<assertion id=\"");
+    Put(IdRef('A', ++assertionCounter_));
+    Put("\">");
 }
 
 int WexmorWriter::WriteAssertions()
@@ -425,7 +473,7 @@ int WexmorWriter::WriteAssertions()
 int WexmorWriter::WritePersonAssertions(const Person& person, int personNumber)
 {
     int count = 0;
-    const std::string personRef = IdRef('P', personNumber);
+    const Id personRef = IdRef('P', personNumber);
     for (size_t i = 0; i < person.names.size(); ++i) {
         const Name& name = person.names[i];
         bool hasNote = false;
@@ -465,7 +513,9 @@ int WexmorWriter::WritePersonAssertions(const Person& person, int personNumber)
     }
     for (const Event& event : person.events) {
         StartAssertion();
-        Put("<event type=\"" + IdRef('E', event.typeNumber) + "\">");
+        Put("<event type=\"");
+        Put(IdRef('E', event.typeNumber));
+        Put("\">");
         Element("principal", personRef);
         WriteDate(event.date);
         WritePlace(event.place);
@@ -532,7 +582,9 @@ int WexmorWriter::WriteFamilyAssertions(const Family& family)
         // with nothing else to say stays a couple, one event of the family type without a date, with the
         // family's notes.
         StartAssertion();
-        Put("<event type=\"" + IdRef('E', family.coupleType) + "\">");
+        Put("<event type=\"");
+        Put(IdRef('E', family.coupleType));
+        Put("\">");
         principals("principal");
         Put("</event>");
         WriteExcerptRefs(family.citations);
@@ -548,7 +600,9 @@ int WexmorWriter::WriteFamilyAssertions(const Family& family)
     }
     for (const Event& event : family.events) {
         StartAssertion();
-        Put("<event type=\"" + IdRef('E', event.typeNumber) + "\">");
+        Put("<event type=\"");
+        Put(IdRef('E', event.typeNumber));
+        Put("\">");
         principals("principal");
         WriteDate(event.date);
         WritePlace(event.place);
@@ -577,7 +631,9 @@ int WexmorWriter::WriteTasks()
     int number = 0;
     for (const Task& task : store_.tasks) {
         // Task ids are plain numbers: the reader takes no letter here.
-        Put("<task id=\"" + std::to_string(++number) + "\">");
+        Put("<task id=\"");
+        Put(std::to_string(++number));
+        Put("\">");
         TextElement("title", task.title);
         std::string problem;
         for (const Note& note : task.notes)
@@ -754,7 +810,7 @@ void WexmorWriter::WritePersonalName(const Name& name)
         Put("<np tp=\"");
         Put(type);
         Put("\">");
-        AppendGedcomText(buffer_, text);
+        PutText(text);
         Put("</np>");
     };
     Put("<personalname>");
@@ -786,10 +842,10 @@ void WexmorWriter::PutBase64(std::string_view bytes)
     // Line by line into the output: a large file is never held twice over as text.
     for (size_t i = 0; i < bytes.size(); i += kBase64LineBytes) {
         if (i)
-            buffer_ += "\r\n";
-        AppendBase64Line(buffer_, bytes.substr(i, kBase64LineBytes));
-        if (buffer_.size() >= kFlushSize)
-            Flush();
+            Put("\r\n");
+        escaped_.clear();
+        AppendBase64Line(escaped_, bytes.substr(i, kBase64LineBytes));
+        Put(escaped_);
     }
 }
 

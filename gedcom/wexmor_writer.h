@@ -2,6 +2,11 @@
 // Wexmor library reads.
 #pragma once
 
+#include <cstring>
+#include <memory>
+
+#include "gedcom/copy_bytes.h"
+
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -37,12 +42,28 @@ private:
         int repositories = 0, sources = 0, excerpts = 0, eventTypes = 0, persons = 0, assertions = 0, tasks = 0;
     };
 
-    void Put(std::string_view text);
+    // Most pieces are short literals: inlined, they are copied without a call into the C library.
+    void Put(std::string_view text)
+    {
+        if (text.size() > kBufferSize - used_)
+            return PutLarge(text);
+        CopyBytes(buffer_.get() + used_, text.data(), text.size());
+        used_ += text.size();
+    }
+    void PutLarge(std::string_view text);
+    // Escaped as the GEDCOM text is put in the output.
+    void PutText(std::string_view text);
     void Flush();
     void Element(std::string_view name, std::string_view escapedContent);
     void TextElement(std::string_view name, std::string_view text);
     void TextElementIfAny(std::string_view name, std::string_view text);
-    std::string IdRef(char letter, int number) const;
+    // An id of a letter and a number, made without taking memory.
+    struct Id {
+        char text[16];
+        size_t size;
+        operator std::string_view() const { return {text, size}; }
+    };
+    static Id IdRef(char letter, int number);
 
     void WriteHeader();
     int WriteRepositories();
@@ -76,7 +97,11 @@ private:
     RecordStore& store_;
     const ConvertOptions& options_;
     ConvertHost& host_;
-    std::string buffer_;
+    // Output is handed to the host in pieces of this size.
+    static constexpr size_t kBufferSize = 256 * 1024;
+    std::unique_ptr<char[]> buffer_;
+    size_t used_ = 0;
+    std::string escaped_; // a text as it goes out, before it is put
     int assertionCounter_ = 0;
     struct MediaEntry {
         bool leftOut = false;            // not a file that may be read

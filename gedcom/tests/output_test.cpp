@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "gedcom/copy_bytes.h"
+#include "gedcom/decimal.h"
 #include "gedcom/tests/test_host.h"
 #include "gedcom/wexmor_writer.h"
 
@@ -524,6 +526,35 @@ TEST(GedcomOutputTest, EncodingHelpers)
     date.month = 3;
     date.day = 15;
     EXPECT_EQ(FormatSimpleDate(date, true), "0044-03-15");
+}
+
+// Ids, dates and the log's line numbers are written as printf's "%0<width>i" writes them.
+TEST(GedcomOutputTest, NumbersAreWrittenAsPrintfWritesThem)
+{
+    struct Case {
+        int value;
+        int width;
+        const char* text;
+    };
+    const Case cases[] = {{0, 0, "0"},         {7, 0, "7"},         {1234567, 0, "1234567"}, {5, 2, "05"},
+                          {12, 2, "12"},       {123, 2, "123"},     {44, 4, "0044"},         {-5, 2, "-5"},
+                          {-5, 4, "-005"},     {-1, 0, "-1"},       {2147483647, 0, "2147483647"},
+                          {-2147483647 - 1, 0, "-2147483648"},     {-2147483647 - 1, 4, "-2147483648"}};
+    for (const Case& c : cases) {
+        char text[16];
+        EXPECT_EQ(std::string(text, FormatDecimal(text, c.value, c.width)), c.text) << c.value << " " << c.width;
+    }
+}
+
+// Short copies are made inline in pieces that overlap: every size copies its bytes and touches none beside them.
+TEST(GedcomOutputTest, CopiesOfEverySizeTakeTheirBytesOnly)
+{
+    const std::string from = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ";
+    for (size_t size = 0; size <= 40; ++size) {
+        std::string to(48, '.');
+        CopyBytes(to.data() + 2, from.data() + 1, size);
+        EXPECT_EQ(to, ".." + from.substr(1, size) + std::string(46 - size, '.')) << size;
+    }
 }
 
 } // namespace

@@ -210,6 +210,75 @@ template <typename Record> bool Decodes(std::string_view bytes)
     return Decode(bytes, record);
 }
 
+// Records are read back into one record again and again: what the one before held never shows in the next.
+TEST(RecordSpillTest, ARecordDecodedIntoAgainHoldsNothingOfTheOneBefore)
+{
+    TextArena texts;
+    ArenaScope scope(texts);
+    Person plain;
+    plain.names.emplace_back().value = "Bob //";
+    Event& event = plain.events.emplace_back();
+    event.tag = Tag::DEAT;
+    event.typeNumber = 2;
+    const std::string fullBytes = Encoded(FullPerson()), plainBytes = Encoded(plain);
+
+    Person person;
+    std::string_view bytes = fullBytes;
+    ASSERT_TRUE(Decode(bytes, person));
+    person.parentFamilies.emplace_back();
+    bytes = plainBytes;
+    ASSERT_TRUE(Decode(bytes, person));
+    EXPECT_EQ(Encoded(person), plainBytes);
+    EXPECT_TRUE(person.parentFamilies.empty());
+    ASSERT_EQ(person.events.size(), 1u);
+    EXPECT_EQ(person.events[0].date.kind, DateKind::None);
+    EXPECT_EQ(person.events[0].date.first.year, 0);
+    EXPECT_EQ(person.events[0].date.second.secondYear, -1);
+    EXPECT_TRUE(person.events[0].date.text.empty());
+    EXPECT_FALSE(static_cast<bool>(person.events[0].details));
+    EXPECT_FALSE(static_cast<bool>(person.extras));
+    EXPECT_FALSE(static_cast<bool>(person.names[0].parts));
+
+    Citation citation;
+    const std::string citationBytes = Encoded(Citation());
+    citation.sourceNumber = 9;
+    bytes = citationBytes;
+    ASSERT_TRUE(Decode(bytes, citation));
+    EXPECT_EQ(citation.sourceNumber, 0);
+}
+
+// Numbers and counts are written in as few bytes as they need: every size comes back as it was.
+TEST(RecordSpillTest, NumbersOfEverySizeComeBack)
+{
+    TextArena texts;
+    ArenaScope scope(texts);
+    for (int value : {0, 1, 63, 64, 127, 128, 16383, 16384, -1, -64, -65, 2147483647, -2147483647 - 1}) {
+        Family family;
+        family.line = value;
+        family.coupleType = value / -2;
+        family.children.resize(static_cast<size_t>(value & 0x1FF));
+        const std::string bytes = Encoded(family);
+        std::string_view in = bytes;
+        Family read;
+        ASSERT_TRUE(Decode(in, read)) << value;
+        EXPECT_TRUE(in.empty()) << value;
+        EXPECT_EQ(read.line, value);
+        EXPECT_EQ(read.coupleType, value / -2);
+        EXPECT_EQ(read.children.size(), static_cast<size_t>(value & 0x1FF));
+    }
+}
+
+TEST(RecordSpillTest, AClearedPersonIsANewOne)
+{
+    TextArena texts;
+    ArenaScope scope(texts);
+    Person person = FullPerson();
+    person.parentFamilies.emplace_back().xref = "F1";
+    person.Clear();
+    EXPECT_EQ(Encoded(person), Encoded(Person()));
+    EXPECT_TRUE(person.parentFamilies.empty());
+}
+
 TEST(RecordSpillTest, CutOrEmptyBytesAreRefused)
 {
     TextArena texts;

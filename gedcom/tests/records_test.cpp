@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gedcom/gedcom_reader.h"
+#include "gedcom/gedcom_tags.h"
 #include "gedcom/record_reader.h"
 #include "gedcom/tests/test_host.h"
 
@@ -17,6 +18,40 @@ bool Has(const std::string& text, std::string_view piece)
 }
 
 const char kTwoPersons[] = "0 HEAD\r\n1 CHAR ANSI\r\n0 @I1@ INDI\r\n1 SEX M\r\n0 @I2@ INDI\r\n0 TRLR\r\n";
+
+// Every standard tag is found by its padded name, and nothing else is.
+TEST(GedcomTagsTest, EveryStandardTagIsFoundAndNoOtherWord)
+{
+    for (int number = 1; number <= 138; ++number) {
+        const auto tag = static_cast<Tag>(number);
+        std::string padded(TagName(tag));
+        ASSERT_FALSE(padded.empty()) << number;
+        padded.resize(5, ' ');
+        EXPECT_EQ(FindStandardTag(padded), tag) << padded;
+    }
+    for (std::string_view word : {"XYZW ", "NAM  ", "NAMES", "NAME", "NAME  ", "name ", "     ", "UID  "})
+        EXPECT_EQ(FindStandardTag(word), Tag::None) << word;
+}
+
+// Cross-references are numbered in the order added, across the table's growth; one added twice keeps its first
+// number, and the second still counts.
+TEST(XrefTableTest, NumbersInTheOrderAddedAndTheFirstOfATwiceAddedOneStays)
+{
+    TextArena texts;
+    ArenaScope scope(texts);
+    XrefTable table;
+    EXPECT_EQ(table.Find("I1"), 0);
+    for (int i = 1; i <= 10'000; ++i)
+        table.Add("I" + std::to_string(i));
+    table.Add("I5");
+    table.Add("");
+    EXPECT_EQ(table.Size(), 10'002u);
+    for (int i = 1; i <= 10'000; ++i)
+        ASSERT_EQ(table.Find("I" + std::to_string(i)), i);
+    EXPECT_EQ(table.Find(""), 10'002);
+    EXPECT_EQ(table.Find("I10001"), 0);
+    EXPECT_EQ(table.Find("I"), 0);
+}
 
 TEST(GedcomRecordLoopTest, ProgressIsSentBeforeEachRecordAndItsAnswerZeroStops)
 {
