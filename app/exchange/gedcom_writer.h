@@ -115,7 +115,9 @@ protected:
     void WriteAssertionDetails(TypedAssertion& assertion, const unsigned char* date, std::int32_t placeId,
                                std::int32_t addressId, std::int32_t noteId);
     // "1 <tag>" of an event type, or "1 EVEN" with "2 TYPE" for the generic tag and for types without one.
-    void WriteEventTag(int level, const EventType& type);
+    void WriteEventTag(int level, const EventType& type, bool happened);
+    // Whether an event has neither a date nor a place to write: then its tag line carries the Y.
+    bool SaysOnlyThatItHappened(const DateRange& date, std::int32_t placeId) const;
     // An event read with its type: its tag line and the lines under it.
     void WriteEvent(EventAssertion& event);
     // Reads the person of `id`; when there is one, writes the head of its INDI record and its NAME line.

@@ -311,7 +311,7 @@ TEST_F(GedcomExportTest, CoupleWithMarriageAndChildGiveOneFamily)
     EXPECT_NE(text.find("0 @I1@ INDI\r\n1 NAME John /Smith/\r\n1 SEX M\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("0 @I3@ INDI\r\n1 NAME Kim /Smith/\r\n1 SEX U\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("1 BIRT\r\n2 DATE ABT 1850\r\n2 PLAC Leeds, England\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("0 @F1@ FAM\r\n1 MARR\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 CHIL @I3@\r\n0 TRLR"),
+    EXPECT_NE(text.find("0 @F1@ FAM\r\n1 MARR Y\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 CHIL @I3@\r\n0 TRLR"),
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("@F2@"), std::string::npos) << text;
@@ -326,9 +326,10 @@ TEST_F(GedcomExportTest, CoupleWithMarriageAndChildGiveOneFamily)
     const std::size_t kim = text.find("0 @I3@ INDI");
     EXPECT_NE(text.find("1 FAMC @F1@", kim), std::string::npos);
 
-    // GEDCOM 4 writes the marriage after the members.
+    // GEDCOM 4 writes the marriage after the members. A marriage without a date or place says by its Y that
+    // it took place.
     const std::string old = Export(ExportFormatGedcom4);
-    EXPECT_NE(old.find("0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 CHIL @I3@\r\n1 MARR\r\n0 TRLR"),
+    EXPECT_NE(old.find("0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 CHIL @I3@\r\n1 MARR Y\r\n0 TRLR"),
               std::string::npos)
         << old;
 }
@@ -430,6 +431,17 @@ TEST_F(GedcomExportTest, FailedWriteRemovesTheFile)
     EXPECT_FALSE(platform::FileExists(block_.outputPath));
 }
 
+TEST_F(GedcomExportTest, ADatabaseHeldElsewhereFailsAndLeavesNoFile)
+{
+    Load(Family);
+    platform::FileOpenOptions options;
+    options.access = platform::FileAccess::ReadWrite;
+    const platform::File held = platform::File::Open(database_->path, options);
+    ASSERT_TRUE(held.IsOpen());
+    EXPECT_EQ(Export(ExportFormatGedcom55, false), "");
+    EXPECT_FALSE(platform::FileExists(block_.outputPath));
+}
+
 TEST_F(GedcomExportTest, CancelRemovesTheFileAndUnwritablePathFails)
 {
     Load(Family);
@@ -505,8 +517,9 @@ TEST_F(GedcomExportTest, WhatTheFileHoldsComesBackAsItWas)
     } pieces[] = {
         {"the blank before the surname", "1 NAME Tom /Ash/\r\n"},
         {"an event's type", "1 BIRT\r\n2 TYPE Civil registration\r\n2 DATE 31 DEC 1897\r\n"},
-        {"an event's address", "1 DEAT\r\n2 TYPE Accident\r\n2 ADDR 1 Mill Lane\r\n3 CONT Leeds\r\n"},
+        {"an event's address", "1 DEAT Y\r\n2 TYPE Accident\r\n2 ADDR 1 Mill Lane\r\n3 CONT Leeds\r\n"},
         {"a fact of its own type", "1 FACT blue\r\n2 TYPE Eye colour\r\n"},
+        {"a generic event, whose value is no Y", "1 EVEN\r\n2 TYPE A type whose name"},
         {"an attribute the import once typed anew", "1 NCHI 3\r\n"},
         {"an attribute's address", "1 OCCU smith\r\n2 ADDR The forge\r\n"},
         {"a cited name once only, its citation under it", "1 NAME Ann /Birch/\r\n2 SOUR @S1@\r\n"},

@@ -1,6 +1,8 @@
 // The exported files read by a real peer: the GEDCOM import of gramps' command line (Debian's package, which
 // scripts/setup installs), each file into a fresh family tree with a home folder of the test's own. The test
-// fails on anything gramps reports about the file.
+// fails on anything gramps reports about the file, and on anything gramps holds of the original file that it
+// does not hold of the export (couples, the kind of each child, persons with their names, events and
+// attributes): each tree goes out as gramps' own XML, which tests/data/gramps_summary.py compares.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -18,12 +20,14 @@
 #include "exchange/tests/gedcom_test_support.h"
 #include "exchange/tests/import_test_support.h"
 #include "tests/support/scoped_language.h"
+#include "tests/support/source_tree.h"
 #include "tests/support/test_database.h"
 
 namespace {
 
 using namespace import_test;
 using test_support::ScopedLanguage;
+using test_support::SourceFile;
 using test_support::TempPath;
 using test_support::TestDatabase;
 
@@ -50,15 +54,16 @@ std::size_t CountOf(const std::string& text, const std::string& piece)
 // came with it). Nor is a citation of an information note: GEDCOM 5.5 lets a NOTE carry SOUR lines, which
 // gramps knows but does not keep, nor a date, place or type of an attribute. Each call has a home folder of
 // its own, so that several can run at once.
+// The tree goes out as gramps' XML into `tree`.gramps in the folder, in the same run.
 std::string GrampsComplaints(const std::string& folder, const std::string& file, const std::string& tree)
 {
     const std::string output = folder + "gramps-" + tree + ".txt";
     const std::string command = "HOME='" + folder + "home-" + tree + "' gramps -y -C " + tree + " -i '" + file +
-                                "' >'" + output + "' 2>&1";
+                                "' -e '" + folder + tree + ".gramps' >'" + output + "' 2>&1";
     const int result = std::system(command.c_str());
     const std::string text = ReadWholeFile(output);
-    if (result != 0 || text.find("Opened successfully!") == std::string::npos ||
-        text.find("Cleaning up.") == std::string::npos)
+    if (result != 0 || text.find("Created empty Family Tree successfully") == std::string::npos ||
+        text.find("Cleaning up.") == std::string::npos || ReadWholeFile(folder + tree + ".gramps").empty())
         return "gramps did not finish the import: " + text;
     const std::string heading = "GEDCOM import report: ";
     const std::size_t at = text.find(heading);
@@ -105,11 +110,38 @@ const PeerInput PeerInputs[] = {{"TGC55C.ged", GedcomCharsetAnsel},
                                 {"555SAMPLE.GED", GedcomCharsetAnsi},
                                 {"bronte.ged", GedcomCharsetAnsi}};
 
+std::string RunSummary(const std::string& folder, const std::string& arguments, const std::string& name)
+{
+    const std::string output = folder + name + ".txt";
+    const std::string command = "python3 '" + SourceFile("app/exchange/tests/data/gramps_summary.py") + "' " +
+                                arguments + " >'" + output + "' 2>&1";
+    const int result = std::system(command.c_str());
+    const std::string text = ReadWholeFile(output);
+    return result == 0 ? text : "the summary failed: " + text;
+}
+
+// The original file as gramps reads it, into original.gramps. Gramps builds a name from the parts under
+// NAME where there are any; the program, unless asked, from the NAME line, which gramps is given alone.
+std::string ReadOriginal(const std::string& folder, const std::string& path)
+{
+    const std::string copy = folder + "original.ged";
+    const std::string failure = RunSummary(folder, "strip-name-pieces '" + path + "' '" + copy + "'", "strip");
+    if (!failure.empty())
+        return failure;
+    const std::string output = folder + "gramps-original.txt";
+    const std::string command = "HOME='" + folder + "home-original' gramps -y -C original -i '" + copy + "' -e '" +
+                                folder + "original.gramps' >'" + output + "' 2>&1";
+    if (std::system(command.c_str()) != 0 || ReadWholeFile(folder + "original.gramps").empty())
+        return "gramps did not read the original: " + ReadWholeFile(output);
+    return std::string();
+}
+
 class GedcomPeer : public ::testing::TestWithParam<PeerInput> {};
 
-// Each test file is imported, written in every GEDCOM format, and the three files read by gramps at once:
-// a gramps process spends most of its time starting.
-TEST_P(GedcomPeer, GrampsReadsTheExportedFilesWithoutComplaint)
+// Each test file is imported, written in every GEDCOM format, and the three files and the original read by
+// gramps at once: a gramps process spends most of its time starting. What gramps holds of each export is then
+// compared with what it holds of the original; GEDCOM 4 carries less, and only that is compared.
+TEST_P(GedcomPeer, GrampsReadsTheExportedFilesAsTheOriginalWithoutComplaint)
 {
     if (!HasGramps())
         GTEST_SKIP() << "gramps is not installed (scripts/setup installs it)";
@@ -120,7 +152,9 @@ TEST_P(GedcomPeer, GrampsReadsTheExportedFilesWithoutComplaint)
     TestDatabase database(true, (std::string(input.name) + ".vdb").c_str());
     GedcomRun run(*database, (TestDataFolder() / input.name).string(), folder + input.name + ".log");
     ASSERT_TRUE(run.stored) << run.Log();
-    std::vector<std::pair<std::uint32_t, std::future<std::string>>> readings;
+    // Every file is written before the first process starts: a process started while the database is open
+    // holds the file for a moment, and the database is the test's alone.
+    std::vector<std::pair<std::uint32_t, std::string>> files;
     for (const std::uint32_t format : {ExportFormatGedcom55, ExportFormatGedcom551, ExportFormatGedcom4}) {
         ExportWizardData block;
         block.format = format;
@@ -129,11 +163,27 @@ TEST_P(GedcomPeer, GrampsReadsTheExportedFilesWithoutComplaint)
         const std::string file = folder + input.name + "." + std::to_string(format) + ".ged";
         std::snprintf(block.outputPath, sizeof block.outputPath, "%s", file.c_str());
         ASSERT_TRUE(ExportGedcomFile(*database, block));
+        files.emplace_back(format, file);
+    }
+    auto originalReading =
+        std::async(std::launch::async, ReadOriginal, folder, (TestDataFolder() / input.name).string());
+    std::vector<std::pair<std::uint32_t, std::future<std::string>>> readings;
+    for (const auto& [format, file] : files)
         readings.emplace_back(format, std::async(std::launch::async, GrampsComplaints, folder, file,
                                                  "tree" + std::to_string(format)));
-    }
     for (auto& [format, complaints] : readings)
         EXPECT_EQ(complaints.get(), "") << "format " << format;
+    ASSERT_EQ(originalReading.get(), "");
+    for (const auto& [format, complaints] : readings) {
+        const std::string tree = "tree" + std::to_string(format);
+        const std::string differences =
+            RunSummary(folder,
+                       "compare '" + folder + "original.gramps' '" + folder + tree + ".gramps' " +
+                           (format == ExportFormatGedcom4 ? "gedcom4" : "full"),
+                       "compare-" + tree);
+        EXPECT_EQ(differences, "") << "format " << format << "\n"
+                                   << ReadWholeFile(folder + "gramps-" + tree + ".txt");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(TestFiles, GedcomPeer, ::testing::ValuesIn(PeerInputs),
