@@ -493,6 +493,7 @@ const char* const Losses =
     "1 BIRT\r\n2 TYPE Civil registration\r\n2 DATE INT 31 DEC 1897 (12/31/97)\r\n"
     "1 DEAT\r\n2 TYPE Accident\r\n2 ADDR 1 Mill Lane\r\n3 CONT Leeds\r\n"
     "1 EVEN\r\n2 TYPE A type whose name is longer than its field\r\n"
+    "1 CREM Y\r\n1 WILL\r\n2 DATE INT 2 TVT 5758 (a Hebrew date)\r\n"
     "1 FACT blue\r\n2 TYPE Eye colour\r\n1 NCHI 3\r\n1 OCCU smith\r\n2 ADDR The forge\r\n"
     "0 @I2@ INDI\r\n1 NAME Ann /Birch/\r\n2 SOUR @S1@\r\n3 PAGE a page reference far longer than thirty-one characters\r\n"
     "1 SEX F\r\n"
@@ -520,6 +521,8 @@ TEST_F(GedcomExportTest, WhatTheFileHoldsComesBackAsItWas)
         {"an event's address", "1 DEAT Y\r\n2 TYPE Accident\r\n2 ADDR 1 Mill Lane\r\n3 CONT Leeds\r\n"},
         {"a fact of its own type", "1 FACT blue\r\n2 TYPE Eye colour\r\n"},
         {"a generic event, whose value is no Y", "1 EVEN\r\n2 TYPE A type whose name"},
+        {"an event known only to have happened", "1 CREM Y\r\n"},
+        {"an interpreted date that cannot be read", "1 WILL\r\n2 DATE (2 TVT 5758 (a Hebrew date))\r\n"},
         {"an attribute the import once typed anew", "1 NCHI 3\r\n"},
         {"an attribute's address", "1 OCCU smith\r\n2 ADDR The forge\r\n"},
         {"a cited name once only, its citation under it", "1 NAME Ann /Birch/\r\n2 SOUR @S1@\r\n"},
