@@ -120,12 +120,13 @@ std::string RunSummary(const std::string& folder, const std::string& arguments, 
     return result == 0 ? text : "the summary failed: " + text;
 }
 
-// The original file as gramps reads it, into original.gramps. Gramps builds a name from the parts under
-// NAME where there are any; the program, unless asked, from the NAME line, which gramps is given alone.
+// The original file as gramps reads it, into original.gramps, given without what the program's import
+// passes by and gramps reads (the script names it): the parts under NAME, for one, from which gramps builds
+// a name where there are any while the program, unless asked, builds it from the NAME line.
 std::string ReadOriginal(const std::string& folder, const std::string& path)
 {
     const std::string copy = folder + "original.ged";
-    const std::string failure = RunSummary(folder, "strip-name-pieces '" + path + "' '" + copy + "'", "strip");
+    const std::string failure = RunSummary(folder, "as-the-program-reads '" + path + "' '" + copy + "'", "copy");
     if (!failure.empty())
         return failure;
     const std::string output = folder + "gramps-original.txt";

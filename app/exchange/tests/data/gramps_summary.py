@@ -1,14 +1,15 @@
 """What gramps holds of a GEDCOM file, and of two such readings what differs.
 
-    gramps_summary.py strip-name-pieces IN OUT
-        copies a GEDCOM file without the parts under its NAME lines (NPFX, GIVN, NICK, SPFX, SURN, NSFX)
+    gramps_summary.py as-the-program-reads IN OUT
+        copies a GEDCOM file without what the program's import passes by and gramps reads: the parts under
+        NAME lines (NPFX, GIVN, NICK, SPFX, SURN, NSFX) and the header's place form (HEAD.PLAC.FORM)
     gramps_summary.py compare ORIGINAL.gramps EXPORT.gramps full|gedcom4
         prints what one reading holds and the other does not; nothing when they agree
 
 A reading is gramps' own XML export (gzip). Records are keyed by the names gramps shows, since the ids of the
-two readings differ: per person its gender, its names and the type, description and date of each event and
-attribute; per family (its partners' names) its relationship, its children with each one's relation to the
-father and to the mother, and its events.
+two readings differ: per person its gender, its names and the type, description and date of each event (with
+its place) and attribute; per family (its partners' names) its relationship, its children with each one's
+relation to the father and to the mother, and its events.
 """
 import collections
 import gzip
@@ -22,18 +23,26 @@ NS = '{http://gramps-project.org/xml/1.7.1/}'
 PIECES = (b'NPFX', b'GIVN', b'NICK', b'SPFX', b'SURN', b'NSFX')
 
 
-def strip_name_pieces(source, target):
+def as_the_program_reads(source, target):
     # The program's import builds a name from the NAME line and reads the parts under it only when asked;
-    # gramps prefers the parts. Without them gramps reads the NAME line, as the program does.
+    # gramps prefers the parts. Without them gramps reads the NAME line, as the program does. The program
+    # keeps every part of a place as the file writes it; gramps, told by the header's form that a part is a
+    # postal code, leaves that part out of the place's name.
     data = open(source, 'rb').read()
     lines = re.split(rb'(\r\n|\r|\n)', data)
-    kept, name_level = [], None
+    kept, name_level, in_header, in_header_place = [], None, False, False
     for i in range(0, len(lines), 2):
         line = lines[i]
         ending = lines[i + 1] if i + 1 < len(lines) else b''
         m = re.match(rb'\s*(\d+)\s+(\S+)', line.lstrip(b'\xef\xbb\xbf'))
         if m:
             level = int(m.group(1))
+            if level == 0:
+                in_header = m.group(2) == b'HEAD'
+            if level <= 1:
+                in_header_place = in_header and level == 1 and m.group(2) == b'PLAC'
+            if in_header_place:
+                continue
             if name_level is not None and level == name_level + 1 and m.group(2) in PIECES:
                 continue
             if name_level is None or level <= name_level:
@@ -75,6 +84,19 @@ def read(path, scope):
     root = ET.parse(gzip.open(path)).getroot()
     people = {p.get('handle'): p for p in root.iter(NS + 'person')}
     events = {e.get('handle'): e for e in root.iter(NS + 'event')}
+    places = {p.get('handle'): p for p in root.iter(NS + 'placeobj')}
+
+    def place_name(element):
+        # A place is its name and those of the places it lies in, as gramps shows it.
+        reference, parts = element.find(NS + 'place'), []
+        handle = None if reference is None else reference.get('hlink')
+        while handle in places and len(parts) < 20:
+            name = places[handle].find(NS + 'pname')
+            parts.append('' if name is None else name.get('value', ''))
+            enclosing = places[handle].find(NS + 'placeref')
+            handle = None if enclosing is None else enclosing.get('hlink')
+        # The program keeps the parts a place has, not the empty ones between them ("Boston, , MA").
+        return ', '.join(part.strip() for part in ','.join(parts).split(',') if part.strip())
 
     def person_name(handle):
         person = people.get(handle)
@@ -87,7 +109,7 @@ def read(path, scope):
         for ref in holder.findall(NS + 'eventref'):
             event = events[ref.get('hlink')]
             entries.append(('event', owner, ref.get('role', ''), child_text(event, 'type'),
-                            child_text(event, 'description'), date_text(event)))
+                            child_text(event, 'description'), date_text(event), place_name(event)))
         for attribute in holder.findall(NS + 'attribute'):
             entries.append(('family attribute' if couple else 'attribute', owner, attribute.get('type', ''),
                             attribute.get('value', '')))
@@ -184,6 +206,7 @@ def equivalent(original, exported):
         # "1 BAPM Y" says that the event happened, as does a DATE or PLAC line without the Y; gramps keeps
         # the Y as the description of some events and not of others.
         return (original[1:4] == exported[1:4] and same_date(original[5], exported[5]) and
+                original[6] == exported[6] and
                 (original[4] == exported[4] or sorted((original[4], exported[4])) == ['', 'Y']))
     retyped = RETYPED.get((original[0], original[2] if original[0] == 'attribute' else original[3]))
     if retyped is None or exported[0] != retyped[0] or exported[2] != retyped[1] or original[1] != exported[1]:
@@ -214,7 +237,7 @@ def compare(original_path, exported_path, scope):
 
 if __name__ == '__main__':
     sys.stdout.reconfigure(encoding='utf-8')
-    if sys.argv[1] == 'strip-name-pieces':
-        strip_name_pieces(sys.argv[2], sys.argv[3])
+    if sys.argv[1] == 'as-the-program-reads':
+        as_the_program_reads(sys.argv[2], sys.argv[3])
     else:
         compare(sys.argv[2], sys.argv[3], sys.argv[4])
