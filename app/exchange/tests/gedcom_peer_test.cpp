@@ -1,8 +1,9 @@
 // The exported files read by a real peer: the GEDCOM import of gramps' command line (Debian's package, which
 // scripts/setup installs), each file into a fresh family tree with a home folder of the test's own. The test
 // fails on anything gramps reports about the file, and on anything gramps holds of the original file that it
-// does not hold of the export (couples, the kind of each child, persons with their names, events and
-// attributes): each tree goes out as gramps' own XML, which tests/data/gramps_summary.py compares.
+// does not hold of the export (couples, the kind of each child, persons with their names, events with their
+// places, attributes): each tree goes out as gramps' own XML, which app/exchange/tests/data/gramps_summary.py
+// compares.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -48,22 +49,31 @@ std::size_t CountOf(const std::string& text, const std::string& piece)
     return count;
 }
 
-// What gramps holds against the file: "" when nothing, else its report. Two kinds of entries are not the
-// file's fault: gramps 5.1 does not know the GEDC structure's FORM line, which GEDCOM 5.5 requires, and it
-// reports media links to files that are not on this disk (the test data's links name files that never
-// came with it). Nor is a citation of an information note: GEDCOM 5.5 lets a NOTE carry SOUR lines, which
-// gramps knows but does not keep, nor a date, place or type of an attribute. Each call has a home folder of
-// its own, so that several can run at once.
-// The tree goes out as gramps' XML into `tree`.gramps in the folder, in the same run.
-std::string GrampsComplaints(const std::string& folder, const std::string& file, const std::string& tree)
+// Gramps reads `file` into a new tree `tree` and writes the tree as its XML into `tree`.gramps in the folder.
+// Each call has a home folder of its own, so that several can run at once. Gramps' output, and whether it
+// finished.
+std::pair<std::string, bool> RunGramps(const std::string& folder, const std::string& file, const std::string& tree)
 {
     const std::string output = folder + "gramps-" + tree + ".txt";
     const std::string command = "HOME='" + folder + "home-" + tree + "' gramps -y -C " + tree + " -i '" + file +
                                 "' -e '" + folder + tree + ".gramps' >'" + output + "' 2>&1";
     const int result = std::system(command.c_str());
-    const std::string text = ReadWholeFile(output);
-    if (result != 0 || text.find("Created empty Family Tree successfully") == std::string::npos ||
-        text.find("Cleaning up.") == std::string::npos || ReadWholeFile(folder + tree + ".gramps").empty())
+    std::string text = ReadWholeFile(output);
+    const bool finished = result == 0 && text.find("Created empty Family Tree successfully") != std::string::npos &&
+                          text.find("Cleaning up.") != std::string::npos &&
+                          !ReadWholeFile(folder + tree + ".gramps").empty();
+    return {std::move(text), finished};
+}
+
+// What gramps holds against the file: "" when nothing, else its report. Two kinds of entries are not the
+// file's fault: gramps 5.1 does not know the GEDC structure's FORM line, which GEDCOM 5.5 requires, and it
+// reports media links to files that are not on this disk (the test data's links name files that never
+// came with it). Nor is a citation of an information note: GEDCOM 5.5 lets a NOTE carry SOUR lines, which
+// gramps knows but does not keep, nor a date, place or type of an attribute.
+std::string GrampsComplaints(const std::string& folder, const std::string& file, const std::string& tree)
+{
+    const auto [text, finished] = RunGramps(folder, file, tree);
+    if (!finished)
         return "gramps did not finish the import: " + text;
     const std::string heading = "GEDCOM import report: ";
     const std::size_t at = text.find(heading);
@@ -129,12 +139,8 @@ std::string ReadOriginal(const std::string& folder, const std::string& path)
     const std::string failure = RunSummary(folder, "as-the-program-reads '" + path + "' '" + copy + "'", "copy");
     if (!failure.empty())
         return failure;
-    const std::string output = folder + "gramps-original.txt";
-    const std::string command = "HOME='" + folder + "home-original' gramps -y -C original -i '" + copy + "' -e '" +
-                                folder + "original.gramps' >'" + output + "' 2>&1";
-    if (std::system(command.c_str()) != 0 || ReadWholeFile(folder + "original.gramps").empty())
-        return "gramps did not read the original: " + ReadWholeFile(output);
-    return std::string();
+    const auto [text, finished] = RunGramps(folder, copy, "original");
+    return finished ? std::string() : "gramps did not read the original: " + text;
 }
 
 class GedcomPeer : public ::testing::TestWithParam<PeerInput> {};
@@ -153,8 +159,8 @@ TEST_P(GedcomPeer, GrampsReadsTheExportedFilesAsTheOriginalWithoutComplaint)
     TestDatabase database(true, (std::string(input.name) + ".vdb").c_str());
     GedcomRun run(*database, (TestDataFolder() / input.name).string(), folder + input.name + ".log");
     ASSERT_TRUE(run.stored) << run.Log();
-    // Every file is written before the first process starts: a process started while the database is open
-    // holds the file for a moment, and the database is the test's alone.
+    // Every file is written before the first process starts: a process started while an export holds the
+    // database open would hold the file for a moment too, and the next export would find it taken.
     std::vector<std::pair<std::uint32_t, std::string>> files;
     for (const std::uint32_t format : {ExportFormatGedcom55, ExportFormatGedcom551, ExportFormatGedcom4}) {
         ExportWizardData block;
