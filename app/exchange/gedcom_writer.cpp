@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <map>
+#include <utility>
 
 #include "core/address_record.h"
 #include "core/assertion_link.h"
@@ -203,6 +206,35 @@ std::string GedcomNameValue(const NameRecord& name)
 void GedcomWriter::WriteNameLine(int level, const NameRecord& name)
 {
     lines_.WriteLine(level, GedcomName, GedcomNameValue(name));
+    WriteNamePieces(level + 1, name);
+}
+
+void GedcomWriter::WriteNamePieces(int level, const NameRecord& name)
+{
+    static const std::pair<int, const char*> pieces[] = {
+        {NamePartPrefix, "NPFX"},  {NamePartGiven, "GIVN"},   {NamePartNickname, "NICK"},
+        {NamePartArticle, "SPFX"}, {NamePartSurname, "SURN"}, {NamePartSuffix, "NSFX"},
+    };
+    std::map<int, std::string> texts;
+    bool untold = false;
+    for (int i = 0; i < name.CountParts(); ++i) {
+        std::string part = name.GetPartText(i);
+        const auto first = part.find_first_not_of(' ');
+        if (first == std::string::npos)
+            continue;
+        part = part.substr(first, part.find_last_not_of(' ') - first + 1);
+        const int type = name.GetPartType(i);
+        if (std::none_of(std::begin(pieces), std::end(pieces), [&](const auto& piece) { return piece.first == type; }))
+            return; // a kind of part no piece holds: the NAME line says it as well as pieces could
+        std::string& text = texts[type];
+        text += (text.empty() ? "" : " ") + part;
+        untold = untold || type != NamePartSurname;
+    }
+    if (!untold)
+        return;
+    for (const auto& [type, tag] : pieces)
+        if (const auto found = texts.find(type); found != texts.end())
+            lines_.WriteLine(level, tag, found->second);
 }
 
 void GedcomWriter::WriteNoteById(int level, int tag, std::int32_t noteId)

@@ -135,6 +135,10 @@ protected:
     bool RepositoryExists(std::int32_t id);
     // The PEDI line under a child's FAMC link; GEDCOM 4 has none.
     virtual void WritePedigree(int level, int relation);
+    // The parts of a name under its NAME line (NPFX, GIVN, NICK, SPFX, SURN, NSFX), where the line alone
+    // cannot tell them: a name of such parts only, not of a surname alone. A name with a part of another kind
+    // (one of unknown kind, as an import that splits the NAME line makes) has the line alone.
+    virtual void WriteNamePieces(int level, const NameRecord& name);
     const char* HijriPicture() const;
 
     Database& database_;
@@ -176,6 +180,7 @@ public:
 
 protected:
     void WritePedigree(int, int) override {}
+    void WriteNamePieces(int, const NameRecord&) override {}
 };
 
 // The value of a NAME line: "given /surname/ rest".

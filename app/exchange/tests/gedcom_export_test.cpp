@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -251,11 +252,11 @@ std::string Today()
 class GedcomExportTest : public ::testing::Test {
 protected:
     // Imports a GEDCOM text into the test database.
-    void Load(const std::string& gedcom)
+    void Load(const std::string& gedcom, const std::function<void(ImportWizardData&)>& choose = nullptr)
     {
         const std::string path = Folder() + "input.ged";
         WriteWholeFile(path, gedcom);
-        GedcomRun run(*database_, path, Folder() + "input.log");
+        GedcomRun run(*database_, path, Folder() + "input.log", choose);
         ASSERT_TRUE(run.stored) << run.Log();
     }
     std::string Folder() const { return std::string(ImportFolderOf(folder_.str())); }
@@ -577,6 +578,39 @@ TEST_F(GedcomExportTest, WhatTheFileHoldsComesBackAsItWas)
     EXPECT_TRUE(has(before[2], "relationship|0|4|2")) << ::testing::PrintToString(before[2].assertions);
     EXPECT_TRUE(has(before[2], "relationship|0|6|1")) << ::testing::PrintToString(before[2].assertions);
     EXPECT_TRUE(has(before[2], "relationship|0|7|0")) << ::testing::PrintToString(before[2].assertions);
+}
+
+// Structured names: the parts the NAME line cannot tell go out under it, and come back as they were.
+TEST_F(GedcomExportTest, NamePartsGoOutUnderTheName)
+{
+    const auto structured = [](ImportWizardData& block) { block.gedcomStructuredName = 1; };
+    Load("0 HEAD\r\n1 CHAR ANSI\r\n0 @I1@ INDI\r\n1 NAME Joseph /Torture/\r\n2 NPFX Prof.\r\n2 GIVN Joseph\r\n"
+         "2 NICK Joe\r\n2 SPFX Le\r\n2 SURN Torture\r\n2 NSFX Jr.\r\n1 NAME Brunty\r\n"
+         "0 @I2@ INDI\r\n1 NAME Ann /Berg/\r\n2 GIVN Ann\r\n2 SURN Berg\r\n0 TRLR\r\n",
+         structured);
+    const std::string text = Export(ExportFormatGedcom55);
+    EXPECT_NE(text.find("1 NAME Prof. Joseph Joe Le /Torture/ Jr.\r\n2 NPFX Prof.\r\n2 GIVN Joseph\r\n2 NICK Joe\r\n"
+                        "2 SPFX Le\r\n2 SURN Torture\r\n2 NSFX Jr.\r\n1 SEX"),
+              std::string::npos)
+        << text;
+    // A name without parts under it is still a name, of a part of unknown kind that the line holds alone.
+    EXPECT_NE(text.find("1 NAME Brunty\r\n0 @I2@"), std::string::npos) << text;
+    EXPECT_NE(text.find("1 NAME Ann /Berg/\r\n2 GIVN Ann\r\n2 SURN Berg\r\n1 SEX"), std::string::npos) << text;
+    EXPECT_EQ(Export(ExportFormatGedcom4).find("NICK"), std::string::npos);
+
+    Export(ExportFormatGedcom55);
+    TestDatabase again(true, "again.vdb");
+    GedcomRun run(*again, block_.outputPath, Folder() + "again.log", structured);
+    ASSERT_TRUE(run.stored) << run.Log();
+    const std::vector<PersonRecordText> before = ReadPersonRecords(*database_);
+    const std::vector<PersonRecordText> after = ReadPersonRecords(*again);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].person, before[i].person) << "person " << i + 1;
+        EXPECT_EQ(after[i].assertions, before[i].assertions) << "person " << i + 1;
+    }
+    EXPECT_NE(::testing::PrintToString(before[0].assertions).find("Brunty"), std::string::npos)
+        << ::testing::PrintToString(before[0].assertions);
 }
 
 // A long value: ANSI writes it whole, ANSEL keeps to 255 bytes without cutting a mark from its letter.

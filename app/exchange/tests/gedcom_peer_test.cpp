@@ -111,14 +111,14 @@ std::string GrampsComplaints(const std::string& folder, const std::string& file,
 struct PeerInput {
     const char* name;
     std::uint8_t charset;
+    bool structuredNames; // the import builds names from the parts under NAME
 };
 
 // GEDCOM files marked ANSI hold Windows text, whose bytes 0x80 to 0x9F gramps reads as control characters:
 // files with such characters (the torture test's notes) are written as ANSEL here.
-const PeerInput PeerInputs[] = {{"TGC55C.ged", GedcomCharsetAnsel},
-                                {"kennedy.ged", GedcomCharsetAnsi},
-                                {"555SAMPLE.GED", GedcomCharsetAnsi},
-                                {"bronte.ged", GedcomCharsetAnsi}};
+const PeerInput PeerInputs[] = {{"TGC55C.ged", GedcomCharsetAnsel, false},   {"kennedy.ged", GedcomCharsetAnsi, false},
+                                {"555SAMPLE.GED", GedcomCharsetAnsi, false}, {"bronte.ged", GedcomCharsetAnsi, false},
+                                {"TGC55C.ged", GedcomCharsetAnsel, true},    {"bronte.ged", GedcomCharsetAnsi, true}};
 
 std::string RunSummary(const std::string& folder, const std::string& arguments, const std::string& name)
 {
@@ -133,10 +133,13 @@ std::string RunSummary(const std::string& folder, const std::string& arguments, 
 // The original file as gramps reads it, into original.gramps, given without what the program's import
 // passes by and gramps reads (the script names it): the parts under NAME, for one, from which gramps builds
 // a name where there are any while the program, unless asked, builds it from the NAME line.
-std::string ReadOriginal(const std::string& folder, const std::string& path)
+std::string ReadOriginal(const std::string& folder, const std::string& path, bool structuredNames)
 {
     const std::string copy = folder + "original.ged";
-    const std::string failure = RunSummary(folder, "as-the-program-reads '" + path + "' '" + copy + "'", "copy");
+    const std::string failure =
+        RunSummary(folder,
+                   "as-the-program-reads '" + path + "' '" + copy + "'" + (structuredNames ? " structured" : ""),
+                   "copy");
     if (!failure.empty())
         return failure;
     const auto [text, finished] = RunGramps(folder, copy, "original");
@@ -147,7 +150,8 @@ class GedcomPeer : public ::testing::TestWithParam<PeerInput> {};
 
 // Each test file is imported, written in every GEDCOM format, and the three files and the original read by
 // gramps at once: a gramps process spends most of its time starting. What gramps holds of each export is then
-// compared with what it holds of the original; GEDCOM 4 carries less, and only that is compared.
+// compared with what it holds of the original; GEDCOM 4 carries less, and only that is compared. Two files
+// are imported a second time with structured names, whose parts go out under NAME.
 TEST_P(GedcomPeer, GrampsReadsTheExportedFilesAsTheOriginalWithoutComplaint)
 {
     if (!HasGramps())
@@ -157,7 +161,8 @@ TEST_P(GedcomPeer, GrampsReadsTheExportedFilesAsTheOriginalWithoutComplaint)
     TempPath place("x", "vestrada_gedcom_peer_");
     const std::string folder(ImportFolderOf(place.str()));
     TestDatabase database(true, (std::string(input.name) + ".vdb").c_str());
-    GedcomRun run(*database, (TestDataFolder() / input.name).string(), folder + input.name + ".log");
+    GedcomRun run(*database, (TestDataFolder() / input.name).string(), folder + input.name + ".log",
+                  [&](ImportWizardData& block) { block.gedcomStructuredName = input.structuredNames ? 1 : 0; });
     ASSERT_TRUE(run.stored) << run.Log();
     // Every file is written before the first process starts: a process started while an export holds the
     // database open would hold the file for a moment too, and the next export would find it taken.
@@ -173,7 +178,8 @@ TEST_P(GedcomPeer, GrampsReadsTheExportedFilesAsTheOriginalWithoutComplaint)
         files.emplace_back(format, file);
     }
     auto originalReading =
-        std::async(std::launch::async, ReadOriginal, folder, (TestDataFolder() / input.name).string());
+        std::async(std::launch::async, ReadOriginal, folder, (TestDataFolder() / input.name).string(),
+                   input.structuredNames);
     std::vector<std::pair<std::uint32_t, std::future<std::string>>> readings;
     for (const auto& [format, file] : files)
         readings.emplace_back(format, std::async(std::launch::async, GrampsComplaints, folder, file,
@@ -182,6 +188,9 @@ TEST_P(GedcomPeer, GrampsReadsTheExportedFilesAsTheOriginalWithoutComplaint)
         EXPECT_EQ(complaints.get(), "") << "format " << format;
     ASSERT_EQ(originalReading.get(), "");
     for (const auto& [format, complaints] : readings) {
+        // GEDCOM 4 names a person by the NAME line alone, which cannot tell a nickname or prefix.
+        if (format == ExportFormatGedcom4 && input.structuredNames)
+            continue;
         const std::string tree = "tree" + std::to_string(format);
         const std::string differences =
             RunSummary(folder,
@@ -195,7 +204,8 @@ TEST_P(GedcomPeer, GrampsReadsTheExportedFilesAsTheOriginalWithoutComplaint)
 
 INSTANTIATE_TEST_SUITE_P(TestFiles, GedcomPeer, ::testing::ValuesIn(PeerInputs),
                          [](const ::testing::TestParamInfo<PeerInput>& info) {
-                             std::string name = info.param.name;
+                             std::string name = std::string(info.param.name) +
+                                                (info.param.structuredNames ? "_structured_names" : "");
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c)))
                                      c = '_';

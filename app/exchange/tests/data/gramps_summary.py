@@ -1,8 +1,9 @@
 """What gramps holds of a GEDCOM file, and of two such readings what differs.
 
-    gramps_summary.py as-the-program-reads IN OUT
+    gramps_summary.py as-the-program-reads IN OUT [structured]
         copies a GEDCOM file without what the program's import passes by and gramps reads: the parts under
-        NAME lines (NPFX, GIVN, NICK, SPFX, SURN, NSFX) and the header's place form (HEAD.PLAC.FORM)
+        NAME lines (NPFX, GIVN, NICK, SPFX, SURN, NSFX) unless the import reads structured names, and the
+        header's place form (HEAD.PLAC.FORM)
     gramps_summary.py compare ORIGINAL.gramps EXPORT.gramps full|gedcom4
         prints what one reading holds and the other does not; nothing when they agree
 
@@ -23,7 +24,7 @@ NS = '{http://gramps-project.org/xml/1.7.1/}'
 PIECES = (b'NPFX', b'GIVN', b'NICK', b'SPFX', b'SURN', b'NSFX')
 
 
-def as_the_program_reads(source, target):
+def as_the_program_reads(source, target, structured):
     # The program's import builds a name from the NAME line and reads the parts under it only when asked;
     # gramps prefers the parts. Without them gramps reads the NAME line, as the program does. The program
     # keeps every part of a place as the file writes it; gramps, told by the header's form that a part is a
@@ -43,7 +44,7 @@ def as_the_program_reads(source, target):
                 in_header_place = in_header and level == 1 and m.group(2) == b'PLAC'
             if in_header_place:
                 continue
-            if name_level is not None and level == name_level + 1 and m.group(2) in PIECES:
+            if not structured and name_level is not None and level == name_level + 1 and m.group(2) in PIECES:
                 continue
             if name_level is None or level <= name_level:
                 name_level = level if m.group(2) == b'NAME' else None
@@ -208,6 +209,8 @@ def equivalent(original, exported):
         return (original[1:4] == exported[1:4] and same_date(original[5], exported[5]) and
                 original[6] == exported[6] and
                 (original[4] == exported[4] or sorted((original[4], exported[4])) == ['', 'Y']))
+    if original[0] not in ('attribute', 'event'):
+        return False
     retyped = RETYPED.get((original[0], original[2] if original[0] == 'attribute' else original[3]))
     if retyped is None or exported[0] != retyped[0] or exported[2] != retyped[1] or original[1] != exported[1]:
         return False
@@ -238,6 +241,6 @@ def compare(original_path, exported_path, scope):
 if __name__ == '__main__':
     sys.stdout.reconfigure(encoding='utf-8')
     if sys.argv[1] == 'as-the-program-reads':
-        as_the_program_reads(sys.argv[2], sys.argv[3])
+        as_the_program_reads(sys.argv[2], sys.argv[3], sys.argv[4:] == ['structured'])
     else:
         compare(sys.argv[2], sys.argv[3], sys.argv[4])
