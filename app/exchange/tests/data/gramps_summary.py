@@ -226,7 +226,8 @@ def compare(original_path, exported_path, scope):
             del original[entry]
     lost = list((original - exported).elements())
     gained = list((exported - original).elements())
-    for entry in list(lost):
+    # The pairs that say the same in two ways; the GEDCOM 4 view holds none of what they differ in.
+    for entry in list(lost) if scope == 'full' else []:
         for other in gained:
             if equivalent(entry, other):
                 lost.remove(entry)
