@@ -195,6 +195,19 @@ bool ReadNumericDate(Cursor& cursor, SimpleDate& date, bool defaultGregorian)
     return true;
 }
 
+// What was read is no date the user gave: it is kept as text where asked, else left out and logged.
+void KeepUnread(DateReading& reading, std::string_view value, const DateRules& rules)
+{
+    GedcomDate kept;
+    if (rules.keepUnreadDates) {
+        kept.kind = DateKind::Text;
+        kept.text = value;
+    } else {
+        reading.logCodes.push_back(LogBadDate);
+    }
+    reading.date = std::move(kept);
+}
+
 } // namespace
 
 DateReading ReadDateValue(std::string_view value, const DateRules& rules)
@@ -231,12 +244,20 @@ DateReading ReadDateValue(std::string_view value, const DateRules& rules)
                     reading.logCodes.push_back(LogPhraseInNote);
                 return reading;
             }
+            // A date half the program cannot read is kept with its phrase as words where asked ("2 TVT 5758
+            // (a Hebrew date)"); else the phrase stands alone and the log says that the date was not read.
+            if (rules.keepUnreadDates) {
+                KeepUnread(reading, value.substr(value.find_first_not_of(' ', 3)), rules);
+                return reading;
+            }
+            reading.logCodes.push_back(LogBadDate);
         }
         cursor.Advance(open);
     }
     if (cursor.Take("(")) {
+        // The phrase runs to the last parenthesis: a phrase may hold one of its own, "(2 TVT 5758 (a))".
         std::string_view rest = cursor.Rest();
-        size_t close = rest.find(')');
+        size_t close = rest.rfind(')');
         date.kind = DateKind::Text;
         date.text = rest.substr(0, close);
         cursor.Advance(close == std::string_view::npos ? rest.size() : close + 1);
@@ -304,17 +325,8 @@ DateReading ReadDateValue(std::string_view value, const DateRules& rules)
     bool anyDigit = value.find_first_of("0123456789") != std::string_view::npos;
     if (!cursor.AtEnd() || (!anyDigit && date.kind != DateKind::Text))
         unread = true;
-    if (unread) {
-        // What was read is no date the user gave: it is kept as text where asked, else left out and logged.
-        GedcomDate kept;
-        if (rules.keepUnreadDates) {
-            kept.kind = DateKind::Text;
-            kept.text = value;
-        } else {
-            reading.logCodes.push_back(LogBadDate);
-        }
-        date = std::move(kept);
-    }
+    if (unread)
+        KeepUnread(reading, value, rules);
     return reading;
 }
 

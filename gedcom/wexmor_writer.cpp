@@ -814,8 +814,11 @@ void WexmorWriter::WritePersonalName(const Name& name)
         Put("</np>");
     };
     Put("<personalname>");
-    if (options_.structuredNames) {
-        const NameParts& parts = *name.parts;
+    const NameParts& parts = *name.parts;
+    // A name without parts under it is its NAME value, structured names or not ("1 ALIA Brunty").
+    const bool anyPart = !parts.prefix.empty() || !parts.given.empty() || !parts.nickname.empty() ||
+                         !parts.surnamePrefix.empty() || !parts.surname.empty() || !parts.suffix.empty();
+    if (options_.structuredNames && anyPart) {
         part("pref", parts.prefix);
         part("givn", parts.given);
         part("nick", parts.nickname);

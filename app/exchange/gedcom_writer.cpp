@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <map>
+#include <utility>
 
 #include "core/address_record.h"
 #include "core/assertion_link.h"
@@ -203,6 +206,35 @@ std::string GedcomNameValue(const NameRecord& name)
 void GedcomWriter::WriteNameLine(int level, const NameRecord& name)
 {
     lines_.WriteLine(level, GedcomName, GedcomNameValue(name));
+    WriteNamePieces(level + 1, name);
+}
+
+void GedcomWriter::WriteNamePieces(int level, const NameRecord& name)
+{
+    static const std::pair<int, const char*> pieces[] = {
+        {NamePartPrefix, "NPFX"},  {NamePartGiven, "GIVN"},   {NamePartNickname, "NICK"},
+        {NamePartArticle, "SPFX"}, {NamePartSurname, "SURN"}, {NamePartSuffix, "NSFX"},
+    };
+    std::map<int, std::string> texts;
+    bool untold = false;
+    for (int i = 0; i < name.CountParts(); ++i) {
+        std::string part = name.GetPartText(i);
+        const auto first = part.find_first_not_of(' ');
+        if (first == std::string::npos)
+            continue;
+        part = part.substr(first, part.find_last_not_of(' ') - first + 1);
+        const int type = name.GetPartType(i);
+        if (std::none_of(std::begin(pieces), std::end(pieces), [&](const auto& piece) { return piece.first == type; }))
+            return; // a kind of part no piece holds: the NAME line says it as well as pieces could
+        std::string& text = texts[type];
+        text += (text.empty() ? "" : " ") + part;
+        untold = untold || type != NamePartSurname;
+    }
+    if (!untold)
+        return;
+    for (const auto& [type, tag] : pieces)
+        if (const auto found = texts.find(type); found != texts.end())
+            lines_.WriteLine(level, tag, found->second);
 }
 
 void GedcomWriter::WriteNoteById(int level, int tag, std::int32_t noteId)
@@ -427,20 +459,27 @@ void GedcomWriter::WriteAttributeAssertion(std::int32_t id)
                           attribute.row.noteId);
 }
 
-void GedcomWriter::WriteEventTag(int level, const EventType& type)
+void GedcomWriter::WriteEventTag(int level, const EventType& type, bool happened)
 {
     // A type without a tag is written as a generic event named by its type rather than dropped.
     std::int32_t tag = type.row.gedcomTag;
     if (tag < 0 || tag >= GedcomTagCount || tag == GedcomFam || tag == GedcomFact)
         tag = GedcomEven;
-    lines_.WriteLine(level, tag);
+    // An event without a date or place says that it happened by a Y of its own ("1 CREM Y"); the value of a
+    // generic event is no such flag.
+    lines_.WriteLine(level, tag, happened && tag != GedcomEven ? "Y" : "");
     if (NamesItsType(type, tag))
         lines_.WriteLine(level + 1, GedcomType, FieldText(type.row.name));
 }
 
+bool GedcomWriter::SaysOnlyThatItHappened(const DateRange& date, std::int32_t placeId) const
+{
+    return placeId == 0 && GedcomDateText(date, HijriPicture()).empty();
+}
+
 void GedcomWriter::WriteEvent(EventAssertion& event)
 {
-    WriteEventTag(1, *event.Type());
+    WriteEventTag(1, *event.Type(), SaysOnlyThatItHappened(event.Date(), event.row.placeId));
     WriteAssertionDetails(event, event.row.date, event.row.placeId, event.row.addressId, event.row.noteId);
 }
 
@@ -863,7 +902,7 @@ void Gedcom4Writer::WriteFamilies(std::uint32_t number)
         const int tag = event.Type()->row.gedcomTag;
         if (tag == GedcomMarr && !married) {
             married = true;
-            lines_.WriteLine(1, GedcomMarr);
+            lines_.WriteLine(1, GedcomMarr, SaysOnlyThatItHappened(event.Date(), event.row.placeId) ? "Y" : "");
             lines_.WriteDateLine(2, event.Date(), HijriPicture());
             WritePlaceLine(2, event.row.placeId);
         }
@@ -909,6 +948,11 @@ bool GedcomExport::Start()
     if (writer_ == nullptr || !sink_.Create(options_.outputPath))
         return false;
     transaction_ = std::make_unique<EngineTransaction>(database_.file, TLV_READWRITE);
+    // A database another process holds for the moment reads as empty: that is no export.
+    if (!transaction_->Running()) {
+        Cancel();
+        return false;
+    }
     counts_ = writer_->Counts();
     total_ = std::int64_t {counts_.repositories} + 2 * std::int64_t {counts_.persons} + counts_.sources +
              counts_.media;

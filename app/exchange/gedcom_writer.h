@@ -115,7 +115,9 @@ protected:
     void WriteAssertionDetails(TypedAssertion& assertion, const unsigned char* date, std::int32_t placeId,
                                std::int32_t addressId, std::int32_t noteId);
     // "1 <tag>" of an event type, or "1 EVEN" with "2 TYPE" for the generic tag and for types without one.
-    void WriteEventTag(int level, const EventType& type);
+    void WriteEventTag(int level, const EventType& type, bool happened);
+    // Whether an event has neither a date nor a place to write: then its tag line carries the Y.
+    bool SaysOnlyThatItHappened(const DateRange& date, std::int32_t placeId) const;
     // An event read with its type: its tag line and the lines under it.
     void WriteEvent(EventAssertion& event);
     // Reads the person of `id`; when there is one, writes the head of its INDI record and its NAME line.
@@ -133,6 +135,10 @@ protected:
     bool RepositoryExists(std::int32_t id);
     // The PEDI line under a child's FAMC link; GEDCOM 4 has none.
     virtual void WritePedigree(int level, int relation);
+    // The parts of a name under its NAME line (NPFX, GIVN, NICK, SPFX, SURN, NSFX), where the line alone
+    // cannot tell them: a name of such parts only, not of a surname alone. A name with a part of another kind
+    // (one of unknown kind, as an import that splits the NAME line makes) has the line alone.
+    virtual void WriteNamePieces(int level, const NameRecord& name);
     const char* HijriPicture() const;
 
     Database& database_;
@@ -174,6 +180,7 @@ public:
 
 protected:
     void WritePedigree(int, int) override {}
+    void WriteNamePieces(int, const NameRecord&) override {}
 };
 
 // The value of a NAME line: "given /surname/ rest".

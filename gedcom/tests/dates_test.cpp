@@ -77,14 +77,16 @@ TEST(GedcomDatesTest, PhrasesAndUnreadText)
     EXPECT_EQ(about.date.kind, DateKind::About);
     EXPECT_EQ(about.date.first.year, 1850);
     EXPECT_EQ(about.date.text, "about the war");
-    // Without a readable date only the phrase is kept.
+    // Without a date only the phrase is kept; a date that cannot be read is logged.
     for (std::string_view value : {"INT (about the war)", "INT somewhen (about the war)"}) {
         DateReading phrase = ReadDateValue(value, rules);
         EXPECT_EQ(phrase.date.kind, DateKind::Text) << value;
         EXPECT_EQ(phrase.date.text, "about the war") << value;
-        EXPECT_TRUE(phrase.logCodes.empty()) << value;
+        EXPECT_EQ(phrase.logCodes.empty(), value == "INT (about the war)") << value;
     }
     EXPECT_EQ(ReadDateValue("(unknown", rules).date.text, "unknown");
+    // A phrase runs to its last parenthesis.
+    EXPECT_EQ(ReadDateValue("(2 TVT 5758 (interpreted))", rules).date.text, "2 TVT 5758 (interpreted)");
 
     rules.keepUnreadDates = true;
     for (std::string_view unread : {"12 XYZ 1850", "SUBMITTED", "BET 1850"}) {
@@ -93,6 +95,12 @@ TEST(GedcomDatesTest, PhrasesAndUnreadText)
         EXPECT_EQ(kept.date.text, unread);
         EXPECT_TRUE(kept.logCodes.empty()) << unread;
     }
+
+    // An interpreted date that cannot be read keeps its date and phrase as words.
+    DateReading words = ReadDateValue("INT 2 TVT 5758 (interpreted)", rules);
+    EXPECT_EQ(words.date.kind, DateKind::Text);
+    EXPECT_EQ(words.date.text, "2 TVT 5758 (interpreted)");
+    EXPECT_TRUE(words.logCodes.empty());
 
     rules.logWarnings = false;
     EXPECT_TRUE(ReadDateValue("CA 1850", rules).logCodes.empty());

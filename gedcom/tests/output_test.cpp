@@ -103,6 +103,10 @@ TEST(GedcomOutputTest, PersonsNamesAndAliases)
     EXPECT_TRUE(Has(parts, "<personalname><np tp=\"pref\">Dr.</np><np tp=\"givn\">Ann</np><np tp=\"nick\">Annie"
                            "</np><np tp=\"art\">van</np><np tp=\"surn\">Berg</np><np tp=\"sufx\">PhD</np>"
                            "</personalname>"));
+    // A name without parts under it is still its NAME value.
+    std::string bare = Convert({"0 @I1@ INDI", "1 NAME Ann /Berg/"}, structured);
+    EXPECT_TRUE(Has(bare, "<personalname><np tp=\"unkw\">Ann </np><np tp=\"surn\">Berg</np></personalname>"))
+        << bare;
 }
 
 TEST(GedcomOutputTest, SourcesRepositoriesAndExcerpts)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -251,11 +252,11 @@ std::string Today()
 class GedcomExportTest : public ::testing::Test {
 protected:
     // Imports a GEDCOM text into the test database.
-    void Load(const std::string& gedcom)
+    void Load(const std::string& gedcom, const std::function<void(ImportWizardData&)>& choose = nullptr)
     {
         const std::string path = Folder() + "input.ged";
         WriteWholeFile(path, gedcom);
-        GedcomRun run(*database_, path, Folder() + "input.log");
+        GedcomRun run(*database_, path, Folder() + "input.log", choose);
         ASSERT_TRUE(run.stored) << run.Log();
     }
     std::string Folder() const { return std::string(ImportFolderOf(folder_.str())); }
@@ -311,7 +312,7 @@ TEST_F(GedcomExportTest, CoupleWithMarriageAndChildGiveOneFamily)
     EXPECT_NE(text.find("0 @I1@ INDI\r\n1 NAME John /Smith/\r\n1 SEX M\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("0 @I3@ INDI\r\n1 NAME Kim /Smith/\r\n1 SEX U\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("1 BIRT\r\n2 DATE ABT 1850\r\n2 PLAC Leeds, England\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("0 @F1@ FAM\r\n1 MARR\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 CHIL @I3@\r\n0 TRLR"),
+    EXPECT_NE(text.find("0 @F1@ FAM\r\n1 MARR Y\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 CHIL @I3@\r\n0 TRLR"),
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("@F2@"), std::string::npos) << text;
@@ -326,9 +327,10 @@ TEST_F(GedcomExportTest, CoupleWithMarriageAndChildGiveOneFamily)
     const std::size_t kim = text.find("0 @I3@ INDI");
     EXPECT_NE(text.find("1 FAMC @F1@", kim), std::string::npos);
 
-    // GEDCOM 4 writes the marriage after the members.
+    // GEDCOM 4 writes the marriage after the members. A marriage without a date or place says by its Y that
+    // it took place.
     const std::string old = Export(ExportFormatGedcom4);
-    EXPECT_NE(old.find("0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 CHIL @I3@\r\n1 MARR\r\n0 TRLR"),
+    EXPECT_NE(old.find("0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 CHIL @I3@\r\n1 MARR Y\r\n0 TRLR"),
               std::string::npos)
         << old;
 }
@@ -430,6 +432,17 @@ TEST_F(GedcomExportTest, FailedWriteRemovesTheFile)
     EXPECT_FALSE(platform::FileExists(block_.outputPath));
 }
 
+TEST_F(GedcomExportTest, ADatabaseHeldElsewhereFailsAndLeavesNoFile)
+{
+    Load(Family);
+    platform::FileOpenOptions options;
+    options.access = platform::FileAccess::ReadWrite;
+    const platform::File held = platform::File::Open(database_->path, options);
+    ASSERT_TRUE(held.IsOpen());
+    EXPECT_EQ(Export(ExportFormatGedcom55, false), "");
+    EXPECT_FALSE(platform::FileExists(block_.outputPath));
+}
+
 TEST_F(GedcomExportTest, CancelRemovesTheFileAndUnwritablePathFails)
 {
     Load(Family);
@@ -481,6 +494,7 @@ const char* const Losses =
     "1 BIRT\r\n2 TYPE Civil registration\r\n2 DATE INT 31 DEC 1897 (12/31/97)\r\n"
     "1 DEAT\r\n2 TYPE Accident\r\n2 ADDR 1 Mill Lane\r\n3 CONT Leeds\r\n"
     "1 EVEN\r\n2 TYPE A type whose name is longer than its field\r\n"
+    "1 CREM Y\r\n1 WILL\r\n2 DATE INT 2 TVT 5758 (a Hebrew date)\r\n"
     "1 FACT blue\r\n2 TYPE Eye colour\r\n1 NCHI 3\r\n1 OCCU smith\r\n2 ADDR The forge\r\n"
     "0 @I2@ INDI\r\n1 NAME Ann /Birch/\r\n2 SOUR @S1@\r\n3 PAGE a page reference far longer than thirty-one characters\r\n"
     "1 SEX F\r\n"
@@ -505,8 +519,11 @@ TEST_F(GedcomExportTest, WhatTheFileHoldsComesBackAsItWas)
     } pieces[] = {
         {"the blank before the surname", "1 NAME Tom /Ash/\r\n"},
         {"an event's type", "1 BIRT\r\n2 TYPE Civil registration\r\n2 DATE 31 DEC 1897\r\n"},
-        {"an event's address", "1 DEAT\r\n2 TYPE Accident\r\n2 ADDR 1 Mill Lane\r\n3 CONT Leeds\r\n"},
+        {"an event's address", "1 DEAT Y\r\n2 TYPE Accident\r\n2 ADDR 1 Mill Lane\r\n3 CONT Leeds\r\n"},
         {"a fact of its own type", "1 FACT blue\r\n2 TYPE Eye colour\r\n"},
+        {"a generic event, whose value is no Y", "1 EVEN\r\n2 TYPE A type whose name"},
+        {"an event known only to have happened", "1 CREM Y\r\n"},
+        {"an interpreted date that cannot be read", "1 WILL\r\n2 DATE (2 TVT 5758 (a Hebrew date))\r\n"},
         {"an attribute the import once typed anew", "1 NCHI 3\r\n"},
         {"an attribute's address", "1 OCCU smith\r\n2 ADDR The forge\r\n"},
         {"a cited name once only, its citation under it", "1 NAME Ann /Birch/\r\n2 SOUR @S1@\r\n"},
@@ -561,6 +578,39 @@ TEST_F(GedcomExportTest, WhatTheFileHoldsComesBackAsItWas)
     EXPECT_TRUE(has(before[2], "relationship|0|4|2")) << ::testing::PrintToString(before[2].assertions);
     EXPECT_TRUE(has(before[2], "relationship|0|6|1")) << ::testing::PrintToString(before[2].assertions);
     EXPECT_TRUE(has(before[2], "relationship|0|7|0")) << ::testing::PrintToString(before[2].assertions);
+}
+
+// Structured names: the parts the NAME line cannot tell go out under it, and come back as they were.
+TEST_F(GedcomExportTest, NamePartsGoOutUnderTheName)
+{
+    const auto structured = [](ImportWizardData& block) { block.gedcomStructuredName = 1; };
+    Load("0 HEAD\r\n1 CHAR ANSI\r\n0 @I1@ INDI\r\n1 NAME Joseph /Torture/\r\n2 NPFX Prof.\r\n2 GIVN Joseph\r\n"
+         "2 NICK Joe\r\n2 SPFX Le\r\n2 SURN Torture\r\n2 NSFX Jr.\r\n1 NAME Brunty\r\n"
+         "0 @I2@ INDI\r\n1 NAME Ann /Berg/\r\n2 GIVN Ann\r\n2 SURN Berg\r\n0 TRLR\r\n",
+         structured);
+    const std::string text = Export(ExportFormatGedcom55);
+    EXPECT_NE(text.find("1 NAME Prof. Joseph Joe Le /Torture/ Jr.\r\n2 NPFX Prof.\r\n2 GIVN Joseph\r\n2 NICK Joe\r\n"
+                        "2 SPFX Le\r\n2 SURN Torture\r\n2 NSFX Jr.\r\n1 SEX"),
+              std::string::npos)
+        << text;
+    // A name without parts under it is still a name, of a part of unknown kind that the line holds alone.
+    EXPECT_NE(text.find("1 NAME Brunty\r\n0 @I2@"), std::string::npos) << text;
+    EXPECT_NE(text.find("1 NAME Ann /Berg/\r\n2 GIVN Ann\r\n2 SURN Berg\r\n1 SEX"), std::string::npos) << text;
+    EXPECT_EQ(Export(ExportFormatGedcom4).find("NICK"), std::string::npos);
+
+    Export(ExportFormatGedcom55);
+    TestDatabase again(true, "again.vdb");
+    GedcomRun run(*again, block_.outputPath, Folder() + "again.log", structured);
+    ASSERT_TRUE(run.stored) << run.Log();
+    const std::vector<PersonRecordText> before = ReadPersonRecords(*database_);
+    const std::vector<PersonRecordText> after = ReadPersonRecords(*again);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].person, before[i].person) << "person " << i + 1;
+        EXPECT_EQ(after[i].assertions, before[i].assertions) << "person " << i + 1;
+    }
+    EXPECT_NE(::testing::PrintToString(before[0].assertions).find("Brunty"), std::string::npos)
+        << ::testing::PrintToString(before[0].assertions);
 }
 
 // A long value: ANSI writes it whole, ANSEL keeps to 255 bytes without cutting a mark from its letter.

@@ -1,6 +1,9 @@
 // The exported files read by a real peer: the GEDCOM import of gramps' command line (Debian's package, which
 // scripts/setup installs), each file into a fresh family tree with a home folder of the test's own. The test
-// fails on anything gramps reports about the file.
+// fails on anything gramps reports about the file, and on anything gramps holds of the original file that it
+// does not hold of the export (couples, the kind of each child, persons with their names, events with their
+// places, attributes): each tree goes out as gramps' own XML, which app/exchange/tests/data/gramps_summary.py
+// compares.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -18,12 +21,14 @@
 #include "exchange/tests/gedcom_test_support.h"
 #include "exchange/tests/import_test_support.h"
 #include "tests/support/scoped_language.h"
+#include "tests/support/source_tree.h"
 #include "tests/support/test_database.h"
 
 namespace {
 
 using namespace import_test;
 using test_support::ScopedLanguage;
+using test_support::SourceFile;
 using test_support::TempPath;
 using test_support::TestDatabase;
 
@@ -44,21 +49,31 @@ std::size_t CountOf(const std::string& text, const std::string& piece)
     return count;
 }
 
+// Gramps reads `file` into a new tree `tree` and writes the tree as its XML into `tree`.gramps in the folder.
+// Each call has a home folder of its own, so that several can run at once. Gramps' output, and whether it
+// finished.
+std::pair<std::string, bool> RunGramps(const std::string& folder, const std::string& file, const std::string& tree)
+{
+    const std::string output = folder + "gramps-" + tree + ".txt";
+    const std::string command = "HOME='" + folder + "home-" + tree + "' gramps -y -C " + tree + " -i '" + file +
+                                "' -e '" + folder + tree + ".gramps' >'" + output + "' 2>&1";
+    const int result = std::system(command.c_str());
+    std::string text = ReadWholeFile(output);
+    const bool finished = result == 0 && text.find("Created empty Family Tree successfully") != std::string::npos &&
+                          text.find("Cleaning up.") != std::string::npos &&
+                          !ReadWholeFile(folder + tree + ".gramps").empty();
+    return {std::move(text), finished};
+}
+
 // What gramps holds against the file: "" when nothing, else its report. Two kinds of entries are not the
 // file's fault: gramps 5.1 does not know the GEDC structure's FORM line, which GEDCOM 5.5 requires, and it
 // reports media links to files that are not on this disk (the test data's links name files that never
 // came with it). Nor is a citation of an information note: GEDCOM 5.5 lets a NOTE carry SOUR lines, which
-// gramps knows but does not keep, nor a date, place or type of an attribute. Each call has a home folder of
-// its own, so that several can run at once.
+// gramps knows but does not keep, nor a date, place or type of an attribute.
 std::string GrampsComplaints(const std::string& folder, const std::string& file, const std::string& tree)
 {
-    const std::string output = folder + "gramps-" + tree + ".txt";
-    const std::string command = "HOME='" + folder + "home-" + tree + "' gramps -y -C " + tree + " -i '" + file +
-                                "' >'" + output + "' 2>&1";
-    const int result = std::system(command.c_str());
-    const std::string text = ReadWholeFile(output);
-    if (result != 0 || text.find("Opened successfully!") == std::string::npos ||
-        text.find("Cleaning up.") == std::string::npos)
+    const auto [text, finished] = RunGramps(folder, file, tree);
+    if (!finished)
         return "gramps did not finish the import: " + text;
     const std::string heading = "GEDCOM import report: ";
     const std::size_t at = text.find(heading);
@@ -96,20 +111,48 @@ std::string GrampsComplaints(const std::string& folder, const std::string& file,
 struct PeerInput {
     const char* name;
     std::uint8_t charset;
+    bool structuredNames; // the import builds names from the parts under NAME
 };
 
 // GEDCOM files marked ANSI hold Windows text, whose bytes 0x80 to 0x9F gramps reads as control characters:
 // files with such characters (the torture test's notes) are written as ANSEL here.
-const PeerInput PeerInputs[] = {{"TGC55C.ged", GedcomCharsetAnsel},
-                                {"kennedy.ged", GedcomCharsetAnsi},
-                                {"555SAMPLE.GED", GedcomCharsetAnsi},
-                                {"bronte.ged", GedcomCharsetAnsi}};
+const PeerInput PeerInputs[] = {{"TGC55C.ged", GedcomCharsetAnsel, false},   {"kennedy.ged", GedcomCharsetAnsi, false},
+                                {"555SAMPLE.GED", GedcomCharsetAnsi, false}, {"bronte.ged", GedcomCharsetAnsi, false},
+                                {"TGC55C.ged", GedcomCharsetAnsel, true},    {"bronte.ged", GedcomCharsetAnsi, true}};
+
+std::string RunSummary(const std::string& folder, const std::string& arguments, const std::string& name)
+{
+    const std::string output = folder + name + ".txt";
+    const std::string command = "python3 '" + SourceFile("app/exchange/tests/data/gramps_summary.py") + "' " +
+                                arguments + " >'" + output + "' 2>&1";
+    const int result = std::system(command.c_str());
+    const std::string text = ReadWholeFile(output);
+    return result == 0 ? text : "the summary failed: " + text;
+}
+
+// The original file as gramps reads it, into original.gramps, given without what the program's import
+// passes by and gramps reads (the script names it): the parts under NAME, for one, from which gramps builds
+// a name where there are any while the program, unless asked, builds it from the NAME line.
+std::string ReadOriginal(const std::string& folder, const std::string& path, bool structuredNames)
+{
+    const std::string copy = folder + "original.ged";
+    const std::string failure =
+        RunSummary(folder,
+                   "as-the-program-reads '" + path + "' '" + copy + "'" + (structuredNames ? " structured" : ""),
+                   "copy");
+    if (!failure.empty())
+        return failure;
+    const auto [text, finished] = RunGramps(folder, copy, "original");
+    return finished ? std::string() : "gramps did not read the original: " + text;
+}
 
 class GedcomPeer : public ::testing::TestWithParam<PeerInput> {};
 
-// Each test file is imported, written in every GEDCOM format, and the three files read by gramps at once:
-// a gramps process spends most of its time starting.
-TEST_P(GedcomPeer, GrampsReadsTheExportedFilesWithoutComplaint)
+// Each test file is imported, written in every GEDCOM format, and the three files and the original read by
+// gramps at once: a gramps process spends most of its time starting. What gramps holds of each export is then
+// compared with what it holds of the original; GEDCOM 4 carries less, and only that is compared. Two files
+// are imported a second time with structured names, whose parts go out under NAME.
+TEST_P(GedcomPeer, GrampsReadsTheExportedFilesAsTheOriginalWithoutComplaint)
 {
     if (!HasGramps())
         GTEST_SKIP() << "gramps is not installed (scripts/setup installs it)";
@@ -118,9 +161,12 @@ TEST_P(GedcomPeer, GrampsReadsTheExportedFilesWithoutComplaint)
     TempPath place("x", "vestrada_gedcom_peer_");
     const std::string folder(ImportFolderOf(place.str()));
     TestDatabase database(true, (std::string(input.name) + ".vdb").c_str());
-    GedcomRun run(*database, (TestDataFolder() / input.name).string(), folder + input.name + ".log");
+    GedcomRun run(*database, (TestDataFolder() / input.name).string(), folder + input.name + ".log",
+                  [&](ImportWizardData& block) { block.gedcomStructuredName = input.structuredNames ? 1 : 0; });
     ASSERT_TRUE(run.stored) << run.Log();
-    std::vector<std::pair<std::uint32_t, std::future<std::string>>> readings;
+    // Every file is written before the first process starts: a process started while an export holds the
+    // database open would hold the file for a moment too, and the next export would find it taken.
+    std::vector<std::pair<std::uint32_t, std::string>> files;
     for (const std::uint32_t format : {ExportFormatGedcom55, ExportFormatGedcom551, ExportFormatGedcom4}) {
         ExportWizardData block;
         block.format = format;
@@ -129,16 +175,37 @@ TEST_P(GedcomPeer, GrampsReadsTheExportedFilesWithoutComplaint)
         const std::string file = folder + input.name + "." + std::to_string(format) + ".ged";
         std::snprintf(block.outputPath, sizeof block.outputPath, "%s", file.c_str());
         ASSERT_TRUE(ExportGedcomFile(*database, block));
+        files.emplace_back(format, file);
+    }
+    auto originalReading =
+        std::async(std::launch::async, ReadOriginal, folder, (TestDataFolder() / input.name).string(),
+                   input.structuredNames);
+    std::vector<std::pair<std::uint32_t, std::future<std::string>>> readings;
+    for (const auto& [format, file] : files)
         readings.emplace_back(format, std::async(std::launch::async, GrampsComplaints, folder, file,
                                                  "tree" + std::to_string(format)));
-    }
     for (auto& [format, complaints] : readings)
         EXPECT_EQ(complaints.get(), "") << "format " << format;
+    ASSERT_EQ(originalReading.get(), "");
+    for (const auto& [format, complaints] : readings) {
+        // GEDCOM 4 names a person by the NAME line alone, which cannot tell a nickname or prefix.
+        if (format == ExportFormatGedcom4 && input.structuredNames)
+            continue;
+        const std::string tree = "tree" + std::to_string(format);
+        const std::string differences =
+            RunSummary(folder,
+                       "compare '" + folder + "original.gramps' '" + folder + tree + ".gramps' " +
+                           (format == ExportFormatGedcom4 ? "gedcom4" : "full"),
+                       "compare-" + tree);
+        EXPECT_EQ(differences, "") << "format " << format << "\n"
+                                   << ReadWholeFile(folder + "gramps-" + tree + ".txt");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(TestFiles, GedcomPeer, ::testing::ValuesIn(PeerInputs),
                          [](const ::testing::TestParamInfo<PeerInput>& info) {
-                             std::string name = info.param.name;
+                             std::string name = std::string(info.param.name) +
+                                                (info.param.structuredNames ? "_structured_names" : "");
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c)))
                                      c = '_';

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -53,9 +54,13 @@ struct GedcomRun {
     ImportWizardData block;
     ImportLog log;
     bool stored = false;
-    GedcomRun(Database& database, const std::string& path, const std::string& logPath)
+    // `choose` sets the import's options beyond their defaults.
+    GedcomRun(Database& database, const std::string& path, const std::string& logPath,
+              const std::function<void(ImportWizardData&)>& choose = nullptr)
     {
         EXPECT_TRUE(InitImportWizardData(block, path.c_str()));
+        if (choose)
+            choose(block);
         CopyLog(logPath);
         log.Create(block.logPath);
         block.log = &log;
