@@ -507,7 +507,11 @@ bool CsvExport::Start()
 {
     if (CsvColumnCount(options_.csvRecordKind) == 0 || !sink_.Create(options_.outputPath))
         return false;
-    transaction_ = std::make_unique<EngineTransaction>(database_.file, TLV_READWRITE);
+    transaction_ = StartExportTransaction(database_);
+    if (transaction_ == nullptr) {
+        Cancel();
+        return false;
+    }
     exporter_ = std::make_unique<CsvExporter>(database_, options_, sink_);
     count_ = std::max(tlvNumberOfRecords(database_.TableId(TableOfKind(options_.csvRecordKind)), database_.file), 0);
     id_ = 0;

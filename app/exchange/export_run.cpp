@@ -1,10 +1,19 @@
 #include "exchange/export_run.h"
 
+#include "core/database.h"
 #include "exchange/csv_export.h"
 #include "exchange/gedcom6_writer.h"
 #include "exchange/gedcom_writer.h"
 #include "exchange/gedml_writer.h"
 #include "exchange/wexmor_export.h"
+
+std::unique_ptr<EngineTransaction> StartExportTransaction(Database& database)
+{
+    auto transaction = std::make_unique<EngineTransaction>(database.file, TLV_READWRITE);
+    if (!transaction->Running())
+        return nullptr;
+    return transaction;
+}
 
 std::unique_ptr<ExportRun> MakeExportRun(Database& database, ExportWizardData& block)
 {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/engine_transaction.h"
 #include "exchange/export_data.h"
 
 class Database;
@@ -28,6 +29,10 @@ public:
     virtual void Cancel() = 0;
 };
 
+// The transaction an export reads in, or null when it cannot start: a database that another process holds
+// for the moment would read as empty, and an empty file is no export.
+std::unique_ptr<EngineTransaction> StartExportTransaction(Database& database);
+
 // The run of the block's format (the eight formats but HTML pages, which are written in one call), null for
 // any other.
 std::unique_ptr<ExportRun> MakeExportRun(Database& database, ExportWizardData& block);
@@ -36,5 +41,5 @@ std::unique_ptr<ExportRun> MakeExportRun(Database& database, ExportWizardData& b
 // and stops the export (as Cancel does) by answering false. True when the file was written.
 bool RunExportToEnd(ExportRun& run, const std::function<bool(int)>& progress = {});
 
-// The whole export of the block's format without a window; HTML pages included.
+// The whole export of the block's format without a window (HTML pages are written by ExportHtmlPages).
 bool ExportFile(Database& database, ExportWizardData& block, const std::function<bool(int)>& progress = {});

@@ -947,9 +947,8 @@ bool GedcomExport::Start()
     writer_ = MakeGedcomWriter(options_.format, database_, options_, sink_);
     if (writer_ == nullptr || !sink_.Create(options_.outputPath))
         return false;
-    transaction_ = std::make_unique<EngineTransaction>(database_.file, TLV_READWRITE);
-    // A database another process holds for the moment reads as empty: that is no export.
-    if (!transaction_->Running()) {
+    transaction_ = StartExportTransaction(database_);
+    if (transaction_ == nullptr) {
         Cancel();
         return false;
     }

@@ -9,6 +9,7 @@
 #include "core/database.h"
 #include "core/engine_transaction.h"
 #include "core/name_record.h"
+#include "exchange/export_run.h"
 #include "exchange/export_text.h"
 #include "exchange/import_data.h"
 #include "language/language_table.h"
@@ -250,7 +251,9 @@ bool HtmlPageWriter::WriteIndexPage()
 HtmlExportResult HtmlPageWriter::Run()
 {
     HtmlExportResult result;
-    EngineTransaction transaction(database_.file, TLV_READWRITE);
+    const std::unique_ptr<EngineTransaction> transaction = StartExportTransaction(database_);
+    if (transaction == nullptr)
+        return result;
     OpenPage(1);
     PersonRecord walker(database_);
     bool ok = true;

@@ -23,7 +23,7 @@ inline constexpr int HtmlChildrenShown = 24;
 
 struct HtmlExportResult {
     bool written = false;
-    // The file that could not be written, "" when the export succeeded.
+    // The file that could not be written; "" when the export succeeded or the database could not be read.
     std::string failedPath;
 };
 

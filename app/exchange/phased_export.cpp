@@ -49,7 +49,11 @@ bool PhasedExportRun::Start()
 {
     if (!sink_.Create(options_.outputPath))
         return false;
-    transaction_ = std::make_unique<EngineTransaction>(database_.file, TLV_READWRITE);
+    transaction_ = StartExportTransaction(database_);
+    if (transaction_ == nullptr) {
+        Cancel();
+        return false;
+    }
     phase_ = 0;
     id_ = 0;
     done_ = 0;

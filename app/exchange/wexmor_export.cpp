@@ -701,7 +701,11 @@ bool WexmorExport::Start()
     file_ = CreateWZFile(options_.outputPath, WZ_MODE_WRITE);
     if (file_ == nullptr)
         return false;
-    transaction_ = std::make_unique<EngineTransaction>(database_.file, TLV_READWRITE);
+    transaction_ = StartExportTransaction(database_);
+    if (transaction_ == nullptr) {
+        Cancel();
+        return false;
+    }
     exporter_ = std::make_unique<WexmorExporter>(database_, options_, file_);
     total_ = 0;
     for (int i = 0; i < WexmorExportSectionCount; ++i) {

@@ -16,11 +16,14 @@
 #include "core/event_type_tables.h"
 #include "core/name_record.h"
 #include "core/note_text.h"
+#include "exchange/csv_export.h"
 #include "exchange/export_data.h"
+#include "exchange/export_run.h"
 #include "exchange/export_sink.h"
 #include "exchange/gedcom_family_map.h"
 #include "exchange/gedcom_lines.h"
 #include "exchange/gedcom_writer.h"
+#include "exchange/html_export.h"
 #include "exchange/import_log.h"
 #include "language/language_table.h"
 #include "exchange/tests/gedcom_test_support.h"
@@ -432,6 +435,8 @@ TEST_F(GedcomExportTest, FailedWriteRemovesTheFile)
     EXPECT_FALSE(platform::FileExists(block_.outputPath));
 }
 
+// A database another process holds for the moment reads as empty: every format fails rather than writing a
+// file of nothing, and leaves no file.
 TEST_F(GedcomExportTest, ADatabaseHeldElsewhereFailsAndLeavesNoFile)
 {
     Load(Family);
@@ -441,6 +446,27 @@ TEST_F(GedcomExportTest, ADatabaseHeldElsewhereFailsAndLeavesNoFile)
     ASSERT_TRUE(held.IsOpen());
     EXPECT_EQ(Export(ExportFormatGedcom55, false), "");
     EXPECT_FALSE(platform::FileExists(block_.outputPath));
+    for (const std::uint32_t format : {ExportFormatWexmor20, ExportFormatGedml, ExportFormatGedcom6Xml, ExportFormatCsv}) {
+        ExportWizardData block;
+        InitExportWizardData(block);
+        block.format = format;
+        std::snprintf(block.outputPath, sizeof block.outputPath, "%s", (Folder() + "held.out").c_str());
+        if (format == ExportFormatCsv) {
+            ChooseCsvRecordKind(block, CsvPersons);
+            PrepareCsvColumns(block);
+            ASSERT_TRUE(SelectCsvColumn(block, 0));
+        }
+        EXPECT_FALSE(ExportFile(*database_, block)) << format;
+        EXPECT_FALSE(platform::FileExists(block.outputPath)) << format;
+    }
+    ExportWizardData pages;
+    InitExportWizardData(pages);
+    pages.format = ExportFormatHtml;
+    std::snprintf(pages.outputPath, sizeof pages.outputPath, "%s", (Folder() + "held.htm").c_str());
+    const HtmlExportResult result = ExportHtmlPages(*database_, pages);
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(result.failedPath, "");
+    EXPECT_FALSE(platform::FileExists(pages.outputPath));
 }
 
 TEST_F(GedcomExportTest, CancelRemovesTheFileAndUnwritablePathFails)

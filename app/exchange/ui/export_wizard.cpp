@@ -637,8 +637,11 @@ bool RunExportAfterWizard(HWND parent, Database& database, ExportWizardData& blo
         // The pages are written in one call, without a dialog; a page that failed is named.
         const HtmlExportResult result = ExportHtmlPages(database, block);
         if (!result.written) {
-            ShowMessageBox(parent, SubstituteText(GetLanguageText("EXPORT_HTML_PAGEFAILED"), {result.failedPath}).c_str(),
-                           nullptr, MB_OK | MB_ICONSTOP);
+            const std::string message =
+                result.failedPath.empty()
+                    ? std::string(GetLanguageText("EXPORT_FAILED"))
+                    : SubstituteText(GetLanguageText("EXPORT_HTML_PAGEFAILED"), {result.failedPath});
+            ShowMessageBox(parent, message.c_str(), nullptr, MB_OK | MB_ICONSTOP);
             return false;
         }
         ShowMessageBox(parent, GetLanguageText("EXPORT_DONE"), "", MB_OK | MB_ICONINFORMATION);
