@@ -299,7 +299,7 @@ void AddWritesPerCommit(Figures& f, const std::string& phase, const tolvane::Wri
         add("  " + kind + " KB written to the file", pieces * tolvane::WritePiece / 1024.0);
     }
     add("blocks flagged changed but unchanged", static_cast<double>(after.unchanged - before.unchanged));
-    add("journal entries (8 KB each)", journaled);
+    add("journal entries (4 KB pieces)", journaled);
     add("KB written to the journal", static_cast<double>(after.journal.bytes - before.journal.bytes) / 1024.0);
     add("KB written to the database file", static_cast<double>(after.databaseBytes - before.databaseBytes) / 1024.0);
     add("syncs of the journal", static_cast<double>(after.journal.fileFlushes - before.journal.fileFlushes));

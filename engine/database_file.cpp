@@ -538,10 +538,11 @@ bool DatabaseFile::Journaled(const Changes& changes)
             Stopwatch timed(writing);
             if (!journal_.IsOpen() && !journal_.Begin(JournalPath(path_), file_))
                 return false;
-            for (std::int32_t n : changes.blocks)
-                if (!journal_.Covers(n))
-                    ++statistics_.journaled[static_cast<int>(KindOf(n))];
-            if (!journal_.Add(file_, changes.blocks, &changes.fileBytes))
+            for (std::size_t i = 0; i < changes.blocks.size(); ++i)
+                for (int k = 0; k < BlockSize / WritePiece; ++k)
+                    if ((changes.pieces[i] & (PieceMask {1} << k)) != 0 && !journal_.Covers(changes.blocks[i], k))
+                        ++statistics_.journaled[static_cast<int>(KindOf(changes.blocks[i]))];
+            if (!journal_.Add(file_, changes.blocks, &changes.pieces, &changes.fileBytes))
                 return false;
         }
         statistics_.journalWriteSeconds += writing - (journal_.Costs().flushSeconds - flushesBefore);

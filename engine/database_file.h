@@ -64,7 +64,7 @@ struct WriteStatistics {
     std::int64_t commits = 0;           // commits that changed the file
     std::int64_t changed[Kinds] = {};   // blocks whose bytes changed, by kind
     std::int64_t unchanged = 0;         // blocks flagged changed that held what the file held: neither journaled nor written
-    std::int64_t journaled[Kinds] = {}; // blocks given a journal entry (a block's first change in a transaction)
+    std::int64_t journaled[Kinds] = {}; // pieces given a journal entry (a piece's first write in a transaction)
     std::int64_t pieces[Kinds] = {};    // pieces of WritePiece bytes written to the database file
     std::int64_t databaseBytes = 0;
     std::int64_t databaseFlushes = 0;

@@ -1,5 +1,5 @@
-// What a commit writes: only blocks whose bytes changed, each one's old contents once in the journal, only
-// the changed pieces of each block in the file, and the syncs that make it durable; a small journal is
+// What a commit writes: only blocks whose bytes changed, only the changed pieces of each block in the file,
+// each piece's old contents once in the journal, and the syncs that make it durable; a small journal is
 // cleared and written over by the next commit, a large one (or one in the shared mode) deleted.
 #include "engine/database_file.h"
 #include "engine/tests/test_support.h"
@@ -115,12 +115,12 @@ TEST_F(CommitWritesTest, AOneRowUpdateWritesItsChangedBlocksOnce)
         EXPECT_EQ(Changed(before, after, BlockKind::Header), 0);
         EXPECT_EQ(Changed(before, after, BlockKind::PageMap), 0);
         const std::int64_t changed = Sum(after.changed, before.changed);
-        EXPECT_EQ(Sum(after.journaled, before.journaled), changed) << "every changed block journaled once";
-        EXPECT_EQ(after.journal.entries - before.journal.entries, changed);
-        EXPECT_EQ(after.journal.bytes - before.journal.bytes, 32 + changed * (8 + tolvane::BlockSize));
         const std::int64_t pieces = Sum(after.pieces, before.pieces);
         EXPECT_GE(pieces, changed);
         EXPECT_LT(pieces, 2 * changed) << "a few changed nodes lie in one piece of their block";
+        EXPECT_EQ(Sum(after.journaled, before.journaled), pieces) << "every piece written journaled once";
+        EXPECT_EQ(after.journal.entries - before.journal.entries, pieces);
+        EXPECT_EQ(after.journal.bytes - before.journal.bytes, 32 + pieces * (8 + tolvane::WritePiece));
         EXPECT_EQ(after.databaseBytes - before.databaseBytes, pieces * tolvane::WritePiece);
         EXPECT_EQ(after.databaseFlushes - before.databaseFlushes, 1);
     }
