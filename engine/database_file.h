@@ -191,6 +191,9 @@ public:
     void NoteChainTail(std::int32_t group, std::int32_t head, std::int32_t tail);
     // Makes the slot live and stores the data; with `indexed`, moves the record in every index of its table.
     void PutRecord(tolvane::Table& table, std::int32_t id, const std::uint8_t* data, bool indexed = true);
+    // Takes a record out of a column's index and puts it back by its new data (the whole record's), as a
+    // write does; `sameValue` tells that the column's bytes did not change.
+    void MoveInIndex(tolvane::Table& table, int column, std::int32_t id, const std::uint8_t* data, bool sameValue);
     bool IsLive(const tolvane::Table& table, std::int32_t id);
 
     bool InTransaction() const { return depth_ > 0; }

@@ -144,6 +144,42 @@ TEST_F(CommitWritesTest, AOneRowUpdateWritesItsChangedBlocksOnce)
     EXPECT_TRUE(EngineConsistent(db, Indexes::Ordered));
 }
 
+// A save that keeps every indexed value leaves the indexes alone: a record alone with its key would only come
+// back to its place. Its data block is all that changes, by a write and by a field.
+TEST_F(CommitWritesTest, ARewriteThatKeepsTheIndexedValuesChangesNoIndexNode)
+{
+    Open(0, 3000);
+    // Numbers repeat in the fill; alone with its number, the record keeps its place in both indexes.
+    Row row = MakeRow(1499);
+    row.number = 777777;
+    CommitRow(1500, row);
+    const WriteStatistics start = db->Statistics();
+    row.other[0] = 77;
+    CommitRow(1500, row);
+    const WriteStatistics rewritten = db->Statistics();
+    {
+        Transaction t(db);
+        ASSERT_EQ(tlvSetField(table, 1, 1500, row.name, sizeof row.name, db), 0);
+        ASSERT_EQ(tlvSetField(table, 3, 1500, MakeRow(5).other, sizeof row.other, db), 0);
+        ASSERT_EQ(t.Commit(), 0);
+    }
+    const WriteStatistics fieldSet = db->Statistics();
+    for (const auto& [before, after] : {std::pair(start, rewritten), std::pair(rewritten, fieldSet)}) {
+        EXPECT_EQ(Changed(before, after, BlockKind::Data), 1);
+        EXPECT_EQ(Changed(before, after, BlockKind::IndexNode), 0);
+    }
+    // A changed key still moves the record.
+    Row renamed = row;
+    std::snprintf(renamed.name, sizeof renamed.name, "Zzz renamed");
+    CommitRow(1500, renamed);
+    EXPECT_GE(Changed(fieldSet, db->Statistics(), BlockKind::IndexNode), 1);
+    Transaction t(db, TLV_READ);
+    EXPECT_EQ(tlvFindNextRecord(0, table, 1, renamed.name, db), 1500);
+    EXPECT_EQ(tlvFindNextRecord(0, table, 1, row.name, db), 0);
+    EXPECT_EQ(tlvFindNextRecord(0, table, 2, &row.number, db), 1500);
+    EXPECT_TRUE(EngineConsistent(db, Indexes::Ordered));
+}
+
 TEST_F(CommitWritesTest, ACommitThatChangesNoBytesWritesNothing)
 {
     Open(0, 500);
