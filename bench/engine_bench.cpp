@@ -374,6 +374,12 @@ Figures RunTolvane(const Workload& w, const std::string& path)
                   db.Commit("the bulk insert");
               }));
         AddTimes(f, "bulk insert, a row", beforeBulk, (*db)->Statistics(), f.lines.back().second, w.rows, false);
+        // The depth that a row's search and insert climb: the heights of both index trees.
+        db.Begin(TLV_READ);
+        for (int column : {1, 2})
+            f.Add(WritesPrefix + std::string("bulk insert: height of the index of column ") + std::to_string(column),
+                  (*db)->IndexHeight(table, column));
+        db.Commit("reading the index heights");
         f.Add(LineLookups, Seconds([&] {
                   db.Begin(TLV_READ);
                   for (std::int32_t id : w.lookups) {

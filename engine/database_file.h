@@ -155,6 +155,8 @@ public:
     std::int32_t NextInIndex(std::int32_t table, std::int32_t column, std::int32_t id, bool withDuplicates,
                              bool backwards);
     std::int32_t FindNextRecord(std::int32_t previous, std::int32_t table, std::int32_t column, const void* key);
+    // The height of a column's index tree as its root records it (0 when empty or not indexed): for measuring.
+    std::int32_t IndexHeight(std::int32_t table, std::int32_t column);
     // Every record whose column holds `key`, in the order FindNextRecord gives them, handed to `take`: the
     // table is loaded once, and the cost is linear in the records met however the file is damaged.
     void FindEveryRecord(std::int32_t table, std::int32_t column, const void* key,

@@ -5,6 +5,8 @@
 #include "engine/compare.h"
 #include "engine/index_tree.h"
 
+#include <algorithm>
+
 using namespace tolvane;
 
 std::int32_t DatabaseFile::FirstInIndex(std::int32_t tableArgument, std::int32_t columnArgument, bool last)
@@ -16,6 +18,20 @@ std::int32_t DatabaseFile::FirstInIndex(std::int32_t tableArgument, std::int32_t
         return 0;
     IndexTree tree(*this, table, column);
     return last ? tree.Last() : tree.First();
+}
+
+std::int32_t DatabaseFile::IndexHeight(std::int32_t tableArgument, std::int32_t columnArgument)
+{
+    RequireTransaction();
+    Table table = LoadTable(tableArgument);
+    int column = ColumnNumber(table, columnArgument);
+    if (!table.Column(column).IsIndexed())
+        return 0;
+    IndexTree tree(*this, table, column);
+    if (tree.Root() == 0)
+        return 0;
+    IndexNode root = tree.ReadNode(tree.Root());
+    return 1 + std::max(root.lessHeight, root.greaterHeight);
 }
 
 std::int32_t DatabaseFile::NextInIndex(std::int32_t tableArgument, std::int32_t columnArgument, std::int32_t id,
