@@ -232,13 +232,14 @@ private:
     // transaction) when the journal or the file cannot be written.
     void Spill();
     // The blocks among `flagged` whose bytes differ from the file's, with the pieces that do; the others are
-    // marked clean, since the file holds them already.
+    // marked clean, since the file holds them already. With `keepCopies`, the file's bytes of the blocks
+    // compared are kept for the journal.
     struct Changes {
         std::vector<std::int32_t> blocks;
         std::vector<tolvane::PieceMask> pieces;
         tolvane::BlockCopies fileBytes; // what the file held of the blocks compared, for the journal
     };
-    const Changes& ChangedBlocks(const std::vector<std::int32_t>& flagged);
+    const Changes& ChangedBlocks(const std::vector<std::int32_t>& flagged, bool keepCopies);
     // Makes the old contents of the changed blocks durable in the journal (begun when none is open); false on
     // failure.
     bool Journaled(const Changes& changes);
