@@ -7,7 +7,8 @@
 # Where SQLite is not to be had (the Windows build) it measures Tolvane alone; the first lines say which build
 # ran. After the table, Tolvane's own figures: where the time of a row of the bulk insert and of the update and
 # of a one-row commit goes (starting, the operations, early writes, ending: comparing, journal, file, syncs),
-# the cache's misses and index nodes read, and the blocks each one-row commit changes, journals and writes.
+# the cache's misses and index nodes read, the heights of the index trees after the bulk insert, and the
+# blocks each one-row commit changes, the 4 KB pieces it journals and writes, and its syncs.
 # Run it at 500000 and 1400000 rows to see how the cost of a row grows with the file.
 find_package(SQLite3)
 add_executable(engine_bench ${CMAKE_CURRENT_LIST_DIR}/engine_bench.cpp)

@@ -299,7 +299,7 @@ void AddWritesPerCommit(Figures& f, const std::string& phase, const tolvane::Wri
         add("  " + kind + " KB written to the file", pieces * tolvane::WritePiece / 1024.0);
     }
     add("blocks flagged changed but unchanged", static_cast<double>(after.unchanged - before.unchanged));
-    add("journal entries (8 KB each)", journaled);
+    add("journal entries (4 KB pieces)", journaled);
     add("KB written to the journal", static_cast<double>(after.journal.bytes - before.journal.bytes) / 1024.0);
     add("KB written to the database file", static_cast<double>(after.databaseBytes - before.databaseBytes) / 1024.0);
     add("syncs of the journal", static_cast<double>(after.journal.fileFlushes - before.journal.fileFlushes));
@@ -374,6 +374,12 @@ Figures RunTolvane(const Workload& w, const std::string& path)
                   db.Commit("the bulk insert");
               }));
         AddTimes(f, "bulk insert, a row", beforeBulk, (*db)->Statistics(), f.lines.back().second, w.rows, false);
+        // The depth that a row's search and insert climb: the heights of both index trees.
+        db.Begin(TLV_READ);
+        for (int column : {1, 2})
+            f.Add(WritesPrefix + std::string("bulk insert: height of the index of column ") + std::to_string(column),
+                  (*db)->IndexHeight(table, column));
+        db.Commit("reading the index heights");
         f.Add(LineLookups, Seconds([&] {
                   db.Begin(TLV_READ);
                   for (std::int32_t id : w.lookups) {

@@ -15,9 +15,12 @@ namespace {
 
 // The changed blocks written early at a time: eight times the memory limit (16 MB for the program's 2 MB),
 // and at least 8 MB. Blocks that are only read are read in place from the file's mapping, which stays as the
-// file grows (see GrowAhead), so the batch holds only blocks that were changed or are about to be.
+// file grows (see GrowAhead), so the batch holds only blocks that were changed or are about to be. A 64th of
+// it is left for the blocks that stay pinned or held beside it (the header, the page maps), so that all of
+// them fill whole arenas of the block pool, whose memory comes in runs of large pages: 2 MB more otherwise.
 constexpr std::int32_t MinimumSpillBatch = 1024;
 constexpr std::int32_t SpillBatchPerLimit = 8;
+constexpr std::int32_t SpillBatchLeftForPins = 64;
 
 // The most changed blocks a commit or early write compares with the file, to write only what differs.
 constexpr std::size_t MostComparedBlocks = 256;
@@ -213,6 +216,8 @@ std::int32_t DatabaseFile::BeginOutermost(bool readWrite)
         if (readWrite && cache_.Limit() > 0) {
             std::int32_t batch =
                 spillBatch_ > 0 ? spillBatch_ : std::max(MinimumSpillBatch, SpillBatchPerLimit * cache_.Limit());
+            if (spillBatch_ == 0)
+                batch -= batch / SpillBatchLeftForPins;
             cache_.SpillWhenDirty(batch, [this] { Spill(); });
         }
         return NoError;
@@ -355,7 +360,9 @@ std::int32_t DatabaseFile::EndTransaction(std::int32_t commit)
 
 std::int32_t DatabaseFile::Commit()
 {
-    const Changes& changes = ChangedBlocks(cache_.DirtyBlocks());
+    // A transaction that has written early holds a batch of blocks still: its journal reads the old bytes
+    // again rather than take memory beyond the batch for copies of them.
+    const Changes& changes = ChangedBlocks(cache_.DirtyBlocks(), !spilled_);
     if (changes.blocks.empty() && !spilled_) {
         cache_.FinishFlush(shared_);
         return NoError;
@@ -388,7 +395,7 @@ std::int32_t DatabaseFile::Commit()
     return NoError;
 }
 
-const DatabaseFile::Changes& DatabaseFile::ChangedBlocks(const std::vector<std::int32_t>& flagged)
+const DatabaseFile::Changes& DatabaseFile::ChangedBlocks(const std::vector<std::int32_t>& flagged, bool keepCopies)
 {
     // Kept from one commit to the next, with the memory of a small commit's copies (a large allocation costs
     // more than the commit's writes, under Wine most of all).
@@ -404,7 +411,7 @@ const DatabaseFile::Changes& DatabaseFile::ChangedBlocks(const std::vector<std::
     std::vector<PieceMask> pieces;
     if (flagged.size() <= MostComparedBlocks) {
         Stopwatch timed(statistics_.compareSeconds);
-        pieces = cache_.ChangedPieces(file_, flagged, &changes.fileBytes);
+        pieces = cache_.ChangedPieces(file_, flagged, keepCopies ? &changes.fileBytes : nullptr);
     } else {
         pieces = cache_.TouchedPieces(flagged);
     }
@@ -538,10 +545,11 @@ bool DatabaseFile::Journaled(const Changes& changes)
             Stopwatch timed(writing);
             if (!journal_.IsOpen() && !journal_.Begin(JournalPath(path_), file_))
                 return false;
-            for (std::int32_t n : changes.blocks)
-                if (!journal_.Covers(n))
-                    ++statistics_.journaled[static_cast<int>(KindOf(n))];
-            if (!journal_.Add(file_, changes.blocks, &changes.fileBytes))
+            for (std::size_t i = 0; i < changes.blocks.size(); ++i)
+                for (int k = 0; k < BlockSize / WritePiece; ++k)
+                    if ((changes.pieces[i] & (PieceMask {1} << k)) != 0 && !journal_.Covers(changes.blocks[i], k))
+                        ++statistics_.journaled[static_cast<int>(KindOf(changes.blocks[i]))];
+            if (!journal_.Add(file_, changes.blocks, &changes.pieces, &changes.fileBytes))
                 return false;
         }
         statistics_.journalWriteSeconds += writing - (journal_.Costs().flushSeconds - flushesBefore);
@@ -554,7 +562,7 @@ bool DatabaseFile::Journaled(const Changes& changes)
 void DatabaseFile::Spill()
 {
     Stopwatch timed(statistics_.spillSeconds);
-    const Changes& changes = ChangedBlocks(cache_.SpillableBlocks());
+    const Changes& changes = ChangedBlocks(cache_.SpillableBlocks(), false);
     if (changes.blocks.empty())
         return;
     if (!Journaled(changes)) {

@@ -64,7 +64,7 @@ struct WriteStatistics {
     std::int64_t commits = 0;           // commits that changed the file
     std::int64_t changed[Kinds] = {};   // blocks whose bytes changed, by kind
     std::int64_t unchanged = 0;         // blocks flagged changed that held what the file held: neither journaled nor written
-    std::int64_t journaled[Kinds] = {}; // blocks given a journal entry (a block's first change in a transaction)
+    std::int64_t journaled[Kinds] = {}; // pieces given a journal entry (a piece's first write in a transaction)
     std::int64_t pieces[Kinds] = {};    // pieces of WritePiece bytes written to the database file
     std::int64_t databaseBytes = 0;
     std::int64_t databaseFlushes = 0;
@@ -155,6 +155,8 @@ public:
     std::int32_t NextInIndex(std::int32_t table, std::int32_t column, std::int32_t id, bool withDuplicates,
                              bool backwards);
     std::int32_t FindNextRecord(std::int32_t previous, std::int32_t table, std::int32_t column, const void* key);
+    // The height of a column's index tree as its root records it (0 when empty or not indexed): for measuring.
+    std::int32_t IndexHeight(std::int32_t table, std::int32_t column);
     // Every record whose column holds `key`, in the order FindNextRecord gives them, handed to `take`: the
     // table is loaded once, and the cost is linear in the records met however the file is damaged.
     void FindEveryRecord(std::int32_t table, std::int32_t column, const void* key,
@@ -191,6 +193,9 @@ public:
     void NoteChainTail(std::int32_t group, std::int32_t head, std::int32_t tail);
     // Makes the slot live and stores the data; with `indexed`, moves the record in every index of its table.
     void PutRecord(tolvane::Table& table, std::int32_t id, const std::uint8_t* data, bool indexed = true);
+    // Takes a record out of a column's index and puts it back by its new data (the whole record's), as a
+    // write does; `sameValue` tells that the column's bytes did not change.
+    void MoveInIndex(tolvane::Table& table, int column, std::int32_t id, const std::uint8_t* data, bool sameValue);
     bool IsLive(const tolvane::Table& table, std::int32_t id);
 
     bool InTransaction() const { return depth_ > 0; }
@@ -227,13 +232,14 @@ private:
     // transaction) when the journal or the file cannot be written.
     void Spill();
     // The blocks among `flagged` whose bytes differ from the file's, with the pieces that do; the others are
-    // marked clean, since the file holds them already.
+    // marked clean, since the file holds them already. With `keepCopies`, the file's bytes of the blocks
+    // compared are kept for the journal.
     struct Changes {
         std::vector<std::int32_t> blocks;
         std::vector<tolvane::PieceMask> pieces;
         tolvane::BlockCopies fileBytes; // what the file held of the blocks compared, for the journal
     };
-    const Changes& ChangedBlocks(const std::vector<std::int32_t>& flagged);
+    const Changes& ChangedBlocks(const std::vector<std::int32_t>& flagged, bool keepCopies);
     // Makes the old contents of the changed blocks durable in the journal (begun when none is open); false on
     // failure.
     bool Journaled(const Changes& changes);

@@ -82,6 +82,18 @@ bool IndexTree::Contains(std::int32_t id)
     return id >= 1 && id <= table_.d.highestId && (id == Root() || ReadNode(id).parent != 0);
 }
 
+bool IndexTree::HoldsAlone(std::int32_t id)
+{
+    if (id < 1 || id > table_.d.highestId)
+        return false;
+    IndexNode node = ReadNode(id);
+    if (node.nextEqual != 0)
+        return false;
+    if (id == Root())
+        return true;
+    return node.parent != 0 && ReadNode(node.parent).nextEqual != id;
+}
+
 void IndexTree::Relink(std::int32_t parent, std::int32_t from, std::int32_t to, bool clearHeight)
 {
     IndexNode node = ReadNode(parent);

@@ -45,6 +45,8 @@ public:
     std::int32_t NextEqual(std::int32_t id);
     std::int32_t Find(const std::uint8_t* key);
     bool Contains(std::int32_t id);
+    // Whether the record is in the tree with no other record of an equal key (no chain of equal keys holds it).
+    bool HoldsAlone(std::int32_t id);
 
     IndexNode ReadNode(std::int32_t id);
     std::int32_t Root() const { return column_.indexRoot; }

@@ -5,31 +5,50 @@
 #include "engine/compare.h"
 #include "engine/index_tree.h"
 
+#include <algorithm>
+
 using namespace tolvane;
+
+namespace {
+
+// Runs `use` on the index of a column and answers what it does; 0 for a column without an index.
+template <typename Use> std::int32_t InIndex(DatabaseFile& db, std::int32_t tableArgument, std::int32_t columnArgument, Use use)
+{
+    db.RequireTransaction();
+    Table table = db.LoadTable(tableArgument);
+    int column = DatabaseFile::ColumnNumber(table, columnArgument);
+    if (!table.Column(column).IsIndexed())
+        return 0;
+    IndexTree tree(db, table, column);
+    return use(tree);
+}
+
+} // namespace
 
 std::int32_t DatabaseFile::FirstInIndex(std::int32_t tableArgument, std::int32_t columnArgument, bool last)
 {
-    RequireTransaction();
-    Table table = LoadTable(tableArgument);
-    int column = ColumnNumber(table, columnArgument);
-    if (!table.Column(column).IsIndexed())
-        return 0;
-    IndexTree tree(*this, table, column);
-    return last ? tree.Last() : tree.First();
+    return InIndex(*this, tableArgument, columnArgument,
+                   [&](IndexTree& tree) { return last ? tree.Last() : tree.First(); });
+}
+
+std::int32_t DatabaseFile::IndexHeight(std::int32_t tableArgument, std::int32_t columnArgument)
+{
+    return InIndex(*this, tableArgument, columnArgument, [](IndexTree& tree) {
+        if (tree.Root() == 0)
+            return 0;
+        IndexNode root = tree.ReadNode(tree.Root());
+        return 1 + std::max<int>(root.lessHeight, root.greaterHeight);
+    });
 }
 
 std::int32_t DatabaseFile::NextInIndex(std::int32_t tableArgument, std::int32_t columnArgument, std::int32_t id,
                                        bool withDuplicates, bool backwards)
 {
-    RequireTransaction();
-    Table table = LoadTable(tableArgument);
-    int column = ColumnNumber(table, columnArgument);
-    if (!table.Column(column).IsIndexed())
-        return 0;
-    IndexTree tree(*this, table, column);
-    if (!tree.Contains(id))
-        return 0;
-    return backwards ? tree.Previous(id, withDuplicates) : tree.Next(id, withDuplicates);
+    return InIndex(*this, tableArgument, columnArgument, [&](IndexTree& tree) {
+        if (!tree.Contains(id))
+            return 0;
+        return backwards ? tree.Previous(id, withDuplicates) : tree.Next(id, withDuplicates);
+    });
 }
 
 tolvane::Table DatabaseFile::LoadForSearch(std::int32_t tableArgument, std::int32_t columnArgument, const void* key,

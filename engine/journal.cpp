@@ -13,13 +13,25 @@ namespace tolvane {
 
 namespace {
 
-constexpr char JournalMagic[8] = {'T', 'L', 'V', 'J', 'R', 'N', 'L', '\0'};
 constexpr int HeaderSize = 32;
 constexpr int EntryHead = 8;
-constexpr int EntrySize = EntryHead + BlockSize;
-constexpr int EntriesPerWrite = 32;
+constexpr int PiecesPerBlock = BlockSize / WritePiece;
+constexpr int EntrySize = EntryHead + WritePiece;
+constexpr int EntriesPerWrite = 64;
 constexpr std::uint64_t RegionBytes = Journal::SecondRegion;
-static_assert(RegionBytes == HeaderSize + 128ull * EntrySize);
+static_assert(RegionBytes == HeaderSize + 256ull * EntrySize);
+
+// What the entries of a journal hold: pieces (what this engine writes), or whole blocks (journals of
+// earlier builds, still played back).
+struct Layout {
+    char magic[8];
+    int unit;                  // bytes of the database file in one entry
+    std::uint64_t secondRegion;
+    int EntryBytes() const { return EntryHead + unit; }
+};
+constexpr Layout PieceLayout = {{'T', 'L', 'V', 'J', 'R', 'N', 'P', '\0'}, WritePiece, RegionBytes};
+constexpr Layout BlockLayout = {{'T', 'L', 'V', 'J', 'R', 'N', 'L', '\0'}, BlockSize,
+                                HeaderSize + 128ull * (EntryHead + BlockSize)};
 
 namespace field {
 constexpr int Salt = 8;
@@ -58,18 +70,18 @@ std::uint32_t HeaderChecksum(const std::uint8_t* header)
     return sum.Value();
 }
 
-bool HeaderChecks(const std::uint8_t* header)
+bool HeaderChecks(const std::uint8_t* header, const Layout& layout)
 {
-    return std::memcmp(header, JournalMagic, sizeof JournalMagic) == 0 &&
+    return std::memcmp(header, layout.magic, sizeof layout.magic) == 0 &&
            HeaderChecksum(header) == GetU32(header + field::Checksum);
 }
 
-// The checksum of an entry: its block number and bytes, under the journal's salt.
-std::uint32_t EntryChecksum(std::uint32_t salt, const std::uint8_t* entry)
+// The checksum of an entry: its number and bytes, under the journal's salt.
+std::uint32_t EntryChecksum(std::uint32_t salt, const std::uint8_t* entry, int unit)
 {
     Checksum sum(salt);
     sum.Add(entry, 4);
-    sum.Add(entry + EntryHead, BlockSize);
+    sum.Add(entry + EntryHead, static_cast<std::size_t>(unit));
     return sum.Value();
 }
 
@@ -122,7 +134,7 @@ bool Journal::Begin(const std::string& journalPath, platform::File& database)
     databaseLength_ = static_cast<std::uint64_t>(databaseLength);
     start_ = region_ == 0 ? 0 : RegionBytes;
     std::uint8_t header[HeaderSize] = {};
-    std::memcpy(header, JournalMagic, sizeof JournalMagic);
+    std::memcpy(header, PieceLayout.magic, sizeof PieceLayout.magic);
     PutU32(header + field::Salt, salt_);
     PutU64(header + field::DatabaseLength, databaseLength_);
     PutU32(header + field::Sequence, sequence_);
@@ -130,7 +142,7 @@ bool Journal::Begin(const std::string& journalPath, platform::File& database)
     end_ = start_ + HeaderSize;
     entries_ = 0;
     unflushed_ = true;
-    journaled_.assign(static_cast<std::size_t>(MaxBlocks), false);
+    journaled_.assign(static_cast<std::size_t>(MaxBlocks) * PiecesPerBlock, false);
     costs_.bytes += HeaderSize;
     if (!file_.WriteAt(start_, header, HeaderSize)) {
         Close();
@@ -139,17 +151,20 @@ bool Journal::Begin(const std::string& journalPath, platform::File& database)
     return true;
 }
 
-bool Journal::Covers(std::int32_t n) const
+bool Journal::Covers(std::int32_t n, int k) const
 {
-    return n < 0 || n >= MaxBlocks || journaled_[static_cast<std::size_t>(n)] ||
-           static_cast<std::uint64_t>(n) * BlockSize + BlockSize > databaseLength_;
+    if (n < 0 || n >= MaxBlocks || k < 0 || k >= PiecesPerBlock)
+        return true;
+    std::size_t piece = static_cast<std::size_t>(n) * PiecesPerBlock + static_cast<std::size_t>(k);
+    return journaled_[piece] || (piece + 1) * WritePiece > databaseLength_;
 }
 
-bool Journal::Add(platform::File& database, const std::vector<std::int32_t>& blocks, const BlockCopies* copies)
+bool Journal::Add(platform::File& database, const std::vector<std::int32_t>& blocks, const std::vector<PieceMask>* pieces,
+                  const BlockCopies* copies)
 {
     // The buffer stays for the next transaction: a large allocation costs more than a small commit's writes
     // (under Wine most of all).
-    std::size_t wanted = std::min<std::size_t>(EntriesPerWrite, blocks.size());
+    std::size_t wanted = std::min<std::size_t>(EntriesPerWrite, blocks.size() * PiecesPerBlock);
     if (batchEntries_ < wanted) {
         batch_.reset(new std::uint8_t[wanted * EntrySize]);
         batchEntries_ = wanted;
@@ -169,21 +184,28 @@ bool Journal::Add(platform::File& database, const std::vector<std::int32_t>& blo
         unflushed_ = true;
         return written;
     };
-    for (std::int32_t n : blocks) {
-        if (Covers(n))
-            continue;
-        std::uint8_t* entry = batch + static_cast<std::size_t>(inBatch) * EntrySize;
-        PutI32(entry, n);
-        if (const std::uint8_t* copy = copies ? copies->Find(n) : nullptr)
-            std::memcpy(entry + EntryHead, copy, BlockSize);
-        else if (database.ReadAt(static_cast<std::uint64_t>(n) * BlockSize, entry + EntryHead, BlockSize) != BlockSize)
-            return false;
-        PutU32(entry + field::EntryChecksum, EntryChecksum(salt_, entry));
-        journaled_[static_cast<std::size_t>(n)] = true;
-        ++entries_;
-        ++costs_.entries;
-        if (static_cast<std::size_t>(++inBatch) == batchEntries_ && !writeBatch())
-            return false;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const std::int32_t n = blocks[i];
+        const PieceMask mask = pieces ? (*pieces)[i] : WholeBlockPieces;
+        const std::uint8_t* copy = copies ? copies->Find(n) : nullptr;
+        for (int k = 0; k < PiecesPerBlock; ++k) {
+            if ((mask & (PieceMask {1} << k)) == 0 || Covers(n, k))
+                continue;
+            std::uint8_t* entry = batch + static_cast<std::size_t>(inBatch) * EntrySize;
+            const std::uint32_t piece = static_cast<std::uint32_t>(n) * PiecesPerBlock + static_cast<std::uint32_t>(k);
+            PutU32(entry, piece);
+            if (copy)
+                std::memcpy(entry + EntryHead, copy + k * WritePiece, WritePiece);
+            else if (database.ReadAt(static_cast<std::uint64_t>(piece) * WritePiece, entry + EntryHead, WritePiece) !=
+                     WritePiece)
+                return false;
+            PutU32(entry + field::EntryChecksum, EntryChecksum(salt_, entry, WritePiece));
+            journaled_[piece] = true;
+            ++entries_;
+            ++costs_.entries;
+            if (static_cast<std::size_t>(++inBatch) == batchEntries_ && !writeBatch())
+                return false;
+        }
     }
     return inBatch == 0 || writeBatch();
 }
@@ -272,46 +294,60 @@ RollbackResult RollBack(const std::string& journalPath, platform::File& database
             std::int64_t length = journal.Size();
             std::uint8_t header[HeaderSize];
             std::uint8_t second[HeaderSize];
-            bool firstChecks = length >= HeaderSize && journal.ReadAt(0, header, HeaderSize) == HeaderSize &&
-                               HeaderChecks(header);
-            bool secondChecks = length >= static_cast<std::int64_t>(RegionBytes + HeaderSize) &&
-                                journal.ReadAt(RegionBytes, second, HeaderSize) == HeaderSize && HeaderChecks(second);
             std::uint64_t start = 0;
-            if (secondChecks &&
-                (!firstChecks || GetU32(second + field::Sequence) > GetU32(header + field::Sequence))) {
-                std::memcpy(header, second, HeaderSize);
-                start = RegionBytes;
-            } else if (!firstChecks) {
+            const Layout* layout = nullptr;
+            for (const Layout* candidate : {&PieceLayout, &BlockLayout}) {
+                bool firstChecks = length >= HeaderSize && journal.ReadAt(0, header, HeaderSize) == HeaderSize &&
+                                   HeaderChecks(header, *candidate);
+                bool secondChecks = length >= static_cast<std::int64_t>(candidate->secondRegion + HeaderSize) &&
+                                    journal.ReadAt(candidate->secondRegion, second, HeaderSize) == HeaderSize &&
+                                    HeaderChecks(second, *candidate);
+                if (secondChecks &&
+                    (!firstChecks || GetU32(second + field::Sequence) > GetU32(header + field::Sequence))) {
+                    std::memcpy(header, second, HeaderSize);
+                    start = candidate->secondRegion;
+                } else if (!firstChecks) {
+                    continue;
+                }
+                layout = candidate;
+                break;
+            }
+            if (layout == nullptr) {
                 journal.Close(); // Windows deletes no open file
                 return platform::RemoveFile(journalPath) ? RollbackResult::Discarded : RollbackResult::Failed;
             }
+            const int unit = layout->unit;
+            const std::size_t entryBytes = static_cast<std::size_t>(layout->EntryBytes());
+            const std::int64_t unitsPerBlock = BlockSize / unit;
             std::uint32_t salt = GetU32(header + field::Salt);
             databaseLength = GetU64(header + field::DatabaseLength);
             // Entries are put back in order up to the first that does not check: it and every later one were
-            // never flushed, so their blocks were never written either.
-            auto batch = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(EntriesPerWrite) * EntrySize);
-            // A block's first entry holds its contents before the transaction; a later one would not.
-            std::vector<bool> restoredBlock(static_cast<std::size_t>(MaxBlocks), false);
+            // never flushed, so their pieces were never written either.
+            auto batch = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(EntriesPerWrite) * entryBytes);
+            // A piece's first entry holds its contents before the transaction; a later one would not.
+            std::vector<bool> restoredUnit(static_cast<std::size_t>(MaxBlocks * unitsPerBlock), false);
             for (std::uint64_t offset = start + HeaderSize; restored;) {
-                std::int64_t read = journal.ReadAt(offset, batch.get(), static_cast<std::size_t>(EntriesPerWrite) * EntrySize);
+                std::int64_t read = journal.ReadAt(offset, batch.get(), static_cast<std::size_t>(EntriesPerWrite) * entryBytes);
                 if (read < 0) {
                     restored = false;
                     break;
                 }
-                std::int64_t whole = read / EntrySize;
+                std::int64_t whole = read / static_cast<std::int64_t>(entryBytes);
                 bool valid = true;
                 for (std::int64_t i = 0; i < whole && valid && restored; ++i) {
-                    const std::uint8_t* entry = batch.get() + static_cast<std::size_t>(i) * EntrySize;
-                    std::int32_t block = GetI32(entry);
-                    valid = block >= 0 && block < MaxBlocks && EntryChecksum(salt, entry) == GetU32(entry + field::EntryChecksum);
-                    if (valid && !restoredBlock[static_cast<std::size_t>(block)]) {
-                        restoredBlock[static_cast<std::size_t>(block)] = true;
-                        restored = database.WriteAt(static_cast<std::uint64_t>(block) * BlockSize, entry + EntryHead, BlockSize);
+                    const std::uint8_t* entry = batch.get() + static_cast<std::size_t>(i) * entryBytes;
+                    std::int64_t number = GetI32(entry);
+                    valid = number >= 0 && number < MaxBlocks * unitsPerBlock &&
+                            EntryChecksum(salt, entry, unit) == GetU32(entry + field::EntryChecksum);
+                    if (valid && !restoredUnit[static_cast<std::size_t>(number)]) {
+                        restoredUnit[static_cast<std::size_t>(number)] = true;
+                        restored = database.WriteAt(static_cast<std::uint64_t>(number) * static_cast<std::uint64_t>(unit),
+                                                    entry + EntryHead, static_cast<std::size_t>(unit));
                     }
                 }
                 if (!valid || whole < EntriesPerWrite)
                     break;
-                offset += static_cast<std::uint64_t>(whole) * EntrySize;
+                offset += static_cast<std::uint64_t>(whole) * entryBytes;
             }
         }
         if (!restored || !database.Truncate(databaseLength) || !database.Flush() || !platform::RemoveFile(journalPath))

@@ -5,13 +5,17 @@
 // each flushed before the blocks it covers are written. Whoever finds a journal puts the old blocks back and cuts the file
 // to its old length, so the file holds either the whole transaction or none of it.
 //
-// Layout (little-endian): a 32-byte header: "TLVJRNL" and a NUL, u32 salt (new for every journal), u64
+// Layout (little-endian): a 32-byte header: "TLVJRNP" and a NUL, u32 salt (new for every journal), u64
 // length of the database file before the transaction, u32 checksum of the salt, length and sequence, u32 sequence
 // number, 4 zero bytes;
-// then the entries: i32 block number, u32 checksum (of the salt, the number and the bytes), the block's 8192
-// old bytes. The header is flushed before the file is first written, each entry before its block is; so an
-// entry that does not check (torn, or never written) and all after it cover blocks never written, and a
-// header that does not check means the database file was never touched.
+// then the entries, one for each piece of WritePiece bytes that the transaction writes to the file: i32 piece
+// number (its offset over WritePiece), u32 checksum (of the salt, the number and the bytes), the piece's old
+// bytes. A block's pieces that a transaction leaves alone need no entry: a one-row commit changes a piece or two
+// of each block it touches. The header is flushed before the file is first written, each entry before its
+// piece is; so an entry that does not check (torn, or never written) and all after it cover pieces never
+// written, and a header that does not check means the database file was never touched. A journal whose magic
+// is "TLVJRNL" holds whole blocks instead (i32 block number, u32 checksum, 8192 bytes), with its second region
+// at 32 + 128 such entries; a rollback plays it as well.
 //
 // A small journal is not deleted at the commit's end but cleared: its header is overwritten with zeros (the
 // commit point, as the deletion is for a large one), and the handle keeps the file open for its next
@@ -26,6 +30,7 @@
 // new ones do not check under the new salt.
 #pragma once
 
+#include "engine/block_cache.h"
 #include "engine/block_copies.h"
 #include "platform/file.h"
 
@@ -51,24 +56,27 @@ struct JournalCosts {
 class Journal {
 public:
     // Where the second region begins: on an entry's boundary of a journal in the first (a 32-byte header and
-    // 128 entries of 8 + 8192 bytes), so that a header is never found in the middle of an entry. A journal
+    // 256 entries of 8 + 4096 bytes), so that a header is never found in the middle of an entry. A journal
     // that stays within its region is cleared and kept; a longer one is deleted, not to hold the disk space of
     // a large transaction for the rest of the handle's life.
-    static constexpr std::uint64_t SecondRegion = 32 + 128ull * (8 + 8192);
+    static constexpr std::uint64_t SecondRegion = 32 + 256ull * (8 + WritePiece);
 
     // Whether the journal of a running transaction has begun.
     bool IsOpen() const { return active_; }
     // Creates the journal of a transaction on `database` (the old length is its length now), or writes it over
     // the one this object left cleared; not flushed yet.
     bool Begin(const std::string& journalPath, platform::File& database);
-    // Adds the old contents (read from `database`, which must not hold any of them changed yet) of the blocks
-    // that lay within the old length and are not in the journal already. A block of `copies` is taken from
-    // there: what the file held when it was read, and still holds.
-    bool Add(platform::File& database, const std::vector<std::int32_t>& blocks, const BlockCopies* copies = nullptr);
+    // Adds the old contents (read from `database`, which must not hold any of them changed yet) of the pieces
+    // of the given blocks that lay within the old length and are not in the journal already: with `pieces` (a
+    // mask for each block, as the writes take them) those named, else whole blocks. A block of `copies` is
+    // taken from there: what the file held when it was read, and still holds where it is not journaled.
+    bool Add(platform::File& database, const std::vector<std::int32_t>& blocks,
+             const std::vector<PieceMask>* pieces = nullptr, const BlockCopies* copies = nullptr);
     // Makes everything added so far durable: the journal itself and, the first time, its entry in the folder.
     bool Flush();
-    // Whether block n already has its old contents in the journal (or needs none, lying past the old end).
-    bool Covers(std::int32_t n) const;
+    // Whether piece k of block n already has its old contents in the journal (or needs none, lying past the
+    // old end).
+    bool Covers(std::int32_t n, int k) const;
     // Ends the journal of a committed transaction whose blocks are durable in the database file: a small one
     // is cleared and kept for the next transaction, a larger one deleted. False when that failed (the journal
     // then still holds the old blocks).
@@ -104,7 +112,7 @@ private:
     bool unflushed_ = false;
     bool folderFlushed_ = false;
     bool cleared_ = false; // End left the file cleared, its zeros not yet flushed
-    std::vector<bool> journaled_; // by block number
+    std::vector<bool> journaled_; // by piece number
     JournalCosts costs_;
 };
 

@@ -22,19 +22,42 @@ bool DatabaseFile::IsLive(const Table& table, std::int32_t id)
     return place && place.SlotWord() == LiveSlot;
 }
 
+namespace {
+
+// Whether a live record's column keeps its bytes.
+bool SameValue(const ColumnDescriptor& column, const std::uint8_t* before, const std::uint8_t* after)
+{
+    return std::memcmp(before + column.offset, after + column.offset, static_cast<std::size_t>(column.Size())) == 0;
+}
+
+} // namespace
+
+void DatabaseFile::MoveInIndex(Table& table, int column, std::int32_t id, const std::uint8_t* data, bool sameValue)
+{
+    IndexTree tree(*this, table, column);
+    // Taken out and put back with the same bytes, a record alone with its key would come back to the same
+    // place in the order: only nodes of other records would change, each a piece to journal and write.
+    if (sameValue && tree.HoldsAlone(id))
+        return;
+    tree.Remove(id);
+    tree.Insert(data, id);
+}
+
 void DatabaseFile::PutRecord(Table& table, std::int32_t id, const std::uint8_t* data, bool indexed)
 {
     RecordPlace place = LocateRecord(table, id, true);
+    const bool wasLive = place.SlotWord() == LiveSlot;
+    // Which indexed columns keep their values, known before the bytes are overwritten.
+    std::uint32_t kept = 0;
+    for (int c = 1; indexed && wasLive && c <= table.d.columnCount; ++c)
+        if (table.Column(c).IsIndexed() && SameValue(table.Column(c), place.Data(), data))
+            kept |= std::uint32_t {1} << (c - 1);
     std::uint8_t* slot = place.block.Mutable(place.offset, table.d.recordLength) + place.offset;
     PutI32(slot, LiveSlot);
     std::memmove(slot + SlotWordSize, data, static_cast<std::size_t>(table.d.DataLength()));
-    for (int c = 1; indexed && c <= table.d.columnCount; ++c) {
-        if (!table.Column(c).IsIndexed())
-            continue;
-        IndexTree tree(*this, table, c);
-        tree.Remove(id);
-        tree.Insert(slot + SlotWordSize, id);
-    }
+    for (int c = 1; indexed && c <= table.d.columnCount; ++c)
+        if (table.Column(c).IsIndexed())
+            MoveInIndex(table, c, id, slot + SlotWordSize, (kept & (std::uint32_t {1} << (c - 1))) != 0);
 }
 
 void DatabaseFile::EnsureRoomForBlocks(int blocks)
@@ -230,13 +253,11 @@ void DatabaseFile::SetField(std::int32_t tableArgument, std::int32_t columnArgum
     if (data == nullptr)
         Fail(LimitReached);
     RecordPlace place = LocateRecord(table, id, false);
+    const bool sameValue = std::memcmp(place.Data() + col.offset, data, static_cast<std::size_t>(col.Size())) == 0;
     std::uint8_t* record = place.block.Mutable() + place.offset + SlotWordSize;
     std::memmove(record + col.offset, data, static_cast<std::size_t>(col.Size()));
-    if (col.IsIndexed()) {
-        IndexTree tree(*this, table, column);
-        tree.Remove(id);
-        tree.Insert(record, id);
-    }
+    if (col.IsIndexed())
+        MoveInIndex(table, column, id, record, sameValue);
 }
 
 std::int32_t DatabaseFile::LongTextTable()

@@ -118,6 +118,13 @@ TEST_F(IndexTest, EqualTextsFormOneChainInWriteOrder)
     ASSERT_EQ(tlvWriteRecord(names, first, row, db), 0);
     EXPECT_TRUE(EngineConsistent(db, indexes));
     EXPECT_EQ(FindAll(names, "miller"), (std::vector<std::int32_t>{second, third, first}));
+    // So does rewriting one in the middle with its own bytes.
+    char same[24] = "MILLER";
+    ASSERT_EQ(tlvWriteRecord(names, second, same, db), 0);
+    char field[24] = "miller";
+    ASSERT_EQ(tlvSetField(names, 1, third, field, sizeof field, db), 0);
+    EXPECT_TRUE(EngineConsistent(db, indexes));
+    EXPECT_EQ(FindAll(names, "miller"), (std::vector<std::int32_t>{first, second, third}));
 }
 
 TEST_F(IndexTest, WalksVisitEveryRecordOnceAndBackwardsInReverse)

@@ -1,5 +1,5 @@
-// What a commit writes: only blocks whose bytes changed, each one's old contents once in the journal, only
-// the changed pieces of each block in the file, and the syncs that make it durable; a small journal is
+// What a commit writes: only blocks whose bytes changed, only the changed pieces of each block in the file,
+// each piece's old contents once in the journal, and the syncs that make it durable; a small journal is
 // cleared and written over by the next commit, a large one (or one in the shared mode) deleted.
 #include "engine/database_file.h"
 #include "engine/tests/test_support.h"
@@ -115,12 +115,12 @@ TEST_F(CommitWritesTest, AOneRowUpdateWritesItsChangedBlocksOnce)
         EXPECT_EQ(Changed(before, after, BlockKind::Header), 0);
         EXPECT_EQ(Changed(before, after, BlockKind::PageMap), 0);
         const std::int64_t changed = Sum(after.changed, before.changed);
-        EXPECT_EQ(Sum(after.journaled, before.journaled), changed) << "every changed block journaled once";
-        EXPECT_EQ(after.journal.entries - before.journal.entries, changed);
-        EXPECT_EQ(after.journal.bytes - before.journal.bytes, 32 + changed * (8 + tolvane::BlockSize));
         const std::int64_t pieces = Sum(after.pieces, before.pieces);
         EXPECT_GE(pieces, changed);
         EXPECT_LT(pieces, 2 * changed) << "a few changed nodes lie in one piece of their block";
+        EXPECT_EQ(Sum(after.journaled, before.journaled), pieces) << "every piece written journaled once";
+        EXPECT_EQ(after.journal.entries - before.journal.entries, pieces);
+        EXPECT_EQ(after.journal.bytes - before.journal.bytes, 32 + pieces * (8 + tolvane::WritePiece));
         EXPECT_EQ(after.databaseBytes - before.databaseBytes, pieces * tolvane::WritePiece);
         EXPECT_EQ(after.databaseFlushes - before.databaseFlushes, 1);
     }
@@ -141,6 +141,42 @@ TEST_F(CommitWritesTest, AOneRowUpdateWritesItsChangedBlocksOnce)
     Row row{};
     ASSERT_EQ(tlvReadRecord(table, 1700, &row, db), 0);
     EXPECT_STREQ(row.name, MakeRow(424242).name);
+    EXPECT_TRUE(EngineConsistent(db, Indexes::Ordered));
+}
+
+// A save that keeps every indexed value leaves the indexes alone: a record alone with its key would only come
+// back to its place. Its data block is all that changes, by a write and by a field.
+TEST_F(CommitWritesTest, ARewriteThatKeepsTheIndexedValuesChangesNoIndexNode)
+{
+    Open(0, 3000);
+    // Numbers repeat in the fill; alone with its number, the record keeps its place in both indexes.
+    Row row = MakeRow(1499);
+    row.number = 777777;
+    CommitRow(1500, row);
+    const WriteStatistics start = db->Statistics();
+    row.other[0] = 77;
+    CommitRow(1500, row);
+    const WriteStatistics rewritten = db->Statistics();
+    {
+        Transaction t(db);
+        ASSERT_EQ(tlvSetField(table, 1, 1500, row.name, sizeof row.name, db), 0);
+        ASSERT_EQ(tlvSetField(table, 3, 1500, MakeRow(5).other, sizeof row.other, db), 0);
+        ASSERT_EQ(t.Commit(), 0);
+    }
+    const WriteStatistics fieldSet = db->Statistics();
+    for (const auto& [before, after] : {std::pair(start, rewritten), std::pair(rewritten, fieldSet)}) {
+        EXPECT_EQ(Changed(before, after, BlockKind::Data), 1);
+        EXPECT_EQ(Changed(before, after, BlockKind::IndexNode), 0);
+    }
+    // A changed key still moves the record.
+    Row renamed = row;
+    std::snprintf(renamed.name, sizeof renamed.name, "Zzz renamed");
+    CommitRow(1500, renamed);
+    EXPECT_GE(Changed(fieldSet, db->Statistics(), BlockKind::IndexNode), 1);
+    Transaction t(db, TLV_READ);
+    EXPECT_EQ(tlvFindNextRecord(0, table, 1, renamed.name, db), 1500);
+    EXPECT_EQ(tlvFindNextRecord(0, table, 1, row.name, db), 0);
+    EXPECT_EQ(tlvFindNextRecord(0, table, 2, &row.number, db), 1500);
     EXPECT_TRUE(EngineConsistent(db, Indexes::Ordered));
 }
 

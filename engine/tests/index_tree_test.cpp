@@ -126,6 +126,23 @@ TEST(IndexTreeShape, ThreeOneTwoRotatesTwiceIntoABalancedTree)
     EXPECT_EQ(keys.Check(TreeCheck::Balance), "");
 }
 
+// The height that the root records: 0 for an empty tree, and for ascending keys that of a full tree once
+// 2^h - 1 of them are in.
+TEST(IndexTreeShape, TheHeightIsTheRootsLongerSide)
+{
+    KeyTable keys;
+    ASSERT_NE(keys.db, nullptr);
+    EXPECT_EQ(keys.db->IndexHeight(keys.table, 1), 0);
+    EXPECT_EQ(keys.db->IndexHeight(keys.table, 2), 0) << "a column without an index";
+    const std::vector<std::pair<int, int>> heights = {{1, 1}, {2, 2}, {3, 2}, {7, 3}, {8, 4}, {15, 4}, {1023, 10}};
+    int added = 0;
+    for (const auto& [count, height] : heights) {
+        while (added < count)
+            keys.Add(++added);
+        EXPECT_EQ(keys.db->IndexHeight(keys.table, 1), height) << count << " keys";
+    }
+}
+
 TEST(IndexTreeShape, InsertsKeepEveryOrderOfKeysBalanced)
 {
     std::mt19937 random(5);

@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 using namespace tolvane_test;
 using tolvane::BlockSize;
 using tolvane::Journal;
+using tolvane::WritePiece;
 
 namespace {
 
@@ -175,4 +177,74 @@ TEST_F(JournalRegionsTest, AClearedJournalRemovedMeanwhileIsMadeAgain)
     ASSERT_EQ(tolvane::RollBack(JournalPath(), database), tolvane::RollbackResult::RolledBack);
     EXPECT_EQ(GenerationOf(3), 0);
     EXPECT_EQ(GenerationOf(2), 1);
+}
+
+// A journal holds the pieces that a transaction writes, each once: the other pieces of a block, never written,
+// need no old contents, and a rollback puts back exactly what was written.
+TEST_F(JournalRegionsTest, OnlyThePiecesWrittenAreJournaledEachOnce)
+{
+    ASSERT_TRUE(journal.Begin(JournalPath(), database));
+    const std::int64_t bytesBefore = journal.Costs().bytes;
+    const std::vector<tolvane::PieceMask> firstPieces = {0b01, 0b10};
+    ASSERT_TRUE(journal.Add(database, {4, 5}, &firstPieces));
+    EXPECT_EQ(journal.Entries(), 2u);
+    const std::vector<tolvane::PieceMask> bothPieces = {0b11};
+    ASSERT_TRUE(journal.Add(database, {4}, &bothPieces));
+    EXPECT_EQ(journal.Entries(), 3u) << "piece 0 of block 4 is in the journal already";
+    EXPECT_EQ(journal.Costs().bytes - bytesBefore, 3 * (8 + WritePiece));
+    ASSERT_TRUE(journal.Flush());
+    ASSERT_TRUE(database.WriteAt(4 * BlockSize, BlockOf(4, 1).data(), BlockSize));
+    ASSERT_TRUE(database.WriteAt(5 * BlockSize + WritePiece, BlockOf(5, 1).data(), WritePiece));
+    ASSERT_EQ(GenerationOf(5), -1);
+    journal.Close();
+    ASSERT_EQ(tolvane::RollBack(JournalPath(), database), tolvane::RollbackResult::RolledBack);
+    EXPECT_EQ(GenerationOf(4), 0);
+    EXPECT_EQ(GenerationOf(5), 0);
+    EXPECT_EQ(GenerationOf(6), 0);
+}
+
+namespace {
+
+// The checksum of journals: FNV-1a over 32-bit words, begun with the salt.
+std::uint32_t JournalSum(std::uint32_t salt, const std::uint8_t* bytes, std::size_t length)
+{
+    std::uint32_t hash = 2166136261u;
+    auto mix = [&](std::uint32_t word) { hash = (hash ^ word) * 16777619u; };
+    mix(salt);
+    for (std::size_t i = 0; i < length; i += 4)
+        mix(tolvane::GetU32(bytes + i));
+    return hash;
+}
+
+} // namespace
+
+// A journal of whole blocks, as earlier builds left one behind a cut-short commit, is still played back: its
+// blocks go back and the file is cut to its old length.
+TEST_F(JournalRegionsTest, AJournalOfWholeBlocksIsPlayedBack)
+{
+    const std::uint32_t salt = 0x1234567u;
+    const std::uint64_t oldLength = static_cast<std::uint64_t>(kBlocks) * BlockSize;
+    std::vector<std::uint8_t> bytes(32);
+    std::memcpy(bytes.data(), "TLVJRNL", 8);
+    tolvane::PutU32(bytes.data() + 8, salt);
+    tolvane::PutU64(bytes.data() + 12, oldLength);
+    tolvane::PutU32(bytes.data() + 20, JournalSum(salt, bytes.data() + 12, 8));
+    for (int n : {2, 3}) {
+        std::vector<std::uint8_t> entry(8);
+        tolvane::PutI32(entry.data(), n);
+        std::vector<std::uint8_t> old = BlockOf(n, 0);
+        entry.insert(entry.end(), old.begin(), old.end());
+        std::vector<std::uint8_t> summed(entry.begin(), entry.begin() + 4);
+        summed.insert(summed.end(), old.begin(), old.end());
+        tolvane::PutU32(entry.data() + 4, JournalSum(salt, summed.data(), summed.size()));
+        bytes.insert(bytes.end(), entry.begin(), entry.end());
+    }
+    WriteWholeFile(JournalPath(), bytes);
+    for (int n : {2, 3, kBlocks})
+        ASSERT_TRUE(database.WriteAt(static_cast<std::uint64_t>(n) * BlockSize, BlockOf(n, 1).data(), BlockSize));
+    ASSERT_EQ(tolvane::RollBack(JournalPath(), database), tolvane::RollbackResult::RolledBack);
+    EXPECT_EQ(GenerationOf(2), 0);
+    EXPECT_EQ(GenerationOf(3), 0);
+    EXPECT_EQ(database.Size(), static_cast<std::int64_t>(oldLength));
+    EXPECT_FALSE(Exists(JournalPath()));
 }
