@@ -1,6 +1,7 @@
 #include "gedcom/record_spill.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 
@@ -12,6 +13,8 @@ namespace {
 
 // Written records are handed to the file, and read back from it, in pieces of about this size.
 constexpr size_t kChunkSize = 256 * 1024;
+// What the records of a small file take at most in the write buffer before it is given room for whole pieces.
+constexpr size_t kSmallRecords = 4 * 1024;
 
 // Every part a record is made of, declared ahead: the list and optional-part templates call them.
 void Put(std::string& out, const Note& note);
@@ -414,9 +417,10 @@ bool Decode(std::string_view& in, Citation& citation)
 
 void RecordSpill::Append(std::string_view record)
 {
-    // Room for a whole piece and the record that ends it: the buffer is never copied as it grows, and only the
-    // pages it fills are touched.
-    if (pending_.capacity() < 2 * kChunkSize && !inMemory_)
+    // Room for a whole piece and the record that ends it once the records outgrow a small file's: the buffer is
+    // then copied no more as it grows, and only the pages it fills are touched. A small file's few records never
+    // take half a megabyte.
+    if (!inMemory_ && pending_.capacity() < 2 * kChunkSize && pending_.size() + record.size() >= kSmallRecords)
         pending_.reserve(2 * kChunkSize);
     PutNumber(pending_, static_cast<uint32_t>(record.size()));
     pending_.append(record);
@@ -466,8 +470,10 @@ bool RecordSpill::Fill(size_t need)
         const size_t want =
             static_cast<size_t>(std::min<uint64_t>(std::max(need, kChunkSize), fileSize_ - fileOffset_));
         if (readCapacity_ < readSize_ + want) {
-            // Room for a whole piece and the record that ends it, so that the buffer seldom grows.
-            const size_t capacity = std::max(2 * kChunkSize, readSize_ + want);
+            // Room for a whole piece and the record that ends it, so that the buffer seldom grows, but no more
+            // than the rest of the records need: a small file's records never take half a megabyte.
+            const uint64_t rest = readSize_ + std::min<uint64_t>(2 * kChunkSize, fileSize_ - fileOffset_);
+            const size_t capacity = std::max(std::bit_ceil(static_cast<size_t>(rest)), readSize_ + want);
             auto larger = std::make_unique_for_overwrite<char[]>(capacity);
             if (readSize_ != 0)
                 std::memcpy(larger.get(), readBuffer_.get(), readSize_);
