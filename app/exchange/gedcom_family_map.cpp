@@ -204,3 +204,16 @@ std::pair<std::int32_t, std::int32_t> FamilyPartners::ParentsOf(std::int32_t chi
             return couple;
     return Alone(parent);
 }
+
+RelationshipEnds ChildAndParentOf(Relationship& relationship)
+{
+    RelationshipEnds ends;
+    auto& links = relationship.Links();
+    for (std::size_t i = 0; i < links.Count() && i < 2; ++i) {
+        if (links[i].row.roleId == RelationshipChildRole && ends.child == 0)
+            ends.child = links[i].row.personId;
+        else if (links[i].row.roleId == RelationshipParentRole)
+            ends.parent = links[i].row.personId;
+    }
+    return ends;
+}

@@ -11,6 +11,7 @@
 #include <vector>
 
 class Database;
+class Relationship;
 
 class GedcomFamily {
 public:
@@ -56,6 +57,14 @@ private:
     std::unordered_map<std::uint64_t, std::uint32_t> numbers_;
     std::vector<std::unique_ptr<GedcomFamily>> families_; // entry n - 1 holds family n
 };
+
+// The child and the parent of a relationship read with its links: the first link of the child's role and a
+// parent's link among its first two; 0 for a side it lacks.
+struct RelationshipEnds {
+    std::int32_t child = 0;
+    std::int32_t parent = 0;
+};
+RelationshipEnds ChildAndParentOf(Relationship& relationship);
 
 // Which persons form a family. A couple event joins its two principals. A child's parents through
 // relationships of one kind are paired as the couples they are: two parents who share a couple event form

@@ -530,14 +530,7 @@ void GedcomWriter::WriteFamilyLinks(std::int32_t personId, std::int32_t relation
     relationship.ReadAndLoad(relationshipId);
     if (relationship.Id() == 0)
         return;
-    auto& links = relationship.Links();
-    std::int32_t childId = 0, parentId = 0;
-    for (std::size_t i = 0; i < links.Count() && i < 2; ++i) {
-        if (links[i].row.roleId == RelationshipChildRole && childId == 0)
-            childId = links[i].row.personId;
-        else if (links[i].row.roleId == RelationshipParentRole)
-            parentId = links[i].row.personId;
-    }
+    const auto [childId, parentId] = ChildAndParentOf(relationship);
     if (childId == 0 || parentId == 0)
         return;
     // The family of this relationship: its parent with the partner the child's parents of this kind pair it

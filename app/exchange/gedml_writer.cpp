@@ -314,14 +314,7 @@ void GedmlWriter::WriteFamilyLinks(std::int32_t personId, std::int32_t relations
     relationship.ReadAndLoad(relationshipId);
     if (relationship.Id() == 0)
         return;
-    auto& links = relationship.Links();
-    std::int32_t child = 0, parent = 0;
-    for (std::size_t i = 0; i < links.Count() && i < 2; ++i) {
-        if (links[i].row.roleId == RelationshipChildRole && child == 0)
-            child = links[i].row.personId;
-        else if (links[i].row.roleId == RelationshipParentRole)
-            parent = links[i].row.personId;
-    }
+    const auto [child, parent] = ChildAndParentOf(relationship);
     if (child == 0 || parent == 0)
         return;
     const auto [father, mother] = partners_.ParentsOf(child, parent, relationship.row.relation);

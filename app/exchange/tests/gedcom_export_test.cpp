@@ -32,7 +32,6 @@
 #include "persons/info_assertion.h"
 #include "persons/person_record.h"
 #include "platform/file.h"
-#include "platform/local_time.h"
 #include "records/source_row.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/test_database.h"
@@ -241,16 +240,35 @@ TEST(GedcomFamilyMap, PairsNumberedInOrderAsked)
     EXPECT_FALSE(family.HasEvent(9));
 }
 
-// ---- Records ----------------------------------------------------------------------------------------------
-
-std::string Today()
+// The assertions that only one of two records holds, to name what a round trip changed.
+std::string AssertionDifference(const PersonRecordText& before, const PersonRecordText& after)
 {
-    static const char* months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-    const platform::LocalTime now = platform::CurrentLocalTime();
-    char text[32];
-    std::snprintf(text, sizeof text, "%02u %s %04u", unsigned {now.day}, months[now.month - 1], unsigned {now.year});
-    return text;
+    std::vector<std::string> lost, gained;
+    std::set_difference(before.assertions.begin(), before.assertions.end(), after.assertions.begin(),
+                        after.assertions.end(), std::back_inserter(lost));
+    std::set_difference(after.assertions.begin(), after.assertions.end(), before.assertions.begin(),
+                        before.assertions.end(), std::back_inserter(gained));
+    return "\nonly before: " + ::testing::PrintToString(lost) + "\nonly after: " + ::testing::PrintToString(gained);
 }
+
+// Every person read back is the original's person of the same id, field by field (the first few that differ
+// are named); answers the original's records.
+std::vector<PersonRecordText> ExpectSamePersonRecords(Database& original, Database& readBack)
+{
+    const std::vector<PersonRecordText> before = ReadPersonRecords(original);
+    const std::vector<PersonRecordText> after = ReadPersonRecords(readBack);
+    EXPECT_EQ(after.size(), before.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < before.size() && i < after.size() && differing < 5; ++i) {
+        EXPECT_EQ(after[i].person, before[i].person) << "person " << i + 1;
+        EXPECT_EQ(after[i].assertions, before[i].assertions)
+            << "person " << i + 1 << ": " << AssertionDifference(before[i], after[i]);
+        differing += after[i] == before[i] ? 0 : 1;
+    }
+    return before;
+}
+
+// ---- Records ----------------------------------------------------------------------------------------------
 
 class GedcomExportTest : public ::testing::Test {
 protected:
@@ -280,11 +298,11 @@ protected:
 
 TEST_F(GedcomExportTest, EmptyDatabaseIsHeaderAndTrailer)
 {
-    EXPECT_EQ(Export(ExportFormatGedcom55), "0 HEAD\r\n1 SOUR Vestrada\r\n2 VERS 1.4.3\r\n1 DATE " + Today() +
+    EXPECT_EQ(Export(ExportFormatGedcom55), "0 HEAD\r\n1 SOUR Vestrada\r\n2 VERS 1.4.3\r\n1 DATE " + GedcomToday() +
                                                 "\r\n1 GEDC\r\n2 VERS 5.5\r\n2 FORM LINEAGE-LINKED\r\n1 CHAR ANSI\r\n"
                                                 "0 TRLR\r\n");
     block_.gedcomCharacterSet = GedcomCharsetAnsel;
-    EXPECT_EQ(Export(ExportFormatGedcom4), "0 HEAD\r\n1 SOUR Vestrada 1.4.3\r\n1 DEST PAF\r\n1 DATE " + Today() +
+    EXPECT_EQ(Export(ExportFormatGedcom4), "0 HEAD\r\n1 SOUR Vestrada 1.4.3\r\n1 DEST PAF\r\n1 DATE " + GedcomToday() +
                                                "\r\n1 CHAR ANSEL\r\n0 TRLR\r\n");
     EXPECT_NE(Export(ExportFormatGedcom551).find("2 VERS 5.5.1\r\n"), std::string::npos);
 }
@@ -570,13 +588,8 @@ TEST_F(GedcomExportTest, WhatTheFileHoldsComesBackAsItWas)
     TestDatabase again(true, "again.vdb");
     GedcomRun run(*again, block_.outputPath, Folder() + "again.log");
     ASSERT_TRUE(run.stored) << run.Log();
-    const std::vector<PersonRecordText> before = ReadPersonRecords(*database_);
-    const std::vector<PersonRecordText> after = ReadPersonRecords(*again);
-    ASSERT_EQ(after.size(), before.size());
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        EXPECT_EQ(after[i].person, before[i].person) << "person " << i + 1;
-        EXPECT_EQ(after[i].assertions, before[i].assertions) << "person " << i + 1;
-    }
+    const std::vector<PersonRecordText> before = ExpectSamePersonRecords(*database_, *again);
+    ASSERT_GE(before.size(), 2u);
     EXPECT_EQ(ReadFamilies(*again).couples, ReadFamilies(*database_).couples);
 
     // What the fields could not hold is kept in the record's free text, and the log says so.
@@ -628,13 +641,8 @@ TEST_F(GedcomExportTest, NamePartsGoOutUnderTheName)
     TestDatabase again(true, "again.vdb");
     GedcomRun run(*again, block_.outputPath, Folder() + "again.log", structured);
     ASSERT_TRUE(run.stored) << run.Log();
-    const std::vector<PersonRecordText> before = ReadPersonRecords(*database_);
-    const std::vector<PersonRecordText> after = ReadPersonRecords(*again);
-    ASSERT_EQ(after.size(), before.size());
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        EXPECT_EQ(after[i].person, before[i].person) << "person " << i + 1;
-        EXPECT_EQ(after[i].assertions, before[i].assertions) << "person " << i + 1;
-    }
+    const std::vector<PersonRecordText> before = ExpectSamePersonRecords(*database_, *again);
+    ASSERT_FALSE(before.empty());
     EXPECT_NE(::testing::PrintToString(before[0].assertions).find("Brunty"), std::string::npos)
         << ::testing::PrintToString(before[0].assertions);
 }
@@ -722,17 +730,6 @@ Snapshot Take(Database& database)
     return snapshot;
 }
 
-// The assertions that only one of two records holds, to name what a round trip changed.
-std::string AssertionDifference(const PersonRecordText& before, const PersonRecordText& after)
-{
-    std::vector<std::string> lost, gained;
-    std::set_difference(before.assertions.begin(), before.assertions.end(), after.assertions.begin(),
-                        after.assertions.end(), std::back_inserter(lost));
-    std::set_difference(after.assertions.begin(), after.assertions.end(), before.assertions.begin(),
-                        before.assertions.end(), std::back_inserter(gained));
-    return "\nonly before: " + ::testing::PrintToString(lost) + "\nonly after: " + ::testing::PrintToString(gained);
-}
-
 void ExpectSurvivesRoundTrip(const std::string& path, std::uint8_t charset)
 {
     SCOPED_TRACE(path);
@@ -758,16 +755,7 @@ void ExpectSurvivesRoundTrip(const std::string& path, std::uint8_t charset)
     const Snapshot before = Take(*first);
     const Snapshot after = Take(*second);
     // Every person's record, field by field.
-    const std::vector<PersonRecordText> recordsBefore = ReadPersonRecords(*first);
-    const std::vector<PersonRecordText> recordsAfter = ReadPersonRecords(*second);
-    ASSERT_EQ(recordsAfter.size(), recordsBefore.size());
-    int differing = 0;
-    for (std::size_t i = 0; i < recordsBefore.size() && differing < 5; ++i) {
-        EXPECT_EQ(recordsAfter[i].person, recordsBefore[i].person) << "person " << i + 1;
-        EXPECT_EQ(recordsAfter[i].assertions, recordsBefore[i].assertions)
-            << "person " << i + 1 << ": " << AssertionDifference(recordsBefore[i], recordsAfter[i]);
-        differing += recordsAfter[i] == recordsBefore[i] ? 0 : 1;
-    }
+    ExpectSamePersonRecords(*first, *second);
     EXPECT_EQ(after.persons, before.persons);
     EXPECT_EQ(after.sources, before.sources);
     EXPECT_EQ(after.names, before.names);

@@ -32,11 +32,22 @@
 #include "exchange/tests/import_test_support.h"
 #include "persons/event_assertion.h"
 #include "persons/relationship.h"
+#include "platform/local_time.h"
 #include "tests/support/test_database.h"
 
 namespace import_test {
 
 namespace fs = std::filesystem;
+
+// Today's date as the writers put it in a header: "12 DEC 2026".
+inline std::string GedcomToday()
+{
+    static const char* months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    const platform::LocalTime now = platform::CurrentLocalTime();
+    char text[32];
+    std::snprintf(text, sizeof text, "%02u %s %04u", unsigned {now.day}, months[now.month - 1], unsigned {now.year});
+    return text;
+}
 
 inline fs::path TestDataFolder()
 {

@@ -23,7 +23,6 @@
 #include "exchange/tests/gedcom_test_support.h"
 #include "exchange/tests/import_test_support.h"
 #include "platform/file.h"
-#include "platform/local_time.h"
 #include "settings/settings.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/test_database.h"
@@ -31,20 +30,12 @@
 namespace {
 
 using import_test::GedcomRun;
+using import_test::GedcomToday;
 using import_test::ReadWholeFile;
 using import_test::WriteWholeFile;
 using test_support::ScopedLanguage;
 using test_support::TempPath;
 using test_support::TestDatabase;
-
-std::string Today()
-{
-    static const char* months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-    const platform::LocalTime now = platform::CurrentLocalTime();
-    char text[32];
-    std::snprintf(text, sizeof text, "%02u %s %04u", unsigned {now.day}, months[now.month - 1], unsigned {now.year});
-    return text;
-}
 
 // The part of `text` from `start` up to the end of the first `end` after it; "" when `start` is not there.
 std::string Record(const std::string& text, const std::string& start, const std::string& end)
@@ -160,7 +151,7 @@ void AddWitness(Database& database, const char* roleName)
 TEST_F(XmlExportTest, GedmlOfAnEmptyDatabaseIsTheDeclarationHeadAndSubmitter)
 {
     const std::string head = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><GED><HEAD><SOUR>Vestrada</SOUR><DATE>" +
-                             Today() + "</DATE>";
+                             GedcomToday() + "</DATE>";
     const std::string rest = "<GEDC><VERS>5.5</VERS><FORM>LINEAGE-LINKED</FORM></GEDC><CHAR>ANSI</CHAR></HEAD>";
     EXPECT_EQ(Export(ExportFormatGedml), head + rest + "</GED>");
     // The submitter's id is not a source's: source 1 is "S1".
@@ -271,7 +262,7 @@ TEST_F(XmlExportTest, Gedcom6RecordsOfAFamily)
     AddWitness(*database_, "Witness");
     const std::string text = Export(ExportFormatGedcom6Xml);
     EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><GEDCOM><HeaderRec><FileCreation Date=\"" +
-                             Today() + "\" Time=\"",
+                             GedcomToday() + "\" Time=\"",
                          0),
               0u)
         << text;

@@ -354,7 +354,7 @@ TEST(LatexReportWriter, TablesTitleAndIndex)
               "\\hline\r\n\\end{tabular}\r\n");
     EXPECT_EQ(Body(ReportFormat::Latex, TwoByTwo(TwoColumns(250, 1005, 0))),
               "\r\n\\begin{tabular}{p{2.50cm}p{10.05cm}}\r\na & b \\\\\r\nc & d \\\\\r\n\\end{tabular}\r\n");
-    // Every column of the widest table is in its specification.
+    // Every column of the widest table is in its column list (no limit on the tabular columns).
     TableHeader wide;
     wide.columns = TableColumnCapacity;
     wide.borderWidth = 1;
