@@ -1,9 +1,9 @@
 // Reads and writes at a given offset of a file handle opened for synchronous I/O, shared by the file services
-// of the Windows build. The handle's position is set first and the transfer made without an OVERLAPPED
-// structure: Wine reports every transfer that names one to its server as a completion, a round trip to
-// another process for each read and write, where setting the position costs no more than a system call.
-// The position is the handle's own: not for a handle that two threads use at once. `file` is the system's
-// handle, kept as the services keep it.
+// of the Windows build. The offset is handed to the system's own transfer call with no event, routine or
+// completion context: an OVERLAPPED structure would do the same, but Wine reports every transfer that names
+// one to its server as a completion, a round trip to another process for each read and write; setting the
+// position first costs a second call. The handle's position moves past what was transferred, so it is not
+// for a handle that two threads use at once. `file` is the system's handle, kept as the services keep it.
 #pragma once
 
 #include <cstddef>
