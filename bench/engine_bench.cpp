@@ -270,6 +270,7 @@ void AddTimes(Figures& f, const std::string& phase, const tolvane::WriteStatisti
     if (!perCommit) {
         add("early writes", count(&Stats::spills));
         add("blocks written early", count(&Stats::spilledBlocks));
+        add("changed blocks parked in lines", count(&Stats::parkedBlocks));
     }
 }
 

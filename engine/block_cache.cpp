@@ -10,6 +10,22 @@
 
 namespace tolvane {
 
+namespace {
+
+// The pieces that hold the given lines of a block.
+PieceMask PiecesOfLines(LineMask lines)
+{
+    constexpr int LinesPerPiece = WritePiece / LineBytes;
+    constexpr LineMask PieceLines = LinesPerPiece == LinesPerBlock ? AllLines : (LineMask {1} << LinesPerPiece) - 1;
+    PieceMask pieces = 0;
+    for (int k = 0; k < BlockSize / WritePiece; ++k)
+        if ((lines >> (k * LinesPerPiece)) & PieceLines)
+            pieces |= PieceMask {1} << k;
+    return pieces;
+}
+
+} // namespace
+
 BlockRef::BlockRef(BlockCache* cache, std::int32_t number, std::uint8_t* data)
     : cache_(cache), number_(number), data_(data)
 {
@@ -68,7 +84,7 @@ void BlockRef::Reset()
 
 std::uint8_t* BlockRef::Mutable()
 {
-    cache_->MarkDirty(number_, WholeBlockPieces);
+    cache_->MarkDirty(number_, WholeBlockPieces, AllLines);
     return data_;
 }
 
@@ -80,7 +96,7 @@ std::uint8_t* BlockRef::Mutable(int offset, int length)
         PieceMask last = PieceMask {1} << ((offset + length - 1) / WritePiece);
         pieces = last | (last - first);
     }
-    cache_->MarkDirty(number_, pieces);
+    cache_->MarkDirty(number_, pieces, LinesOf(offset, length));
     return data_;
 }
 
@@ -126,10 +142,11 @@ void BlockCache::Unacquire(std::int32_t n)
         SetEvictable(n, Evictable(n));
 }
 
-void BlockCache::MarkDirty(std::int32_t n, PieceMask pieces)
+void BlockCache::MarkDirty(std::int32_t n, PieceMask pieces, LineMask lines)
 {
     ++changes_;
     slots_[n].dirtyPieces |= pieces;
+    slots_[n].dirtyLines |= lines;
     if (!slots_[n].dirty) {
         slots_[n].dirty = true;
         ++dirtyCount_;
@@ -183,6 +200,7 @@ void BlockCache::Release(std::int32_t n)
         --dirtyCount_;
     slot.dirty = false;
     slot.dirtyPieces = 0;
+    slot.dirtyLines = 0;
     buffers_[n] = nullptr;
     slot.pinned = false;
 }
@@ -235,11 +253,18 @@ std::uint8_t* BlockCache::Ask(platform::File& file, std::int32_t n, bool isNew, 
 {
     auto missing = [&] { return n < 0 || n >= SlotCount() || !buffers_[n]; };
     auto toCopy = [&] { return slots_[n].inView && !shortRead && viewUse_ == Views::ShortReads; };
-    if ((missing() || toCopy()) && spill_ && dirtyCount_ >= spillMark_) {
+    if ((missing() || toCopy()) && spill_ && !spilling_ && dirtyCount_ >= spillMark_) {
         // Changed blocks write themselves out before the cache grows further; that ends the blocks read in
         // place, n among them perhaps.
         spilled_ = true;
-        spill_();
+        spilling_ = true;
+        try {
+            spill_();
+        } catch (...) {
+            spilling_ = false;
+            throw;
+        }
+        spilling_ = false;
         spillMark_ = dirtyCount_ + spillBatch_;
     }
     if (missing())
@@ -276,7 +301,9 @@ void BlockCache::Load(platform::File& file, std::int32_t n, bool isNew, bool sho
     // A full cache serves misses in place rather than letting blocks go for them. A write transaction's short
     // reads go in place once the limit is reached, even while it holds a batch of changed blocks beyond it:
     // copying them would only fill the batch with blocks it never changes.
-    if (!isNew && limit_ > 0 && LoadedCount() >= (viewUse_ == Views::ShortReads ? limit_ : Room())) {
+    // A parked block is what the file holds with its lines laid over: never the file's bytes in place.
+    if (!isNew && limit_ > 0 && LoadedCount() >= (viewUse_ == Views::ShortReads ? limit_ : Room()) &&
+        !parked_.Holds(n)) {
         std::uint8_t* inView = nullptr;
         if (viewUse_ == Views::All)
             inView = file.PrivateView(offset, BlockSize);
@@ -301,11 +328,13 @@ void BlockCache::Load(platform::File& file, std::int32_t n, bool isNew, bool sho
             pool_.Release(buffer);
             Fail(InputOutput);
         }
+        parked_.LayOver(n, buffer);
     }
     Enlist(loaded_, n);
     buffers_[n] = buffer;
     slots_[n].dirty = isNew;
     slots_[n].dirtyPieces = isNew ? WholeBlockPieces : 0;
+    slots_[n].dirtyLines = isNew ? AllLines : 0;
     if (isNew)
         ++dirtyCount_;
     // Nothing holds it yet: a short read takes no reference that would settle this on release.
@@ -331,6 +360,7 @@ void BlockCache::MarkClean(std::int32_t n)
     if (slots_[n].dirty) {
         slots_[n].dirty = false;
         slots_[n].dirtyPieces = 0;
+        slots_[n].dirtyLines = 0;
         --dirtyCount_;
         SetEvictable(n, Evictable(n));
     }
@@ -348,21 +378,64 @@ std::vector<PieceMask> BlockCache::TouchedPieces(const std::vector<std::int32_t>
 {
     std::vector<PieceMask> masks;
     masks.reserve(blocks.size());
+    // A block brought back under its parked lines holds them besides its own changes.
     for (std::int32_t n : blocks)
-        masks.push_back(IsDirty(n) ? slots_[n].dirtyPieces : WholeBlockPieces);
+        masks.push_back(IsDirty(n) ? slots_[n].dirtyPieces | PiecesOfLines(parked_.Lines(n)) : WholeBlockPieces);
     return masks;
+}
+
+bool BlockCache::IsSpillable(std::int32_t n) const
+{
+    if (!IsLoaded(n))
+        return false;
+    const Slot& slot = slots_[n];
+    return slot.dirty && !slot.inView && !slot.pinned && slot.inUse == 0;
 }
 
 std::vector<std::int32_t> BlockCache::SpillableBlocks() const
 {
     std::vector<std::int32_t> blocks;
-    for (std::int32_t n : loaded_) {
-        const Slot& slot = slots_[n];
-        if (slot.dirty && !slot.pinned && slot.inUse == 0)
+    for (std::int32_t n : loaded_)
+        if (IsSpillable(n))
             blocks.push_back(n);
-    }
     std::sort(blocks.begin(), blocks.end());
     return blocks;
+}
+
+bool BlockCache::Park(std::int32_t n)
+{
+    if (!IsSpillable(n) || slots_[n].dirtyLines == AllLines ||
+        parked_.CountAfter(n, slots_[n].dirtyLines) > ParkedLines::MostLines)
+        return false;
+    parked_.Park(n, slots_[n].dirtyLines, buffers_[n]);
+    MarkClean(n);
+    return true;
+}
+
+void BlockCache::Unpark(platform::File& file, std::int32_t n)
+{
+    LineMask lines = parked_.Lines(n);
+    if (lines == 0)
+        return;
+    // Loaded, the buffer shows the lines already; brought in, they are laid over the file's bytes.
+    Ask(file, n, false, IsLoaded(n) && slots_[n].pinned, false);
+    parked_.Forget(n);
+    MarkDirty(n, PiecesOfLines(lines), lines);
+}
+
+void BlockCache::ForgetParked(const std::vector<std::int32_t>& blocks)
+{
+    if (parked_.Count() == 0)
+        return;
+    for (std::int32_t n : blocks)
+        parked_.Forget(n);
+}
+
+bool BlockCache::DropParked()
+{
+    bool any = parked_.Count() != 0;
+    parked_.Clear();
+    return any;
 }
 
 bool BlockCache::WriteBlocks(platform::File& file, const std::vector<std::int32_t>& blocks,
@@ -442,7 +515,7 @@ int BlockCache::FlagDirty(std::int32_t n)
 {
     if (!IsLoaded(n))
         return -1;
-    MarkDirty(n, WholeBlockPieces);
+    MarkDirty(n, WholeBlockPieces, AllLines);
     return 0;
 }
 
@@ -533,16 +606,19 @@ std::string BlockCache::Check(const std::vector<std::int32_t>& held) const
             return block(n) + " counts " + std::to_string(slot.inUse) + " references, but " + std::to_string(alive[n]) +
                    " are alive";
         if (buffers[n] == nullptr) {
-            if (slot.inView || slot.dirty || slot.dirtyPieces != 0 || slot.pinned || slot.listIndex != -1 ||
-                slot.evictableIndex != -1)
+            if (slot.inView || slot.dirty || slot.dirtyPieces != 0 || slot.dirtyLines != 0 || slot.pinned ||
+                slot.listIndex != -1 || slot.evictableIndex != -1)
                 return block(n) + " is not loaded but keeps the flags or places of a loaded one";
             continue;
         }
         ++loaded;
         if (slot.dirty)
             ++dirty;
-        if (slot.dirty != (slot.dirtyPieces != 0))
-            return block(n) + (slot.dirty ? " is changed but names no piece" : " is clean but names changed pieces");
+        if (slot.dirty != (slot.dirtyPieces != 0) || slot.dirty != (slot.dirtyLines != 0))
+            return block(n) + (slot.dirty ? " is changed but names no piece or line"
+                                          : " is clean but names changed pieces or lines");
+        if (slot.inView && parked_.Holds(n))
+            return block(n) + " has parked lines but is read in place";
         all.push_back(buffers[n]);
         const std::vector<std::int32_t>& list = slot.inView ? views_ : loaded_;
         if (slot.listIndex < 0 || static_cast<std::size_t>(slot.listIndex) >= list.size() || list[slot.listIndex] != n)

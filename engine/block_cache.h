@@ -15,10 +15,14 @@
 // nothing holds (SpillableBlocks) and marks them clean (MarkClean). From the first such call on, the cache
 // holds up to a batch of blocks, clean ones too, whatever its limit: memory that the changed blocks have
 // taken anyway, and clean blocks kept in it spare the transaction reading again what it is about to change.
+// Instead of being written, a changed block whose changes are a few lines can be parked (see ParkedLines):
+// it is then clean, may go, and comes back with its lines laid over the file's bytes; it is never read in
+// place while parked.
 #pragma once
 
 #include "engine/block_copies.h"
 #include "engine/block_pool.h"
+#include "engine/parked_lines.h"
 
 #include <cstdint>
 #include <functional>
@@ -87,6 +91,24 @@ public:
     }
     // -1 when n is not loaded, else 0.
     int FlagDirty(std::int32_t n);
+
+    // Parking. A changed block that could be written early (IsSpillable) parks its changed lines, unless it
+    // would then keep more than ParkedLines::MostLines of them or was changed whole; false when it does not.
+    // Parked, it is clean.
+    bool Park(std::int32_t n);
+    // Brings a parked block into a buffer and makes it a changed block again, its parked lines among its
+    // changes. The block is then written like any other, early or at the commit.
+    void Unpark(platform::File& file, std::int32_t n);
+    // Block n holds no parked lines any more: its buffer, with them in it, was written to the file.
+    void ForgetParked(const std::vector<std::int32_t>& blocks);
+    // Forgets every parked line, for a transaction given up; true when there were some (the buffers that show
+    // them must go too).
+    bool DropParked();
+    std::vector<std::int32_t> ParkedBlocks() const { return parked_.Blocks(); }
+    std::size_t ParkedCount() const { return parked_.Count(); }
+    std::size_t ParkedBytes() const { return parked_.Bytes(); }
+    // A changed block in a buffer that nothing holds or pins: one that may be written early or parked.
+    bool IsSpillable(std::int32_t n) const;
     // Releases unpinned blocks not in use: rule 0 all, rule 1 those never asked for, rule 2 the clean ones
     // asked for fewer than `threshold` times (any count when threshold is 0).
     void Drop(int rule, std::uint32_t threshold);
@@ -113,7 +135,7 @@ public:
     // The changed blocks in buffers that may be written early: unpinned and held by no reference (whose holder
     // may write through the buffer without asking again). In ascending order.
     std::vector<std::int32_t> SpillableBlocks() const;
-    // For each of the given changed blocks, the pieces that its changes touched.
+    // For each of the given changed blocks, the pieces that its changes and its parked lines touched.
     std::vector<PieceMask> TouchedPieces(const std::vector<std::int32_t>& blocks) const;
     std::int32_t DirtyCount() const { return dirtyCount_; }
     void FinishFlush(bool releaseAll);
@@ -125,7 +147,12 @@ public:
     // Releases every block not in use, dirty or not.
     void ReleaseAll();
     // Gives back the pool's memory that the work since the last call did not need (see BlockPool).
-    void ReleaseSpareMemory() { pool_.ReleaseSpareArenas(); }
+    void ReleaseSpareMemory()
+    {
+        pool_.ReleaseSpareArenas();
+        if (parked_.Count() == 0)
+            parked_.GiveBackMemory();
+    }
 
     // Which misses of a full cache are served in place from the file's mapping, where it has one.
     enum class Views {
@@ -172,6 +199,7 @@ private:
         bool dirty = false;
         bool pinned = false;
         PieceMask dirtyPieces = 0; // of a dirty block, the pieces its changes touched
+        LineMask dirtyLines = 0;   // and the lines
         std::uint32_t useCount = 0;
         std::uint32_t inUse = 0;
         std::int32_t listIndex = -1;      // position in loaded_, or in views_ for a block in a view
@@ -202,7 +230,7 @@ private:
     void MakeRoom();
     void Acquire(std::int32_t n);
     void Unacquire(std::int32_t n);
-    void MarkDirty(std::int32_t n, PieceMask pieces);
+    void MarkDirty(std::int32_t n, PieceMask pieces, LineMask lines);
     void MarkClean(std::int32_t n);
 
     BlockPool pool_;
@@ -221,10 +249,12 @@ private:
     std::uint64_t changes_ = 0;
     std::int32_t dirtyCount_ = 0;
     std::function<void()> spill_;
+    bool spilling_ = false; // the callback runs: the blocks it brings in call it no more
     std::int32_t spillBatch_ = 0;
     std::int32_t spillMark_ = 0;
     bool spilled_ = false; // the callback was called since SpillWhenDirty
     std::vector<std::uint8_t> writeRun_; // pieces that follow each other in the file, for one write
+    ParkedLines parked_;
     std::int64_t blocksRead_ = 0;
     std::int64_t blocksInPlace_ = 0;
 };

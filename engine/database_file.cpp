@@ -21,6 +21,9 @@ namespace {
 constexpr std::int32_t MinimumSpillBatch = 1024;
 constexpr std::int32_t SpillBatchPerLimit = 8;
 constexpr std::int32_t SpillBatchLeftForPins = 64;
+// A quarter of the batch is the parked lines' share, taken from the buffers' (a whole number of pool arenas
+// for the default batch).
+constexpr std::int32_t BatchPerParkedShare = 4;
 
 // The most changed blocks a commit or early write compares with the file, to write only what differs.
 constexpr std::size_t MostComparedBlocks = 256;
@@ -211,13 +214,18 @@ std::int32_t DatabaseFile::BeginOutermost(bool readWrite)
         directoryOffset_ = version == FormatVersion ? header::Directory : header::OldDirectory;
         spilled_ = false;
         grownFrom_ = -1;
+        parkedShare_ = 0;
         // Under a memory limit a write transaction's changes go to the file early, in large batches: each
         // costs a flush of the journal.
         if (readWrite && cache_.Limit() > 0) {
-            std::int32_t batch =
+            std::int32_t whole =
                 spillBatch_ > 0 ? spillBatch_ : std::max(MinimumSpillBatch, SpillBatchPerLimit * cache_.Limit());
+            std::int32_t parked = whole / BatchPerParkedShare;
+            std::int32_t batch = whole - parked;
             if (spillBatch_ == 0)
-                batch -= batch / SpillBatchLeftForPins;
+                batch -= whole / SpillBatchLeftForPins;
+            parkedShare_ = static_cast<std::size_t>(parked) * BlockSize;
+            unparkedAtOnce_ = std::max(1, batch / 2);
             cache_.SpillWhenDirty(batch, [this] { Spill(); });
         }
         return NoError;
@@ -360,6 +368,19 @@ std::int32_t DatabaseFile::EndTransaction(std::int32_t commit)
 
 std::int32_t DatabaseFile::Commit()
 {
+    // Parked lines go first, a part of the batch at a time, after what the batch holds is parked or written.
+    if (cache_.ParkedCount() > 0) {
+        try {
+            Spill();
+            WriteParked();
+        } catch (const EngineError&) {
+            AfterFailedCommit();
+            return InputOutput;
+        } catch (const std::bad_alloc&) {
+            AfterFailedCommit();
+            return InputOutput;
+        }
+    }
     // A transaction that has written early holds a batch of blocks still: its journal reads the old bytes
     // again rather than take memory beyond the batch for copies of them.
     const Changes& changes = ChangedBlocks(cache_.DirtyBlocks(), !spilled_);
@@ -384,6 +405,7 @@ std::int32_t DatabaseFile::Commit()
         AfterFailedCommit();
         return InputOutput;
     }
+    cache_.ForgetParked(changes.blocks);
     // A handle of the shared mode leaves no journal behind for the others to find.
     if (!journal_.End(!shared_)) {
         AfterFailedCommit();
@@ -503,6 +525,7 @@ void DatabaseFile::AfterFailedCommit()
 {
     // Put the old blocks back now; when even that fails the journal stays, and the next start or open puts
     // them back. Either way nothing cached can be trusted any more.
+    cache_.DropParked();
     UndoSpills();
     cache_.ReleaseAll();
 }
@@ -517,6 +540,8 @@ bool DatabaseFile::UndoSpills()
 
 void DatabaseFile::Discard()
 {
+    // Parked lines go with the transaction, and so do the clean buffers that show them.
+    bool parked = cache_.DropParked();
     if (spilled_) {
         // Blocks written early go back from the journal; what the cache holds of them is gone with them.
         UndoSpills();
@@ -529,7 +554,7 @@ void DatabaseFile::Discard()
         journal_.Close();
         platform::RemoveFile(journal);
     }
-    if (shared_)
+    if (shared_ || parked)
         cache_.ReleaseAll();
     else
         cache_.Reload(file_);
@@ -562,7 +587,50 @@ bool DatabaseFile::Journaled(const Changes& changes)
 void DatabaseFile::Spill()
 {
     Stopwatch timed(statistics_.spillSeconds);
-    const Changes& changes = ChangedBlocks(cache_.SpillableBlocks(), false);
+    std::vector<std::int32_t> toWrite;
+    if (parkedShare_ == 0) {
+        toWrite = cache_.SpillableBlocks();
+    } else {
+        // Only a block the file holds can be read back under its lines.
+        std::int64_t size = file_.Size();
+        std::int64_t inFile = size < 0 ? 0 : size / BlockSize;
+        for (std::int32_t n : cache_.SpillableBlocks()) {
+            if (n < inFile && cache_.ParkedBytes() < parkedShare_ && cache_.Park(n))
+                ++statistics_.parkedBlocks;
+            else
+                toWrite.push_back(n);
+        }
+    }
+    WriteEarly(toWrite);
+    // With the batch's blocks clean, the parked ones can come back into its buffers to be written. They are
+    // once they fill three quarters of their share: the next batch's lines fit in the rest.
+    if (parkedShare_ > 0 && cache_.ParkedBytes() >= parkedShare_ - parkedShare_ / 4)
+        WriteParked();
+}
+
+void DatabaseFile::WriteParked()
+{
+    std::vector<std::int32_t> parked = cache_.ParkedBlocks();
+    for (std::size_t first = 0; first < parked.size(); first += static_cast<std::size_t>(unparkedAtOnce_)) {
+        std::size_t end = std::min(parked.size(), first + static_cast<std::size_t>(unparkedAtOnce_));
+        std::vector<std::int32_t> part;
+        for (std::size_t i = first; i < end; ++i) {
+            cache_.Unpark(file_, parked[i]);
+            // A block held or pinned stays changed, for the commit: its holder may change it further.
+            if (cache_.IsSpillable(parked[i]))
+                part.push_back(parked[i]);
+        }
+        WriteEarly(part);
+    }
+}
+
+void DatabaseFile::WriteEarly(const std::vector<std::int32_t>& blocks)
+{
+    if (blocks.empty())
+        return;
+    const Changes& changes = ChangedBlocks(blocks, false);
+    // Their buffers show their parked lines, which the file is about to hold or holds already.
+    cache_.ForgetParked(blocks);
     if (changes.blocks.empty())
         return;
     if (!Journaled(changes)) {

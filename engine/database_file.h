@@ -79,6 +79,7 @@ struct WriteStatistics {
     double spillSeconds = 0; // the early writes of transactions, all of each
     std::int64_t spills = 0;
     std::int64_t spilledBlocks = 0;
+    std::int64_t parkedBlocks = 0; // changed blocks parked in lines instead of written early (see Spill)
     double compareSeconds = 0;
     double journalWriteSeconds = 0;
     double databaseWriteSeconds = 0;
@@ -117,7 +118,8 @@ public:
     std::int32_t EndTransaction(std::int32_t commit);
     std::int32_t MemoryUsage() const { return cache_.LoadedCount() * (tolvane::BlockSize / 1024); }
     std::int32_t SetMemory(std::int32_t kilobytes);
-    // How many more changed blocks a write transaction holds before it writes them early (see Spill); 0 for
+    // How many more changed blocks a write transaction holds before it writes or parks them early (see Spill),
+    // a quarter of them taken as the parked lines' share (none below four blocks); 0 for
     // the default, which grows with the memory limit. Without a limit nothing is written early.
     void SetSpillBatch(std::int32_t blocks) { spillBatch_ = blocks < 0 ? 0 : blocks; }
     std::int32_t SpillBatch() const { return spillBatch_; }
@@ -230,7 +232,14 @@ private:
     // Writes the changed blocks that nothing holds to the file before the commit, their old contents first
     // made durable in the journal, and lets them go as clean ones; throws InputOutput (breaking the
     // transaction) when the journal or the file cannot be written.
+    // Blocks whose changes are a few lines, within the file, are parked instead while the parked lines take
+    // less than their share of the batch; once they take it, every parked block is written early first.
     void Spill();
+    // Writes the given changed blocks early, their old contents first made durable in the journal, and lets
+    // them go as clean ones; throws InputOutput (breaking the transaction) on failure.
+    void WriteEarly(const std::vector<std::int32_t>& blocks);
+    // Writes every parked block early, a part of the batch at a time; throws as WriteEarly.
+    void WriteParked();
     // The blocks among `flagged` whose bytes differ from the file's, with the pieces that do; the others are
     // marked clean, since the file holds them already. With `keepCopies`, the file's bytes of the blocks
     // compared are kept for the journal.
@@ -319,6 +328,8 @@ private:
     bool spilled_ = false;
     std::int64_t grownFrom_ = -1; // the file's length before GrowAhead first lengthened it, or -1
     std::int32_t spillBatch_ = 0;
+    std::size_t parkedShare_ = 0;    // bytes the parked lines may take in the running transaction
+    std::int32_t unparkedAtOnce_ = 1; // parked blocks brought back into buffers at a time to be written
     std::int64_t spilledBlocks_ = 0;
     std::int32_t spills_ = 0;
     std::vector<std::uint8_t> blockKinds_; // by block number, once a block was located

@@ -34,6 +34,17 @@ protected:
         file = platform::File::Open(path.Path(), {platform::FileAccess::ReadWrite, platform::FileShare::None});
         ASSERT_TRUE(file.IsOpen());
     }
+    // The file opened to be written, its reads mapped, and a cache of two blocks that reads the rest in place
+    // as a write transaction does.
+    bool ReopenAsAWriteTransactionDoes()
+    {
+        file.Close();
+        file = platform::File::Open(path.Path(), {platform::FileAccess::ReadWrite, platform::FileShare::None,
+                                                  platform::FileDisposition::OpenExisting, 0, 0, true});
+        cache.SetLimit(2);
+        cache.ServeFromViews(BlockCache::Views::ShortReads);
+        return file.IsOpen();
+    }
     void Ask(std::int32_t n, int times)
     {
         for (int i = 0; i < times; ++i)
@@ -183,12 +194,7 @@ TEST_F(BlockCacheTest, AFullCacheServesReadMissesInPlace)
 
 TEST_F(BlockCacheTest, AWritingCacheReadsInPlaceOnlyWhatItCompares)
 {
-    file.Close();
-    file = platform::File::Open(path.Path(), {platform::FileAccess::ReadWrite, platform::FileShare::None,
-                                              platform::FileDisposition::OpenExisting, 0, 0, true});
-    ASSERT_TRUE(file.IsOpen());
-    cache.SetLimit(2);
-    cache.ServeFromViews(BlockCache::Views::ShortReads);
+    ASSERT_TRUE(ReopenAsAWriteTransactionDoes());
     Ask(3, 1);
     BlockRef changed = cache.GetBlock(file, 4, false, false);
     changed.Mutable()[1] = 44;
@@ -458,4 +464,78 @@ TEST_F(BlockCacheTest, ChangesThroughARangeNameTheirPieces)
     cache.MarkClean(std::vector<std::int32_t> {7});
     second.Mutable(0, 1)[0] = 6;
     EXPECT_EQ(cache.TouchedPieces({7}), (std::vector<PieceMask> {1})) << "clean again, then changed in its first piece";
+}
+
+// A block whose changes are a few lines parks them and is clean; let go and asked for again, it shows them,
+// read in place never, and changed again, it names the pieces of its parked lines among its changes, so that
+// writing it loses none of them. Blocks changed whole, held or pinned never park.
+TEST_F(BlockCacheTest, ParkedLinesComeBackWithTheirBlock)
+{
+    ASSERT_TRUE(ReopenAsAWriteTransactionDoes());
+    BlockRef node = cache.GetBlock(file, 5, false, false);
+    node.Mutable(100, 20)[100] = 0xA1;
+    node.Mutable(200, 4)[203] = 0xA2;
+    BlockRef whole = cache.GetBlock(file, 6, false, false);
+    whole.Mutable()[100] = 0xB1;
+    BlockRef pinned = cache.GetBlock(file, 7, false, true);
+    pinned.Mutable(0, 1)[0] = 0xC1;
+    pinned.Reset();
+    EXPECT_FALSE(cache.Park(5)) << "held by a reference";
+    node.Reset();
+    whole.Reset();
+    EXPECT_TRUE(cache.Park(5));
+    EXPECT_FALSE(cache.Park(6)) << "changed whole";
+    EXPECT_FALSE(cache.Park(7)) << "pinned";
+    EXPECT_FALSE(cache.IsDirty(5));
+    EXPECT_EQ(cache.ParkedBlocks(), (std::vector<std::int32_t> {5}));
+    EXPECT_EQ(cache.Check({}), "");
+
+    // Let go, then read while the cache is full: copied in with its lines, never read in place.
+    cache.Drop(2, 0);
+    ASSERT_FALSE(cache.IsLoaded(5));
+    for (std::int32_t n = 10; n < 14; ++n)
+        cache.ReadBlock(file, n, false);
+    ASSERT_GT(cache.ViewCount(), 0);
+    const std::uint8_t* back = cache.ReadBlock(file, 5, false);
+    EXPECT_EQ(back[0], 5);
+    EXPECT_EQ(back[100], 0xA1);
+    EXPECT_EQ(back[203], 0xA2);
+    EXPECT_EQ(cache.Check({}), "");
+
+    // Changed again in its second piece: both pieces are its changes now.
+    BlockRef again = cache.GetBlock(file, 5, false, false);
+    again.Mutable(WritePiece + 40, 4)[WritePiece + 40] = 0xA3;
+    EXPECT_EQ(cache.TouchedPieces({5}), (std::vector<PieceMask> {3}));
+    again.Reset();
+    cache.ReleaseViews();
+    ASSERT_TRUE(cache.WriteBlocks(file, {5}, nullptr));
+    cache.ForgetParked({5});
+    cache.MarkClean(std::vector<std::int32_t> {5});
+    EXPECT_EQ(cache.ParkedCount(), 0u);
+    std::uint8_t stored[BlockSize];
+    ASSERT_EQ(file.ReadAt(5 * BlockSize, stored, BlockSize), BlockSize);
+    EXPECT_EQ(stored[100], 0xA1);
+    EXPECT_EQ(stored[203], 0xA2);
+    EXPECT_EQ(stored[WritePiece + 40], 0xA3);
+
+    // A parked block brought back to be written is a changed block of its parked lines' pieces.
+    BlockRef later = cache.GetBlock(file, 8, false, false);
+    later.Mutable(WritePiece + 8, 2)[WritePiece + 8] = 0xD1;
+    later.Reset();
+    ASSERT_TRUE(cache.Park(8));
+    cache.Drop(2, 0);
+    cache.Unpark(file, 8);
+    EXPECT_TRUE(cache.IsDirty(8));
+    EXPECT_EQ(cache.ParkedCount(), 0u);
+    EXPECT_EQ(cache.TouchedPieces({8}), (std::vector<PieceMask> {2}));
+    EXPECT_EQ(cache.ReadBlock(file, 8, false)[WritePiece + 8], 0xD1);
+    EXPECT_EQ(cache.Check({}), "");
+
+    // A transaction given up forgets its parked lines.
+    BlockRef dropped = cache.GetBlock(file, 9, false, false);
+    dropped.Mutable(0, 1)[0] = 0xE1;
+    dropped.Reset();
+    ASSERT_TRUE(cache.Park(9));
+    EXPECT_TRUE(cache.DropParked());
+    EXPECT_FALSE(cache.DropParked());
 }

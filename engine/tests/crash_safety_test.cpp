@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -81,13 +83,18 @@ void Change(DatabaseFile* db, std::int32_t table)
     tlvAddTable(&extra, db);
 }
 
-// The handle that makes the change: under a tiny memory limit, with early writes every few changed blocks.
-DatabaseFile* OpenForChange(const std::string& path, bool spill)
+// Where a transaction keeps its changed blocks until the commit: all in memory; written early every few
+// blocks; or, a few blocks at a time, parked as their changed lines and written early once those pile up.
+enum class Holding { UntilTheCommit, WrittenEarly, ParkedInLines };
+
+// The handle that makes the change: under a tiny memory limit, with a batch of three blocks (too few to park
+// any) or of eight (two of them the parked lines' share).
+DatabaseFile* OpenForChange(const std::string& path, Holding holding)
 {
     DatabaseFile* db = tlvOpenDatabaseEx(path.c_str(), 0);
-    if (db && spill) {
+    if (db && holding != Holding::UntilTheCommit) {
         tlvSetMemory(16, db);
-        db->SetSpillBatch(3);
+        db->SetSpillBatch(holding == Holding::WrittenEarly ? 3 : 8);
     }
     return db;
 }
@@ -151,7 +158,9 @@ protected:
         tlvStartTransaction(TLV_READWRITE, db);
         platform::SetFileFault(platform::FileFaultMode::Off, 0);
         Change(db, table);
-        ASSERT_EQ(db->Spills() >= 2, Spill()) << db->Spills() << " early writes";
+        ASSERT_EQ(db->Spills() >= 2, WritesEarly()) << db->Spills() << " early writes, " << db->Statistics().parkedBlocks << " parked";
+        ASSERT_EQ(db->Statistics().parkedBlocks > 0, Spill() == Holding::ParkedInLines)
+            << db->Statistics().parkedBlocks << " blocks parked";
         ASSERT_EQ(tlvEndTransaction(1, db), 0);
         operations = platform::MutatingFileOperations();
         tlvCloseDatabase(db);
@@ -159,10 +168,10 @@ protected:
         ASSERT_NE(afterContent, beforeContent);
         ASSERT_GT(operations, 4);
         EXPECT_FALSE(Exists(file.Path() + "-journal"));
-        if (Spill()) {
-            // Written early or not, the committed transaction reads back the same.
+        if (WritesEarly()) {
+            // Written early, parked or not, the committed transaction reads back the same.
             WriteWholeFile(file.Path(), before);
-            db = OpenForChange(file.Path(), false);
+            db = OpenForChange(file.Path(), Holding::UntilTheCommit);
             tlvStartTransaction(TLV_READWRITE, db);
             Change(db, table);
             ASSERT_EQ(tlvEndTransaction(1, db), 0);
@@ -171,7 +180,8 @@ protected:
         }
         WriteWholeFile(file.Path(), before);
     }
-    virtual bool Spill() const { return false; }
+    virtual Holding Spill() const { return Holding::UntilTheCommit; }
+    bool WritesEarly() const { return Spill() != Holding::UntilTheCommit; }
     void TearDown() override
     {
         platform::SetFileFault(platform::FileFaultMode::Off, 0);
@@ -235,7 +245,7 @@ protected:
     {
         WriteWholeFile(file.Path(), before);
 #ifdef _WIN32
-        std::string plan = file.Path() + "|" + std::to_string(n) + "|" + (Spill() ? "1" : "0") + "|" +
+        std::string plan = file.Path() + "|" + std::to_string(n) + "|" + std::to_string(static_cast<int>(Spill())) + "|" +
                            (afterAFirstCommit ? "1" : "0");
         SetEnvironmentVariableA("TOLVANE_CRASH_CHILD", plan.c_str());
         HANDLE child = StartThisProgramRunning("CrashChild.*");
@@ -277,10 +287,10 @@ protected:
     int operations = 0;
 };
 
-// The cases whose transaction may write early, run both ways.
-class CommitTest : public CrashSafetyTest, public ::testing::WithParamInterface<bool> {
+// The cases whose transaction may write early, run every way.
+class CommitTest : public CrashSafetyTest, public ::testing::WithParamInterface<Holding> {
 protected:
-    bool Spill() const override { return GetParam(); }
+    Holding Spill() const override { return GetParam(); }
 };
 
 } // namespace
@@ -321,8 +331,8 @@ TEST_P(CommitTest, DiscardedTransactionLeavesTheFileAsBefore)
     ASSERT_NE(db, nullptr);
     ASSERT_EQ(tlvStartTransaction(TLV_READWRITE, db), 0);
     Change(db, table);
-    EXPECT_EQ(db->Spills() > 0, Spill());
-    EXPECT_EQ(Exists(file.Path() + "-journal"), Spill());
+    EXPECT_EQ(db->Spills() > 0, WritesEarly());
+    EXPECT_EQ(Exists(file.Path() + "-journal"), WritesEarly());
     EXPECT_EQ(tlvEndTransaction(0, db), 0);
     EXPECT_TRUE(EngineConsistent(db, Indexes::Balanced));
     EXPECT_TRUE(ReadWholeFile(file.Path()) == before);
@@ -513,6 +523,75 @@ TEST(EarlyWrites, BoundTheMemoryOfALargeTransaction)
     tlvCloseDatabase(db);
 }
 
+// Rewrites scattered over a table far larger than the memory limit change a few lines of many blocks: most
+// are parked, let go, read again and changed again, and written a share at a time. Every read within the
+// transaction sees the latest rewrite, the commit keeps them all, and a transaction given up leaves the file
+// as it was.
+TEST(EarlyWrites, ParkedChangesReadBackWithinAndAfterTheTransaction)
+{
+    ScratchFile file("parked.vdb");
+    DatabaseFile* db = tlvCreateDatabaseEx(file.c_str(), 0);
+    ASSERT_NE(db, nullptr);
+    std::int32_t table = AddPersonTable(db);
+    // Batches of more than 256 blocks, which early writes take as their changes name them, comparing
+    // nothing with the file.
+    constexpr int Rows = 40000;
+    Fill(db, table, Rows);
+    tlvSetMemory(16, db);
+    db->SetSpillBatch(400);
+    std::mt19937 random(7);
+    std::map<std::int32_t, Row> latest;
+    auto rewrite = [&](int rewrites) {
+        for (int i = 0; i < rewrites; ++i) {
+            std::int32_t id = static_cast<std::int32_t>(random() % Rows) + 1;
+            Row row{};
+            std::snprintf(row.name, sizeof row.name, "Rewritten %08u", static_cast<unsigned>(random() % 100000000));
+            row.number = static_cast<std::int32_t>(random() % 500);
+            ASSERT_EQ(tlvWriteRecord(table, id, &row, db), 0);
+            latest[id] = row;
+        }
+    };
+    auto expectLatest = [&](const char* when) {
+        for (const auto& [id, wanted] : latest) {
+            Row got{};
+            ASSERT_EQ(tlvReadRecord(table, id, &got, db), 0) << when << ", record " << id;
+            ASSERT_STREQ(got.name, wanted.name) << when << ", record " << id;
+            ASSERT_EQ(got.number, wanted.number) << when << ", record " << id;
+        }
+    };
+
+    std::vector<std::uint8_t> before = ReadWholeFile(file.Path());
+    ASSERT_EQ(tlvStartTransaction(TLV_READWRITE, db), 0);
+    rewrite(6000);
+    EXPECT_GT(db->Statistics().parkedBlocks, 0);
+    ASSERT_EQ(tlvEndTransaction(0, db), 0);
+    EXPECT_TRUE(ReadWholeFile(file.Path()) == before) << "given up, the transaction leaves the file as it was";
+    EXPECT_TRUE(EngineConsistent(db));
+    latest.clear();
+
+    ASSERT_EQ(tlvStartTransaction(TLV_READWRITE, db), 0);
+    const std::int64_t parkedBefore = db->Statistics().parkedBlocks;
+    const std::int32_t spillsBefore = db->Spills();
+    for (int round = 0; round < 4; ++round) {
+        rewrite(5000);
+        expectLatest("within the transaction");
+    }
+    EXPECT_GT(db->Statistics().parkedBlocks - parkedBefore, 500);
+    EXPECT_GT(db->Spills() - spillsBefore, 2) << "the parked blocks were written a share at a time";
+    EXPECT_TRUE(EngineConsistent(db));
+    ASSERT_EQ(tlvEndTransaction(1, db), 0);
+    tlvCloseDatabase(db);
+
+    db = tlvOpenDatabaseEx(file.c_str(), 0);
+    ASSERT_NE(db, nullptr);
+    Transaction t(db, TLV_READ);
+    expectLatest("after the commit");
+    EXPECT_EQ(tlvNumberOfRecords(table, db), Rows);
+    EXPECT_TRUE(EngineConsistent(db));
+    t.Commit();
+    tlvCloseDatabase(db);
+}
+
 TEST_P(CommitTest, ProcessDyingAtAnyPointOfTheCommit)
 {
     int died = 0;
@@ -627,7 +706,7 @@ TEST(CrashChild, CommitsUntilTheFault)
         start = bar + 1;
     }
     ASSERT_EQ(fields.size(), 4u);
-    DatabaseFile* db = OpenForChange(fields[0], fields[2] == "1");
+    DatabaseFile* db = OpenForChange(fields[0], static_cast<Holding>(std::atoi(fields[2].c_str())));
     ASSERT_NE(db, nullptr);
     tlvStartTransaction(TLV_READ, db);
     std::int32_t person = tlvGetTableID("PERSON", db);
@@ -644,7 +723,13 @@ TEST(CrashChild, CommitsUntilTheFault)
 
 #endif
 
-INSTANTIATE_TEST_SUITE_P(CrashSafety, CommitTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "WrittenEarly" : "HeldUntilTheCommit";
+INSTANTIATE_TEST_SUITE_P(CrashSafety, CommitTest,
+                         ::testing::Values(Holding::UntilTheCommit, Holding::WrittenEarly, Holding::ParkedInLines),
+                         [](const ::testing::TestParamInfo<Holding>& info) {
+                             switch (info.param) {
+                             case Holding::UntilTheCommit: return "HeldUntilTheCommit";
+                             case Holding::WrittenEarly: return "WrittenEarly";
+                             case Holding::ParkedInLines: break;
+                             }
+                             return "ParkedInLines";
                          });

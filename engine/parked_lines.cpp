@@ -1,0 +1,156 @@
+#include "engine/parked_lines.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace tolvane {
+
+namespace {
+
+// What the map takes for one block beside its lines: the node with its key and value, and the allocator's
+// own words for it.
+constexpr std::size_t BookkeepingPerBlock = 48;
+constexpr std::size_t StoreBytes = BlockSize;
+
+int CountOf(LineMask lines)
+{
+    return __builtin_popcountll(lines);
+}
+
+} // namespace
+
+LineMask LinesOf(int offset, int length)
+{
+    if (offset < 0 || length <= 0 || offset + length > BlockSize)
+        return AllLines;
+    int first = offset / LineBytes;
+    int last = (offset + length - 1) / LineBytes;
+    LineMask upTo = last == LinesPerBlock - 1 ? AllLines : (LineMask {1} << (last + 1)) - 1;
+    return upTo & ~((LineMask {1} << first) - 1);
+}
+
+LineMask ParkedLines::Lines(std::int32_t n) const
+{
+    auto it = blocks_.find(n);
+    return it == blocks_.end() ? 0 : it->second.lines;
+}
+
+int ParkedLines::CountAfter(std::int32_t n, LineMask lines) const
+{
+    return CountOf(Lines(n) | lines);
+}
+
+std::uint8_t* ParkedLines::Take(int count)
+{
+    std::vector<std::uint8_t*>& reused = free_[count - 1];
+    if (!reused.empty()) {
+        std::uint8_t* bytes = reused.back();
+        reused.pop_back();
+        return bytes;
+    }
+    std::size_t length = static_cast<std::size_t>(count) * LineBytes;
+    if (stores_.empty() || storeUsed_ + length > StoreBytes) {
+        stores_.reserve(stores_.size() + 1);
+        std::uint8_t* store = pool_.Allocate();
+        if (store == nullptr)
+            throw std::bad_alloc();
+        stores_.push_back(store);
+        storeUsed_ = 0;
+    }
+    std::uint8_t* bytes = stores_.back() + storeUsed_;
+    storeUsed_ += length;
+    return bytes;
+}
+
+void ParkedLines::Give(std::uint8_t* bytes, int count)
+{
+    if (bytes != nullptr)
+        free_[count - 1].push_back(bytes);
+}
+
+void ParkedLines::Park(std::int32_t n, LineMask lines, const std::uint8_t* block)
+{
+    Parked& parked = blocks_[n];
+    LineMask all = parked.lines | lines;
+    int count = CountOf(all);
+    if (count > MostLines)
+        std::abort(); // the cache asks CountAfter first
+    if (count != CountOf(parked.lines) || parked.bytes == nullptr) {
+        Give(parked.bytes, CountOf(parked.lines));
+        parked.bytes = Take(count);
+    }
+    std::uint8_t* to = parked.bytes;
+    for (LineMask left = all; left != 0; left &= left - 1) {
+        int line = __builtin_ctzll(left);
+        std::memcpy(to, block + line * LineBytes, LineBytes);
+        to += LineBytes;
+    }
+    parked.lines = all;
+}
+
+void ParkedLines::LayOver(std::int32_t n, std::uint8_t* block) const
+{
+    auto it = blocks_.find(n);
+    if (it == blocks_.end())
+        return;
+    const std::uint8_t* from = it->second.bytes;
+    for (LineMask left = it->second.lines; left != 0; left &= left - 1) {
+        int line = __builtin_ctzll(left);
+        std::memcpy(block + line * LineBytes, from, LineBytes);
+        from += LineBytes;
+    }
+}
+
+void ParkedLines::Forget(std::int32_t n)
+{
+    auto it = blocks_.find(n);
+    if (it == blocks_.end())
+        return;
+    Give(it->second.bytes, CountOf(it->second.lines));
+    blocks_.erase(it);
+    // With the last block written, the stores start afresh, their runs of every length given back.
+    if (blocks_.empty())
+        Clear();
+}
+
+void ParkedLines::Clear()
+{
+    // Swapped out, so that the buckets go too.
+    std::unordered_map<std::int32_t, Parked>().swap(blocks_);
+    for (std::uint8_t* store : stores_)
+        pool_.Release(store);
+    std::vector<std::uint8_t*>().swap(stores_);
+    storeUsed_ = 0;
+    for (std::vector<std::uint8_t*>& reused : free_)
+        std::vector<std::uint8_t*>().swap(reused);
+}
+
+void ParkedLines::GiveBackMemory()
+{
+    // The first call keeps what the most stores in use needed; with none in use, the second keeps nothing.
+    pool_.ReleaseSpareArenas();
+    pool_.ReleaseSpareArenas();
+}
+
+std::vector<std::int32_t> ParkedLines::Blocks() const
+{
+    std::vector<std::int32_t> blocks;
+    blocks.reserve(blocks_.size());
+    for (const auto& entry : blocks_)
+        blocks.push_back(entry.first);
+    std::sort(blocks.begin(), blocks.end());
+    return blocks;
+}
+
+std::size_t ParkedLines::Bytes() const
+{
+    std::size_t reuse = 0;
+    for (const std::vector<std::uint8_t*>& reused : free_)
+        reuse += reused.capacity() * sizeof(std::uint8_t*);
+    return stores_.size() * StoreBytes + reuse + blocks_.size() * BookkeepingPerBlock +
+           blocks_.bucket_count() * sizeof(void*);
+}
+
+} // namespace tolvane
