@@ -21,6 +21,8 @@ if(VESTRADA_WINDOWS)
   set(engine_bench_sqlite ${VESTRADA_CACHE}/sqlite-source/amalgamation)
   if(EXISTS ${engine_bench_sqlite}/sqlite3.c AND EXISTS ${engine_bench_sqlite}/sqlite3.h)
     add_library(engine_bench_sqlite STATIC ${engine_bench_sqlite}/sqlite3.c)
+    # Configured again when setup replaces or removes it (a new version installed natively).
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${engine_bench_sqlite}/sqlite3.c)
     # Built as SQLite builds by default (threadsafe; -O2 as Debian builds it), without the tree's warnings: its
     # code is not ours to mend. One change: SQLite's Windows files read and write at an offset given in an
     # OVERLAPPED, and Wine answers each such call with a round trip to its server, which Windows does not:
