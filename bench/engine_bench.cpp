@@ -687,7 +687,7 @@ Figures RunSqlite(const Workload& w, const std::string& path, bool wal)
 #endif
 
 // Which build ran, and where: the figures of a 32-bit and a 64-bit Windows build, or of Wine and Windows,
-// are not the same.
+// are not the same. And which SQLite, so that the native and the Windows run are seen to measure one version.
 std::string BuildName()
 {
     std::string bits = std::to_string(8 * sizeof(void*)) + "-bit";
@@ -696,10 +696,14 @@ std::string BuildName()
     HMODULE ntdll = GetModuleHandleA("ntdll.dll");
     auto wine = ntdll ? reinterpret_cast<WineVersion>(reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_version")))
                       : nullptr;
-    return bits + " Windows build, " + (wine ? std::string("under Wine ") + wine() : std::string("on Windows"));
+    std::string name = bits + " Windows build, " + (wine ? std::string("under Wine ") + wine() : std::string("on Windows"));
 #else
-    return bits + " native build";
+    std::string name = bits + " native build";
 #endif
+#ifdef VESTRADA_BENCH_SQLITE
+    name += std::string(", SQLite ") + sqlite3_libversion();
+#endif
+    return name;
 }
 
 struct Engine {
