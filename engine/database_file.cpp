@@ -603,8 +603,8 @@ void DatabaseFile::Spill()
     }
     WriteEarly(toWrite);
     // With the batch's blocks clean, the parked ones can come back into its buffers to be written. They are
-    // once they fill three quarters of their share: the next batch's lines fit in the rest.
-    if (parkedShare_ > 0 && cache_.ParkedBytes() >= parkedShare_ - parkedShare_ / 4)
+    // once they fill seven eighths of their share: the next batch's lines fit in the rest.
+    if (parkedShare_ > 0 && cache_.ParkedBytes() >= parkedShare_ - parkedShare_ / 8)
         WriteParked();
 }
 
