@@ -62,7 +62,8 @@ private:
     void Give(std::uint8_t* bytes, int count);
 
     std::unordered_map<std::int32_t, Parked> blocks_;
-    BlockPool pool_;
+    // Arenas of 32 stores: the memory taken beyond the stores in use is at most 256 KB.
+    BlockPool pool_ {32};
     std::vector<std::uint8_t*> stores_;
     std::size_t storeUsed_ = 0;                 // of the last store
     std::vector<std::uint8_t*> free_[MostLines]; // runs given back, by their length less one
