@@ -84,19 +84,13 @@ void BlockRef::Reset()
 
 std::uint8_t* BlockRef::Mutable()
 {
-    cache_->MarkDirty(number_, WholeBlockPieces, AllLines);
+    cache_->MarkDirty(number_, AllLines);
     return data_;
 }
 
 std::uint8_t* BlockRef::Mutable(int offset, int length)
 {
-    PieceMask pieces = WholeBlockPieces;
-    if (offset >= 0 && length > 0 && offset + length <= BlockSize) {
-        PieceMask first = PieceMask {1} << (offset / WritePiece);
-        PieceMask last = PieceMask {1} << ((offset + length - 1) / WritePiece);
-        pieces = last | (last - first);
-    }
-    cache_->MarkDirty(number_, pieces, LinesOf(offset, length));
+    cache_->MarkDirty(number_, LinesOf(offset, length));
     return data_;
 }
 
@@ -142,10 +136,9 @@ void BlockCache::Unacquire(std::int32_t n)
         SetEvictable(n, Evictable(n));
 }
 
-void BlockCache::MarkDirty(std::int32_t n, PieceMask pieces, LineMask lines)
+void BlockCache::MarkDirty(std::int32_t n, LineMask lines)
 {
     ++changes_;
-    slots_[n].dirtyPieces |= pieces;
     slots_[n].dirtyLines |= lines;
     if (!slots_[n].dirty) {
         slots_[n].dirty = true;
@@ -199,7 +192,6 @@ void BlockCache::Release(std::int32_t n)
     if (slot.dirty)
         --dirtyCount_;
     slot.dirty = false;
-    slot.dirtyPieces = 0;
     slot.dirtyLines = 0;
     buffers_[n] = nullptr;
     slot.pinned = false;
@@ -333,7 +325,6 @@ void BlockCache::Load(platform::File& file, std::int32_t n, bool isNew, bool sho
     Enlist(loaded_, n);
     buffers_[n] = buffer;
     slots_[n].dirty = isNew;
-    slots_[n].dirtyPieces = isNew ? WholeBlockPieces : 0;
     slots_[n].dirtyLines = isNew ? AllLines : 0;
     if (isNew)
         ++dirtyCount_;
@@ -359,7 +350,6 @@ void BlockCache::MarkClean(std::int32_t n)
 {
     if (slots_[n].dirty) {
         slots_[n].dirty = false;
-        slots_[n].dirtyPieces = 0;
         slots_[n].dirtyLines = 0;
         --dirtyCount_;
         SetEvictable(n, Evictable(n));
@@ -380,7 +370,7 @@ std::vector<PieceMask> BlockCache::TouchedPieces(const std::vector<std::int32_t>
     masks.reserve(blocks.size());
     // A block brought back under its parked lines holds them besides its own changes.
     for (std::int32_t n : blocks)
-        masks.push_back(IsDirty(n) ? slots_[n].dirtyPieces | PiecesOfLines(parked_.Lines(n)) : WholeBlockPieces);
+        masks.push_back(IsDirty(n) ? PiecesOfLines(slots_[n].dirtyLines | parked_.Lines(n)) : WholeBlockPieces);
     return masks;
 }
 
@@ -420,7 +410,7 @@ void BlockCache::Unpark(platform::File& file, std::int32_t n)
     // Loaded, the buffer shows the lines already; brought in, they are laid over the file's bytes.
     Ask(file, n, false, IsLoaded(n) && slots_[n].pinned, false);
     parked_.Forget(n);
-    MarkDirty(n, PiecesOfLines(lines), lines);
+    MarkDirty(n, lines);
 }
 
 void BlockCache::ForgetParked(const std::vector<std::int32_t>& blocks)
@@ -515,7 +505,7 @@ int BlockCache::FlagDirty(std::int32_t n)
 {
     if (!IsLoaded(n))
         return -1;
-    MarkDirty(n, WholeBlockPieces, AllLines);
+    MarkDirty(n, AllLines);
     return 0;
 }
 
@@ -606,17 +596,16 @@ std::string BlockCache::Check(const std::vector<std::int32_t>& held) const
             return block(n) + " counts " + std::to_string(slot.inUse) + " references, but " + std::to_string(alive[n]) +
                    " are alive";
         if (buffers[n] == nullptr) {
-            if (slot.inView || slot.dirty || slot.dirtyPieces != 0 || slot.dirtyLines != 0 || slot.pinned ||
-                slot.listIndex != -1 || slot.evictableIndex != -1)
+            if (slot.inView || slot.dirty || slot.dirtyLines != 0 || slot.pinned || slot.listIndex != -1 ||
+                slot.evictableIndex != -1)
                 return block(n) + " is not loaded but keeps the flags or places of a loaded one";
             continue;
         }
         ++loaded;
         if (slot.dirty)
             ++dirty;
-        if (slot.dirty != (slot.dirtyPieces != 0) || slot.dirty != (slot.dirtyLines != 0))
-            return block(n) + (slot.dirty ? " is changed but names no piece or line"
-                                          : " is clean but names changed pieces or lines");
+        if (slot.dirty != (slot.dirtyLines != 0))
+            return block(n) + (slot.dirty ? " is changed but names no line" : " is clean but names changed lines");
         if (slot.inView && parked_.Holds(n))
             return block(n) + " has parked lines but is read in place";
         all.push_back(buffers[n]);

@@ -99,7 +99,7 @@ public:
     // Brings a parked block into a buffer and makes it a changed block again, its parked lines among its
     // changes. The block is then written like any other, early or at the commit.
     void Unpark(platform::File& file, std::int32_t n);
-    // Block n holds no parked lines any more: its buffer, with them in it, was written to the file.
+    // The given blocks hold no parked lines any more: their buffers, with the lines in them, were written.
     void ForgetParked(const std::vector<std::int32_t>& blocks);
     // Forgets every parked line, for a transaction given up; true when there were some (the buffers that show
     // them must go too).
@@ -198,8 +198,7 @@ private:
         bool inView = false;
         bool dirty = false;
         bool pinned = false;
-        PieceMask dirtyPieces = 0; // of a dirty block, the pieces its changes touched
-        LineMask dirtyLines = 0;   // and the lines
+        LineMask dirtyLines = 0; // of a dirty block, the lines its changes touched (and so the pieces)
         std::uint32_t useCount = 0;
         std::uint32_t inUse = 0;
         std::int32_t listIndex = -1;      // position in loaded_, or in views_ for a block in a view
@@ -230,7 +229,7 @@ private:
     void MakeRoom();
     void Acquire(std::int32_t n);
     void Unacquire(std::int32_t n);
-    void MarkDirty(std::int32_t n, PieceMask pieces, LineMask lines);
+    void MarkDirty(std::int32_t n, LineMask lines);
     void MarkClean(std::int32_t n);
 
     BlockPool pool_;

@@ -405,7 +405,6 @@ std::int32_t DatabaseFile::Commit()
         AfterFailedCommit();
         return InputOutput;
     }
-    cache_.ForgetParked(changes.blocks);
     // A handle of the shared mode leaves no journal behind for the others to find.
     if (!journal_.End(!shared_)) {
         AfterFailedCommit();

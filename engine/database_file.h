@@ -229,11 +229,10 @@ private:
     std::int32_t Commit();
     void Discard();
     void AfterFailedCommit();
-    // Writes the changed blocks that nothing holds to the file before the commit, their old contents first
-    // made durable in the journal, and lets them go as clean ones; throws InputOutput (breaking the
-    // transaction) when the journal or the file cannot be written.
-    // Blocks whose changes are a few lines, within the file, are parked instead while the parked lines take
-    // less than their share of the batch; once they take it, every parked block is written early first.
+    // Before the cache grows beyond a batch: parks the changed blocks that nothing holds whose changes are a
+    // few lines of a block the file holds, while the parked lines take less than their share of the batch,
+    // and writes the others early (WriteEarly); once the parked lines fill most of their share, they are
+    // written too (WriteParked).
     void Spill();
     // Writes the given changed blocks early, their old contents first made durable in the journal, and lets
     // them go as clean ones; throws InputOutput (breaking the transaction) on failure.

@@ -9,7 +9,6 @@
 #include "engine/format.h"
 
 #include <cstdint>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
