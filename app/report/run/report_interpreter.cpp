@@ -82,6 +82,17 @@ constexpr std::size_t MaxNameLength = 32;
 
 } // namespace
 
+// What a line is, found once per line of the script: the statement its first word names (with where the
+// text after the keyword starts), a declaration, an assignment, or nothing to run.
+struct ReportInterpreter::LineDispatch {
+    enum class Kind : std::uint8_t { Unread, Nothing, Keyword, Declaration, Assignment };
+    Kind kind = Kind::Unread;
+    Statement statement = Statement::End;
+    std::int32_t type = 0;  // of a declaration
+    std::size_t rest = 0;   // where the text after the keyword starts
+    std::string text;       // the line up to its CR, its leading blanks and tabs skipped
+};
+
 ReportInterpreter::ReportInterpreter(ReportRunContext& context, const ScriptLines& lines,
                                      const ScriptLabels& labels, ReportDocumentWriter& document,
                                      ReportRunDialog* dialog)
@@ -110,17 +121,6 @@ bool ReportInterpreter::Evaluate(const char* text, std::uint32_t position, Repor
     value.Reset(wanted);
     return reader.Evaluate(value) != 0;
 }
-
-// What a line is, found once per line of the script: the statement its first word names (with where the
-// text after the keyword starts), a declaration, an assignment, or nothing to run.
-struct ReportInterpreter::LineDispatch {
-    enum class Kind : std::uint8_t { Unread, Nothing, Keyword, Declaration, Assignment };
-    Kind kind = Kind::Unread;
-    Statement statement = Statement::End;
-    std::int32_t type = 0;  // of a declaration
-    std::size_t rest = 0;   // where the text after the keyword starts
-    std::string text;       // the line up to its CR, its leading blanks and tabs skipped
-};
 
 namespace {
 
