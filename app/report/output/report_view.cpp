@@ -140,13 +140,22 @@ std::vector<PrintTile> PrintTiles(PageSize page, PageSize paper, PageSize printa
     return tiles;
 }
 
-ReportSaveFormat SaveFormatFor(std::string_view path, bool graphics)
+std::string_view FileExtension(std::string_view path)
 {
     const std::size_t slash = path.find_last_of("\\/");
     const std::size_t dot = path.rfind('.');
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
-        return ReportSaveFormat::None;
-    const std::string_view extension = path.substr(dot + 1);
+        return {};
+    return path.substr(dot + 1);
+}
+
+ReportSaveFormat SaveFormatFor(std::string_view path, bool graphics)
+{
+    // The system matches file names in any case, and so does the save dialog's list of types.
+    std::string extension(FileExtension(path));
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     if (extension == "rtf")
         return ReportSaveFormat::Rtf;
     if (extension == "emf")
@@ -157,7 +166,7 @@ ReportSaveFormat SaveFormatFor(std::string_view path, bool graphics)
         return ReportSaveFormat::None;
     if (extension == "tex")
         return ReportSaveFormat::Latex;
-    if (extension == "htm")
+    if (extension == "htm" || extension == "html")
         return ReportSaveFormat::Html;
     if (extension == "txt")
         return ReportSaveFormat::Text;

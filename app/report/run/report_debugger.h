@@ -34,6 +34,9 @@ public:
     // or the run could not be made: nothing is open then.
     bool Start(Database* database, const ReportType& type, std::vector<std::int32_t> breakpoints, ReportRunUi& ui);
     bool Debugging() const { return run_ != nullptr; }
+    // A breakpoint taken off line `line` (0-based) while the run is open no longer stops it there. Breakpoints
+    // set after the start are not the run's.
+    void RemoveBreakpoint(std::int32_t line);
 
     // Resumes the paused run in `mode` (DebugRun, DebugStepOver, DebugStepInto, DebugRunToCursor; `stopLine` is
     // the 0-based line a run to the cursor pauses at): a GenerationResult. After GenerationPaused the run

@@ -181,6 +181,20 @@ bool InputBounds(const ReportTypeInput& input, std::int32_t* minimum, std::int32
     return true;
 }
 
+std::int32_t BoundedInputNumber(const ReportTypeInput& input, const std::string& text)
+{
+    const std::int32_t number = TypedNumber(text);
+    std::int32_t minimum = 0, maximum = 0;
+    if (!InputBounds(input, &minimum, &maximum))
+        return number;
+    // Bounds the wrong way round still give one of them, as the spin control's range does.
+    if (number > maximum)
+        return maximum;
+    if (number < minimum)
+        return minimum;
+    return number;
+}
+
 bool RequiredInputsGiven(ReportRun& run)
 {
     const ReportTypeHeader& header = run.Type().Header();
@@ -200,16 +214,10 @@ bool RequiredInputsGiven(ReportRun& run)
     return true;
 }
 
-int StoreInputValues(ReportRun& run, const std::vector<InputRowValue>& rows)
+void StoreInputValues(ReportRun& run, const std::vector<InputRowValue>& rows)
 {
     const ReportTypeHeader& header = run.Type().Header();
     const int count = std::min<int>(header.inputCount, static_cast<int>(rows.size()));
-    for (int i = 0; i < count; ++i) {
-        std::int32_t minimum = 0, maximum = 0;
-        const std::int32_t number = TypedNumber(rows[i].text);
-        if (InputBounds(header.inputs[i], &minimum, &maximum) && (number < minimum || number > maximum))
-            return i;
-    }
     for (int i = 0; i < count; ++i) {
         ReportValue* value = run.InputVariable(i);
         if (value == nullptr)
@@ -222,7 +230,7 @@ int StoreInputValues(ReportRun& run, const std::vector<InputRowValue>& rows)
             break;
         case InputRow::Integer:
         case InputRow::SmallInteger:
-            value->SetInteger(TypedNumber(row.text));
+            value->SetInteger(BoundedInputNumber(input, row.text));
             break;
         case InputRow::Text:
             value->SetString(row.text.substr(0, InputTextLimit).c_str());
@@ -241,5 +249,4 @@ int StoreInputValues(ReportRun& run, const std::vector<InputRowValue>& rows)
             break;
         }
     }
-    return -1;
 }

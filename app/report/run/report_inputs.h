@@ -43,6 +43,9 @@ std::vector<std::string> SplitInputChoices(const char* choices);
 // The bounds of a number input: a small integer's minimum and maximum; an integer's only when the report
 // type sets them (either not 0). False when the input has none.
 bool InputBounds(const ReportTypeInput& input, std::int32_t* minimum, std::int32_t* maximum);
+// The number typed into a number input's row (0 when there is none), within its bounds: above the maximum
+// it is the maximum, otherwise below the minimum the minimum.
+std::int32_t BoundedInputNumber(const ReportTypeInput& input, const std::string& text);
 
 // Whether OK may be pressed: every required record input's variable names a record that can be read.
 bool RequiredInputsGiven(ReportRun& run);
@@ -54,7 +57,6 @@ struct InputRowValue {
     std::uint32_t colour = 0; // colour
     int position = -1;        // list: the chosen entry, -1 when none
 };
-// Moves the rows' values (one per input, in input order) into the inputs' variables; record rows were
-// stored when chosen. A number outside its input's bounds stores nothing: the answer is that input's
-// index, for the dialog to say so; -1 when every value was stored.
-int StoreInputValues(ReportRun& run, const std::vector<InputRowValue>& rows);
+// Moves the rows' values (one per input, in input order) into the inputs' variables, a number brought
+// within its input's bounds; record rows were stored when chosen.
+void StoreInputValues(ReportRun& run, const std::vector<InputRowValue>& rows);

@@ -236,7 +236,12 @@ bool MetafilePageCanvas::BeginPage(const PageFrame& frame)
     dc_ = CreateEnhMetaFileA(metrics_->Reference(), nullptr, &bounds, "Vestrada\0Report\0");
     if (dc_ == nullptr)
         return false;
-    SetMapMode(dc_, MM_LOMETRIC);
+    // Tenths of a millimetre, y upwards, given as the extents MM_LOMETRIC stands for on the reference device:
+    // Wine plays a recorded MM_LOMETRIC back by the device it plays on, and showed the page of a 300-dpi
+    // printer at a third of its size on a 96-dpi screen. Extents are played back as they were recorded.
+    SetMapMode(dc_, MM_ANISOTROPIC);
+    SetWindowExtEx(dc_, GetDeviceCaps(dc_, HORZSIZE) * 10, GetDeviceCaps(dc_, VERTSIZE) * 10, nullptr);
+    SetViewportExtEx(dc_, GetDeviceCaps(dc_, HORZRES), -GetDeviceCaps(dc_, VERTRES), nullptr);
     SetBkMode(dc_, TRANSPARENT);
     align_ = TA_LEFT | TA_TOP | TA_NOUPDATECP;
     SetTextAlign(dc_, align_);

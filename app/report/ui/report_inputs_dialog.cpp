@@ -123,8 +123,11 @@ void BuildRow(InputsDialog& state, int i)
         SendMessageA(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
         SendMessageA(spin, UDM_SETRANGE32, static_cast<WPARAM>(static_cast<std::int32_t>(input.minimum)),
                      static_cast<LPARAM>(static_cast<std::int32_t>(input.maximum)));
-        SendMessageA(spin, UDM_SETPOS32, 0, static_cast<LPARAM>(static_cast<std::int32_t>(input.initialValue)));
-        SetWindowTextA(edit, std::to_string(static_cast<std::int32_t>(input.initialValue)).c_str());
+        // The number OK would store: the initial value within the bounds.
+        const std::int32_t initial =
+            BoundedInputNumber(input, std::to_string(static_cast<std::int32_t>(input.initialValue)));
+        SendMessageA(spin, UDM_SETPOS32, 0, static_cast<LPARAM>(initial));
+        SetWindowTextA(edit, std::to_string(initial).c_str());
         break;
     }
     case InputRow::Colour: {
@@ -236,9 +239,8 @@ std::string ControlText(HWND control)
     return text;
 }
 
-// OK: every row's value into its input's variable; a number outside its bounds is told and the dialog stays
-// with that field selected. True when the dialog may end.
-bool StoreRows(InputsDialog& state)
+// OK: every row's value into its input's variable, a number within its bounds.
+void StoreRows(InputsDialog& state)
 {
     std::vector<InputRowValue> rows(static_cast<std::size_t>(state.inputs));
     for (int i = 0; i < state.inputs; ++i) {
@@ -264,22 +266,24 @@ bool StoreRows(InputsDialog& state)
             break;
         }
     }
-    const int refused = StoreInputValues(*state.run, rows);
-    if (refused < 0)
-        return true;
-    const ReportTypeInput& input = InputOf(state, refused);
+    StoreInputValues(*state.run, rows);
+}
+
+// Leaving a bounded number's field shows the number within its bounds, the spin control's too.
+void BoundTypedNumber(InputsDialog& state, int i)
+{
+    const ReportTypeInput& input = InputOf(state, i);
     std::int32_t minimum = 0, maximum = 0;
-    InputBounds(input, &minimum, &maximum);
-    char label[ReportTypeInputLabelSize + 1] = {};
-    std::snprintf(label, sizeof label, "%.*s", static_cast<int>(ReportTypeInputLabelSize - 1), input.label);
-    char message[256];
-    std::snprintf(message, sizeof message, GetLanguageText("REPORTPARAM_RANGE"), static_cast<int>(minimum),
-                  static_cast<int>(maximum), label);
-    ShowMessageBox(state.dialog, message, nullptr, MB_OK | MB_ICONEXCLAMATION);
-    HWND field = GetDlgItem(state.dialog, IDC_REPORT_INPUT_FIELD + refused);
-    SetFocus(field);
-    SendMessageA(field, EM_SETSEL, 0, -1);
-    return false;
+    if (!InputBounds(input, &minimum, &maximum))
+        return;
+    HWND field = GetDlgItem(state.dialog, IDC_REPORT_INPUT_FIELD + i);
+    const std::string typed = ControlText(field);
+    const std::int32_t number = BoundedInputNumber(input, typed);
+    if (InputRowOf(input.kind) == InputRow::SmallInteger)
+        SendDlgItemMessageA(state.dialog, IDC_REPORT_INPUT_BUTTON + i, UDM_SETPOS32, 0, static_cast<LPARAM>(number));
+    const std::string shown = std::to_string(number);
+    if (typed != shown)
+        SetWindowTextA(field, shown.c_str());
 }
 
 INT_PTR InputsMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -314,8 +318,10 @@ INT_PTR InputsMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
             return FALSE;
         const int id = LOWORD(wParam);
         if (id == IDOK) {
-            if (IsWindowEnabled(GetDlgItem(dialog, IDOK)) && StoreRows(*state))
+            if (IsWindowEnabled(GetDlgItem(dialog, IDOK))) {
+                StoreRows(*state);
                 EndDialog(dialog, 1);
+            }
             return TRUE;
         }
         if (id == IDCANCEL) {
@@ -328,6 +334,10 @@ INT_PTR InputsMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         }
         if (id == IDC_REPORT_INPUTS_OPTIONS) {
             ShowReportOptions(dialog, state->run->Context(), state->run->Type().Header().graphics != 0);
+            return TRUE;
+        }
+        if (id >= IDC_REPORT_INPUT_FIELD && id < IDC_REPORT_INPUT_FIELD + state->inputs && HIWORD(wParam) == EN_KILLFOCUS) {
+            BoundTypedNumber(*state, id - IDC_REPORT_INPUT_FIELD);
             return TRUE;
         }
         if (id >= IDC_REPORT_INPUT_BUTTON && id < IDC_REPORT_INPUT_BUTTON + state->inputs &&

@@ -450,13 +450,16 @@ void CancelDebugging(EditorState& state, bool byUser)
     UpdateEditorCommands(state);
 }
 
-void ToggleBreakpoint(const EditorState& state)
+void ToggleBreakpoint(EditorState& state)
 {
     const int line = CaretLine(state.control);
-    if ((sci::Send(state.control, sci::MarkerGet, line) & 1) == 0)
+    if ((sci::Send(state.control, sci::MarkerGet, line) & 1) == 0) {
         sci::Send(state.control, sci::MarkerAdd, line, 0);
-    else
+    } else {
         sci::Send(state.control, sci::MarkerDelete, line, 0);
+        // A breakpoint the user no longer sees does not stop the run.
+        state.debugger.RemoveBreakpoint(line);
+    }
 }
 
 void ToggleWatchPane(EditorState& state)

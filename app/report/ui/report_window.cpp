@@ -12,8 +12,10 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "exchange/import_log.h"
 #include "language/language_table.h"
 #include "platform/file.h"
 #include "report/output/report_document_reader.h"
@@ -56,19 +58,51 @@ constexpr NavigationCommand NavigationCommands[] = {
 // The file commands a report window serves while it is active.
 constexpr UINT FileCommands[] = {IDM_FILE_SAVE, IDM_FILE_SAVEAS, IDM_FILE_PAGE, IDM_FILE_PRINT, IDM_HELP_BUTTON};
 
-struct ReportWindowState {
+// A layout of the document with what it was made on: the reference device its pages are measured and
+// recorded on, the settings and the page size it was laid out with, and its pictures. A page setup lays the
+// document out on a set of its own, which takes the place of the one shown only once it is whole.
+struct PageSet {
+    HDC printer = nullptr; // null: the screen
+    std::unique_ptr<ReportSettings> settings;
+    std::unique_ptr<GdiPageMetrics> metrics;
+    std::unique_ptr<ReportPageLayout> layout;
+    std::unique_ptr<ReportPageCache> pages;
+    PageSize size;
+
+    PageSet() = default;
+    PageSet(const PageSet&) = delete;
+    PageSet& operator=(const PageSet&) = delete;
+    ~PageSet() { Free(); }
+
+    // The pictures and the layout go before the device they were made on.
+    void Free()
+    {
+        pages.reset();
+        layout.reset();
+        metrics.reset();
+        settings.reset();
+        if (printer != nullptr)
+            DeleteDC(printer);
+        printer = nullptr;
+    }
+    void Swap(PageSet& other)
+    {
+        std::swap(printer, other.printer);
+        std::swap(settings, other.settings);
+        std::swap(metrics, other.metrics);
+        std::swap(layout, other.layout);
+        std::swap(pages, other.pages);
+        std::swap(size, other.size);
+    }
+};
+
+struct ReportWindowState : PageSet {
     HWND window = nullptr;
     std::string path;
     // The printer settings and the margins between the page setup and print dialogs.
     PAGESETUPDLGA setup{};
     std::unique_ptr<ReportDocumentFile> file;
     ReportDocumentHeader header;
-    ReportSettings settings{};
-    HDC printer = nullptr; // the reference device the pages are measured and recorded on; null: the screen
-    std::unique_ptr<GdiPageMetrics> metrics;
-    std::unique_ptr<ReportPageLayout> layout;
-    std::unique_ptr<ReportPageCache> pages;
-    PageSize size;
     ReportViewState view;
     std::int32_t scrollX = 0;
     std::int32_t scrollY = 0;
@@ -78,11 +112,7 @@ struct ReportWindowState {
 
     ~ReportWindowState()
     {
-        pages.reset();
-        layout.reset();
-        metrics.reset();
-        if (printer != nullptr)
-            DeleteDC(printer);
+        Free();
         if (setup.hDevMode != nullptr)
             GlobalFree(setup.hDevMode);
         if (setup.hDevNames != nullptr)
@@ -229,39 +259,33 @@ void AskForPaper(ReportWindowState& state)
     }
 }
 
-// The reference device: the printer of the settings, else the default printer, else the screen.
-void ChooseReferenceDevice(ReportWindowState& state)
+// A new set on the reference device: the printer of the printer settings, else the default printer, else
+// the screen.
+void ChooseReferenceDevice(const PAGESETUPDLGA& printerSettings, PageSet& set)
 {
-    state.pages.reset();
-    state.layout.reset();
-    state.metrics.reset();
-    if (state.printer != nullptr)
-        DeleteDC(state.printer);
-    state.printer = PrinterOf(state.setup);
-    if (state.printer == nullptr)
-        state.printer = GetDefaultPrinterDC();
-    state.metrics = std::make_unique<GdiPageMetrics>(state.printer);
+    set.Free();
+    set.printer = PrinterOf(printerSettings);
+    if (set.printer == nullptr)
+        set.printer = GetDefaultPrinterDC();
+    set.metrics = std::make_unique<GdiPageMetrics>(set.printer);
 }
 
 // Layout and view
 
-bool LayoutPages(ReportWindowState& state)
+// Lays the document out on `set` (its reference device chosen, its page size set) with `settings`: true when
+// the layout reached the end of the document, false when the user cancelled it.
+bool LayoutPages(ReportWindowState& state, PageSet& set, const ReportSettings& settings)
 {
-    if (state.pages != nullptr)
-        state.pages->Clear();
-    state.settings = CurrentSettings.report;
-    if (state.layout == nullptr) {
-        state.layout = std::make_unique<ReportPageLayout>(state.file->Data(), state.file->Size(), state.settings,
-                                                          *state.metrics);
-        state.layout->Check();
-        state.pages = std::make_unique<ReportPageCache>(*state.layout, *state.metrics);
-    }
+    set.settings = std::make_unique<ReportSettings>(settings);
+    set.layout = std::make_unique<ReportPageLayout>(state.file->Data(), state.file->Size(), *set.settings, *set.metrics);
+    set.layout->Check();
+    set.pages = std::make_unique<ReportPageCache>(*set.layout, *set.metrics);
     PageSetup setup;
-    setup.width = state.size.width;
-    setup.height = state.size.height;
-    setup.printable = PrintableArea(state.header, setup.width, setup.height, state.settings);
-    state.layout->Start(setup);
-    return FormatReportPages(state.window, *state.layout) == 1;
+    setup.width = set.size.width;
+    setup.height = set.size.height;
+    setup.printable = PrintableArea(state.header, setup.width, setup.height, *set.settings);
+    set.layout->Start(setup);
+    return FormatReportPages(state.window, *set.layout) == 1;
 }
 
 // The size an unlimited page is shown at: its picture's frame.
@@ -469,6 +493,36 @@ HWND DialogOwner(HWND window)
     return FrameWindow != nullptr ? FrameWindow : GetAncestor(window, GA_ROOT);
 }
 
+// A copy of a block of global memory (printer settings); null for null or when there is no memory for it.
+HGLOBAL CopyGlobal(HGLOBAL block)
+{
+    if (block == nullptr)
+        return nullptr;
+    const SIZE_T size = GlobalSize(block);
+    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
+    const void* from = GlobalLock(block);
+    void* to = copy != nullptr ? GlobalLock(copy) : nullptr;
+    if (from != nullptr && to != nullptr)
+        std::memcpy(to, from, size);
+    if (to != nullptr)
+        GlobalUnlock(copy);
+    if (from != nullptr)
+        GlobalUnlock(block);
+    if (copy != nullptr && (from == nullptr || to == nullptr)) {
+        GlobalFree(copy);
+        copy = nullptr;
+    }
+    return copy;
+}
+
+// Puts `kept` in the place of `block`, freeing the one that was there (unless it is the same).
+void PutBack(HGLOBAL& block, HGLOBAL kept)
+{
+    if (block != nullptr && block != kept)
+        GlobalFree(block);
+    block = kept;
+}
+
 void PageSetupCommand(ReportWindowState& state)
 {
     const bool margins = !(state.Graphics() && state.header.margins == 0);
@@ -476,27 +530,59 @@ void PageSetupCommand(ReportWindowState& state)
     setup.lStructSize = sizeof setup;
     setup.hwndOwner = DialogOwner(state.window);
     setup.Flags = PSD_MARGINS | PSD_INHUNDREDTHSOFMILLIMETERS | (margins ? 0 : PSD_DISABLEMARGINS);
-    const ReportSettings& settings = CurrentSettings.report;
-    setup.rtMargin = margins ? RECT{settings.LeftMargin * 10, settings.TopMargin * 10, settings.RightMargin * 10,
-                                    settings.BottomMargin * 10}
+    ReportSettings chosen = CurrentSettings.report;
+    setup.rtMargin = margins ? RECT{chosen.LeftMargin * 10, chosen.TopMargin * 10, chosen.RightMargin * 10,
+                                    chosen.BottomMargin * 10}
                              : RECT{0, 0, 0, 0};
-    if (!PageSetupDlgA(&setup))
+    // The printer settings as they were, for a layout that is cancelled.
+    const bool hadMode = setup.hDevMode != nullptr, hadNames = setup.hDevNames != nullptr;
+    HGLOBAL keptMode = CopyGlobal(setup.hDevMode);
+    HGLOBAL keptNames = CopyGlobal(setup.hDevNames);
+    auto dropKept = [&] {
+        if (keptMode != nullptr)
+            GlobalFree(keptMode);
+        if (keptNames != nullptr)
+            GlobalFree(keptNames);
+    };
+    if (!PageSetupDlgA(&setup)) {
+        dropKept();
         return;
+    }
     if (margins) {
-        CurrentSettings.report.LeftMargin = setup.rtMargin.left / 10;
-        CurrentSettings.report.TopMargin = setup.rtMargin.top / 10;
-        CurrentSettings.report.RightMargin = setup.rtMargin.right / 10;
-        CurrentSettings.report.BottomMargin = setup.rtMargin.bottom / 10;
+        chosen.LeftMargin = setup.rtMargin.left / 10;
+        chosen.TopMargin = setup.rtMargin.top / 10;
+        chosen.RightMargin = setup.rtMargin.right / 10;
+        chosen.BottomMargin = setup.rtMargin.bottom / 10;
+    }
+    // The pages are measured on the printer now chosen, on its paper as it is turned.
+    PageSet laid;
+    ChooseReferenceDevice(setup, laid);
+    laid.size = state.size;
+    if (state.header.pageFormat == 0) {
+        const PageSize paper = PaperOf(setup, laid.printer);
+        if (paper.width > 0 && paper.height > 0)
+            laid.size = paper;
+    }
+    if (!LayoutPages(state, laid, chosen)) {
+        // Cancelled: the report keeps the pages it had, and the printer settings they were made for.
+        if (keptMode != nullptr || !hadMode)
+            PutBack(setup.hDevMode, keptMode);
+        if (keptNames != nullptr || !hadNames)
+            PutBack(setup.hDevNames, keptNames);
+        return;
+    }
+    dropKept();
+    if (margins) {
+        CurrentSettings.report.LeftMargin = chosen.LeftMargin;
+        CurrentSettings.report.TopMargin = chosen.TopMargin;
+        CurrentSettings.report.RightMargin = chosen.RightMargin;
+        CurrentSettings.report.BottomMargin = chosen.BottomMargin;
         Settings::WriteDword("Report", "TopMargin", static_cast<std::uint32_t>(CurrentSettings.report.TopMargin));
         Settings::WriteDword("Report", "BottomMargin", static_cast<std::uint32_t>(CurrentSettings.report.BottomMargin));
         Settings::WriteDword("Report", "LeftMargin", static_cast<std::uint32_t>(CurrentSettings.report.LeftMargin));
         Settings::WriteDword("Report", "RightMargin", static_cast<std::uint32_t>(CurrentSettings.report.RightMargin));
     }
-    if (state.header.pageFormat == 0 && setup.ptPaperSize.x > 0 && setup.ptPaperSize.y > 0)
-        state.size = PageSize{setup.ptPaperSize.x / 10, setup.ptPaperSize.y / 10};
-    // The pages are measured on the printer now chosen.
-    ChooseReferenceDevice(state);
-    LayoutPages(state);
+    state.Swap(laid);
     state.view.pageCount = state.layout->PageCount();
     state.view.page = std::clamp(state.view.page, 0, std::max(state.view.pageCount - 1, 0));
     TakeUnlimitedSize(state, 0);
@@ -560,9 +646,11 @@ void PrintCommand(ReportWindowState& state)
     print.hDevMode = state.setup.hDevMode;
     print.hDevNames = state.setup.hDevNames;
     print.Flags = PD_RETURNDC | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE | PD_NOWARNING;
-    print.nFromPage = print.nToPage = static_cast<WORD>(std::min(state.view.page + 1, 0xFFFF));
+    // All pages are chosen, and a range the user chooses starts from all of them.
     print.nMinPage = 1;
     print.nMaxPage = static_cast<WORD>(std::min(std::max(state.layout->PageCount(), 1), 0xFFFF));
+    print.nFromPage = print.nMinPage;
+    print.nToPage = print.nMaxPage;
     print.nCopies = 1;
     const BOOL chosen = PrintDlgA(&print);
     // The dialog may have made new printer settings; they are the window's from now on.
@@ -593,19 +681,27 @@ std::string Filter(std::initializer_list<const char*> keys)
     return filter;
 }
 
-bool SaveWindowsMetafile(ReportWindowState& state, HENHMETAFILE picture, const char* path)
+// The page as a Windows metafile's bytes, measured on the reference device; false when it cannot be made.
+bool WindowsMetafileBytes(ReportWindowState& state, HENHMETAFILE picture, std::vector<std::uint8_t>& bytes)
 {
     const UINT size = GetWinMetaFileBits(picture, 0, nullptr, MM_ANISOTROPIC, state.metrics->Reference());
     if (size == 0)
         return false;
-    std::vector<BYTE> bytes(size);
-    if (GetWinMetaFileBits(picture, size, bytes.data(), MM_ANISOTROPIC, state.metrics->Reference()) != size)
-        return false;
-    platform::FileOpenOptions options;
-    options.access = platform::FileAccess::ReadWrite;
-    options.disposition = platform::FileDisposition::CreateAlways;
-    platform::File file = platform::File::Open(path, options);
-    return file.IsOpen() && file.WriteAt(0, bytes.data(), bytes.size());
+    bytes.resize(size);
+    return GetWinMetaFileBits(picture, size, bytes.data(), MM_ANISOTROPIC, state.metrics->Reference()) == size;
+}
+
+// The page shown saved as an enhanced or a Windows metafile, whole or not at all; a failure is told.
+void SavePage(ReportWindowState& state, ReportSaveFormat format, const char* path)
+{
+    std::vector<std::uint8_t> bytes;
+    HENHMETAFILE picture = state.pages->Page(state.view.page);
+    bool saved = picture != nullptr && (format == ReportSaveFormat::Emf ? EnhMetaFileBytes(picture, bytes)
+                                                                         : WindowsMetafileBytes(state, picture, bytes));
+    saved = saved && platform::ReplaceFileContent(path, bytes.data(), bytes.size());
+    if (!saved)
+        ShowMessageBox(DialogOwner(state.window), LanguageTextWithPath(LanguageKey("REPORT_SAVEPAGE_ERROR"), path).c_str(),
+                       GetLanguageText("REPORT_WINDOW_TITLE"), MB_OK | MB_ICONERROR);
 }
 
 void SaveCommand(ReportWindowState& state)
@@ -628,7 +724,8 @@ void SaveCommand(ReportWindowState& state)
         return;
     HWND owner = DialogOwner(state.window);
     const char* document = state.path.c_str();
-    switch (SaveFormatFor(path, graphics)) {
+    const ReportSaveFormat format = SaveFormatFor(path, graphics);
+    switch (format) {
     case ReportSaveFormat::Rtf:
         if (graphics) {
             // The pages are recorded one at a time as the writer asks for them: only a few are kept.
@@ -653,16 +750,16 @@ void SaveCommand(ReportWindowState& state)
             Converters.text(owner, document, path);
         break;
     case ReportSaveFormat::Emf:
-        if (HENHMETAFILE picture = state.pages->Page(state.view.page))
-            if (HENHMETAFILE copy = CopyEnhMetaFileA(picture, path))
-                DeleteEnhMetaFile(copy);
-        break;
     case ReportSaveFormat::Wmf:
-        if (HENHMETAFILE picture = state.pages->Page(state.view.page))
-            SaveWindowsMetafile(state, picture, path);
+        SavePage(state, format, path);
         break;
-    case ReportSaveFormat::None:
+    case ReportSaveFormat::None: {
+        // Saving nothing without a word would look like a save.
+        const std::string extension(FileExtension(path));
+        ShowMessageBox(owner, SubstituteText(GetLanguageText("REPORT_SAVE_WRONGTYPE"), {extension}).c_str(),
+                       GetLanguageText("REPORT_WINDOW_TITLE"), MB_OK | MB_ICONWARNING);
         break;
+    }
     }
 }
 
@@ -732,11 +829,11 @@ LRESULT Create(HWND window, const CREATESTRUCTA& create)
     if (HasDefaultPrinter())
         PageSetupDlgA(&state.setup);
     AskForPaper(state);
-    ChooseReferenceDevice(state);
+    ChooseReferenceDevice(state.setup, state);
     const PageSize paper = PaperOf(state.setup, state.printer);
     state.size = DocumentPageSize(state.header, paper.width, paper.height);
 
-    if (!LayoutPages(state))
+    if (!LayoutPages(state, state, CurrentSettings.report))
         return -1;
     state.view = ReportViewState{0, state.layout->PageCount(), OpeningZoom};
     TakeUnlimitedSize(state, 0);
@@ -847,7 +944,9 @@ LRESULT ReportMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         Command(*state, LOWORD(wParam));
         return 0;
     case WM_DESTROY:
-        SetActive(*state, false);
+        // Closed after another window became active: that window's commands are its own.
+        if (ActiveChild == window)
+            SetActive(*state, false);
         break;
     default:
         break;
@@ -862,7 +961,7 @@ LRESULT CALLBACK ReportWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     return GuardedProcedure<ReportMessage, WindowSafeAnswer>(window, message, wParam, lParam);
 }
 
-HWND OpenReportWindow(const std::string& path)
+HWND OpenReportWindow(const std::string& path, const std::string& title)
 {
     if (MdiClient == nullptr) {
         platform::RemoveFile(path);
@@ -870,8 +969,11 @@ HWND OpenReportWindow(const std::string& path)
     }
     MDICREATESTRUCTA create{};
     create.szClass = ReportWindowClass;
-    const std::string title = GetLanguageText("REPORT_WINDOW_TITLE");
-    create.szTitle = title.c_str();
+    // The Window menu lists the reports apart by their titles.
+    std::string caption = GetLanguageText("REPORT_WINDOW_TITLE");
+    if (!title.empty())
+        caption += " - " + title;
+    create.szTitle = caption.c_str();
     create.hOwner = AppInstance;
     create.x = CW_USEDEFAULT;
     create.y = CW_USEDEFAULT;

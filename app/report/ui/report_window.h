@@ -17,9 +17,10 @@ inline constexpr int ReportWindowExtraBytes = static_cast<int>(sizeof(LONG_PTR))
 
 LRESULT CALLBACK ReportWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Opens a report window on a finished report document, which the window takes over. Null when the
-// document cannot be shown: the user was told why, and the document is deleted.
-HWND OpenReportWindow(const std::string& path);
+// Opens a report window on a finished report document, which the window takes over, titled with the
+// report's `title` after the word for a report. Null when the document cannot be shown: the user was told
+// why, and the document is deleted.
+HWND OpenReportWindow(const std::string& path, const std::string& title = {});
 
 // Lays the document out in the progress dialog (IDD_REPORT_PROGRESS) over `owner`: 1 when the layout reached
 // the end of the document, 0 when the user cancelled it.

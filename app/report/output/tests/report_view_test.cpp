@@ -103,22 +103,26 @@ TEST(ReportView, APageLargerThanThePaperIsPrintedInTiles)
     EXPECT_EQ(PrintTiles(PageSize{4100, 3000}, a4, PageSize{0, 0}), (std::vector<PrintTile>{{0, 0}}));
 }
 
-TEST(ReportView, TheSavedFormatFollowsTheExactExtension)
+TEST(ReportView, TheSavedFormatFollowsTheExtensionInAnyCase)
 {
     struct Case {
         const char* path;
         bool graphics;
         ReportSaveFormat format;
     } cases[] = {
-        {"C:\\out\\report.rtf", false, ReportSaveFormat::Rtf}, {"report.RTF", false, ReportSaveFormat::None},
+        {"C:\\out\\report.rtf", false, ReportSaveFormat::Rtf}, {"report.RTF", false, ReportSaveFormat::Rtf},
         {"report.tex", false, ReportSaveFormat::Latex},        {"report.htm", false, ReportSaveFormat::Html},
-        {"report.html", false, ReportSaveFormat::None},        {"report.txt", false, ReportSaveFormat::Text},
+        {"report.html", false, ReportSaveFormat::Html},        {"report.HtMl", false, ReportSaveFormat::Html},
+        {"report.txt", false, ReportSaveFormat::Text},         {"report.TXT", false, ReportSaveFormat::Text},
         {"report.htm", true, ReportSaveFormat::None},          {"report.rtf", true, ReportSaveFormat::Rtf},
-        {"page.emf", true, ReportSaveFormat::Emf},             {"page.wmf", false, ReportSaveFormat::Wmf},
-        {"C:\\a.b\\report", false, ReportSaveFormat::None},
+        {"page.emf", true, ReportSaveFormat::Emf},             {"page.WMF", false, ReportSaveFormat::Wmf},
+        {"report.doc", false, ReportSaveFormat::None},         {"report.", false, ReportSaveFormat::None},
+        {"report.rtf.bak", false, ReportSaveFormat::None},     {"C:\\a.b\\report", false, ReportSaveFormat::None},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SaveFormatFor(c.path, c.graphics), c.format) << c.path;
+    EXPECT_EQ(FileExtension("C:\\a.b\\report"), "");
+    EXPECT_EQ(FileExtension("dir/report.Html"), "Html");
 }
 
 } // namespace

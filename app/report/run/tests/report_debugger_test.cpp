@@ -51,6 +51,23 @@ TEST_F(ReportDebuggerTest, ABreakpointInALoopStopsOnEachRoundAndTheWatchFollowsT
     EXPECT_TRUE(ui.opened); // the run that came to its end shows its document
 }
 
+// A breakpoint taken off while the run waits on it is passed by the next rounds; one set after the start is
+// not the run's, and taking it off changes nothing.
+TEST_F(ReportDebuggerTest, ABreakpointRemovedWhilePausedNoLongerStopsTheRun)
+{
+    type.SetScript(run_test::Script("INTEGER I|FOR I = 1 TO 3|PRINT I|NEXT|PRINT 9").c_str());
+    ASSERT_TRUE(debugger.Start(nullptr, type, Breakpoints(6, {2}), ui));
+    ASSERT_EQ(debugger.Resume(DebugRun, debugger.CurrentLine() + 1, ui), GenerationPaused);
+    EXPECT_EQ(debugger.Watch("I"), "1");
+    debugger.RemoveBreakpoint(4);
+    debugger.RemoveBreakpoint(-1);
+    debugger.RemoveBreakpoint(1000);
+    debugger.RemoveBreakpoint(2);
+    EXPECT_EQ(debugger.Resume(DebugRun, debugger.CurrentLine() + 1, ui), GenerationEnded);
+    debugger.Finish(false, ui);
+    EXPECT_TRUE(ui.opened);
+}
+
 TEST_F(ReportDebuggerTest, WithoutBreakpointsTheRunGoesToItsEnd)
 {
     type.SetScript("PRINT 1\r\nPRINT 2");

@@ -92,7 +92,7 @@ TEST_F(ReportInputValues, EachInputFillsItsOwnVariable)
     const std::string long255(255, 'x');
     std::string printed = RunPrinting("T + \"|\" + STRING(N) + \"|\" + STRING(LENGTH(T))", [&](ReportRun& report) {
         EXPECT_NE(report.InputVariable(0), report.InputVariable(2));
-        EXPECT_EQ(StoreInputValues(report, {{false, "first"}, {false, "12"}, {false, long255}}), -1);
+        StoreInputValues(report, {{false, "first"}, {false, "12"}, {false, long255}});
         EXPECT_STREQ(report.InputVariable(0)->TextOrEmpty(), "first");
         EXPECT_EQ(report.InputVariable(1)->Integer(), 12);
         EXPECT_EQ(std::string(report.InputVariable(2)->TextOrEmpty()), long255);
@@ -113,52 +113,66 @@ TEST_F(ReportInputValues, AnInputWithoutAVariableLeavesTheOthersTheirOwn)
     AddInput(InputColor, "K");
     const std::string printed = RunPrinting("STRING(F) + STRING(S) + \"/\" + STRING(C) + \"/\" + STRING(K)", [](ReportRun& report) {
         EXPECT_EQ(report.InputVariable(0), nullptr);
-        EXPECT_EQ(StoreInputValues(report, {{}, {true, ""}, {false, "", 0, 2}, {false, "", 0, 1}, {false, "", 0x0000FF}}), -1);
+        StoreInputValues(report, {{}, {true, ""}, {false, "", 0, 2}, {false, "", 0, 1}, {false, "", 0x0000FF}});
         return true;
     });
     EXPECT_EQ(printed, "12/4/255");
 }
 
-TEST_F(ReportInputValues, ANumberOutsideItsBoundsStoresNothing)
+// A number outside its bounds is brought within them: above the maximum it is the maximum, otherwise below
+// the minimum the minimum, also for bounds the wrong way round; an integer has bounds only when the report
+// type sets them.
+TEST_F(ReportInputValues, ANumberOutsideItsBoundsIsBroughtWithinThem)
 {
-    ReportTypeInput& small = AddInput(InputSmallInteger, "G");
-    small.initialValue = 5;
+    ReportTypeInput small;
+    small.kind = InputSmallInteger;
     small.minimum = 1;
-    small.maximum = 20;
-    ReportTypeInput& plain = AddInput(InputInteger, "N");
-    plain.initialValue = 7;
-    AddInput(InputString, "T");
-    const std::string printed = RunPrinting("STRING(G) + \"/\" + STRING(N) + \"/\" + T", [](ReportRun& report) {
-        EXPECT_EQ(StoreInputValues(report, {{false, "25"}, {false, "-40"}, {false, "text"}}), 0);
-        EXPECT_EQ(StoreInputValues(report, {{false, "0"}, {false, "3"}, {false, "text"}}), 0);
-        // Nothing was stored by the refused presses.
-        EXPECT_EQ(report.InputVariable(1)->Integer(), 7);
-        EXPECT_EQ(StoreInputValues(report, {{false, "20"}, {false, "-40"}, {false, "text"}}), -1);
-        return true;
-    });
-    EXPECT_EQ(printed, "20/-40/text");
-}
+    small.maximum = 10;
+    ReportTypeInput reversed = small;
+    reversed.minimum = 10;
+    reversed.maximum = 1;
+    ReportTypeInput fresh; // a new input's bounds, 0 and 0
+    fresh.kind = InputSmallInteger;
+    ReportTypeInput negative = small;
+    negative.minimum = static_cast<std::uint32_t>(-5);
+    ReportTypeInput integer;
+    integer.kind = InputInteger;
+    ReportTypeInput boundedInteger = integer;
+    boundedInteger.minimum = 1;
+    boundedInteger.maximum = 20;
+    const struct {
+        const ReportTypeInput* input;
+        const char* typed;
+        std::int32_t stored;
+    } cases[] = {
+        {&small, "25", 10},       {&small, "0", 1},          {&small, "7", 7},           {&small, "", 1},
+        {&small, "10", 10},       {&reversed, "25", 1},      {&reversed, "5", 1},        {&reversed, "0", 10},
+        {&fresh, "3", 0},         {&negative, "-9", -5},     {&negative, "-2", -2},      {&integer, "-40", -40},
+        {&integer, "123456", 123456}, {&boundedInteger, "25", 20}, {&boundedInteger, "-3", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BoundedInputNumber(*c.input, c.typed), c.stored) << c.typed << " in " << static_cast<std::int32_t>(c.input->minimum)
+                                                                 << ".." << static_cast<std::int32_t>(c.input->maximum);
 
-TEST_F(ReportInputValues, AnIntegerIsBoundedOnlyWhenTheReportTypeSetsBounds)
-{
-    ReportTypeInput& bounded = AddInput(InputInteger, "N");
-    bounded.minimum = 1;
-    bounded.maximum = 20;
-    RunPrinting("N", [](ReportRun& report) {
-        EXPECT_EQ(StoreInputValues(report, {{false, "25"}}), 0);
-        EXPECT_EQ(StoreInputValues(report, {{false, "20"}}), -1);
+    ReportTypeInput& generations = AddInput(InputSmallInteger, "G");
+    generations.minimum = 1;
+    generations.maximum = 10;
+    AddInput(InputInteger, "N");
+    const std::string printed = RunPrinting("STRING(G) + \"/\" + STRING(N)", [](ReportRun& report) {
+        StoreInputValues(report, {{false, "25"}, {false, "-40"}});
         return true;
     });
-    std::int32_t minimum = 0, maximum = 0;
-    ReportTypeInput open;
-    open.kind = InputInteger;
-    EXPECT_FALSE(InputBounds(open, &minimum, &maximum));
+    EXPECT_EQ(printed, "10/-40");
 }
 
 TEST_F(ReportInputValues, AnEmptySelectStoresMinusOne)
 {
     AddInput(InputSelect, "S");
-    EXPECT_EQ(RunPrinting("S", [](ReportRun& report) { return StoreInputValues(report, {{false, "", 0, -1}}) == -1; }), "-1");
+    EXPECT_EQ(RunPrinting("S", [](ReportRun& report) {
+                  StoreInputValues(report, {{false, "", 0, -1}});
+                  return true;
+              }),
+              "-1");
 }
 
 TEST_F(ReportInputValues, OkWaitsForEveryRequiredRecord)

@@ -170,30 +170,43 @@ TEST_F(ReportInputsDialogTest, EveryKindOfInputHasItsRow)
     EXPECT_TRUE(seen);
 }
 
-// A bounded number outside its range is told, and the dialog stays until the number fits.
-TEST_F(ReportInputsDialogTest, ANumberOutOfRangeKeepsTheDialog)
+// A number outside its bounds is brought within them: leaving the field shows the bound, and OK without
+// leaving it stores the bound too; bounds the wrong way round still give the run a number.
+TEST_F(ReportInputsDialogTest, ANumberOutsideItsBoundsIsBroughtWithinThem)
 {
     ReportTypeInput& generations = AddInput(InputSmallInteger, "G", "Generations");
     generations.initialValue = 5;
     generations.minimum = 1;
-    generations.maximum = 20;
+    generations.maximum = 10;
+    ReportTypeInput& reversed = AddInput(InputSmallInteger, "R", "Reversed");
+    reversed.minimum = 10;
+    reversed.maximum = 1;
     AddInput(InputString, "T", "Heading");
-    bool stayed = false;
     const std::string heading(255, 'h');
+    std::string shown, spin;
+    std::string reversedShown;
     EXPECT_TRUE(Prepare([&](HWND dialog) {
         EXPECT_TRUE(dialog_test::IsItemEnabled(dialog, IDOK));
-        SetDlgItemTextA(dialog, IDC_REPORT_INPUT_FIELD, "25");
-        SetDlgItemTextA(dialog, IDC_REPORT_INPUT_FIELD + 1, heading.c_str());
-        Click(dialog, IDOK);
-        stayed = IsWindow(dialog) && IsWindowVisible(dialog);
-        SetDlgItemTextA(dialog, IDC_REPORT_INPUT_FIELD, "20");
+        reversedShown = ItemText(dialog, IDC_REPORT_INPUT_FIELD + 1); // its initial value 0, shown within the bounds
+        HWND field = GetDlgItem(dialog, IDC_REPORT_INPUT_FIELD);
+        SetFocus(field);
+        SetWindowTextA(field, "25");
+        SetFocus(GetDlgItem(dialog, IDC_REPORT_INPUT_FIELD + 2)); // leaving the field
+        shown = ItemText(dialog, IDC_REPORT_INPUT_FIELD);
+        spin = std::to_string(SendDlgItemMessageA(dialog, IDC_REPORT_INPUT_BUTTON, UDM_GETPOS32, 0, 0));
+        test_support::PauseForScreenshot("report_inputs_bounded");
+        SetWindowTextA(field, "25");
+        SetDlgItemTextA(dialog, IDC_REPORT_INPUT_FIELD + 1, "5");
+        SetDlgItemTextA(dialog, IDC_REPORT_INPUT_FIELD + 2, heading.c_str());
         Click(dialog, IDOK);
     }));
-    EXPECT_TRUE(stayed);
-    ASSERT_EQ(boxes_.boxes.size(), 1u);
-    EXPECT_EQ(boxes_.boxes[0].text, "Type a number from 1 to 20 for Generations.");
-    EXPECT_EQ(run_->InputVariable(0)->Integer(), 20);
-    EXPECT_EQ(std::string(run_->InputVariable(1)->TextOrEmpty()), heading);
+    EXPECT_EQ(reversedShown, "10");
+    EXPECT_EQ(shown, "10");
+    EXPECT_EQ(spin, "10");
+    EXPECT_TRUE(boxes_.boxes.empty());
+    EXPECT_EQ(run_->InputVariable(0)->Integer(), 10);
+    EXPECT_EQ(run_->InputVariable(1)->Integer(), 1);
+    EXPECT_EQ(std::string(run_->InputVariable(2)->TextOrEmpty()), heading);
 }
 
 // The Options button opens the report options; OK on them in a graphics report leaves the page numbers and

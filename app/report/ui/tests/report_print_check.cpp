@@ -20,6 +20,8 @@
 #include "report/output/report_type.h"
 #include "report/ui/report_pages.h"
 #include "report/ui/report_type_editor.h"
+#include "report/ui/tests/progress_dialog_support.h"
+#include "res/report_resource.h"
 #include "ui_common/splitters.h"
 
 using namespace report_window_test;
@@ -29,8 +31,13 @@ namespace {
 
 // Print dialog items (the system's dialog template): the page-range choice and its from and to fields.
 constexpr int PageRangeChoice = 0x0420;
+constexpr int AllPagesChoice = 0x0420;
+constexpr int PagesChoice = 0x0422;
 constexpr int FromPageField = 0x0480;
 constexpr int ToPageField = 0x0481;
+// Page setup dialog items: the orientation.
+constexpr int PortraitChoice = 0x0420;
+constexpr int LandscapeChoice = 0x0421;
 
 std::set<fs::path> PdfFiles(const fs::path& folder)
 {
@@ -161,6 +168,28 @@ protected:
         ReportWindowTest::TearDown();
     }
 
+    // Page setup with the orientation chosen and OK.
+    void ChooseOrientation(HWND window, bool landscape)
+    {
+        dialog_test::WhenDialogOpens(FrameWindow, [landscape](HWND dialog) {
+            SendDlgItemMessageA(dialog, landscape ? LandscapeChoice : PortraitChoice, BM_CLICK, 0, 0);
+            PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        });
+        Command(window, IDM_FILE_PAGE);
+    }
+
+    // Whether the page setup shows the landscape orientation chosen; it is cancelled.
+    bool ShowsLandscape(HWND window)
+    {
+        bool landscape = false;
+        dialog_test::WhenDialogOpens(FrameWindow, [&landscape](HWND dialog) {
+            landscape = IsDlgButtonChecked(dialog, LandscapeChoice) == BST_CHECKED;
+            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        Command(window, IDM_FILE_PAGE);
+        return landscape;
+    }
+
     // Presses OK in the print dialog, after choosing pages `from` to `to` when given.
     void AnswerPrintDialog(int from = 0, int to = 0)
     {
@@ -177,6 +206,28 @@ protected:
     fs::path pdfFolder_;
     std::vector<fs::path> printed_;
 };
+
+// How far right of the page's left edge, in tenths of a millimetre at the window's zoom, the first ink of the
+// page shown stands; -1 for a page without ink.
+int InkFromLeftEdge(HWND window, const ReportWindowView& view)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    HDC dc = GetDC(window);
+    RECT client{};
+    GetClientRect(window, &client);
+    const int left = 20 - view.scrollX, top = 20 - view.scrollY;
+    const int right = std::min<int>(left + view.width / view.zoom, client.right);
+    const int bottom = std::min<int>(top + view.height / view.zoom, client.bottom);
+    int found = -1;
+    for (int x = left + 1; x < right && found < 0; ++x)
+        for (int y = std::max(top + 1, 0); y < bottom; ++y)
+            if ((GetPixel(dc, x, y) & 0xFFFFFF) != 0xFFFFFF) {
+                found = (x - left) * view.zoom;
+                break;
+            }
+    ReleaseDC(window, dc);
+    return found;
+}
 
 Bytes Numbered(int pages)
 {
@@ -244,6 +295,126 @@ TEST_F(ReportPrintTest, WithAPrinterThePageIsItsPaperAndPageSetupLaysOutAgain)
     Command(window, IDM_FILE_PAGE);
     EXPECT_EQ(View(window).pageCount, 2);
     EXPECT_EQ(CurrentSettings.report.LeftMargin, layout_test::TestSettings().LeftMargin);
+}
+
+// The print dialog starts with all pages chosen, its range from the first page to the last, whichever page
+// the window shows.
+TEST_F(ReportPrintTest, ThePrintDialogStartsWithAllPages)
+{
+    HWND window = Open(Numbered(5));
+    ASSERT_NE(window, nullptr);
+    Command(window, IDM_VIEWREPORT_NEXT);
+    Command(window, IDM_VIEWREPORT_NEXT);
+    ASSERT_EQ(View(window).page, 2);
+    bool all = false, pages = true;
+    std::string from, to;
+    dialog_test::WhenDialogOpens(FrameWindow, [&](HWND dialog) {
+        all = IsDlgButtonChecked(dialog, AllPagesChoice) == BST_CHECKED;
+        pages = IsDlgButtonChecked(dialog, PagesChoice) == BST_CHECKED;
+        from = dialog_test::ItemText(dialog, FromPageField);
+        to = dialog_test::ItemText(dialog, ToPageField);
+        test_support::PauseForScreenshot("report_print_dialog");
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    Command(window, IDM_FILE_PRINT);
+    EXPECT_TRUE(all);
+    EXPECT_FALSE(pages);
+    EXPECT_EQ(from, "1");
+    EXPECT_EQ(to, "5");
+    EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+// Landscape in the page setup turns the page the window shows and lays the report out on it, the page as
+// large on the screen as before, only turned.
+TEST_F(ReportPrintTest, LandscapeTurnsThePageTheWindowShows)
+{
+    HWND window = Open(Numbered(2));
+    ASSERT_NE(window, nullptr);
+    ChooseOrientation(window, false);
+    const ReportWindowView portrait = View(window);
+    ASSERT_LT(portrait.width, portrait.height);
+    // The pages are recorded on the printer, and shown in their size: the text begins at the left margin.
+    ShowWindow(window, SW_MAXIMIZE);
+    const int margin = layout_test::TestSettings().LeftMargin;
+    EXPECT_NEAR(InkFromLeftEdge(window, View(window)), margin, 4 * 4);
+    test_support::PauseForScreenshot("report_window_printer");
+
+    ChooseOrientation(window, true);
+    const ReportWindowView landscape = View(window);
+    EXPECT_EQ(landscape.width, portrait.height);
+    EXPECT_EQ(landscape.height, portrait.width);
+    EXPECT_EQ(landscape.pageCount, 2);
+    HENHMETAFILE picture = ReportWindowPages(window)->Page(0);
+    ASSERT_NE(picture, nullptr);
+    ENHMETAHEADER header{};
+    GetEnhMetaFileHeader(picture, sizeof header, &header);
+    EXPECT_EQ(header.rclFrame.right, landscape.width * 10);
+    EXPECT_EQ(header.rclFrame.bottom, landscape.height * 10);
+    EXPECT_NEAR(InkFromLeftEdge(window, landscape), margin, 4 * 4);
+    test_support::PauseForScreenshot("report_window_landscape");
+
+    // Printed, the sheets are turned too.
+    AnswerPrintDialog();
+    const fs::path pdf = PrintedFile([&] { Command(window, IDM_FILE_PRINT); });
+    ASSERT_FALSE(pdf.empty());
+    double width = 0, height = 0;
+    const std::string info = Info(pdf);
+    const std::size_t size = info.find("Page size:");
+    ASSERT_NE(size, std::string::npos) << info;
+    std::sscanf(info.c_str() + size, "Page size: %lf x %lf", &width, &height);
+    // The sheet turned, or a portrait sheet shown turned.
+    const bool turned = info.find("Page rot:        90\n") != std::string::npos ||
+                        info.find("Page rot:        270\n") != std::string::npos;
+    EXPECT_TRUE(turned ? width < height : width > height) << info;
+    // The printer's own settings may keep the orientation chosen: the tests after this one find portrait.
+    ChooseOrientation(window, false);
+}
+
+int CancelledLayouts = 0;
+// Pages enough for the layout to take more than one step of its progress dialog.
+constexpr int LongReport = 50000;
+
+void CALLBACK CancelTheLayout(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    if (HWND progress = report_progress_test::ProgressDialog()) {
+        KillTimer(nullptr, timer);
+        ++CancelledLayouts;
+        PostMessageA(progress, WM_COMMAND, IDCANCEL, 0);
+    }
+}
+
+// A report with many pages whose new layout is cancelled keeps the pages it had, and the printer settings
+// they were made for.
+TEST_F(ReportPrintTest, CancellingTheLayoutAfterPageSetupKeepsThePagesThereWere)
+{
+    HWND window = Open(Numbered(LongReport));
+    ASSERT_NE(window, nullptr);
+    const ReportWindowView before = View(window);
+    ASSERT_EQ(before.pageCount, LongReport);
+    const bool landscape = ShowsLandscape(window);
+    dialog_test::WhenDialogOpens(FrameWindow, [&](HWND dialog) {
+        SendDlgItemMessageA(dialog, landscape ? PortraitChoice : LandscapeChoice, BM_CLICK, 0, 0);
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        // The layout's progress dialog comes next, busy before it is ever idle enough to show: Cancel in it.
+        CancelledLayouts = 0;
+        SetTimer(nullptr, 0, 10, CancelTheLayout);
+    });
+    Command(window, IDM_FILE_PAGE);
+    ASSERT_EQ(CancelledLayouts, 1);
+    const ReportWindowView after = View(window);
+    ASSERT_EQ(after.pageCount, LongReport);
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.height, before.height);
+    Command(window, IDM_VIEWREPORT_LAST);
+    const std::vector<std::string> last = WordsOf(PageText(PrintedFile([&] {
+                                                      AnswerPrintDialog(LongReport, LongReport);
+                                                      Command(window, IDM_FILE_PRINT);
+                                                  }),
+                                                  1));
+    const std::string number = std::to_string(LongReport);
+    EXPECT_EQ(last, WordsOf("Page number " + number + " of the report Second line of page " + number));
+    // The page setup shows the orientation of the pages.
+    EXPECT_EQ(ShowsLandscape(window), landscape);
 }
 
 } // namespace

@@ -528,6 +528,46 @@ TEST_F(ReportTypeEditorTest, CancelWhilePausedEndsTheRunWithoutAReport)
     EXPECT_EQ(FindWindowExA(MdiClient, nullptr, ReportWindowClass, nullptr), nullptr);
 }
 
+// A breakpoint taken off while the run waits on it no longer stops the run there.
+TEST_F(ReportTypeEditorTest, ABreakpointRemovedWhilePausedNoLongerStopsTheRun)
+{
+    test_support::TestDatabase database{true};
+    CurrentDatabase = database.get();
+    HWND window = DebugToBreakpoint("INTEGER I\r\nFOR I = 1 TO 3\r\nPRINT I\r\nNEXT\r\nPRINT 9\r\n", 2);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(View(window).debugging);
+    HWND control = View(window).control;
+    ASSERT_EQ(ArrowLine(control), 2);
+    // The caret stands on the paused line: F9 takes its breakpoint off.
+    Command(window, IDM_DEBUG_BREAKPOINT);
+    EXPECT_EQ(sci::Send(control, sci::MarkerGet, 2) & 1, 0);
+    Command(window, IDM_DEBUG_RUN);
+    EXPECT_FALSE(View(window).debugging) << "the run stopped again on the removed breakpoint";
+    EXPECT_NE(FindWindowExA(MdiClient, nullptr, ReportWindowClass, nullptr), nullptr);
+}
+
+// After a run the report window is active; once it closes, the editor's own commands are back at once.
+TEST_F(ReportTypeEditorTest, ClosingTheReportOfARunLeavesTheEditorsCommandsEnabled)
+{
+    test_support::TestDatabase database{true};
+    CurrentDatabase = database.get();
+    HWND window = Open("PRINT 1\r\n");
+    ASSERT_NE(window, nullptr);
+    SendMessageA(MdiClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0);
+    Type(View(window).control, "'");
+    ASSERT_TRUE(test_support::FrameCommandEnabled(IDM_FILE_SAVE));
+    Command(window, IDM_REPORT_RUN);
+    HWND report = FindWindowExA(MdiClient, nullptr, ReportWindowClass, nullptr);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(ActiveChild, report);
+    EXPECT_EQ(dialog_test::WindowText(report), "Report - Test report") << "no title: the report type's name";
+    SendMessageA(MdiClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(report), 0);
+    test_support::PumpMessages();
+    EXPECT_EQ(ActiveChild, window);
+    for (UINT command : {IDM_FILE_SAVE, IDM_FILE_SAVEAS, IDM_FILE_PRINT, IDM_FILE_PAGE, IDM_REPORT_RUN})
+        EXPECT_TRUE(test_support::FrameCommandEnabled(command)) << command;
+}
+
 TEST_F(ReportTypeEditorTest, APlainRunThatFailsSelectsTheLineOfTheError)
 {
     test_support::TestDatabase database{true};
@@ -733,6 +773,43 @@ TEST_F(ReportTypeDialogTest, TheInputDialogFollowsTheKindAndCancelLeavesTheInput
     });
     EXPECT_EQ(RunReportTypeInputDialog(owner.get(), select), 1);
     EXPECT_STREQ(select.choices, "Name;Date;Place");
+}
+
+// Bounds the wrong way round are refused: the dialog says so and stays until they are mended.
+TEST_F(ReportTypeDialogTest, TheInputDialogRefusesAMinimumAboveTheMaximum)
+{
+    ReportTypeInput input = MakeInput(InputSmallInteger, "GENS", "Generations", 4);
+    input.minimum = 1;
+    input.maximum = 20;
+    dialog_test::OwnerWindow owner;
+    bool stayed = false;
+    dialog_test::WhenDialogOpens(owner.get(), [&](HWND dialog) {
+        SetDlgItemTextA(dialog, IDC_RTINPUT_MINIMUM, "10");
+        SetDlgItemTextA(dialog, IDC_RTINPUT_MAXIMUM, "1");
+        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+        stayed = IsWindow(dialog) != FALSE;
+        EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_RTINPUT_MINIMUM));
+        test_support::PauseForScreenshot("input_dialog_bounds_refused");
+        SetDlgItemTextA(dialog, IDC_RTINPUT_MAXIMUM, "12");
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(RunReportTypeInputDialog(owner.get(), input), 1);
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, GetLanguageText("REPORTTYPE_INPUT_BOUNDSERROR"));
+    EXPECT_EQ(input.minimum, 10u);
+    EXPECT_EQ(input.maximum, 12u);
+
+    // A new input of the kind starts at 0 and 0, which are not refused.
+    ReportTypeInput fresh = MakeInput(InputPerson, "N", "Number");
+    dialog_test::WhenDialogOpens(owner.get(), [](HWND dialog) {
+        dialog_test::ChooseComboEntry(dialog, IDC_RTINPUT_KIND, 14); // the small integer
+        EXPECT_EQ(ItemText(dialog, IDC_RTINPUT_MINIMUM), "0");
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(RunReportTypeInputDialog(owner.get(), fresh), 1);
+    EXPECT_EQ(fresh.kind, InputSmallInteger);
+    EXPECT_EQ(boxes_.boxes.size(), 1u);
 }
 
 TEST_F(ReportTypeDialogTest, TheAboutBoxShowsVersionRevisionAndLines)

@@ -75,10 +75,10 @@ protected:
         return path;
     }
 
-    HWND Open(const Bytes& bytes)
+    HWND Open(const Bytes& bytes, const std::string& title = {})
     {
         path_ = Write(bytes);
-        HWND window = OpenReportWindow(path_);
+        HWND window = OpenReportWindow(path_, title);
         test_support::PumpMessages();
         return window;
     }

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <vector>
 
 #include "platform/file.h"
@@ -94,6 +96,17 @@ TEST_F(ReportWindowTest, WithoutAPrinterItShowsAnA4PageAtZoom4)
     EXPECT_EQ(PixelAt(window, 30, 25), RGB(255, 255, 255));
     EXPECT_EQ(PixelAt(window, 10, 10), GetSysColor(COLOR_APPWORKSPACE));
     EXPECT_EQ(StatusText(2), "1/2");
+}
+
+// The Window menu tells the reports apart: each window is titled with its report's title.
+TEST_F(ReportWindowTest, TheWindowIsTitledWithTheReportsTitle)
+{
+    HWND titled = Open(Pages(1), "Descendants of Joseph Patrick Kennedy");
+    ASSERT_NE(titled, nullptr);
+    EXPECT_EQ(dialog_test::WindowText(titled), "Report - Descendants of Joseph Patrick Kennedy");
+    HWND untitled = Open(Pages(1));
+    ASSERT_NE(untitled, nullptr);
+    EXPECT_EQ(dialog_test::WindowText(untitled), "Report");
 }
 
 TEST_F(ReportWindowTest, PagesTurnAndTheCommandsFollow)
@@ -336,7 +349,13 @@ struct ConvertedCall {
     }
 };
 
-TEST_F(ReportWindowTest, SavingWritesWhatTheExactExtensionAsks)
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(ReportWindowTest, SavingWritesWhatTheExtensionAsksInAnyCase)
 {
     HWND window = Open(Pages(2));
     ASSERT_NE(window, nullptr);
@@ -345,9 +364,10 @@ TEST_F(ReportWindowTest, SavingWritesWhatTheExactExtensionAsks)
     ConvertedCall::calls.clear();
     ReportConverters converters;
     converters.rtf = ConvertedCall::Convert;
+    converters.html = ConvertedCall::Convert;
     SetReportConverters(converters);
 
-    chosen.path = (folder_ / "page.emf").string();
+    chosen.path = (folder_ / "page.EMF").string();
     Command(window, IDM_FILE_SAVEAS);
     EXPECT_EQ(chosen.defaultExtension, "rtf");
     HENHMETAFILE saved = GetEnhMetaFileA(chosen.path.c_str());
@@ -360,21 +380,67 @@ TEST_F(ReportWindowTest, SavingWritesWhatTheExactExtensionAsks)
     Command(window, IDM_FILE_SAVE);
     EXPECT_TRUE(Exists(chosen.path));
 
-    chosen.path = (folder_ / "report.RTF").string();
+    const std::string rtf = (folder_ / "report.RTF").string(), html = (folder_ / "report.html").string();
+    for (const std::string& path : {rtf, html}) {
+        chosen.path = path;
+        Command(window, IDM_FILE_SAVE);
+    }
+    EXPECT_EQ(ConvertedCall::calls, (std::vector<std::string>{path_ + ">" + rtf, path_ + ">" + html}));
+    EXPECT_TRUE(boxes_.boxes.empty());
+
+    // A type the window cannot write is told, and nothing is written.
+    chosen.path = (folder_ / "report.doc").string();
     Command(window, IDM_FILE_SAVE);
     EXPECT_FALSE(Exists(chosen.path));
-    EXPECT_TRUE(ConvertedCall::calls.empty());
-
-    chosen.path = (folder_ / "report.rtf").string();
-    Command(window, IDM_FILE_SAVE);
-    ASSERT_EQ(ConvertedCall::calls.size(), 1u);
-    EXPECT_EQ(ConvertedCall::calls[0], path_ + ">" + chosen.path);
+    EXPECT_EQ(ConvertedCall::calls.size(), 2u);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text,
+              "This report cannot be saved as a file of the type \"doc\". Choose one of the types that the list of "
+              "the save dialog offers.");
 
     SetReportConverters(DefaultReportConverters());
     SetFileDialogAnswerer(nullptr, nullptr);
 }
 
-TEST_F(ReportWindowTest, AGraphicsReportSavedAsAWebPageWritesNothing)
+// A page that cannot be written is told, and the file that was there stays as it was.
+TEST_F(ReportWindowTest, APageThatCannotBeSavedIsToldAndTheOldFileStays)
+{
+    HWND window = Open(Pages(1));
+    ASSERT_NE(window, nullptr);
+    ChosenFile chosen;
+    SetFileDialogAnswerer(ChosenFile::Answer, &chosen);
+    const std::string kept = (folder_ / "kept.wmf").string();
+    {
+        std::ofstream out(kept, std::ios::binary);
+        out << "the earlier picture";
+    }
+    struct Case {
+        std::string path;
+        platform::FileFaultMode fault;
+        int nth; // of the writes, flushes and renames of the save
+    } cases[] = {
+        {(folder_ / "no such folder" / "page.emf").string(), platform::FileFaultMode::Off, 0},
+        {kept, platform::FileFaultMode::FailOnlyNth, 1},
+        {(folder_ / "kept.emf").string(), platform::FileFaultMode::FailOnlyNth, 3},
+    };
+    for (const Case& c : cases) {
+        boxes_.boxes.clear();
+        chosen.path = c.path;
+        platform::SetFileFault(c.fault, c.nth);
+        Command(window, IDM_FILE_SAVE);
+        platform::SetFileFault(platform::FileFaultMode::Off, 0);
+        ASSERT_EQ(boxes_.boxes.size(), 1u) << c.path;
+        EXPECT_EQ(boxes_.boxes[0].text.find("The page could not be saved in the file " + c.path + "."), 0u)
+            << boxes_.boxes[0].text;
+    }
+    EXPECT_EQ(FileBytes(kept), "the earlier picture");
+    EXPECT_FALSE(Exists((folder_ / "kept.emf").string()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator()), 2)
+        << "the report's document and the kept file, nothing passing beside them";
+    SetFileDialogAnswerer(nullptr, nullptr);
+}
+
+TEST_F(ReportWindowTest, AGraphicsReportSavedAsAWebPageWritesNothingAndSaysSo)
 {
     const ReportDocumentHeader header = GraphicsHeader();
     HWND window = Open(Doc(header).Move(100, 100).End());
@@ -386,6 +452,8 @@ TEST_F(ReportWindowTest, AGraphicsReportSavedAsAWebPageWritesNothing)
     EXPECT_EQ(chosen.defaultExtension, "emf");
     EXPECT_EQ(chosen.filter.find("*.htm"), std::string::npos);
     EXPECT_FALSE(Exists(chosen.path));
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_NE(boxes_.boxes[0].text.find("\"htm\""), std::string::npos);
     SetFileDialogAnswerer(nullptr, nullptr);
 }
 
@@ -417,7 +485,7 @@ TEST_F(ReportWindowTest, AReportAsTheUserSeesIt)
     doc.Run("Persons", ReportAlignCentre, RecordTextRun, 0, FontHeading1).Code(RecordNewParagraph);
     doc.Table(table).Cell("Name", 0x00E0E0E0).Cell("Born", 0x00E0E0E0).Cell("John Fitzgerald Kennedy").Cell("29 May 1917");
     doc.Cell("Jacqueline Lee Bouvier").Cell("28 July 1929").Code(RecordTableEnd);
-    HWND window = Open(doc.End());
+    HWND window = Open(doc.End(), "The Kennedy family");
     ASSERT_NE(window, nullptr);
     ShowForScreenshot(window, {IDM_VIEWREPORT_ZOOMIN, IDM_VIEWREPORT_ZOOMIN}, "report_window");
     EXPECT_EQ(View(window).zoom, 2);
