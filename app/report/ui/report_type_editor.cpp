@@ -602,7 +602,9 @@ void PrintScript(EditorState& state)
     print.hwndOwner = DialogOwner(state.window);
     print.hDevMode = state.pageSetup.hDevMode;
     print.hDevNames = state.pageSetup.hDevNames;
-    print.Flags = PD_RETURNDC | PD_NOSELECTION | PD_HIDEPRINTTOFILE | PD_USEDEVMODECOPIESANDCOLLATE | PD_NOWARNING;
+    // The script prints whole, on as many pages as it takes: there is no range to choose.
+    print.Flags = PD_RETURNDC | PD_NOSELECTION | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_USEDEVMODECOPIESANDCOLLATE |
+                  PD_NOWARNING;
     print.nFromPage = print.nToPage = print.nMinPage = print.nMaxPage = 1;
     print.nCopies = 1;
     const BOOL chosen = PrintDlgA(&print);

@@ -443,8 +443,15 @@ TEST_F(ReportPrintTest, TheEditorPrintsItsScriptLineByLineOverPages)
     }
     HWND window = OpenReportTypeEditor(path.c_str());
     ASSERT_NE(window, nullptr);
-    AnswerPrintDialog();
+    // The script prints whole: its print dialog offers no range of pages, which printing would not follow.
+    bool pagesOffered = true;
+    dialog_test::WhenDialogOpens(FrameWindow, [&pagesOffered](HWND dialog) {
+        pagesOffered = IsWindowEnabled(GetDlgItem(dialog, PagesChoice)) != FALSE;
+        test_support::PauseForScreenshot("editor_print_dialog");
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
     const fs::path pdf = PrintedFile([&] { Command(window, IDM_FILE_PRINT); });
+    EXPECT_FALSE(pagesOffered);
     ASSERT_FALSE(pdf.empty()) << "no PDF arrived in " << pdfFolder_.string();
     EXPECT_TRUE(boxes_.boxes.empty());
     const std::string info = Info(pdf);

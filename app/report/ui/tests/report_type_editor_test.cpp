@@ -541,6 +541,7 @@ TEST_F(ReportTypeEditorTest, ABreakpointRemovedWhilePausedNoLongerStopsTheRun)
     // The caret stands on the paused line: F9 takes its breakpoint off.
     Command(window, IDM_DEBUG_BREAKPOINT);
     EXPECT_EQ(sci::Send(control, sci::MarkerGet, 2) & 1, 0);
+    Screenshot(window, "editor_breakpoint_removed");
     Command(window, IDM_DEBUG_RUN);
     EXPECT_FALSE(View(window).debugging) << "the run stopped again on the removed breakpoint";
     EXPECT_NE(FindWindowExA(MdiClient, nullptr, ReportWindowClass, nullptr), nullptr);
