@@ -129,19 +129,20 @@ TEST_F(GenerateDialogTest, CancelDuringALongRunStopsItAndLeavesNoDocument)
     EXPECT_TRUE(boxes_.boxes.empty());
 }
 
+// A window procedure's calling convention, which a lambda lacks on 32-bit Windows.
+BOOL CALLBACK FindGenerationDialog(HWND window, LPARAM result)
+{
+    if (GetDlgItem(window, IDC_REPORT_GENERATE_LINE) == nullptr)
+        return TRUE;
+    *reinterpret_cast<HWND*>(result) = window;
+    return FALSE;
+}
+
 // The generation dialog of this thread, while it runs.
 HWND GenerationDialogWindow()
 {
     HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM result) {
-            if (GetDlgItem(window, IDC_REPORT_GENERATE_LINE) == nullptr)
-                return TRUE;
-            *reinterpret_cast<HWND*>(result) = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumThreadWindows(GetCurrentThreadId(), FindGenerationDialog, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 
