@@ -112,7 +112,8 @@ struct GedcomCounts {
                               // citations of its own
     std::set<Pair> couples;   // the partners of families with both and with events, citations or without
                               // children: the principals of their couple events
-    std::set<Pair> parentage; // (child, parent) of every child of a family with partners
+    // (child, parent) of every child of a family with partners, once for each family
+    std::multiset<Pair> parentage;
 };
 
 GedcomCounts CountGedcom(const std::string& path)
