@@ -220,6 +220,38 @@ void WexmorImportContext::ImportHeader(WZHeader* header)
         Check(tlvWriteRecord(database_.TableId(TableMain2), 1, &target, database_.file));
 }
 
+namespace {
+
+constexpr std::size_t AddressLineSize = 64; // a line of the row holds 63 characters
+
+} // namespace
+
+std::vector<std::string> FitAddressLines(const std::vector<std::string>& lines)
+{
+    if (lines.size() <= 4)
+        return lines;
+    // The first three as they are, the others sharing the last, so that an address of its parts (street,
+    // district, city, state, postal code, country) keeps the first lines where other programs put them.
+    std::vector<std::string> shared(lines.begin(), lines.begin() + 3);
+    shared.emplace_back();
+    for (std::size_t i = 3; i < lines.size(); ++i)
+        if (!lines[i].empty())
+            shared.back() += (shared.back().empty() ? "" : ", ") + lines[i];
+    if (shared.back().size() < AddressLineSize)
+        return shared;
+    // Too long for the last line: as many lines to each line as it holds, in order, when four hold them all.
+    std::vector<std::string> packed;
+    for (const std::string& line : lines) {
+        if (line.empty())
+            continue;
+        if (!packed.empty() && packed.back().size() + 2 + line.size() < AddressLineSize)
+            packed.back() += ", " + line;
+        else
+            packed.push_back(line);
+    }
+    return packed.size() <= 4 ? packed : shared;
+}
+
 void WexmorImportContext::ImportAddress(AddressRecord& address, WZAddress* source, CutValues& cuts)
 {
     // The lines as the library joins them (the parts of a line with a blank between), but whole: its own
@@ -238,13 +270,13 @@ void WexmorImportContext::ImportAddress(AddressRecord& address, WZAddress* sourc
             lines.back() += ' ';
         lines.back() += part;
     }
-    // The row has four lines; further lines of the file are kept with the whole address.
+    const std::vector<std::string> rowLines = FitAddressLines(lines);
     char* fields[4] = {address.row.line1, address.row.line2, address.row.city, address.row.country};
-    bool cut = lines.size() > 4;
+    bool cut = false;
     for (std::size_t i = 0; i < 4; ++i) {
-        const char* text = i < lines.size() ? lines[i].c_str() : "";
-        StoreField(fields[i], 64, text);
-        cut = cut || std::strlen(text) >= 64;
+        const char* text = i < rowLines.size() ? rowLines[i].c_str() : "";
+        StoreField(fields[i], AddressLineSize, text);
+        cut = cut || std::strlen(text) >= AddressLineSize;
     }
     const char* phone = GetAddressPhone(source);
     const char* fax = GetAddressFax(source);
