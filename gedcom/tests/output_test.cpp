@@ -152,8 +152,8 @@ TEST(GedcomOutputTest, SourcesRepositoriesAndExcerpts)
     EXPECT_TRUE(Has(output, "<sources>2</sources><excerpts>3</excerpts>"));
 }
 
-// The address element of a repository whose ADDR is `lines` (at level 1), or of a residence whose ADDR is
-// `lines` one level deeper, with the log of the conversion.
+// An address as a file writes it, under a repository (ADDR at level 1) and under a residence (level 2), and
+// the lines that the address element holds.
 struct AddressCase {
     const char* what;
     std::vector<std::string> lines; // the ADDR line and those under it, without their levels
