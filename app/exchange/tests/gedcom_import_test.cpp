@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/address_record.h"
 #include "core/assertion_link.h"
 #include "core/event_type.h"
 #include "core/name_record.h"
@@ -31,6 +32,7 @@
 #include "persons/name_assertion.h"
 #include "persons/person_record.h"
 #include "persons/relationship.h"
+#include "records/repository_row.h"
 #include "records/source_row.h"
 #include "tests/support/gedcom_generate.h"
 #include "tests/support/scoped_language.h"
@@ -304,6 +306,17 @@ TEST_F(GedcomSampleTest, KennedyPersonsSourcesAndOwner)
     ASSERT_TRUE(run.stored);
     sample.Reopen();
     EXPECT_STREQ(sample->header.ownerName, "Reldon Poulson");
+    // Its address, written as its parts alone, keeps them in the owner's three lines.
+    EXPECT_STREQ(sample->header.ownerAddress1, "1900 43rd Street West");
+    EXPECT_STREQ(sample->header.ownerAddress2, "Billings");
+    EXPECT_STREQ(sample->header.ownerCity, "Montana, 68051, United States of America");
+    // So does the repository's, in the four lines of its address.
+    const auto repository = ReadRow<RepositoryRow>(*sample, TableRepository, 1);
+    const auto address = ReadRow<AddressRow>(*sample, TableAddress, repository.addressId);
+    EXPECT_STREQ(address.line1, "35 N West Temple Street");
+    EXPECT_STREQ(address.line2, "Salt Lake City");
+    EXPECT_STREQ(address.city, "Utah");
+    EXPECT_STREQ(address.country, "84150, United States of America");
 }
 
 // Small files of the test's own: the one-person file, dates the converter cannot read, and

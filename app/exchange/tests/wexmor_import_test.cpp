@@ -321,7 +321,10 @@ TEST(ImportValues, AddressLinesFitTheRowsFourLines)
          {sixty, sixty, sixty, "a, " + sixty}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FitAddressLines(c.lines), c.row) << c.what;
+        EXPECT_EQ(FitAddressLines(c.lines, 4, 64), c.row) << c.what;
+    // The owner's three lines.
+    EXPECT_EQ(FitAddressLines({"1900 43rd Street West", "Billings", "Montana", "68051", "USA"}, 3, 128),
+              (Lines {"1900 43rd Street West", "Billings", "Montana, 68051, USA"}));
 }
 
 // ---- Whole files ---------------------------------------------------------------------------------------
