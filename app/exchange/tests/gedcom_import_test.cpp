@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "core/address_record.h"
 #include "core/assertion_link.h"
 #include "core/event_type.h"
 #include "core/name_record.h"
@@ -312,11 +311,9 @@ TEST_F(GedcomSampleTest, KennedyPersonsSourcesAndOwner)
     EXPECT_STREQ(sample->header.ownerCity, "Montana, 68051, United States of America");
     // So does the repository's, in the four lines of its address.
     const auto repository = ReadRow<RepositoryRow>(*sample, TableRepository, 1);
-    const auto address = ReadRow<AddressRow>(*sample, TableAddress, repository.addressId);
-    EXPECT_STREQ(address.line1, "35 N West Temple Street");
-    EXPECT_STREQ(address.line2, "Salt Lake City");
-    EXPECT_STREQ(address.city, "Utah");
-    EXPECT_STREQ(address.country, "84150, United States of America");
+    EXPECT_EQ(AddressLines(*sample, repository.addressId),
+              (std::vector<std::string> {"35 N West Temple Street", "Salt Lake City", "Utah",
+                                         "84150, United States of America"}));
 }
 
 // Small files of the test's own: the one-person file, dates the converter cannot read, and

@@ -1137,11 +1137,8 @@ TEST_F(WexmorImportTest, AddressLinesBeyondTheRowsFourShareItsLastLine)
     ImportRun run(*database_, file_.str());
     ASSERT_TRUE(run.stored) << run.Log();
     const auto repository = ReadRow<RepositoryRow>(*database_, TableRepository, 1);
-    const auto address = ReadRow<AddressRow>(*database_, TableAddress, repository.addressId);
-    EXPECT_STREQ(address.line1, "1 Main St");
-    EXPECT_STREQ(address.line2, "Temple Bar");
-    EXPECT_STREQ(address.city, "Dublin");
-    EXPECT_STREQ(address.country, "Leinster, D01, Ireland");
+    EXPECT_EQ(AddressLines(*database_, repository.addressId),
+              (std::vector<std::string> {"1 Main St", "Temple Bar", "Dublin", "Leinster, D01, Ireland"}));
     // Nothing was cut: nothing is kept in the note, nothing logged.
     EXPECT_EQ(std::int32_t {repository.noteId}, 0);
     EXPECT_EQ(run.Log().find("Ireland"), std::string::npos) << run.Log();
