@@ -18,6 +18,12 @@ if(NOT VESTRADA_TESTDATA)
   get_filename_component(VESTRADA_TESTDATA ${CMAKE_SOURCE_DIR}/../shared/testdata ABSOLUTE)
 endif()
 
+# Every test draws with the same fonts on every machine: a fontconfig of the build's own (tests/fonts), which
+# Chromium, LibreOffice, Poppler and Wine read instead of the machine's, with its cache in the build folder.
+set(VESTRADA_FONT_CACHE ${CMAKE_BINARY_DIR}/fonts/cache)
+configure_file(${CMAKE_SOURCE_DIR}/tests/fonts/fonts.conf.in ${CMAKE_BINARY_DIR}/fonts/fonts.conf @ONLY)
+set(VESTRADA_TEST_ENVIRONMENT "FONTCONFIG_FILE=${CMAKE_BINARY_DIR}/fonts/fonts.conf")
+
 # vestrada_test(<name> SOURCES ... [LIBS ...] [GUI])
 #
 # Natively each test case is its own ctest entry. Under Wine a process per case is far too slow, so an
@@ -74,7 +80,8 @@ function(vestrada_test name)
   # its index, not by its value printed: printed values hold addresses, and a name that changes from build to
   # build loses ctest's record of how long the case takes, by which it starts the longest cases first.
   if(NOT VESTRADA_WINDOWS)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+                         PROPERTIES TIMEOUT 300 ENVIRONMENT "${VESTRADA_TEST_ENVIRONMENT}")
     return()
   endif()
 
@@ -92,6 +99,6 @@ function(vestrada_test name)
     list(FIND tests ${test} shard)
     add_test(NAME ${test} COMMAND ${name})
     set_tests_properties(${test} PROPERTIES TIMEOUT 300
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard};VESTRADA_WINE_DESKTOP=private")
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard};VESTRADA_WINE_DESKTOP=private;${VESTRADA_TEST_ENVIRONMENT}")
   endforeach()
 endfunction()

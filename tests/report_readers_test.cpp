@@ -27,6 +27,7 @@
 #include "report/output/report_converter.h"
 #include "report/run/report_run.h"
 #include "settings/settings.h"
+#include "tests/support/headless_chromium.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/source_tree.h"
 #include "tests/support/test_folder.h"
@@ -326,13 +327,9 @@ TEST_P(ReportReaders, HtmlParsesWithoutErrorAndLooksAsStored)
     const std::string readers = test_support::SourceFile("tests/report_readers/readers.py");
     EXPECT_EQ(Shell("/usr/bin/python3 " + Quoted(readers) + " html " + Quoted(html), output), 0) << output;
 
-    // A browser of its own, with nothing of its own to fetch or remember.
     const fs::path picture = work_ / "page.png";
-    const std::string chromium = "chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
-                                 "--disable-background-networking --disable-component-update --disable-sync "
-                                 "--hide-scrollbars --force-device-scale-factor=1 --window-size=640,900 "
-                                 "--user-data-dir=" + Quoted(work_ / "browser") + " --screenshot=" + Quoted(picture) +
-                                 " " + Quoted("file://" + html.string());
+    const std::string chromium = test_support::HeadlessChromiumCommand(html.string(), picture.string(),
+                                                                       (work_ / "browser").string(), 640, 900);
     Shell(chromium, output);
     ASSERT_TRUE(fs::exists(picture)) << output;
     const std::string made = ReadAll(picture);

@@ -13,6 +13,7 @@
 #include "exchange/html_export.h"
 #include "exchange/tests/family_builder.h"
 #include "exchange/tests/import_test_support.h"
+#include "tests/support/headless_chromium.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/source_tree.h"
 #include "tests/support/test_database.h"
@@ -193,17 +194,12 @@ print('pages', pages, 'links', len(links))
     EXPECT_NE(report.find("pages 4 "), std::string::npos) << report;
 }
 
-// Headless Chromium with nothing of its own around it: an empty profile and no network.
 bool RenderWithChromium(const std::string& page, const std::string& png, const std::string& profile)
 {
     if (std::system("command -v chromium >/dev/null 2>&1") != 0)
         return false;
     fs::create_directories(profile);
-    const std::string command =
-        "chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
-        "--disable-background-networking --disable-component-update --disable-sync --hide-scrollbars "
-        "--force-device-scale-factor=1 --user-data-dir='" + profile + "' --window-size=640,480 --screenshot='" + png +
-        "' 'file://" + page + "' >/dev/null 2>&1";
+    const std::string command = test_support::HeadlessChromiumCommand(page, png, profile, 640, 480) + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0 && fs::exists(png);
 }
 
