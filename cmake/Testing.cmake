@@ -24,15 +24,17 @@ set(VESTRADA_FONT_CACHE ${CMAKE_BINARY_DIR}/fonts/cache)
 configure_file(${CMAKE_SOURCE_DIR}/tests/fonts/fonts.conf.in ${CMAKE_BINARY_DIR}/fonts/fonts.conf @ONLY)
 set(VESTRADA_TEST_ENVIRONMENT "FONTCONFIG_FILE=${CMAKE_BINARY_DIR}/fonts/fonts.conf")
 
-# vestrada_test(<name> SOURCES ... [LIBS ...] [GUI])
+# vestrada_test(<name> SOURCES ... [LIBS ...] [GUI] [CASES_PER_SHARD <n>])
 #
 # Natively each test case is its own ctest entry. Under Wine a process per case is far too slow, so an
 # executable runs as ctest entries <name>/<k>of<n>, GoogleTest's sharding handing each its share of the
 # cases: one shard for every so many cases the sources declare (fewer for GUI tests, whose cases open
-# windows), so that the shards stay short as tests are added. Every Windows test process runs on a desktop
-# of its own (scripts/wine-run: a private copy of the prepared Wine prefix, so its own wineserver, registry
-# and clipboard, and its own X server): the tests find their dialogs and drive focus and keys there, and no
-# two of them act on each other's windows, so ctest runs them side by side like the native ones.
+# windows, and as CASES_PER_SHARD says for an executable of long cases), so that the shards stay short as
+# tests are added and each ends well within its time limit on a machine whose every core is busy. Every
+# Windows test process runs on a desktop of its own (scripts/wine-run: a private copy of the prepared Wine
+# prefix, so its own wineserver, registry and clipboard, and its own X server): the tests find their dialogs
+# and drive focus and keys there, and no two of them act on each other's windows, so ctest runs them side by
+# side like the native ones.
 set(VESTRADA_GUI_CASES_PER_SHARD 12 CACHE STRING "Test cases a shard of a Windows GUI test executable runs")
 set(VESTRADA_CASES_PER_SHARD 40 CACHE STRING "Test cases a shard of any other Windows test executable runs")
 
@@ -64,7 +66,7 @@ function(vestrada_count_test_cases out)
 endfunction()
 
 function(vestrada_test name)
-  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "CASES_PER_SHARD" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   # A test file's own code runs little, and unoptimised it compiles in three quarters of the time; the code
@@ -89,12 +91,17 @@ function(vestrada_test name)
   if(T_GUI)
     set(per_shard ${VESTRADA_GUI_CASES_PER_SHARD})
   endif()
+  if(T_CASES_PER_SHARD)
+    set(per_shard ${T_CASES_PER_SHARD})
+  endif()
   vestrada_count_test_cases(cases ${T_SOURCES})
   math(EXPR shards "(${cases} + ${per_shard} - 1) / ${per_shard}")
   if(shards LESS 1)
     set(shards 1)
   endif()
   vestrada_shard_names(tests ${name} ${shards})
+  # scripts/wine-run brings the test's desktop up with it first.
+  add_dependencies(${name} desktop_ready)
   foreach(test IN LISTS tests)
     list(FIND tests ${test} shard)
     add_test(NAME ${test} COMMAND ${name})

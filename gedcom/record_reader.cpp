@@ -39,6 +39,72 @@ bool IsAddressTag(Tag tag)
            tag == Tag::WWW;
 }
 
+// The structured parts of an address, in the order in which they become lines.
+constexpr int kAddressPartCount = 6;
+
+int AddressPartSlot(Tag tag)
+{
+    switch (tag) {
+    case Tag::ADR1:
+        return 0;
+    case Tag::ADR2:
+        return 1;
+    case Tag::CITY:
+        return 2;
+    case Tag::STAE:
+        return 3;
+    case Tag::POST:
+        return 4;
+    case Tag::CTRY:
+        return 5;
+    default:
+        return -1;
+    }
+}
+
+bool IsWordCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Whether `line` holds `text` as words of its own, whatever the case: "UT" is in "Salt Lake City, UT 84121"
+// but not in "South Street".
+bool HoldsWords(std::string_view line, std::string_view text)
+{
+    auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    for (size_t at = 0; at + text.size() <= line.size(); ++at) {
+        if (at > 0 && IsWordCharacter(line[at - 1]) && IsWordCharacter(text.front()))
+            continue;
+        size_t end = at + text.size();
+        if (end < line.size() && IsWordCharacter(line[end]) && IsWordCharacter(text.back()))
+            continue;
+        bool same = true;
+        for (size_t i = 0; i < text.size() && same; ++i)
+            same = lower(line[at + i]) == lower(text[i]);
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+// The parts of an ADDR whose text its own lines (those from `ownLines` on) do not hold become lines of the
+// address after them, in the order of the parts; a part that repeats an earlier one is not added twice. Other
+// programs write the same address both ways, or the street alone on the ADDR line and the rest as parts.
+void AddAddressParts(Address& address, size_t ownLines, const std::string (&parts)[kAddressPartCount])
+{
+    for (std::string_view value : parts) {
+        const size_t first = value.find_first_not_of(" \t");
+        if (first == std::string_view::npos)
+            continue;
+        const std::string_view text = value.substr(first, value.find_last_not_of(" \t") + 1 - first);
+        bool held = false;
+        for (size_t i = ownLines; i < address.lines.size() && !held; ++i)
+            held = HoldsWords(address.lines[i], text);
+        if (!held)
+            address.lines.emplace_back(text);
+    }
+}
+
 } // namespace
 
 std::string DecodeBlob(std::string_view text)
@@ -552,21 +618,32 @@ bool RecordReader::ReadAddress(Address& address)
     while (read && reader_.Level() == runLevel) {
         switch (reader_.CurrentTag()) {
         case Tag::ADDR: {
+            size_t ownLines = address.lines.size();
             if (!reader_.Value().empty())
                 address.lines.emplace_back(reader_.Value());
             read = reader_.Next();
-            while (read && reader_.Level() > runLevel) {
+            std::string parts[kAddressPartCount];
+            bool ended = false;
+            while (read && !ended && reader_.Level() > runLevel) {
                 Tag tag = reader_.CurrentTag();
+                int part = AddressPartSlot(tag);
                 if (tag == Tag::CONT) {
                     address.lines.emplace_back(reader_.Value());
                     read = reader_.Next();
-                } else if (tag == Tag::ADR1 || tag == Tag::ADR2 || tag == Tag::CITY || tag == Tag::CTRY ||
-                           tag == Tag::POST || tag == Tag::STAE) {
-                    read = reader_.NotConverted();
+                } else if (part >= 0) {
+                    if (parts[part].empty())
+                        parts[part] = reader_.Value();
+                    int partLevel = reader_.Level();
+                    read = reader_.Next();
+                    while (read && reader_.Level() > partLevel)
+                        read = reader_.SkipUnexpected();
                 } else {
-                    return true; // left to the enclosing record
+                    ended = true; // left to the enclosing record
                 }
             }
+            AddAddressParts(address, ownLines, parts);
+            if (ended)
+                return true;
             break;
         }
         case Tag::PHON:

@@ -135,39 +135,42 @@ const std::vector<std::int32_t>& FamilyPartners::CoupleEventsOf(std::int32_t per
     return personCouples_.emplace(person, std::move(events)).first->second;
 }
 
-FamilyPartners::Couple FamilyPartners::Alone(std::int32_t parent)
+FamilyPartners::ChildFamilies FamilyPartners::PairParents(std::int32_t child, int kind)
 {
-    return SexOf(parent) == SexFemale ? Couple {0, parent} : Couple {parent, 0};
-}
-
-std::vector<FamilyPartners::Couple> FamilyPartners::PairParents(std::int32_t child, int kind)
-{
-    // The child's parents through relationships of this kind, in the order of the child's links.
+    // The child's relationships of this kind with their parents, in the order of the child's links.
+    ChildFamilies result;
+    std::vector<std::vector<std::int32_t>> parentsOf; // per relationship
     std::vector<std::int32_t> parents;
     for (const AssertionLinkRow& own : LinkRows(database_, AssertionLinkPersonColumn, child)) {
         if (own.kind != AssertionRelationship || own.roleId != RelationshipChildRole)
             continue;
+        const std::int32_t relationshipId = own.assertionId; // the packed row's field is unaligned
         Relationship relationship(database_);
-        if (relationship.Read(own.assertionId) != 0 || relationship.Id() == 0 || relationship.row.relation != kind)
+        if (relationship.Read(relationshipId) != 0 || relationship.Id() == 0 || relationship.row.relation != kind)
             continue;
-        for (const AssertionLinkRow& link : LinkRows(database_, AssertionLinkAssertionColumn, own.assertionId)) {
-            const std::int32_t parent = link.personId; // the packed row's field is unaligned
-            if (link.kind == AssertionRelationship && link.roleId == RelationshipParentRole && parent != 0 &&
-                parent != child && std::find(parents.begin(), parents.end(), parent) == parents.end())
+        std::vector<std::int32_t> ownParents;
+        for (const AssertionLinkRow& link : LinkRows(database_, AssertionLinkAssertionColumn, relationshipId)) {
+            const std::int32_t parent = link.personId;
+            if (link.kind != AssertionRelationship || link.roleId != RelationshipParentRole || parent == 0 ||
+                parent == child)
+                continue;
+            ownParents.push_back(parent);
+            if (std::find(parents.begin(), parents.end(), parent) == parents.end())
                 parents.push_back(parent);
         }
+        result.byRelationship.push_back({relationshipId, {}});
+        parentsOf.push_back(std::move(ownParents));
     }
-    std::vector<Couple> pairs;
+    std::vector<Couple>& pairs = result.couples;
     std::vector<bool> paired(parents.size(), false);
     std::size_t fathers = 0, mothers = 0;
     for (const std::int32_t parent : parents)
         ++(SexOf(parent) == SexFemale ? mothers : fathers);
-    // Two or more of a side leave the pairing open: the couples the parents form settle it.
+    // Two or more of a side leave the pairing open: the couples the parents form settle it, each couple a
+    // family of its own, so that a parent may stand in several.
     if (fathers > 1 || mothers > 1) {
         for (std::size_t i = 0; i < parents.size(); ++i) {
-            for (std::size_t j = i + 1; j < parents.size() && !paired[i]; ++j) {
-                if (paired[j])
-                    continue;
+            for (std::size_t j = i + 1; j < parents.size(); ++j) {
                 const auto& theirs = CoupleEventsOf(parents[j]);
                 for (const std::int32_t event : CoupleEventsOf(parents[i])) {
                     if (std::find(theirs.begin(), theirs.end(), event) == theirs.end())
@@ -175,7 +178,8 @@ std::vector<FamilyPartners::Couple> FamilyPartners::PairParents(std::int32_t chi
                     const Couple couple = CoupleOf(event);
                     if ((couple.first == parents[i] && couple.second == parents[j]) ||
                         (couple.first == parents[j] && couple.second == parents[i])) {
-                        pairs.push_back(couple);
+                        if (std::find(pairs.begin(), pairs.end(), couple) == pairs.end())
+                            pairs.push_back(couple);
                         paired[i] = paired[j] = true;
                         break;
                     }
@@ -183,26 +187,67 @@ std::vector<FamilyPartners::Couple> FamilyPartners::PairParents(std::int32_t chi
             }
         }
     }
-    // The others: a father with a mother, in order.
+    // The others: a father with a mother, in order; a parent without a partner is a family of one.
     std::vector<std::int32_t> leftFathers, leftMothers;
     for (std::size_t i = 0; i < parents.size(); ++i)
         if (!paired[i])
             (SexOf(parents[i]) == SexFemale ? leftMothers : leftFathers).push_back(parents[i]);
     for (std::size_t i = 0; i < std::max(leftFathers.size(), leftMothers.size()); ++i)
         pairs.push_back({i < leftFathers.size() ? leftFathers[i] : 0, i < leftMothers.size() ? leftMothers[i] : 0});
-    return pairs;
+    // Each family to the first relationship of one of its parents that has none yet, else to the first of
+    // them: the child's link to each family carries one relationship's kind and note.
+    std::vector<bool> given(result.byRelationship.size(), false);
+    for (const Couple& couple : pairs) {
+        std::size_t chosen = result.byRelationship.size();
+        for (std::size_t r = 0; r < result.byRelationship.size(); ++r) {
+            const auto& own = parentsOf[r];
+            const bool ofCouple = std::any_of(own.begin(), own.end(), [&](std::int32_t parent) {
+                return parent == couple.first || parent == couple.second;
+            });
+            if (!ofCouple)
+                continue;
+            if (chosen == result.byRelationship.size())
+                chosen = r;
+            if (!given[r]) {
+                chosen = r;
+                break;
+            }
+        }
+        if (chosen < result.byRelationship.size()) {
+            result.byRelationship[chosen].second.push_back(couple);
+            given[chosen] = true;
+        }
+    }
+    return result;
 }
 
-std::pair<std::int32_t, std::int32_t> FamilyPartners::ParentsOf(std::int32_t child, std::int32_t parent, int kind)
+const FamilyPartners::ChildFamilies& FamilyPartners::FamiliesOfChild(std::int32_t child, int kind)
 {
     const std::int64_t key = static_cast<std::int64_t>(child) * 8 + (kind & 7);
     auto found = families_.find(key);
     if (found == families_.end())
         found = families_.emplace(key, PairParents(child, kind)).first;
-    for (const Couple& couple : found->second)
+    return found->second;
+}
+
+const std::vector<FamilyPartners::Couple>& FamilyPartners::ChildFamiliesOf(std::int32_t child,
+                                                                           std::int32_t relationshipId, int kind)
+{
+    static const std::vector<Couple> none;
+    for (const auto& [id, couples] : FamiliesOfChild(child, kind).byRelationship)
+        if (id == relationshipId)
+            return couples;
+    return none;
+}
+
+std::vector<FamilyPartners::Couple> FamilyPartners::ParentFamiliesOf(std::int32_t child, std::int32_t parent,
+                                                                     int kind)
+{
+    std::vector<Couple> families;
+    for (const Couple& couple : FamiliesOfChild(child, kind).couples)
         if (couple.first == parent || couple.second == parent)
-            return couple;
-    return Alone(parent);
+            families.push_back(couple);
+    return families;
 }
 
 RelationshipEnds ChildAndParentOf(Relationship& relationship)

@@ -68,35 +68,45 @@ RelationshipEnds ChildAndParentOf(Relationship& relationship);
 
 // Which persons form a family. A couple event joins its two principals. A child's parents through
 // relationships of one kind are paired as the couples they are: two parents who share a couple event form
-// one family; the parents left over pair a father with a mother in the order of the child's links; a parent
+// one family, and a parent may so form several (a father with each of two wives, the child of both
+// families); the parents left over pair a father with a mother in the order of the child's links; a parent
 // still alone has a family of one. So a child of a birth and an adoptive family (or of two families of one
-// kind) never pairs a parent of one with a parent of the other, and each parent's FAMS link meets the FAM
-// record that names it. Reads inside the caller's transaction; what it reads it keeps for the export.
+// kind) never pairs a parent of one with a parent of the other, the child goes out in each family it came
+// in with, and each parent's FAMS link meets the FAM record that names it. Reads inside the caller's
+// transaction; what it reads it keeps for the export.
 class FamilyPartners {
 public:
+    using Couple = std::pair<std::int32_t, std::int32_t>; // (father, mother); either may be 0
+
     explicit FamilyPartners(Database& database) : database_(database) {}
 
     // (husband, wife) of a couple event: its principals by their sex; a second partner of the same sex, or
     // one of unknown sex, takes the side still free. (0, 0) when the event cannot be read.
-    std::pair<std::int32_t, std::int32_t> CoupleOf(std::int32_t eventId);
-    // (father, mother) of the family in which `parent` is a parent of `child` through relationships of
-    // `kind`; either may be 0.
-    std::pair<std::int32_t, std::int32_t> ParentsOf(std::int32_t child, std::int32_t parent, int kind);
+    Couple CoupleOf(std::int32_t eventId);
+    // The families the child enters through its relationship `relationshipId` of `kind`: each family of the
+    // child's parents of that kind falls to one relationship of its parents, the first that has none yet,
+    // so that a child of two couples keeps a link for each and every family has the child once.
+    const std::vector<Couple>& ChildFamiliesOf(std::int32_t child, std::int32_t relationshipId, int kind);
+    // The families in which `parent` is a parent of `child` through relationships of `kind`.
+    std::vector<Couple> ParentFamiliesOf(std::int32_t child, std::int32_t parent, int kind);
     std::uint8_t SexOf(std::int32_t person);
 
 private:
-    using Couple = std::pair<std::int32_t, std::int32_t>;
+    struct ChildFamilies {
+        std::vector<Couple> couples;
+        // Per relationship of the child, in link order: its id and the couples that fall to it.
+        std::vector<std::pair<std::int32_t, std::vector<Couple>>> byRelationship;
+    };
     // The ids of the couple events in which the person is a principal.
     const std::vector<std::int32_t>& CoupleEventsOf(std::int32_t person);
     bool IsCoupleEvent(std::int32_t eventId);
-    std::vector<Couple> PairParents(std::int32_t child, int kind);
-    // A parent without a partner: father or mother by sex.
-    Couple Alone(std::int32_t parent);
+    ChildFamilies PairParents(std::int32_t child, int kind);
+    const ChildFamilies& FamiliesOfChild(std::int32_t child, int kind);
 
     Database& database_;
     std::unordered_map<std::int32_t, std::uint8_t> sexes_;
     std::unordered_map<std::int32_t, Couple> couples_;                     // by event
     std::unordered_map<std::int32_t, bool> coupleEvents_;                  // by event: a type of two principals
     std::unordered_map<std::int32_t, std::vector<std::int32_t>> personCouples_; // by person
-    std::unordered_map<std::int64_t, std::vector<Couple>> families_;       // by child and kind
+    std::unordered_map<std::int64_t, ChildFamilies> families_;             // by child and kind
 };

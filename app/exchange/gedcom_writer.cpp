@@ -533,22 +533,29 @@ void GedcomWriter::WriteFamilyLinks(std::int32_t personId, std::int32_t relation
     const auto [childId, parentId] = ChildAndParentOf(relationship);
     if (childId == 0 || parentId == 0)
         return;
-    // The family of this relationship: its parent with the partner the child's parents of this kind pair it
-    // with. A child of several families (natural and adoptive parents, or two mothers) so gets a FAMC link
-    // to each, with the kind it is their child.
-    const auto [father, mother] = partners_.ParentsOf(childId, parentId, relationship.row.relation);
-    GedcomFamily& family = GetFamily(father, mother);
+    // The families of this relationship: its parent with each partner the child's parents of this kind pair
+    // it with. A child of several families (natural and adoptive parents, or a father with two wives) so
+    // gets a FAMC link to each, with the kind it is their child.
+    const int kind = relationship.row.relation;
     if (personId == childId) {
-        if (family.HasChild(childId))
-            return;
-        family.AddChild(childId);
-        lines_.WritePointerLine(1, GedcomFamc, "F", family.number);
-        WritePedigree(2, relationship.row.relation);
-        WriteNoteById(2, GedcomNote, relationship.row.noteId);
-    } else if ((personId == father && !family.husbandLinked) || (personId == mother && !family.wifeLinked)) {
-        lines_.WritePointerLine(1, GedcomFams, "F", family.number);
-        WriteNoteById(2, GedcomNote, relationship.row.noteId);
-        (personId == father ? family.husbandLinked : family.wifeLinked) = true;
+        for (const auto& [father, mother] : partners_.ChildFamiliesOf(childId, relationshipId, kind)) {
+            GedcomFamily& family = GetFamily(father, mother);
+            if (family.HasChild(childId))
+                continue;
+            family.AddChild(childId);
+            lines_.WritePointerLine(1, GedcomFamc, "F", family.number);
+            WritePedigree(2, kind);
+            WriteNoteById(2, GedcomNote, relationship.row.noteId);
+        }
+        return;
+    }
+    for (const auto& [father, mother] : partners_.ParentFamiliesOf(childId, parentId, kind)) {
+        GedcomFamily& family = GetFamily(father, mother);
+        if ((personId == father && !family.husbandLinked) || (personId == mother && !family.wifeLinked)) {
+            lines_.WritePointerLine(1, GedcomFams, "F", family.number);
+            WriteNoteById(2, GedcomNote, relationship.row.noteId);
+            (personId == father ? family.husbandLinked : family.wifeLinked) = true;
+        }
     }
 }
 

@@ -317,25 +317,31 @@ void GedmlWriter::WriteFamilyLinks(std::int32_t personId, std::int32_t relations
     const auto [child, parent] = ChildAndParentOf(relationship);
     if (child == 0 || parent == 0)
         return;
-    const auto [father, mother] = partners_.ParentsOf(child, parent, relationship.row.relation);
-    GedcomFamily& family = GetFamily(father, mother);
-    const char* tag = nullptr;
+    const int kind = relationship.row.relation;
     if (personId == child) {
-        if (family.HasChild(child))
-            return;
-        family.AddChild(child);
-        tag = "FAMC";
-    } else if (personId == father && !family.husbandLinked) {
-        family.husbandLinked = true;
-        tag = "FAMS";
-    } else if (personId == mother && !family.wifeLinked) {
-        family.wifeLinked = true;
-        tag = "FAMS";
-    } else {
+        for (const auto& [father, mother] : partners_.ChildFamiliesOf(child, relationshipId, kind)) {
+            GedcomFamily& family = GetFamily(father, mother);
+            if (family.HasChild(child))
+                continue;
+            family.AddChild(child);
+            WriteFamilyLink("FAMC", family.number, relationship.row.noteId);
+        }
         return;
     }
-    WriteReferenceStart(tag, "F", family.number);
-    WriteNoteById("NOTE", relationship.row.noteId);
+    for (const auto& [father, mother] : partners_.ParentFamiliesOf(child, parent, kind)) {
+        GedcomFamily& family = GetFamily(father, mother);
+        bool* linked = personId == father ? &family.husbandLinked : personId == mother ? &family.wifeLinked : nullptr;
+        if (linked != nullptr && !*linked) {
+            *linked = true;
+            WriteFamilyLink("FAMS", family.number, relationship.row.noteId);
+        }
+    }
+}
+
+void GedmlWriter::WriteFamilyLink(const char* tag, std::uint32_t number, std::int32_t noteId)
+{
+    WriteReferenceStart(tag, "F", number);
+    WriteNoteById("NOTE", noteId);
     WriteText("</");
     WriteText(tag);
     WriteText(">");

@@ -74,6 +74,8 @@ private:
     // "<tag REF=prefix id>" (unclosed) and "<tag REF=prefix id></tag>".
     void WriteReferenceStart(const char* tag, const char* prefix, std::int64_t id);
     void WriteReference(const char* tag, const char* prefix, std::int64_t id);
+    // A FAMC or FAMS element with the relationship's note.
+    void WriteFamilyLink(const char* tag, std::uint32_t number, std::int32_t noteId);
     // Writes the media's bytes into a file beside the document unless one of that name is there; the name
     // the FILE element gives ("" when nothing safe is left of the stored one).
     std::string WriteExternalMedia(MediaRecord& media);

@@ -44,6 +44,12 @@ private:
 // a line of an address), large enough to see whether a field can hold it.
 inline constexpr std::size_t ImportTextBufferSize = 4096;
 
+// The lines of an address as `count` lines of `lineSize` bytes (an address row's four of 64, the owner's three
+// of 128) take them: more lines share the last one, or, where that would be too long, as many go to each line
+// as it holds, in order; a line still too long is the caller's to cut.
+std::vector<std::string> FitAddressLines(const std::vector<std::string>& lines, std::size_t count,
+                                         std::size_t lineSize);
+
 // The values of one record that its fields could not hold. The import keeps every such value whole in the
 // record's free text (its note, an excerpt's text) and names it in the log with the record.
 class CutValues {

@@ -197,27 +197,51 @@ void WexmorImportContext::ImportHeader(WZHeader* header)
     fill(target.ownerName, sizeof target.ownerName, GetHeaderOwnerName(header));
     if (WZAddress* address = GetHeaderOwnerAddress(header)) {
         char* lines[3] = {target.ownerAddress1, target.ownerAddress2, target.ownerCity};
-        std::string built[3];
-        std::string rest;
-        int line = 0;
+        std::vector<std::string> built(1);
         char part[ImportTextBufferSize];
         for (int type = GetAddressPart(part, sizeof part, 0, address); type != WZ_ADDRESS_END;
              type = GetAddressPart(part, sizeof part, 1, address)) {
-            if (type == WZ_ADDRESS_LINE_BREAK) {
-                ++line;
-                continue;
-            }
-            (line < 3 ? built[line] : rest) += part;
+            if (type == WZ_ADDRESS_LINE_BREAK)
+                built.emplace_back();
+            else
+                built.back() += part;
         }
-        for (int i = 0; i < 3; ++i)
-            fill(lines[i], 128, built[i]);
-        if (!rest.empty())
-            cuts.Add("IMPORT_CUT_OWNER", rest);
+        // Lines beyond the third share it where they fit (the owner's address of its parts).
+        built = FitAddressLines(built, 3, sizeof target.ownerAddress1);
+        for (std::size_t i = 0; i < 3 && i < built.size(); ++i)
+            fill(lines[i], sizeof target.ownerAddress1, built[i]);
         fill(target.ownerPhone, sizeof target.ownerPhone, GetAddressPhone(address));
     }
     ReportCuts(cuts, "IMPORT_RECORD_OWNER", 0);
     if (changed)
         Check(tlvWriteRecord(database_.TableId(TableMain2), 1, &target, database_.file));
+}
+
+std::vector<std::string> FitAddressLines(const std::vector<std::string>& lines, std::size_t count,
+                                         std::size_t lineSize)
+{
+    if (lines.size() <= count || count == 0)
+        return lines;
+    // The first lines as they are, the others sharing the last, so that an address of its parts (street,
+    // district, city, state, postal code, country) keeps the first lines where other programs put them.
+    std::vector<std::string> shared(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count - 1));
+    shared.emplace_back();
+    for (std::size_t i = count - 1; i < lines.size(); ++i)
+        if (!lines[i].empty())
+            shared.back() += (shared.back().empty() ? "" : ", ") + lines[i];
+    if (shared.back().size() < lineSize)
+        return shared;
+    // Too long for the last line: as many lines to each line as it holds, in order, when all find room.
+    std::vector<std::string> packed;
+    for (const std::string& line : lines) {
+        if (line.empty())
+            continue;
+        if (!packed.empty() && packed.back().size() + 2 + line.size() < lineSize)
+            packed.back() += ", " + line;
+        else
+            packed.push_back(line);
+    }
+    return packed.size() <= count ? packed : shared;
 }
 
 void WexmorImportContext::ImportAddress(AddressRecord& address, WZAddress* source, CutValues& cuts)
@@ -238,13 +262,13 @@ void WexmorImportContext::ImportAddress(AddressRecord& address, WZAddress* sourc
             lines.back() += ' ';
         lines.back() += part;
     }
-    // The row has four lines; further lines of the file are kept with the whole address.
+    const std::vector<std::string> rowLines = FitAddressLines(lines, 4, sizeof address.row.line1);
     char* fields[4] = {address.row.line1, address.row.line2, address.row.city, address.row.country};
-    bool cut = lines.size() > 4;
+    bool cut = false;
     for (std::size_t i = 0; i < 4; ++i) {
-        const char* text = i < lines.size() ? lines[i].c_str() : "";
-        StoreField(fields[i], 64, text);
-        cut = cut || std::strlen(text) >= 64;
+        const char* text = i < rowLines.size() ? rowLines[i].c_str() : "";
+        StoreField(fields[i], sizeof address.row.line1, text);
+        cut = cut || std::strlen(text) >= sizeof address.row.line1;
     }
     const char* phone = GetAddressPhone(source);
     const char* fax = GetAddressFax(source);

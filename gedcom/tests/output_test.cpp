@@ -152,6 +152,74 @@ TEST(GedcomOutputTest, SourcesRepositoriesAndExcerpts)
     EXPECT_TRUE(Has(output, "<sources>2</sources><excerpts>3</excerpts>"));
 }
 
+// An address as a file writes it, under a repository (ADDR at level 1) and under a residence (level 2), and
+// the lines that the address element holds.
+struct AddressCase {
+    const char* what;
+    std::vector<std::string> lines; // the ADDR line and those under it, without their levels
+    std::string parts;              // the address element's content up to its end
+};
+
+TEST(GedcomOutputTest, AddressPartsThatTheLinesLackBecomeLinesOnce)
+{
+    const auto ap = [](std::initializer_list<const char*> lines) {
+        std::string parts;
+        for (const char* line : lines)
+            parts += std::string("<ap>") + line + "</ap><lf/>";
+        return parts + "</address>";
+    };
+    const AddressCase cases[] = {
+        {"the street on the ADDR line and every part under it, as gramps writes an event's address",
+         {"ADDR 12 Elm Street", "ADR1 12 Elm Street", "ADR2 North Side", "CITY Springfield", "STAE Illinois",
+          "POST 62701", "CTRY USA"},
+         ap({"12 Elm Street", "North Side", "Springfield", "Illinois", "62701", "USA"})},
+        {"an ADDR without a value",
+         {"ADDR", "CITY Dublin", "CTRY Ireland"},
+         ap({"Dublin", "Ireland"})},
+        {"the lines and the parts saying the same, as gramps writes a repository's address",
+         {"ADDR 1 Main St", "CONT Temple Bar", "CONT Dublin", "CONT D01", "CONT Ireland", "ADR1 1 Main St",
+          "ADR2 Temple Bar", "CITY Dublin", "POST D01", "CTRY Ireland"},
+         ap({"1 Main St", "Temple Bar", "Dublin", "D01", "Ireland"})},
+        {"parts within the lines, whatever their case, and a part that the lines lack",
+         {"ADDR 7108 South Pine Cone Street", "CONT Salt Lake City, UT 84121", "CONT USA", "ADR1 RSAC Software",
+          "ADR2 7108 South Pine Cone Street", "CITY Salt Lake City", "STAE ut", "POST 84121", "CTRY usa"},
+         ap({"7108 South Pine Cone Street", "Salt Lake City, UT 84121", "USA", "RSAC Software"})},
+        {"parts found only within a word of a line, and one that is a word of it",
+         {"ADDR 1 Southampton Road", "CITY Southam", "STAE UT", "CTRY road"},
+         ap({"1 Southampton Road", "Southam", "UT"})},
+        {"two parts of one text, and blanks around a part",
+         {"ADDR Main Square", "CITY  Dublin ", "STAE Dublin"},
+         ap({"Main Square", "Dublin"})},
+        {"a line under a part is no line of the address",
+         {"ADDR Kirkgate", "CITY Leeds", "CONT Yorkshire"},
+         ap({"Kirkgate", "Leeds"})},
+    };
+    for (const AddressCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const int level : {1, 2}) {
+            std::vector<std::string> records = {"0 @R1@ REPO", "1 NAME Archive"};
+            if (level == 2)
+                records = {"0 @I1@ INDI", "1 RESI"};
+            for (std::size_t i = 0; i < c.lines.size(); ++i) {
+                // The line under a part is one level below it.
+                const bool underPart = i > 0 && c.lines[i].rfind("CONT", 0) == 0 &&
+                                       c.lines[i - 1].rfind("CONT", 0) != 0 && c.lines[i - 1].rfind("ADDR", 0) != 0;
+                records.push_back(std::to_string(level + (i == 0 ? 0 : 1) + (underPart ? 1 : 0)) + " " + c.lines[i]);
+            }
+            std::string gedcom = "0 HEAD\r\n1 CHAR ANSI\r\n";
+            for (const std::string& line : records)
+                gedcom += line + "\r\n";
+            gedcom += "0 TRLR\r\n";
+            TestHost host;
+            ASSERT_EQ(ConvertText(gedcom, {}, host), ConvertOk) << host.log;
+            EXPECT_TRUE(Has(host.output, "<address>" + c.parts)) << host.output;
+            // The parts are taken: none is logged as passed by.
+            for (const char* tag : {"ADR1", "ADR2", "CITY", "STAE", "POST", "CTRY"})
+                EXPECT_FALSE(Has(host.log, std::string(" ") + tag + " ")) << host.log;
+        }
+    }
+}
+
 TEST(GedcomOutputTest, EventsAttributesDatesPlacesAndEventTypes)
 {
     TestHost host;

@@ -1,6 +1,7 @@
 // Every GEDCOM file written by other programs converts, and its output is a well-formed Wexmor document.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -60,6 +61,23 @@ std::string CheckNesting(const std::string& xml)
     return open.empty() ? "" : "unclosed <" + open.back() + ">";
 }
 
+// The first line that an address element of the output holds twice; empty when there is none. Files write
+// addresses both as lines and as their parts: each text is a line once.
+std::string RepeatedAddressLine(const std::string& output)
+{
+    for (size_t at = output.find("<address>"); at != std::string::npos; at = output.find("<address>", at + 1)) {
+        const std::string address = output.substr(at, output.find("</address>", at) - at);
+        std::vector<std::string> lines;
+        for (size_t line = address.find("<ap>"); line != std::string::npos; line = address.find("<ap>", line + 1)) {
+            const std::string text = address.substr(line + 4, address.find("</ap>", line) - line - 4);
+            if (std::find(lines.begin(), lines.end(), text) != lines.end())
+                return text;
+            lines.push_back(text);
+        }
+    }
+    return "";
+}
+
 TEST(GedcomTestdataTest, EveryFileConvertsIntoAWellFormedDocument)
 {
     auto files = GedcomFiles();
@@ -76,6 +94,7 @@ TEST(GedcomTestdataTest, EveryFileConvertsIntoAWellFormedDocument)
             EXPECT_EQ(CheckNesting(host.output), "") << path;
             EXPECT_TRUE(host.output.ends_with("</total></wexmor>")) << path;
             EXPECT_EQ(host.output.find('\0'), std::string::npos) << path;
+            EXPECT_EQ(RepeatedAddressLine(host.output), "") << path;
         }
     }
 }
@@ -114,6 +133,14 @@ TEST(GedcomTestdataTest, TortureTestKeepsItsCharactersDatesNotesSourcesObjectsAn
         EXPECT_NE(output.find("<title>Everything You Every Wanted to Know about GEDCOM Tags"), std::string::npos);
         EXPECT_GE(Count(output, "<excerpt "), 5u) << name;
         EXPECT_GE(Count(output, "<object>"), 10u) << name;
+        // The submitter's address: its four lines, then the parts they lack; ADR1 and ADR2 say the first two.
+        EXPECT_NE(output.find("<address><ap>Submitter address line 1</ap><lf/><ap>Submitter address line 2</ap><lf/>"
+                              "<ap>Submitter address line 3</ap><lf/><ap>Submitter address line 4</ap><lf/>"
+                              "<ap>Submitter address city</ap><lf/><ap>Submitter address state</ap><lf/>"
+                              "<ap>Submitter address ZIP code</ap><lf/><ap>Submitter address country</ap><lf/>"
+                              "<phone>Submitter phone number 1</phone></address>"),
+                  std::string::npos)
+            << name;
         // The inline picture is decoded into a file of its own and embedded.
         ASSERT_EQ(host.media.temporary.size(), 1u) << name;
         EXPECT_TRUE(host.media.temporary.begin()->first.ends_with(".PICT"));

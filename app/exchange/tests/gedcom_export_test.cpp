@@ -34,6 +34,7 @@
 #include "platform/file.h"
 #include "records/source_row.h"
 #include "tests/support/scoped_language.h"
+#include "tests/support/source_tree.h"
 #include "tests/support/test_database.h"
 
 namespace {
@@ -41,6 +42,7 @@ namespace {
 using namespace import_test;
 using test_support::CountRows;
 using test_support::ScopedLanguage;
+using test_support::SourceFile;
 using test_support::TempPath;
 using test_support::TestDatabase;
 
@@ -372,6 +374,72 @@ TEST_F(GedcomExportTest, ChildOfTwoFamiliesKeepsEveryParent)
     EXPECT_NE(text.find("0 @I4@ INDI\r\n1 NAME Eve /Cole/\r\n1 SEX F\r\n1 FAMS @F2@\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("0 @F2@ FAM\r\n1 WIFE @I4@\r\n1 CHIL @I3@\r\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("@F3@"), std::string::npos) << text;
+}
+
+// The record of `xref` ("@I3@") in an exported text.
+std::string RecordOf(const std::string& text, const std::string& xref)
+{
+    const std::size_t start = text.find("0 " + xref + " ");
+    if (start == std::string::npos)
+        return std::string();
+    return text.substr(start, text.find("\r\n0 ", start) + 2 - start);
+}
+
+TEST_F(GedcomExportTest, ChildOfTwoCouplesOfOneParentGoesOutInEach)
+{
+    // A father with two wives, a marriage with each; Sam is a child of both couples, Ann of the first only.
+    // A mother with two husbands, married to the first only: Kay is a child of both.
+    Load("0 HEAD\r\n1 CHAR ANSI\r\n"
+         "0 @I1@ INDI\r\n1 NAME Tom /Ash/\r\n1 SEX M\r\n0 @I2@ INDI\r\n1 NAME Eve /Birch/\r\n1 SEX F\r\n"
+         "0 @I3@ INDI\r\n1 NAME Ruth /Cole/\r\n1 SEX F\r\n0 @I4@ INDI\r\n1 NAME Sam /Ash/\r\n1 SEX M\r\n"
+         "0 @I5@ INDI\r\n1 NAME Ann /Ash/\r\n1 SEX F\r\n"
+         "0 @I6@ INDI\r\n1 NAME Liv /Dale/\r\n1 SEX F\r\n0 @I7@ INDI\r\n1 NAME Ole /Eng/\r\n1 SEX M\r\n"
+         "0 @I8@ INDI\r\n1 NAME Bo /Fisk/\r\n1 SEX M\r\n0 @I9@ INDI\r\n1 NAME Kay /Eng/\r\n1 SEX F\r\n"
+         "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 MARR\r\n2 DATE 1870\r\n1 CHIL @I4@\r\n1 CHIL @I5@\r\n"
+         "0 @F2@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I3@\r\n1 MARR\r\n2 DATE 1875\r\n1 CHIL @I4@\r\n"
+         "0 @F3@ FAM\r\n1 HUSB @I7@\r\n1 WIFE @I6@\r\n1 MARR\r\n1 CHIL @I9@\r\n"
+         "0 @F4@ FAM\r\n1 HUSB @I8@\r\n1 WIFE @I6@\r\n1 CHIL @I9@\r\n0 TRLR\r\n");
+    for (const std::uint32_t format : {ExportFormatGedcom55, ExportFormatGedcom4}) {
+        SCOPED_TRACE(format);
+        const std::string text = Export(format);
+        // The families, each with its couple and children; none of a parent alone.
+        std::map<std::string, std::string> families; // members -> number
+        for (std::size_t at = text.find(" FAM\r\n"); at != std::string::npos; at = text.find(" FAM\r\n", at + 1)) {
+            const std::size_t start = text.rfind("0 @F", at);
+            const std::string xref = text.substr(start + 2, at - start - 2);
+            const std::string record = RecordOf(text, xref);
+            std::string members;
+            for (const char* tag : {"1 HUSB ", "1 WIFE ", "1 CHIL "})
+                for (std::size_t line = record.find(tag); line != std::string::npos; line = record.find(tag, line + 1))
+                    members += record.substr(line + 2, record.find("\r\n", line) - line - 2) + " ";
+            families[members] = xref;
+        }
+        const std::set<std::string> expected = {
+            "HUSB @I1@ WIFE @I2@ CHIL @I4@ CHIL @I5@ ", "HUSB @I1@ WIFE @I3@ CHIL @I4@ ",
+            "HUSB @I7@ WIFE @I6@ CHIL @I9@ ", "HUSB @I8@ WIFE @I6@ CHIL @I9@ "};
+        ASSERT_EQ(families.size(), expected.size()) << text;
+        for (const std::string& members : expected)
+            ASSERT_EQ(families.count(members), 1u) << members << "\n" << text;
+        // Each child links to each family it is in, and each parent to each family of its own, once.
+        const auto links = [&](const std::string& person, const char* tag) {
+            std::multiset<std::string> found;
+            const std::string record = RecordOf(text, person);
+            for (std::size_t line = record.find(tag); line != std::string::npos; line = record.find(tag, line + 1))
+                found.insert(record.substr(line + 7, record.find("\r\n", line) - line - 7));
+            return found;
+        };
+        const std::string first = families.at("HUSB @I1@ WIFE @I2@ CHIL @I4@ CHIL @I5@ ");
+        const std::string second = families.at("HUSB @I1@ WIFE @I3@ CHIL @I4@ ");
+        const std::string married = families.at("HUSB @I7@ WIFE @I6@ CHIL @I9@ ");
+        const std::string bare = families.at("HUSB @I8@ WIFE @I6@ CHIL @I9@ ");
+        EXPECT_EQ(links("@I4@", "1 FAMC "), (std::multiset<std::string> {first, second})) << text;
+        EXPECT_EQ(links("@I5@", "1 FAMC "), (std::multiset<std::string> {first})) << text;
+        EXPECT_EQ(links("@I9@", "1 FAMC "), (std::multiset<std::string> {married, bare})) << text;
+        EXPECT_EQ(links("@I1@", "1 FAMS "), (std::multiset<std::string> {first, second})) << text;
+        EXPECT_EQ(links("@I6@", "1 FAMS "), (std::multiset<std::string> {married, bare})) << text;
+        EXPECT_EQ(links("@I3@", "1 FAMS "), (std::multiset<std::string> {second})) << text;
+        EXPECT_EQ(links("@I8@", "1 FAMS "), (std::multiset<std::string> {bare})) << text;
+    }
 }
 
 const char* const Sourced = "0 HEAD\r\n1 CHAR ANSI\r\n"
@@ -783,6 +851,14 @@ TEST(GedcomRoundTrip, AnselKeepsTheRecordsToo)
 {
     ScopedLanguage language(ScopedLanguage::Master());
     ExpectSurvivesRoundTrip((TestDataFolder() / "royal92.ged").string(), GedcomCharsetAnsel);
+}
+
+// A father with two wives and a mother with two husbands, a child of both couples each: the child comes back
+// in each family, with both of its parents there.
+TEST(GedcomRoundTrip, ChildrenOfTwoCouplesKeepEveryFamily)
+{
+    ScopedLanguage language(ScopedLanguage::Master());
+    ExpectSurvivesRoundTrip(SourceFile("app/exchange/tests/data/child_of_two_couples.ged"), GedcomCharsetAnsi);
 }
 
 } // namespace

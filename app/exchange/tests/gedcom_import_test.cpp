@@ -31,6 +31,7 @@
 #include "persons/name_assertion.h"
 #include "persons/person_record.h"
 #include "persons/relationship.h"
+#include "records/repository_row.h"
 #include "records/source_row.h"
 #include "tests/support/gedcom_generate.h"
 #include "tests/support/scoped_language.h"
@@ -112,7 +113,8 @@ struct GedcomCounts {
                               // citations of its own
     std::set<Pair> couples;   // the partners of families with both and with events, citations or without
                               // children: the principals of their couple events
-    std::set<Pair> parentage; // (child, parent) of every child of a family with partners
+    // (child, parent) of every child of a family with partners, once for each family
+    std::multiset<Pair> parentage;
 };
 
 GedcomCounts CountGedcom(const std::string& path)
@@ -303,6 +305,15 @@ TEST_F(GedcomSampleTest, KennedyPersonsSourcesAndOwner)
     ASSERT_TRUE(run.stored);
     sample.Reopen();
     EXPECT_STREQ(sample->header.ownerName, "Reldon Poulson");
+    // Its address, written as its parts alone, keeps them in the owner's three lines.
+    EXPECT_STREQ(sample->header.ownerAddress1, "1900 43rd Street West");
+    EXPECT_STREQ(sample->header.ownerAddress2, "Billings");
+    EXPECT_STREQ(sample->header.ownerCity, "Montana, 68051, United States of America");
+    // So does the repository's, in the four lines of its address.
+    const auto repository = ReadRow<RepositoryRow>(*sample, TableRepository, 1);
+    EXPECT_EQ(AddressLines(*sample, repository.addressId),
+              (std::vector<std::string> {"35 N West Temple Street", "Salt Lake City", "Utah",
+                                         "84150, United States of America"}));
 }
 
 // Small files of the test's own: the one-person file, dates the converter cannot read, and

@@ -2,13 +2,16 @@
 // scripts/setup installs), each file into a fresh family tree with a home folder of the test's own. The test
 // fails on anything gramps reports about the file, and on anything gramps holds of the original file that it
 // does not hold of the export (couples, the kind of each child, persons with their names, events with their
-// places, attributes): each tree goes out as gramps' own XML, which app/exchange/tests/data/gramps_summary.py
-// compares.
+// places and addresses, attributes, the addresses of repositories): each tree goes out as gramps' own XML,
+// which app/exchange/tests/data/gramps_summary.py compares. Besides the test data, the files are fixtures of
+// app/exchange/tests/data, and gramps' own GEDCOM export of a tree of gramps made there, which writes its
+// addresses as their parts.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <iterator>
 #include <regex>
@@ -49,19 +52,20 @@ std::size_t CountOf(const std::string& text, const std::string& piece)
     return count;
 }
 
-// Gramps reads `file` into a new tree `tree` and writes the tree as its XML into `tree`.gramps in the folder.
-// Each call has a home folder of its own, so that several can run at once. Gramps' output, and whether it
-// finished.
-std::pair<std::string, bool> RunGramps(const std::string& folder, const std::string& file, const std::string& tree)
+// Gramps reads `file` into a new tree `tree` and writes the tree into `tree` and `extension` in the folder: as
+// its XML (".gramps"), or as its GEDCOM (".ged"). Each call has a home folder of its own, so that several can
+// run at once. Gramps' output, and whether it finished.
+std::pair<std::string, bool> RunGramps(const std::string& folder, const std::string& file, const std::string& tree,
+                                       const std::string& extension = ".gramps")
 {
     const std::string output = folder + "gramps-" + tree + ".txt";
     const std::string command = "HOME='" + folder + "home-" + tree + "' gramps -y -C " + tree + " -i '" + file +
-                                "' -e '" + folder + tree + ".gramps' >'" + output + "' 2>&1";
+                                "' -e '" + folder + tree + extension + "' >'" + output + "' 2>&1";
     const int result = std::system(command.c_str());
     std::string text = ReadWholeFile(output);
     const bool finished = result == 0 && text.find("Created empty Family Tree successfully") != std::string::npos &&
                           text.find("Cleaning up.") != std::string::npos &&
-                          !ReadWholeFile(folder + tree + ".gramps").empty();
+                          !ReadWholeFile(folder + tree + extension).empty();
     return {std::move(text), finished};
 }
 
@@ -108,17 +112,33 @@ std::string GrampsComplaints(const std::string& folder, const std::string& file,
     return errors > static_cast<long>(excused) ? report : std::string();
 }
 
+// Where a test's file comes from.
+enum class PeerSource {
+    TestData, // the test data written by other programs
+    Fixture,  // app/exchange/tests/data
+    Gramps,   // gramps' own GEDCOM export of a tree of app/exchange/tests/data, made by the test
+};
+
 struct PeerInput {
     const char* name;
     std::uint8_t charset;
     bool structuredNames; // the import builds names from the parts under NAME
+    PeerSource source = PeerSource::TestData;
 };
 
 // GEDCOM files marked ANSI hold Windows text, whose bytes 0x80 to 0x9F gramps reads as control characters:
 // files with such characters (the torture test's notes) are written as ANSEL here.
-const PeerInput PeerInputs[] = {{"TGC55C.ged", GedcomCharsetAnsel, false},   {"kennedy.ged", GedcomCharsetAnsi, false},
-                                {"555SAMPLE.GED", GedcomCharsetAnsi, false}, {"bronte.ged", GedcomCharsetAnsi, false},
-                                {"TGC55C.ged", GedcomCharsetAnsel, true},    {"bronte.ged", GedcomCharsetAnsi, true}};
+const PeerInput PeerInputs[] = {{"TGC55C.ged", GedcomCharsetAnsel, false},
+                                {"kennedy.ged", GedcomCharsetAnsi, false},
+                                {"555SAMPLE.GED", GedcomCharsetAnsi, false},
+                                {"bronte.ged", GedcomCharsetAnsi, false},
+                                {"TGC55C.ged", GedcomCharsetAnsel, true},
+                                {"bronte.ged", GedcomCharsetAnsi, true},
+                                // Children of a father with two wives, and of a mother with two husbands.
+                                {"IvarKingOfDublin.ged", GedcomCharsetAnsel, false},
+                                {"child_of_two_couples.ged", GedcomCharsetAnsi, false, PeerSource::Fixture},
+                                // Addresses as gramps writes them, as their parts, beside the same families.
+                                {"gramps_tree.gramps", GedcomCharsetAnsi, false, PeerSource::Gramps}};
 
 std::string RunSummary(const std::string& folder, const std::string& arguments, const std::string& name)
 {
@@ -160,8 +180,20 @@ TEST_P(GedcomPeer, GrampsReadsTheExportedFilesAsTheOriginalWithoutComplaint)
     ScopedLanguage language(ScopedLanguage::Master());
     TempPath place("x", "vestrada_gedcom_peer_");
     const std::string folder(ImportFolderOf(place.str()));
+    std::string path = input.source == PeerSource::TestData
+                           ? (TestDataFolder() / input.name).string()
+                           : SourceFile(std::string("app/exchange/tests/data/") + input.name);
+    if (input.source == PeerSource::TestData && !std::filesystem::exists(path))
+        GTEST_SKIP() << path << " is not among the test data";
+    if (input.source == PeerSource::Gramps) {
+        // The file gramps writes of the tree is the original: what gramps reads of its own file is what
+        // it must read of the program's.
+        const auto [text, finished] = RunGramps(folder, path, "made", ".ged");
+        ASSERT_TRUE(finished) << text;
+        path = folder + "made.ged";
+    }
     TestDatabase database(true, (std::string(input.name) + ".vdb").c_str());
-    GedcomRun run(*database, (TestDataFolder() / input.name).string(), folder + input.name + ".log",
+    GedcomRun run(*database, path, folder + input.name + ".log",
                   [&](ImportWizardData& block) { block.gedcomStructuredName = input.structuredNames ? 1 : 0; });
     ASSERT_TRUE(run.stored) << run.Log();
     // Every file is written before the first process starts: a process started while an export holds the
@@ -177,9 +209,7 @@ TEST_P(GedcomPeer, GrampsReadsTheExportedFilesAsTheOriginalWithoutComplaint)
         ASSERT_TRUE(ExportGedcomFile(*database, block));
         files.emplace_back(format, file);
     }
-    auto originalReading =
-        std::async(std::launch::async, ReadOriginal, folder, (TestDataFolder() / input.name).string(),
-                   input.structuredNames);
+    auto originalReading = std::async(std::launch::async, ReadOriginal, folder, path, input.structuredNames);
     std::vector<std::pair<std::uint32_t, std::future<std::string>>> readings;
     for (const auto& [format, file] : files)
         readings.emplace_back(format, std::async(std::launch::async, GrampsComplaints, folder, file,

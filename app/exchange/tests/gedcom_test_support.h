@@ -89,7 +89,8 @@ struct GedcomRun {
 
 struct StoredFamilies {
     std::set<Pair> couples;   // the principals of events with two
-    std::set<Pair> parentage; // (child, parent) of every relationship
+    // (child, parent) of every relationship: a child of two families of one parent has that parent twice
+    std::multiset<Pair> parentage;
 };
 
 inline StoredFamilies ReadFamilies(Database& database)

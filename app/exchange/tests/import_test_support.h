@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/address_record.h"
 #include "core/engine_transaction.h"
 #include "core/name_record.h"
 #include "core/note_text.h"
@@ -123,6 +124,13 @@ Row ReadRow(Database& database, TableNumber table, std::int32_t id)
         << "table " << table << " id " << id;
     std::memcpy(&row, bytes.data(), sizeof row);
     return row;
+}
+
+// The four lines of a stored address: line 1, line 2, city, country.
+inline std::vector<std::string> AddressLines(Database& database, std::int32_t addressId)
+{
+    const auto row = ReadRow<AddressRow>(database, TableAddress, addressId);
+    return {row.line1, row.line2, row.city, row.country};
 }
 
 inline std::string NoteOf(Database& database, std::int32_t firstId)

@@ -297,6 +297,36 @@ TEST(ImportValues, IdMapsTakeAnyPositiveId)
     EXPECT_EQ(map.Size(), 2u);
 }
 
+TEST(ImportValues, AddressLinesFitTheRowsFourLines)
+{
+    using Lines = std::vector<std::string>;
+    const std::string sixty(60, 'x');
+    struct Case {
+        const char* what;
+        Lines lines;
+        Lines row;
+    } cases[] = {
+        {"four lines or fewer stay as they are, empty ones too", {"1 Main St", "", "Leeds"}, {"1 Main St", "", "Leeds"}},
+        {"the lines beyond the third share the last, empty ones left out",
+         {"5 Oak Road", "Back Bay", "Boston", "MA", "", "02101", "USA"},
+         {"5 Oak Road", "Back Bay", "Boston", "MA, 02101, USA"}},
+        {"too many for the last line: as many to each line as it holds",
+         {"Address in Free Form Line 1", "Address in Free Form Line 2", "Address in Free Form Line 3",
+          "Special Address Line 1", "Special Address Line 2", "City Name", "State name", "Postal Code", "USA"},
+         {"Address in Free Form Line 1, Address in Free Form Line 2",
+          "Address in Free Form Line 3, Special Address Line 1",
+          "Special Address Line 2, City Name, State name, Postal Code, USA"}},
+        {"more than four lines hold: the last one is too long, and cut by its caller",
+         {sixty, sixty, sixty, "a", sixty},
+         {sixty, sixty, sixty, "a, " + sixty}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitAddressLines(c.lines, 4, 64), c.row) << c.what;
+    // The owner's three lines.
+    EXPECT_EQ(FitAddressLines({"1900 43rd Street West", "Billings", "Montana", "68051", "USA"}, 3, 128),
+              (Lines {"1900 43rd Street West", "Billings", "Montana, 68051, USA"}));
+}
+
 // ---- Whole files ---------------------------------------------------------------------------------------
 
 class WexmorImportTest : public ::testing::Test {
@@ -1083,6 +1113,37 @@ std::string Long(const std::string& start, std::size_t length)
 
 // Every field the import fills from a text of the file: a value longer than the field is cut there, kept whole in
 // the record's free text, and named in the log with its record.
+TEST_F(WexmorImportTest, AddressLinesBeyondTheRowsFourShareItsLastLine)
+{
+    // An address of its parts, a line each, as other programs write them: the row's four lines hold them all.
+    {
+        WexmorWriter writer(file_.str());
+        WZRepository* repository = CreateRepository();
+        SetRepositoryId(1, repository);
+        SetRepositoryName("City Archive", repository);
+        WZAddress* address = CreateAddress();
+        bool first = true;
+        for (const char* line : {"1 Main St", "Temple Bar", "Dublin", "Leinster", "", "D01", "Ireland"}) {
+            if (!first)
+                AddAddressPart(nullptr, 0, address);
+            first = false;
+            AddAddressPart(line, 3, address);
+        }
+        SetRepositoryAddress(address, repository);
+        ReleaseAddress(address);
+        EXPECT_EQ(RepositoryExport(writer.get(), repository), 0);
+        ReleaseRepository(repository);
+    }
+    ImportRun run(*database_, file_.str());
+    ASSERT_TRUE(run.stored) << run.Log();
+    const auto repository = ReadRow<RepositoryRow>(*database_, TableRepository, 1);
+    EXPECT_EQ(AddressLines(*database_, repository.addressId),
+              (std::vector<std::string> {"1 Main St", "Temple Bar", "Dublin", "Leinster, D01, Ireland"}));
+    // Nothing was cut: nothing is kept in the note, nothing logged.
+    EXPECT_EQ(std::int32_t {repository.noteId}, 0);
+    EXPECT_EQ(run.Log().find("Ireland"), std::string::npos) << run.Log();
+}
+
 TEST_F(WexmorImportTest, ValuesLongerThanTheirFieldsAreKeptWholeAndLogged)
 {
     const std::string owner = Long("Owner ", 150), repositoryName = Long("Archive ", 150),

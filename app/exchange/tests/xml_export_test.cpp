@@ -186,6 +186,25 @@ TEST_F(XmlExportTest, GedmlPersonsFamiliesAndEvents)
     EXPECT_EQ(text.find("F2"), std::string::npos) << text;
 }
 
+// A father married twice, a child of both couples: the child is in both families, and links to each.
+TEST_F(XmlExportTest, GedmlChildOfTwoCouplesOfOneFatherIsInEach)
+{
+    Load("0 HEAD\r\n1 CHAR ANSI\r\n0 @I1@ INDI\r\n1 NAME Tom /Ash/\r\n1 SEX M\r\n"
+         "0 @I2@ INDI\r\n1 NAME Eve /Birch/\r\n1 SEX F\r\n0 @I3@ INDI\r\n1 NAME Ruth /Cole/\r\n1 SEX F\r\n"
+         "0 @I4@ INDI\r\n1 NAME Sam /Ash/\r\n"
+         "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 MARR\r\n1 CHIL @I4@\r\n"
+         "0 @F2@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I3@\r\n1 MARR\r\n1 CHIL @I4@\r\n0 TRLR\r\n");
+    const std::string text = Export(ExportFormatGedml);
+    const std::string sam = Record(text, "<INDI ID=\"I4\">", "</INDI>");
+    EXPECT_EQ(Occurrences(sam, "<FAMC REF="), 2u) << sam;
+    EXPECT_EQ(Occurrences(Record(text, "<INDI ID=\"I1\">", "</INDI>"), "<FAMS REF="), 2u) << text;
+    for (const char* wife : {"<WIFE REF=\"I2\"></WIFE>", "<WIFE REF=\"I3\"></WIFE>"})
+        EXPECT_NE(text.find(std::string("<HUSB REF=\"I1\"></HUSB>") + wife + "<CHIL REF=\"I4\"></CHIL></FAM>"),
+                  std::string::npos)
+            << text;
+    EXPECT_EQ(Occurrences(text, "<FAM ID="), 2u) << text;
+}
+
 // The couple event that stands for a family record gives the FAM element its citations, once, and is no event
 // of its own.
 TEST_F(XmlExportTest, GedmlFamiliesKeepTheirOwnCitations)

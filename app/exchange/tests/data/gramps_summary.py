@@ -9,8 +9,9 @@
 
 A reading is gramps' own XML export (gzip). Records are keyed by the names gramps shows, since the ids of the
 two readings differ: per person its gender, its names and the type, description and date of each event (with
-its place) and attribute; per family (its partners' names) its relationship, its children with each one's
-relation to the father and to the mother, and its events.
+its place and the addresses gramps keeps with that place) and attribute; per family (its partners' names) its
+relationship, its children with each one's relation to the father and to the mother, and its events; per
+repository its address.
 """
 import collections
 import gzip
@@ -81,11 +82,35 @@ def date_text(element):
     return ''
 
 
+# The parts of an address in the order of a GEDCOM address (ADR1, ADR2, CITY, STAE, POST, CTRY), as gramps
+# names them in a place's location and in an address.
+ADDRESS_PARTS = ('street', 'locality', 'city', 'parish', 'county', 'state', 'postal', 'country')
+
+
+def address_text(parts):
+    """An address as the texts of its parts in order. Gramps keeps an address written as lines alone (no
+    ADR1, CITY ...) whole as its street, the lines joined by commas: every part is taken apart at its commas,
+    so that the parts of one reading and the lines of the other say the same."""
+    pieces = []
+    for part in parts:
+        pieces += [piece.strip() for piece in part.split(',') if piece.strip()]
+    return ' / '.join(pieces)
+
+
 def read(path, scope):
     root = ET.parse(gzip.open(path)).getroot()
     people = {p.get('handle'): p for p in root.iter(NS + 'person')}
     events = {e.get('handle'): e for e in root.iter(NS + 'event')}
     places = {p.get('handle'): p for p in root.iter(NS + 'placeobj')}
+
+    def addresses_of_place(element):
+        # Gramps keeps the address of an event with the event's place, as a location of it.
+        reference = element.find(NS + 'place')
+        place = None if reference is None else places.get(reference.get('hlink'))
+        if place is None:
+            return []
+        return sorted(address_text(location.get(part, '') for part in ADDRESS_PARTS)
+                      for location in place.findall(NS + 'location'))
 
     def place_name(element):
         # A place is its name and those of the places it lies in, as gramps shows it.
@@ -111,6 +136,8 @@ def read(path, scope):
             event = events[ref.get('hlink')]
             entries.append(('event', owner, ref.get('role', ''), child_text(event, 'type'),
                             child_text(event, 'description'), date_text(event), place_name(event)))
+            for address in addresses_of_place(event):
+                entries.append(('event address', owner, child_text(event, 'type'), date_text(event), address))
         for attribute in holder.findall(NS + 'attribute'):
             entries.append(('family attribute' if couple else 'attribute', owner, attribute.get('type', ''),
                             attribute.get('value', '')))
@@ -130,6 +157,12 @@ def read(path, scope):
             entries.append(('child', couple, person_name(child.get('hlink')), child.get('frel', 'Birth'),
                             child.get('mrel', 'Birth')))
         events_of(couple, family, True)
+    for repository in root.iter(NS + 'repository'):
+        name = child_text(repository, 'rname')
+        entries.append(('repository', name))
+        for address in repository.findall(NS + 'address'):
+            entries.append(('repository address', name,
+                            address_text(child_text(address, part) for part in ADDRESS_PARTS)))
     if scope == 'gedcom4':
         # Of each kind of event GEDCOM 4 carries the first alone: whether there is one is compared.
         entries = [gedcom4_view(e) for e in entries]
@@ -202,6 +235,14 @@ def same_date(original, exported):
     return words_as_date(original) == exported
 
 
+def holds_parts(exported, original):
+    """Whether the exported address holds every part of the original as words of its own. Where a file gives
+    an address both as lines and as parts that differ, gramps keeps the parts alone, the program both."""
+    text = exported.replace(' / ', '\n')
+    return all(re.search(r'(?<!\w)' + re.escape(part) + r'(?!\w)', text, re.IGNORECASE)
+               for part in original.split(' / ') if part)
+
+
 def equivalent(original, exported):
     if original[0] == 'event' and exported[0] == 'event':
         # "1 BAPM Y" says that the event happened, as does a DATE or PLAC line without the Y; gramps keeps
@@ -209,6 +250,11 @@ def equivalent(original, exported):
         return (original[1:4] == exported[1:4] and same_date(original[5], exported[5]) and
                 original[6] == exported[6] and
                 (original[4] == exported[4] or sorted((original[4], exported[4])) == ['', 'Y']))
+    if original[0] == 'event address' and exported[0] == 'event address':
+        return (original[1:3] == exported[1:3] and same_date(original[3], exported[3]) and
+                holds_parts(exported[4], original[4]))
+    if original[0] == 'repository address' and exported[0] == 'repository address':
+        return original[1] == exported[1] and holds_parts(exported[2], original[2])
     if original[0] not in ('attribute', 'event'):
         return False
     retyped = RETYPED.get((original[0], original[2] if original[0] == 'attribute' else original[3]))
