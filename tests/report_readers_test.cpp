@@ -209,9 +209,12 @@ std::vector<std::string> Words(const std::string& text)
     return words;
 }
 
-// UTF-8 text with the narrow blanks a word processor puts into runs of blanks (U+2006) as plain ones.
+// UTF-8 text with the narrow blanks a word processor puts into runs of blanks (U+2006) as plain ones, and
+// without the byte-order mark it begins with: the first word of the text stands on its own.
 std::string WithPlainBlanks(std::string text)
 {
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        text.erase(0, 3);
     const std::string sixPerEm = "\xE2\x80\x86";
     for (std::size_t at = 0; (at = text.find(sixPerEm, at)) != std::string::npos;)
         text.replace(at, sixPerEm.size(), " ");

@@ -19,7 +19,10 @@
 #include "exchange/gedcom_import.h"
 #include "exchange/import_data.h"
 #include "platform/file.h"
+#include "persons/event_assertion.h"
 #include "records/objective_record.h"
+#include "records/repository_record.h"
+#include "records/source_record.h"
 #include "records/task_record.h"
 #include "report/language/system_host.h"
 #include "report/output/report_document_reader.h"
@@ -32,6 +35,7 @@
 
 namespace {
 
+using test_support::CountRows;
 using test_support::ScopedLanguage;
 using test_support::TempPath;
 using test_support::TestDatabase;
@@ -597,6 +601,124 @@ TEST_F(ShippedReportTypes, ResearchTasksListTheOpenTasksOfEachObjective)
     EXPECT_EQ(open.size(), 6u);
     const auto all = RunShipped("ResearchTasks.rpt", database, {}, {{"ALLTASKS", 1}});
     EXPECT_TRUE(Contains(all, "Write to the parish"));
+}
+
+// The statistics count the records that are there: after deletions the highest ids are higher.
+TEST_F(ShippedReportTypes, StatisticsCountTheRecordsThatExist)
+{
+    ImportedFamily kennedy(ReadWhole(test_support::SourceFile("demo/Kennedy.ged")), "Kennedy.ged");
+    Database& database = *kennedy.database;
+    std::vector<std::int32_t> repositories, objectives;
+    for (const char* name : {"National Archives", "Boston Public Library", "JFK Library"}) {
+        RepositoryRecord repository(database);
+        repository.LoadLinked();
+        repository.SetName(name);
+        ASSERT_TRUE(RunWriteTransaction(database, [&] { return repository.Save(); }));
+        repositories.push_back(repository.Id());
+        ObjectiveRecord objective(database);
+        objective.LoadLinked();
+        objective.SetTitle(name);
+        ASSERT_TRUE(RunWriteTransaction(database, [&] { return objective.Save(); }));
+        objectives.push_back(objective.Id());
+    }
+    RepositoryRecord repository(database);
+    repository.ReadAndLoad(repositories[1]);
+    ASSERT_TRUE(repository.Delete());
+    ObjectiveRecord objective(objectives[0], database);
+    objective.LoadLinked();
+    ASSERT_TRUE(objective.Delete());
+    SourceRecord source(database);
+    source.ReadAndLoad(1);
+    ASSERT_TRUE(source.Delete());
+    for (std::int32_t id : {1, 5, 6}) {
+        EventAssertion event(id, database);
+        ASSERT_TRUE(RunWriteTransaction(database, [&] { return event.Delete(); }));
+    }
+
+    const auto lines = RunShipped("Statistics.rpt", database);
+    struct Count {
+        const char* label;
+        TableNumber table;
+    } counts[] = {{"Events", TableEvent2},
+                  {"Sources", TableSource},
+                  {"Repositories", TableRepository},
+                  {"Research objectives", TableObjective}};
+    for (const Count& count : counts) {
+        const int stored = CountRows(database, count.table);
+        EngineTransaction transaction(database.file, TLV_READ);
+        EXPECT_LT(stored, tlvNumberOfRecords(database.TableId(count.table), database.file)) << count.label;
+        EXPECT_EQ(Starting(lines, std::string(count.label) + " | "),
+                  std::vector<std::string>{std::string(count.label) + " | " + std::to_string(stored)});
+    }
+}
+
+// No sentence of the individual summary shows an empty pair of parentheses or a label without its value,
+// with sources that have a title only, a short title only, a text only, or nothing but a page.
+TEST_F(ShippedReportTypes, IndividualSummaryShowsNoEmptyParenthesesNorEmptyLabels)
+{
+    ImportedFamily kennedy(ReadWhole(test_support::SourceFile("demo/Kennedy.ged")), "Kennedy.ged");
+    Database& database = *kennedy.database;
+    const std::int32_t jfk = kennedy.families.Id(kennedy.families.FindByName("John Fitzgerald KENNEDY"));
+    const auto lines = RunShipped("IndividualSummary.rpt", database, {{"P", jfk}});
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("()"), std::string::npos) << line;
+        EXPECT_EQ(line.find("( )"), std::string::npos) << line;
+        EXPECT_EQ(line.find(" )"), std::string::npos) << line;
+        EXPECT_EQ(line.find("( "), std::string::npos) << line;
+        EXPECT_FALSE(line.size() >= 2 && line.compare(line.size() - 2, 2, ": ") == 0) << line;
+        EXPECT_NE(line.back(), ':') << line;
+    }
+    // His death cites the source "Assassinated", without a page.
+    EXPECT_TRUE(Contains(lines, "(Assassinated)"));
+    EXPECT_TRUE(Contains(lines, "    Source: Assassinated"));
+}
+
+// With the person index on, the reports that list persons mark an index entry for each person they name,
+// which the page layout and the converters make an index of; with it off they mark none.
+TEST_F(ShippedReportTypes, ThePersonIndexListsThePersonsOfTheReport)
+{
+    ImportedFamily kennedy(ReadWhole(test_support::SourceFile("demo/Kennedy.ged")), "Kennedy.ged");
+    const GedcomFamilies& file = kennedy.families;
+    const std::int32_t jfk = file.Id(file.FindByName("John Fitzgerald KENNEDY"));
+    const std::int32_t joseph = file.Id(file.FindByName("Joseph Patrick Kennedy"));
+    struct Case {
+        const char* report;
+        std::int32_t person;
+        const char* named; // a person the report names, as the index has it
+    } cases[] = {
+        {"Ancestors.rpt", jfk, "Fitzgerald, Rose Elizabeth"},
+        {"Descendants.rpt", joseph, "Bouvier, Jacqueline Lee"},
+        {"FamilyGroup.rpt", joseph, "KENNEDY, John Fitzgerald"},
+        {"IndividualSummary.rpt", jfk, "Kennedy, Caroline Bouvier"},
+    };
+    for (const Case& c : cases) {
+        for (const std::int32_t on : {1, 0}) {
+            SCOPED_TRACE(std::string(c.report) + (on ? " with the index" : " without"));
+            CurrentSettings.report.PersonIndex = on;
+            ReportUser user;
+            user.records = {{"P", c.person}};
+            RunShipped(c.report, *kennedy.database, user);
+            ASSERT_TRUE(user.opened);
+            ReportDocumentReader reader(reinterpret_cast<const std::uint8_t*>(user.document.data()),
+                                        user.document.size());
+            ASSERT_EQ(reader.Check(), ReportDocumentCheck::Valid);
+            EXPECT_EQ(reader.Header().personIndex, static_cast<std::uint32_t>(on));
+            std::set<std::string> entries;
+            ReportRecord record;
+            while (reader.Next(record))
+                if (record.kind == ReportRecordKind::IndexEntry) {
+                    entries.insert(std::string(record.text));
+                    EXPECT_EQ(record.index.page, 0xFFFFFFFFu);
+                }
+            if (on) {
+                EXPECT_EQ(entries.count(c.named), 1u);
+                EXPECT_GE(entries.size(), 3u);
+            } else {
+                EXPECT_TRUE(entries.empty());
+            }
+        }
+    }
 }
 
 // Every report type on a database of 10,000 persons made of copies of the royal and presidential families;

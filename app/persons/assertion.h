@@ -100,6 +100,8 @@ protected:
 private:
     struct SentenceContext;
     void ExpandSentenceTemplate(bool group, const SentenceContext& context);
+    // The text of a group or of the whole template, up to the ] that ends it or the template's end.
+    void ExpandText(const SentenceContext& context);
     void SkipHiddenGroup();
     void AppendToSentence(const char* text);
     void AppendCharacter(char c);
@@ -110,5 +112,8 @@ private:
     std::size_t capacity_ = 0;
     std::size_t length_ = 0;
     std::size_t position_ = 0;
+    // The fields met and the fields that wrote text: a group whose fields all wrote nothing is left out.
+    int fieldsMet_ = 0;
+    int fieldsWritten_ = 0;
     const char* datePicture_ = nullptr;
 };

@@ -41,6 +41,8 @@ char* Assertion::FormatSentence(char* output, std::size_t capacity, const Assert
     capacity_ = capacity;
     length_ = 0;
     position_ = 0;
+    fieldsMet_ = 0;
+    fieldsWritten_ = 0;
     datePicture_ = datePicture;
 
     const char* text = GetSentenceTemplate(link.row.roleId != 0 ? 1 : 0);
@@ -114,6 +116,20 @@ void Assertion::ExpandSentenceTemplate(bool group, const SentenceContext& contex
         }
     }
 
+    // A shown group that asks for values and gets none of them is left out, with the words around them: no
+    // "( )" for citations without text, no "in" before a place whose every part is switched off.
+    const std::size_t start = length_;
+    const int met = fieldsMet_, written = fieldsWritten_;
+    ExpandText(context);
+    if (group && fieldsMet_ > met && fieldsWritten_ == written) {
+        length_ = start;
+        output_[length_] = '\0';
+        fieldsMet_ = met;
+    }
+}
+
+void Assertion::ExpandText(const SentenceContext& context)
+{
     for (;;) {
         char c = template_[position_];
         if (c == '\0')
@@ -136,11 +152,13 @@ void Assertion::ExpandSentenceTemplate(bool group, const SentenceContext& contex
             if (template_[position_])
                 ++position_;
             if (letter != '\0') {
+                ++fieldsMet_;
                 std::unique_ptr<char[]> field(new char[FieldTextSize]());
                 GetFieldText(field.get(), FieldTextSize, LowerAscii(letter), context.link, context.name,
                              context.showIds);
                 field[FieldTextSize - 1] = '\0';
                 if (field[0] != '\0') {
+                    ++fieldsWritten_;
                     if (IsUpperAscii(letter))
                         field[0] = UpperCaseText(std::string(1, field[0]))[0];
                     AppendToSentence(field.get());

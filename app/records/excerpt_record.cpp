@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/database.h"
@@ -154,11 +156,22 @@ char* ExcerptRecord::FormatCitation(char* buffer, std::size_t size) const
     if (size == 0)
         return buffer;
     SourceRecord source(row.sourceId, *database_);
-    CopyBounded(buffer, size, source.ShortTitle()[0] != '\0' ? source.ShortTitle() : source.Title());
-    AppendBounded(buffer, size, " ");
     char page[ExcerptPageSize];
     CopyBounded(page, sizeof page, row.page);
-    return AppendBounded(buffer, size, page);
+    // Title and page without the blanks around them (an imported title may end in one), and one blank
+    // between them only when both are there: a citation never has a blank at an end.
+    const auto trimmed = [](std::string_view text) {
+        const std::size_t first = text.find_first_not_of(' ');
+        return first == std::string_view::npos ? std::string_view()
+                                               : text.substr(first, text.find_last_not_of(' ') + 1 - first);
+    };
+    const std::string_view title = trimmed(source.ShortTitle()[0] != '\0' ? source.ShortTitle() : source.Title());
+    const std::string_view pageText = trimmed(page);
+    std::string citation(title);
+    if (!title.empty() && !pageText.empty())
+        citation += ' ';
+    citation += pageText;
+    return CopyBounded(buffer, size, citation.c_str());
 }
 
 void ExcerptRecord::SetPage(const char* page)

@@ -156,6 +156,9 @@ char* FormatCitations(const RecordList<ExcerptRef>& list, char* buffer, std::siz
             continue;
         char piece[CitationPieceSize];
         excerpt->FormatCitation(piece, sizeof piece);
+        // A citation without title and page adds no empty piece to the list.
+        if (piece[0] == '\0')
+            continue;
         if (!first)
             AppendBounded(buffer, size, ", ");
         AppendBounded(buffer, size, piece);

@@ -13,6 +13,8 @@
 #include "exchange/html_export.h"
 #include "exchange/tests/family_builder.h"
 #include "exchange/tests/import_test_support.h"
+#include "records/excerpt_ref.h"
+#include "settings/settings.h"
 #include "tests/support/headless_chromium.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/source_tree.h"
@@ -127,6 +129,35 @@ TEST(HtmlExport, TextsAreEscapedAndPicturesStayInTheFolder)
     EXPECT_NE(first.find("Wedding with John &lt;b&gt; Smith &amp; Sons."), std::string::npos) << first;
     EXPECT_TRUE(fs::exists(folder / "family00000002.htm"));
     EXPECT_FALSE(fs::exists(folder / "family00000003.htm"));
+}
+
+// A citation of a source without titles and page shows nothing, and one without page shows its title alone:
+// no sentence holds an empty pair of parentheses or a blank before its closing one.
+TEST(HtmlExport, SentencesShowNoEmptyParentheses)
+{
+    ScopedLanguage language{ScopedLanguage::Master()};
+    const ReportSettings saved = CurrentSettings.report;
+    CurrentSettings.report.IncludeSources = 1;
+    TestDatabase database(false);
+    extract_test::FamilyBuilder build(*database);
+    const std::int32_t john = build.Person("John/Smith/", SexMale);
+    const std::int32_t mary = build.Person("Mary/Jones/", SexFemale);
+    const std::int32_t type = build.EventType("Wedding");
+    const std::int32_t repository = build.Repository("Archive", "Oslo");
+    const std::int32_t untitled = build.Source("", repository);
+    const std::int32_t titled = build.Source("Parish register", repository);
+    build.Cite(build.Excerpt(untitled, "", "a text"), build.Event(type, {{john}, {mary}}, nullptr), OwnerEvent);
+    const std::int32_t second = build.Event(type, {{john}, {mary}}, nullptr);
+    build.Cite(build.Excerpt(titled, "", "a text"), second, OwnerEvent);
+    build.Cite(build.Excerpt(untitled, "", "a text"), second, OwnerEvent);
+    TempPath index("family.htm");
+    ASSERT_TRUE(ExportHtmlPages(*database, HtmlBlock(index.str())).written);
+    CurrentSettings.report = saved;
+    const std::string page = ReadWholeFile((fs::path(index.str()).parent_path() / "family00000000.htm").string());
+    EXPECT_NE(page.find("Wedding with Mary Jones.\r\n"), std::string::npos) << page;
+    EXPECT_NE(page.find("Wedding with Mary Jones (Parish register).\r\n"), std::string::npos) << page;
+    for (const char* empty : {"()", "( )", " )", "( ", ", )", "(, "})
+        EXPECT_EQ(page.find(empty), std::string::npos) << empty << "\n" << page;
 }
 
 TEST(HtmlExport, APageThatCannotBeWrittenFailsTheExportAndLeavesNothing)

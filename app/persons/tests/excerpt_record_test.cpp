@@ -34,9 +34,16 @@ TEST_F(Excerpts, FormatCitationPrefersTheShortTitle)
     const std::int32_t kb = AddSource(db(), "Kirkebok for Oslo", "KB");
     const std::int32_t census = AddSource(db(), "Census 1900", "");
     EXPECT_EQ(Citation(db(), AddExcerpt(db(), kb, "p. 12")), "KB p. 12");
-    EXPECT_EQ(Citation(db(), AddExcerpt(db(), census, "")), "Census 1900 ");
+    // A blank only between title and page: never a blank at an end, which "(Census 1900 )" would show.
+    EXPECT_EQ(Citation(db(), AddExcerpt(db(), census, "")), "Census 1900");
     EXPECT_EQ(Citation(db(), AddExcerpt(db(), kb, "p. 12"), 5), "KB p");
-    EXPECT_EQ(Citation(db(), AddExcerpt(db(), 999, "p. 3")), " p. 3") << "a missing source has empty titles";
+    EXPECT_EQ(Citation(db(), AddExcerpt(db(), 999, "p. 3")), "p. 3") << "a missing source has empty titles";
+    EXPECT_EQ(Citation(db(), AddExcerpt(db(), 999, "")), "");
+    // Blanks around a title or a page (an imported title may end in one) are no part of the citation.
+    const std::int32_t imported = AddSource(db(), "Assassinated ", "");
+    EXPECT_EQ(Citation(db(), AddExcerpt(db(), imported, "")), "Assassinated");
+    EXPECT_EQ(Citation(db(), AddExcerpt(db(), imported, " p. 3 ")), "Assassinated p. 3");
+    EXPECT_EQ(Citation(db(), AddExcerpt(db(), AddSource(db(), "  ", ""), "  ")), "");
 }
 
 TEST_F(Excerpts, SaveWritesTheRowAndBothChains)

@@ -52,10 +52,11 @@ TEST_F(Infos, TextAndNoteAreSeparateChains)
     EXPECT_STREQ(info.FormatSentence(out, sizeof out, info.Links()[0], name, 1, false, ScreenDatePicture()),
                  "Emigrated to America (L no. 4).");
 
-    // A note shown by a group but substituted only when notes are included.
+    // A note shown by a group but substituted only when notes are included: without it the group shows no
+    // label without its value.
     CurrentSettings.report.IncludeNotes = 0;
     std::strcpy(CurrentSettings.report.InfoFormatting, "[n?note:{n}]");
-    EXPECT_STREQ(info.FormatSentence(out, sizeof out, info.Links()[0], name, 1, false, ScreenDatePicture()), "note:");
+    EXPECT_STREQ(info.FormatSentence(out, sizeof out, info.Links()[0], name, 1, false, ScreenDatePicture()), "");
     CurrentSettings.report.IncludeSources = 0;
     EXPECT_EQ(info.HasField('o', info.Links()[0]), 0);
     for (int letter = 0; letter < 256; ++letter) {

@@ -95,6 +95,31 @@ TEST_F(SentenceTemplate, GroupsFieldsAndEscapes)
         EXPECT_EQ(Expand(c.text), c.expected) << c.text;
 }
 
+// A group shown by its condition whose fields all write nothing is left out with its words: no empty pair
+// of parentheses, no label without its value. A group that asks for no value, or gets one, stays.
+TEST_F(SentenceTemplate, AGroupWhoseFieldsWriteNothingIsLeftOut)
+{
+    assertion.texts = {{'o', ""}, {'p', ""}, {'d', "15.03.1900"}, {'n', "a note"}};
+    assertion.present = {'o', 'p', 'd', 'n'};
+    struct Case {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"died[o? ({o})].", "died."},
+        {"born[d? {d}][p? in {p}][o? ({o})].", "born 15.03.1900."},
+        {"[o? ({o}, {d})]", " (, 15.03.1900)"}, // one of its values is there
+        {"[op? ({o}{p})]x", "x"},               // neither is
+        {"[o?seen]", "seen"},                   // asks for no value
+        {"[d?a[o?({o})]b]", "ab"},              // the inner group goes, the outer keeps its words
+        {"[d?{d}[o? ({o})]]", "15.03.1900"},
+        {"[o?[d?{d}]{o}]", "15.03.1900"}, // a value in a group within counts for the group
+        {"<He|She>[o? ({O})] died.", "He died."},
+        {"[n?Note: {n}.]", "Note: a note."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Expand(c.text), c.expected) << c.text;
+}
+
 TEST_F(SentenceTemplate, UpperCaseFieldLetterAsksLowerAndCapitalises)
 {
     assertion.texts = {{'p', "oslo"}, {'c', "\xE9glise"}};

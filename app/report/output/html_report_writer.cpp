@@ -27,6 +27,22 @@ constexpr StyleTag StyleTags[] = {
     {StyleStrikeOut, "<S>", "</S>"},
 };
 
+// The element of a paragraph text in each style: the title and the four headings as headings of their
+// levels, the picture text in the picture's class, the normal text as a paragraph.
+struct StyleElement {
+    const char* open;
+    const char* close;
+};
+// In style order: normal, picture, title, headings 1 to 4.
+constexpr StyleElement ParagraphElements[ReportStyleCount] = {
+    {"<P>", "</P>"},   {"<P class=pic>", "</P>"}, {"<H1>", "</H1>"}, {"<H2>", "</H2>"},
+    {"<H3>", "</H3>"}, {"<H4>", "</H4>"},         {"<H5>", "</H5>"},
+};
+StyleElement ParagraphElement(std::uint8_t style)
+{
+    return ParagraphElements[style < ReportStyleCount ? style : static_cast<std::uint8_t>(FontNormal)];
+}
+
 // A face name for the style sheet: the characters that would end the quoted name or the style element are
 // left out.
 std::string StyleSheetName(std::string_view name)
@@ -110,10 +126,17 @@ void HtmlReportWriter::WriteHeader()
     // code page of the report's text.
     out_.Put("<!DOCTYPE html>\r\n");
     out_.Put("<HTML>\r\n<HEAD>\r\n<META http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">\r\n");
-    out_.Put("<TITLE>Vestrada Report</TITLE>\r\n<STYLE TYPE=\"text/css\">\r\n");
+    out_.Put("<TITLE>");
+    PutText(options_.title.empty() ? std::string_view("Vestrada Report") : std::string_view(options_.title));
+    out_.Put("</TITLE>\r\n<STYLE TYPE=\"text/css\">\r\n");
     PutStyleRule("H1", document_.Style(FontTitle), options_.titleColor);
     PutStyleRule("P", document_.Style(FontNormal), options_.normalColor);
     PutStyleRule("P.pic", document_.Style(FontPicture), options_.pictureColor);
+    // Each heading in the size, weight and colour of its style.
+    static const char* const headings[] = {"H2", "H3", "H4", "H5"};
+    for (int heading = 0; heading < 4; ++heading)
+        PutStyleRule(headings[heading], document_.Style(static_cast<std::uint8_t>(FontHeading1 + heading)),
+                     options_.headingColors[heading]);
     out_.Put("</STYLE>\r\n</HEAD>\r\n<BODY>\r\n");
 }
 
@@ -156,13 +179,16 @@ void HtmlReportWriter::WriteRuns(ConverterInput& in, bool paragraphs)
             if (!record.text.empty())
                 PutRun(record.run, record.text);
             break;
-        case ReportRecordKind::ParagraphText:
+        case ReportRecordKind::ParagraphText: {
             if (paragraphOpen_)
                 CloseParagraph();
-            OpenParagraph();
+            const StyleElement element = ParagraphElement(record.run.style);
+            out_.Put(element.open);
             PutRun(record.run, record.text);
-            CloseParagraph();
+            out_.Put(element.close);
+            out_.Put(LineEnd);
             break;
+        }
         case ReportRecordKind::Layout:
             if (record.code == RecordNewLine) {
                 out_.Put("<BR>");

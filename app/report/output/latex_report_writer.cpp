@@ -124,7 +124,9 @@ bool LatexReportWriter::PutEscaped(std::string_view text, bool index)
 
 void LatexReportWriter::WritePreamble()
 {
-    out_.Put("\\documentclass[a4paper,10pt]{report}\r\n");
+    // The report class gives the title a page of its own unless told otherwise.
+    out_.Put(titlePage_ ? "\\documentclass[a4paper,10pt]{report}\r\n"
+                        : "\\documentclass[a4paper,10pt,notitlepage]{report}\r\n");
     out_.Put("%LaTeX-file created by Vestrada 1.4.3\r\n");
     // The text is in the document's code page; T1 has the glyphs of its accented letters.
     out_.Put("\\usepackage[cp1252]{inputenc}\r\n\\usepackage[T1]{fontenc}\r\n");
@@ -164,20 +166,25 @@ void LatexReportWriter::WriteRuns(ConverterInput& in, bool paragraphs)
                     out_.Put("\r\n");
                 paragraphOpen_ = true;
             }
+            // A run keeps the weight and slant of its style, and every style but the normal one its size:
+            // normal text has the document's own.
             const TextRunHeader& run = record.run;
-            const std::string_view size = SizeCommand(run.size);
+            const ReportStyle& style = document_.Style(run.style);
+            const std::string_view size = SizeCommand(run.size != 0 || run.style == FontNormal ? run.size : style.size);
+            const bool bold = (run.styleBits & StyleBold) != 0 || style.bold != 0;
+            const bool italic = (run.styleBits & StyleItalic) != 0 || style.italic != 0;
             if (!size.empty()) {
                 out_.Put('{');
                 out_.Put(size);
             }
-            if ((run.styleBits & StyleBold) != 0)
+            if (bold)
                 out_.Put("\\textbf{");
-            if ((run.styleBits & StyleItalic) != 0)
+            if (italic)
                 out_.Put("\\textit{");
             textWritten = PutEscaped(record.text) || textWritten;
-            if ((run.styleBits & StyleBold) != 0)
+            if (bold)
                 out_.Put('}');
-            if ((run.styleBits & StyleItalic) != 0)
+            if (italic)
                 out_.Put('}');
             if (!size.empty())
                 out_.Put('}');

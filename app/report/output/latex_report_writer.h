@@ -13,7 +13,11 @@ class LatexReportWriter {
 public:
     static constexpr bool IndexEntriesInRuns = true;
 
-    LatexReportWriter(ReportOutput& out, const ReportDocumentReader& document) : out_(out), document_(document) {}
+    // `titlePage`: the title stands on a page of its own (the report class's way); otherwise above the text.
+    LatexReportWriter(ReportOutput& out, const ReportDocumentReader& document, bool titlePage = false)
+        : out_(out), document_(document), titlePage_(titlePage)
+    {
+    }
 
     void WriteHeader() { WritePreamble(); }
     void Finish(bool) { WriteTrailer(); }
@@ -40,6 +44,7 @@ private:
 
     ReportOutput& out_;
     const ReportDocumentReader& document_;
+    bool titlePage_ = false;
     bool makeIndex_ = false;  // makeidx is loaded
     bool indexUsed_ = false;
     bool paragraphOpen_ = false;

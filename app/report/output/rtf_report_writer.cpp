@@ -1,5 +1,6 @@
 #include "report/output/rtf_report_writer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -319,6 +320,33 @@ void RtfReportWriter::WriteChart(ConverterInput& in)
 
 void RtfReportWriter::WriteTitle(const TitleRecord& title)
 {
+    if (!titlePage_) {
+        // Above the text, left-aligned, in the title's style; the further texts below it in the normal font,
+        // the first two points smaller than the title, the second at 10 points.
+        const ReportStyle& style = document_.Style(FontTitle);
+        out_.Put("\\pard\\ql{\\f");
+        out_.PutNumber(FontTitle);
+        out_.Put("\\fs");
+        out_.PutNumber(2 * style.size);
+        out_.Put(style.bold != 0 ? "\\b" : "");
+        out_.Put(style.italic != 0 ? "\\i " : " ");
+        WriteEscaped(title.title);
+        out_.Put("}");
+        if (title.firstText[0] != '\0') {
+            out_.Put("\\par\\ql{\\f0\\fs");
+            out_.PutNumber(2 * std::max(1, static_cast<int>(style.size) - 2));
+            out_.Put(" ");
+            WriteEscaped(title.firstText);
+            out_.Put("}");
+        }
+        if (title.secondText[0] != '\0') {
+            out_.Put("\\par\\ql{\\f0\\fs20 ");
+            WriteEscaped(title.secondText);
+            out_.Put("}");
+        }
+        out_.Put("\\par\\pard\r\n");
+        return;
+    }
     for (int n = 0; n < 18; ++n)
         out_.Put("\\line");
     out_.Put("\\par\\qc{\\fs48\\b ");

@@ -14,9 +14,11 @@ class RtfReportWriter {
 public:
     static constexpr bool IndexEntriesInRuns = true;
 
-    // `chartPicture` draws a chart as an enhanced metafile; without it charts are left out.
-    RtfReportWriter(ReportOutput& out, const ReportDocumentReader& document, ChartPicture chartPicture)
-        : out_(out), document_(document), chartPicture_(std::move(chartPicture))
+    // `chartPicture` draws a chart as an enhanced metafile; without it charts are left out. `titlePage`: the
+    // title stands on a page of its own; otherwise at the top of the first page, above the text.
+    RtfReportWriter(ReportOutput& out, const ReportDocumentReader& document, ChartPicture chartPicture,
+                    bool titlePage = false)
+        : out_(out), document_(document), chartPicture_(std::move(chartPicture)), titlePage_(titlePage)
     {
     }
 
@@ -45,6 +47,7 @@ private:
     ReportOutput& out_;
     const ReportDocumentReader& document_;
     ChartPicture chartPicture_;
+    bool titlePage_ = false;
     bool indexUsed_ = false;
     bool paragraphStarted_ = false;
     bool inCell_ = false;

@@ -123,9 +123,11 @@ const char* CaptionKey(ReportFormat format)
 
 } // namespace
 
-int ConvertReport(HWND owner, ReportFormat format, const char* document, const char* output)
+int ConvertReport(HWND owner, ReportFormat format, const char* document, const char* output, const char* title)
 {
     ReportConverterOptions options = ConverterOptionsOf(CurrentSettings.report);
+    if (title != nullptr)
+        options.title = title;
     if (format == ReportFormat::Rtf)
         options.chartPicture = ChartMetafileBytes;
     return ConvertReport(owner, format, document, output, std::move(options));
@@ -167,24 +169,24 @@ INT_PTR CALLBACK ReportConvertDlgProc(HWND dialog, UINT message, WPARAM wParam, 
     return GuardedProcedure<ConvertMessage, DialogSafeAnswer>(dialog, message, wParam, lParam);
 }
 
-int ConvertReportToHtml(HWND owner, const char* document, const char* output)
+int ConvertReportToHtml(HWND owner, const char* document, const char* output, const char* title)
 {
-    return ConvertReport(owner, ReportFormat::Html, document, output);
+    return ConvertReport(owner, ReportFormat::Html, document, output, title);
 }
 
-int ConvertReportToLatex(HWND owner, const char* document, const char* output)
+int ConvertReportToLatex(HWND owner, const char* document, const char* output, const char* title)
 {
-    return ConvertReport(owner, ReportFormat::Latex, document, output);
+    return ConvertReport(owner, ReportFormat::Latex, document, output, title);
 }
 
-int ConvertReportToRtf(HWND owner, const char* document, const char* output)
+int ConvertReportToRtf(HWND owner, const char* document, const char* output, const char* title)
 {
-    return ConvertReport(owner, ReportFormat::Rtf, document, output);
+    return ConvertReport(owner, ReportFormat::Rtf, document, output, title);
 }
 
-int ConvertReportToText(HWND owner, const char* document, const char* output)
+int ConvertReportToText(HWND owner, const char* document, const char* output, const char* title)
 {
-    return ConvertReport(owner, ReportFormat::Text, document, output);
+    return ConvertReport(owner, ReportFormat::Text, document, output, title);
 }
 
 ReportConverters DefaultReportConverters()

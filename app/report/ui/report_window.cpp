@@ -99,6 +99,7 @@ struct PageSet {
 struct ReportWindowState : PageSet {
     HWND window = nullptr;
     std::string path;
+    std::string title; // the report's
     // The printer settings and the margins between the page setup and print dialogs.
     PAGESETUPDLGA setup{};
     std::unique_ptr<ReportDocumentFile> file;
@@ -724,6 +725,7 @@ void SaveCommand(ReportWindowState& state)
         return;
     HWND owner = DialogOwner(state.window);
     const char* document = state.path.c_str();
+    const char* reportTitle = state.title.c_str();
     const ReportSaveFormat format = SaveFormatFor(path, graphics);
     switch (format) {
     case ReportSaveFormat::Rtf:
@@ -734,20 +736,20 @@ void SaveCommand(ReportWindowState& state)
                 owner, [&pages](int index, std::vector<std::uint8_t>& bytes) { return EnhMetaFileBytes(pages.Page(index), bytes); },
                 pages.Count(), state.size.width, state.size.height, path);
         } else if (Converters.rtf != nullptr) {
-            Converters.rtf(owner, document, path);
+            Converters.rtf(owner, document, path, reportTitle);
         }
         break;
     case ReportSaveFormat::Latex:
         if (Converters.latex != nullptr)
-            Converters.latex(owner, document, path);
+            Converters.latex(owner, document, path, reportTitle);
         break;
     case ReportSaveFormat::Html:
         if (Converters.html != nullptr)
-            Converters.html(owner, document, path);
+            Converters.html(owner, document, path, reportTitle);
         break;
     case ReportSaveFormat::Text:
         if (Converters.text != nullptr)
-            Converters.text(owner, document, path);
+            Converters.text(owner, document, path, reportTitle);
         break;
     case ReportSaveFormat::Emf:
     case ReportSaveFormat::Wmf:
@@ -987,6 +989,8 @@ HWND OpenReportWindow(const std::string& path, const std::string& title)
         platform::RemoveFile(path);
         return nullptr;
     }
+    if (ReportWindowState* state = StateOf(window))
+        state->title = title;
     ShowWindow(window, SW_SHOW);
     return window;
 }

@@ -28,8 +28,8 @@ int FormatReportPages(HWND owner, ReportPageLayout& layout);
 
 // The converters a text report is saved with in the other formats (report_converter_dialog.h's unless set
 // otherwise; a null one saves nothing). A converter reads the document and writes the output file, and
-// answers 1 when it wrote the whole output.
-using ReportDocumentConverter = int (*)(HWND owner, const char* document, const char* output);
+// answers 1 when it wrote the whole output; `title` is the report's title, which an HTML page bears.
+using ReportDocumentConverter = int (*)(HWND owner, const char* document, const char* output, const char* title);
 struct ReportConverters {
     ReportDocumentConverter rtf = nullptr;
     ReportDocumentConverter latex = nullptr;

@@ -14,21 +14,16 @@
 #include "report/output/html_report_writer.h"
 #include "report/output/index_list.h"
 #include "report/output/latex_report_writer.h"
+#include "report/output/tests/converter_test_support.h"
 #include "report/output/tests/page_layout_support.h"
 #include "tests/support/test_folder.h"
 
 namespace {
 
+using converter_test::Convert;
+using converter_test::Title;
 using layout_test::Bytes;
 using layout_test::Doc;
-
-std::string Convert(ReportFormat format, const Bytes& document, ReportConverterOptions options = {})
-{
-    StringOutputSink sink;
-    ReportConverter converter(format, document.data(), document.size(), sink, std::move(options));
-    EXPECT_TRUE(converter.Run());
-    return sink.text;
-}
 
 // The output between the header and the trailer that an empty document gives.
 std::string Body(ReportFormat format, const Bytes& document, ReportConverterOptions options = {})
@@ -61,15 +56,6 @@ TableHeader TwoColumns(std::uint16_t first = 300, std::uint16_t second = 600, st
 Bytes TwoByTwo(const TableHeader& table = TwoColumns())
 {
     return Doc().Table(table).Cell("a").Cell("b").Cell("c").Cell("d").Code(RecordTableEnd).End();
-}
-
-TitleRecord Title(const char* title, const char* first = "", const char* second = "")
-{
-    TitleRecord record;
-    std::strcpy(record.title, title);
-    std::strcpy(record.firstText, first);
-    std::strcpy(record.secondText, second);
-    return record;
 }
 
 // Text
@@ -296,7 +282,7 @@ TEST(LatexReportWriter, PreambleAndTrailer)
 {
     ReportDocumentHeader header;
     EXPECT_EQ(Convert(ReportFormat::Latex, Doc(header).End()),
-              "\\documentclass[a4paper,10pt]{report}\r\n%LaTeX-file created by Vestrada 1.4.3\r\n"
+              "\\documentclass[a4paper,10pt,notitlepage]{report}\r\n%LaTeX-file created by Vestrada 1.4.3\r\n"
               "\\usepackage[cp1252]{inputenc}\r\n\\usepackage[T1]{fontenc}\r\n"
               "\\parindent0pt \\parskip10pt\r\n\\begin{document}\r\n\\end{document}\r\n");
     // Index entries without makeidx never ask for an index that no package defines.
@@ -398,7 +384,9 @@ TEST(RtfReportWriter, RunsAreEscaped)
               "\\par \\pard \\ql \\qr {\\f3\\fs24 {\\b {\\ul H}}}");
     EXPECT_EQ(Body(ReportFormat::Rtf, Doc().Paragraph("P").Run("r").End()),
               "\\par \\pard \\ql \\ql {\\f0\\fs24 P}\r\n\\par \\pard \\ql \\ql {\\f0\\fs24 r}");
-    EXPECT_EQ(Body(ReportFormat::Rtf, Doc().Title(Title("A {b}", "\xC9", "")).End()),
+    ReportConverterOptions titlePage;
+    titlePage.titlePage = true;
+    EXPECT_EQ(Body(ReportFormat::Rtf, Doc().Title(Title("A {b}", "\xC9", "")).End(), titlePage),
               "\\line\\line\\line\\line\\line\\line\\line\\line\\line\\line\\line\\line\\line\\line\\line\\line\\line"
               "\\line\\par\\qc{\\fs48\\b A \\{b\\}}\\par\\qc{\\fs36\\b \\'c9}\\par\\pard\\pagebb ");
 }

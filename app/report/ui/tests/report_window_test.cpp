@@ -342,9 +342,9 @@ struct ChosenFile {
 
 struct ConvertedCall {
     static inline std::vector<std::string> calls;
-    static int Convert(HWND, const char* document, const char* output)
+    static int Convert(HWND, const char* document, const char* output, const char* title)
     {
-        calls.push_back(std::string(document) + ">" + output);
+        calls.push_back(std::string(document) + ">" + output + " " + title);
         return 1;
     }
 };
@@ -357,7 +357,7 @@ std::string FileBytes(const std::string& path)
 
 TEST_F(ReportWindowTest, SavingWritesWhatTheExtensionAsksInAnyCase)
 {
-    HWND window = Open(Pages(2));
+    HWND window = Open(Pages(2), "Ancestors of Rose");
     ASSERT_NE(window, nullptr);
     ChosenFile chosen;
     SetFileDialogAnswerer(ChosenFile::Answer, &chosen);
@@ -385,7 +385,9 @@ TEST_F(ReportWindowTest, SavingWritesWhatTheExtensionAsksInAnyCase)
         chosen.path = path;
         Command(window, IDM_FILE_SAVE);
     }
-    EXPECT_EQ(ConvertedCall::calls, (std::vector<std::string>{path_ + ">" + rtf, path_ + ">" + html}));
+    // Each converter is told the report's title, which an HTML page bears.
+    EXPECT_EQ(ConvertedCall::calls, (std::vector<std::string>{path_ + ">" + rtf + " Ancestors of Rose",
+                                                              path_ + ">" + html + " Ancestors of Rose"}));
     EXPECT_TRUE(boxes_.boxes.empty());
 
     // A type the window cannot write is told, and nothing is written.
