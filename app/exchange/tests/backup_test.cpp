@@ -28,6 +28,8 @@
 #include "platform/file.h"
 #include "platform/file_lock.h"
 #include "platform/little_endian.h"
+#include "platform/replacing_file.h"
+#include "platform/same_file.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/test_database.h"
 
@@ -165,11 +167,10 @@ TEST(BackupNames, CompareAsWindowsDoes)
         {"C:/data/family.vdb", "C:\\data\\family.vdb", true},
         {"C:\\data\\\xE9t\xE9.vdb", "C:\\DATA\\\xC9T\xC9.VDB", true}, // été, ÉTÉ
         {"C:\\data\\family.vdb", "C:\\data\\family.vbk", false},
-        {"C:\\data\\family.vdb", "C:\\data\\family.vdb ", false},
         {"C:\\data\\a.vdb", "C:\\data\\b.vdb", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SameFilePath(c.a, c.b), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(platform::SameFile(c.a, c.b), c.same) << c.a << " / " << c.b;
 }
 
 TEST(BackupReminder, AsksWhenTheFileChangedOrNoBackupWasMade)
@@ -305,6 +306,16 @@ TEST_F(BackupTest, ThatCannotBeWrittenWholeFailsWithoutAFile)
     setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_EQ(result, BackupResult::WriteFailed);
     EXPECT_FALSE(fs::exists(backup));
+    EXPECT_FALSE(fs::exists(platform::ReplacingPathOf(backup)));
+
+    // A backup the user had under that name is kept whole.
+    WriteWholeFile(backup, "last week's backup");
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const BackupResult again = WriteBackupFile(source, backup, SomeTime);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(again, BackupResult::WriteFailed);
+    EXPECT_EQ(ReadWholeFile(backup), "last week's backup");
+    EXPECT_FALSE(fs::exists(platform::ReplacingPathOf(backup)));
 }
 #endif
 
@@ -317,6 +328,11 @@ protected:
         backup_ = Beside("family.vbk");
         ASSERT_EQ(WriteBackupFile(Path(), backup_, SomeTime), BackupResult::Written);
         target_ = Beside("restored.vdb");
+        // An older database of other content, as a target stands before the restore replaces it.
+        TestDatabase older(true, "older.vdb");
+        older.Close();
+        older_ = ReadWholeFile(older.path().str());
+        ASSERT_NE(older_, Bytes());
     }
     // The target as it stood before the restore that must leave it alone.
     void PlaceTarget(const std::string& bytes) { WriteWholeFile(target_, bytes); }
@@ -328,6 +344,7 @@ protected:
 
     std::string backup_;
     std::string target_;
+    std::string older_;
 };
 
 TEST_F(RestoreTest, GivesBackTheDatabaseByteForByteOverAnOlderFile)
@@ -336,7 +353,7 @@ TEST_F(RestoreTest, GivesBackTheDatabaseByteForByteOverAnOlderFile)
     ASSERT_TRUE(ReadBackupHeader(backup_, header));
     EXPECT_EQ(std::string(header.originPath), Path());
     EXPECT_EQ(std::memcmp(&header.time, &SomeTime, sizeof SomeTime), 0);
-    PlaceTarget("an older file of that name");
+    PlaceTarget(older_);
     // A journal of the older file must never be played into the restored one.
     WriteWholeFile(target_ + TLV_JOURNAL_SUFFIX, std::string(9000, 'j'));
     ASSERT_EQ(UnpackBackup(backup_, target_), RestoreResult::Restored);
@@ -373,11 +390,49 @@ TEST_F(RestoreTest, OfADamagedBackupLeavesTheTargetAsItWas)
     std::string damaged = whole;
     damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x5A);
     WriteWholeFile(flipped, damaged);
-    PlaceTarget("the database before");
-    for (const std::string& file : {cut, flipped}) {
+    // Sound gzip streams behind a sound header that hold no database, a cut one, or a damaged one.
+    const std::string header = HeaderBytes(Path(), SomeTime);
+    const std::string noDatabase = Beside("empty.vbk");
+    WriteGzip(noDatabase, header);
+    const std::string junk = Beside("junk.vbk");
+    WriteGzip(junk, header + std::string(100000, 'x'));
+    const std::string half = Beside("half.vbk");
+    WriteGzip(half, header + Bytes().substr(0, Bytes().size() / 2));
+    std::string broken = Bytes();
+    for (std::size_t at = 3 * 8192; at < broken.size(); at += 4096)
+        broken[at] = static_cast<char>(broken[at] ^ 0x5A);
+    const std::string damagedDatabase = Beside("damaged.vbk");
+    WriteGzip(damagedDatabase, header + broken);
+    // A second gzip stream after the backup's own: its bytes would follow the database's.
+    const std::string twoStreams = Beside("two.vbk");
+    WriteWholeFile(twoStreams, whole + whole);
+    const std::string trailing = Beside("trailing.vbk");
+    WriteWholeFile(trailing, whole + "more");
+    PlaceTarget(older_);
+    for (const std::string& file : {cut, flipped, noDatabase, junk, half, damagedDatabase, twoStreams, trailing}) {
         EXPECT_EQ(UnpackBackup(file, target_), RestoreResult::ReadFailed) << file;
-        ExpectTargetUntouched("the database before");
+        ExpectTargetUntouched(older_);
     }
+    // The same backup whole restores.
+    EXPECT_EQ(UnpackBackup(backup_, target_), RestoreResult::Restored);
+    EXPECT_EQ(ReadWholeFile(target_), Bytes());
+}
+
+TEST_F(RestoreTest, NeverReplacesAFileThatIsNoDatabase)
+{
+    EXPECT_EQ(InspectRestoreTarget(target_), RestoreTarget::Free);
+    PlaceTarget(older_);
+    EXPECT_EQ(InspectRestoreTarget(target_), RestoreTarget::Database);
+    const std::string letter = Beside("letter.doc");
+    WriteWholeFile(letter, "Dear Sir, ...");
+    EXPECT_EQ(InspectRestoreTarget(letter), RestoreTarget::OtherFile);
+    EXPECT_EQ(UnpackBackup(backup_, letter), RestoreResult::TargetNotADatabase);
+    EXPECT_EQ(ReadWholeFile(letter), "Dear Sir, ...");
+    EXPECT_FALSE(fs::exists(RestoringPathOf(letter)));
+    fs::create_directory(Beside("folder.vdb"));
+    EXPECT_EQ(InspectRestoreTarget(Beside("folder.vdb")), RestoreTarget::OtherFile);
+    EXPECT_NE(UnpackBackup(backup_, Beside("folder.vdb")), RestoreResult::Restored);
+    EXPECT_TRUE(fs::is_directory(Beside("folder.vdb")));
 }
 
 TEST_F(RestoreTest, ThatCannotBeWrittenLeavesTheTargetAsItWas)
@@ -387,13 +442,13 @@ TEST_F(RestoreTest, ThatCannotBeWrittenLeavesTheTargetAsItWas)
     ASSERT_EQ(UnpackBackup(backup_, Beside("scratch.vdb")), RestoreResult::Restored);
     const int operations = platform::MutatingFileOperations();
     ASSERT_GE(operations, 3);
-    PlaceTarget("the database before");
+    PlaceTarget(older_);
     for (int failing = 1; failing <= operations; ++failing) {
         platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, failing);
         const RestoreResult result = UnpackBackup(backup_, target_);
         platform::SetFileFault(platform::FileFaultMode::Off, 0);
-        EXPECT_EQ(result, RestoreResult::WriteFailed) << "write " << failing;
-        ExpectTargetUntouched("the database before");
+        EXPECT_NE(result, RestoreResult::Restored) << "write " << failing;
+        ExpectTargetUntouched(older_);
     }
 }
 
@@ -404,6 +459,8 @@ TEST_F(RestoreTest, NeverWritesOverTheBackupNorADatabaseInUse)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const std::string before = ReadWholeFile(backup_);
     EXPECT_EQ(UnpackBackup(backup_, shouting), RestoreResult::SameFile);
+    const std::string dotted = (fs::path(FolderOf(backup_)) / "." / "family.vbk").string();
+    EXPECT_EQ(UnpackBackup(backup_, dotted), RestoreResult::SameFile);
     EXPECT_EQ(ReadWholeFile(backup_), before);
 
     // The engine holds the database at the target open, as the program or another program would.

@@ -469,6 +469,9 @@ HWND CreateTimelineWindow(std::unique_ptr<Timeline> timeline)
     if (MdiClient == nullptr || !timeline)
         return nullptr;
     const std::string path = timeline->Path();
+    // A timeline made here (a person's) that was never saved is the user's work as much as a changed one:
+    // closing its window, alone or with all the others, asks first.
+    const bool unsaved = path.empty() && timeline->Count() > 0;
     TimelineCreation creation = {std::move(timeline)};
     MDICREATESTRUCTA create = {};
     create.szClass = TimelineWindowClass;
@@ -480,8 +483,13 @@ HWND CreateTimelineWindow(std::unique_ptr<Timeline> timeline)
     create.cy = static_cast<int>(CurrentSettings.edit.TimelineWindowY);
     create.lParam = reinterpret_cast<LPARAM>(&creation);
     HWND window = reinterpret_cast<HWND>(SendMessageA(MdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
-    if (window != nullptr)
-        ShowWindow(window, SW_SHOWNORMAL);
+    if (window == nullptr)
+        return nullptr;
+    if (auto* state = RecordWindowOf<TimelineWindow>(window); state != nullptr && unsaved) {
+        state->changed = true;
+        state->EnableCommands();
+    }
+    ShowWindow(window, SW_SHOWNORMAL);
     return window;
 }
 

@@ -361,6 +361,17 @@ TEST_F(TimelineWindowTest, AWindowTakesATimelineMadeElsewhere)
     EXPECT_EQ(ItemText(Editor(window), IDC_TIMELINE_TITLE), "Timeline of Anna");
     EXPECT_EQ(ListViewRows(Events(window), 3), (std::vector<std::string>{"03.04.1850||Birth"}));
     EXPECT_EQ(CreateTimelineWindow(nullptr), nullptr);
+    // Never saved: closing it (alone, or as Window > Close all does, one WM_CLOSE after another) asks first,
+    // and Cancel keeps it.
+    boxes_.answer = IDCANCEL;
+    EXPECT_NE(SendMessageA(window, WM_CLOSE, 0, 0), 0);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_NE(boxes_.boxes[0].text.find(GetLanguageText("TIMELINE_SAVE")), std::string::npos) << boxes_.boxes[0].text;
+    EXPECT_TRUE(IsWindow(window));
+    boxes_.answer = IDNO;
+    EXPECT_EQ(SendMessageA(window, WM_CLOSE, 0, 0), 0);
+    EXPECT_EQ(boxes_.boxes.size(), 2u);
+    EXPECT_FALSE(IsWindow(window));
 }
 
 } // namespace
