@@ -230,10 +230,12 @@ public:
         stream_.next_out = bytes;
         stream_.avail_out = static_cast<uInt>(size);
         while (stream_.avail_out > 0) {
+            bool fileEnded = false;
             if (stream_.avail_in == 0) {
                 const std::int64_t read = file_.ReadAt(offset_, input_.data(), input_.size());
-                if (read <= 0)
-                    return -1; // the file ends, or cannot be read, inside the stream
+                if (read < 0)
+                    return -1;
+                fileEnded = read == 0;
                 offset_ += static_cast<std::uint64_t>(read);
                 stream_.next_in = input_.data();
                 stream_.avail_in = static_cast<uInt>(read);
@@ -243,7 +245,8 @@ public:
                 ended_ = true;
                 break;
             }
-            if (result != Z_OK)
+            // Nothing more to go on before the stream's end: the file was cut short.
+            if ((result == Z_BUF_ERROR && fileEnded) || (result != Z_OK && result != Z_BUF_ERROR))
                 return -1;
         }
         return static_cast<std::int64_t>(size - stream_.avail_out);
