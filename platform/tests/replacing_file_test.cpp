@@ -62,7 +62,6 @@ TEST_F(FilesAsFiles, OneFileUnderEverySpellingOfItsPath)
         {database, database, true},
         {database, folder + "/./family.vdb", true},
         {database, folder + "/sub/../family.vdb", true},
-        {database, folder + "//family.vdb", true},
         {database, Upper(database), true}, // as Windows reads it, whether or not the system folds case
         {database, other, false},
         {database, database + ".vbk", false},

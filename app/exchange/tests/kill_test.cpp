@@ -18,12 +18,15 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/database.h"
 #include "core/engine_transaction.h"
 #include "core/open_create.h"
 #include "exchange/backup.h"
 #include "exchange/export_run.h"
+#include "exchange/extract.h"
+#include "exchange/html_export.h"
 #include "exchange/tests/gedcom_test_support.h"
 #include "exchange/tests/import_test_support.h"
 #include "platform/file.h"
@@ -145,8 +148,8 @@ protected:
 
 TEST_F(KilledWriters, EveryExportLeavesTheEarlierFileOrTheWholeNewOne)
 {
-    const std::uint32_t formats[] = {ExportFormatCsv, ExportFormatWexmor20, ExportFormatGedml, ExportFormatGedcom6Xml,
-                                     ExportFormatGedcom55};
+    const std::uint32_t formats[] = {ExportFormatCsv,        ExportFormatWexmor20, ExportFormatGedml,
+                                     ExportFormatGedcom6Xml, ExportFormatGedcom55, ExportFormatHtml};
     for (const std::uint32_t format : formats) {
         SCOPED_TRACE("format " + std::to_string(format));
         const std::string target = Beside(("export" + std::to_string(format)).c_str());
@@ -159,7 +162,9 @@ TEST_F(KilledWriters, EveryExportLeavesTheEarlierFileOrTheWholeNewOne)
         block.csvSelectedColumns[1] = 1;
         const std::function<bool()> write = [&] {
             std::unique_ptr<Database> database(OpenDatabase(nullptr, Path().c_str(), nullptr));
-            return database != nullptr && ExportFile(*database, block);
+            if (database == nullptr)
+                return false;
+            return format == ExportFormatHtml ? ExportHtmlPages(*database, block).written : ExportFile(*database, block);
         };
         // The whole file as a run without a kill writes it; the headers of some formats carry the time, so
         // its end and its length tell it.
@@ -175,6 +180,53 @@ TEST_F(KilledWriters, EveryExportLeavesTheEarlierFileOrTheWholeNewOne)
             {platform::ReplacingPathOf(target)});
         EXPECT_EQ(ReadWholeFile(Path()), databaseBytes_) << "an export changed the database";
     }
+}
+
+TEST_F(KilledWriters, ExtractLeavesTheNewDatabaseWholeOrEmpty)
+{
+    const std::string target = Beside("extract.vdb");
+    const auto persons = [&] {
+        std::unique_ptr<Database> database(OpenDatabase(nullptr, target.c_str(), nullptr));
+        if (database == nullptr)
+            return -1;
+        EngineTransaction transaction(database->file, TLV_READ);
+        const std::int32_t table = database->TableId(TablePerson);
+        const std::int32_t highest = tlvNumberOfRecords(table, database->file);
+        std::vector<std::uint8_t> row(TLV_MAX_RECORD_LENGTH);
+        int count = 0;
+        for (std::int32_t id = 1; id <= highest; ++id)
+            count += tlvReadRecord(table, id, row.data(), database->file) == 0 ? 1 : 0;
+        return count;
+    };
+    const std::function<bool()> extract = [&] {
+        std::unique_ptr<Database> source(OpenDatabase(nullptr, Path().c_str(), nullptr));
+        std::error_code ignored;
+        fs::remove(target, ignored);
+        std::unique_ptr<Database> made(CreateDatabase(target.c_str(), false));
+        if (source == nullptr || made == nullptr)
+            return false;
+        ExtractOptions options;
+        options.ancestorGenerations = 3;
+        options.descendants = true;
+        options.descendantGenerations = 3;
+        return ExtractAll(*source, *made, options);
+    };
+    ASSERT_EQ(RunChild(extract, 0), 0);
+    const int all = persons();
+    ASSERT_GT(all, 1);
+    for (int n = 1; n <= MostSteps; ++n) {
+        const int status = RunChild(extract, n);
+        // A file killed while it was made is no database at all; one made opens whole, empty or complete.
+        if (fs::exists(target) && CheckDatabaseFile(target.c_str()) != DatabaseFileCheck::NotADatabase) {
+            EXPECT_EQ(CheckDatabaseFile(target.c_str()), DatabaseFileCheck::Sound) << "killed at operation " << n;
+            const int count = persons();
+            EXPECT_TRUE(count == 0 || count == all) << "killed at operation " << n << ": " << count << " persons";
+        }
+        if (status == 0)
+            return;
+        ASSERT_EQ(status, Killed) << n;
+    }
+    FAIL() << "the extract never got to its end";
 }
 
 TEST_F(KilledWriters, BackupLeavesTheEarlierBackupOrTheWholeNewOne)
