@@ -137,10 +137,6 @@ int32_t TLVAPI tlvWriteRecord(int32_t table, int32_t id, const void* buffer, Dat
 int32_t TLVAPI tlvNewID(int32_t table, DatabaseFile* db);
 int32_t TLVAPI tlvDeleteRecord(int32_t table, int32_t id, DatabaseFile* db);
 int32_t TLVAPI tlvNumberOfRecords(int32_t table, DatabaseFile* db);
-/* Checks, inside the caller's transaction, that every table's catalogue entry and every index can be read and
-   that each index holds exactly the table's live records in key order: TLV_OK, else TLV_ERROR_IO (a damaged
-   file) or another error code. Changes nothing. */
-int32_t TLVAPI tlvCheckDatabase(DatabaseFile* db);
 
 RecordCollection* TLVAPI tlvFindAll(int32_t table, int32_t column, const void* key, DatabaseFile* db);
 RecordCollection* TLVAPI tlvSelectAll(RecordCollection* collection, int32_t column, const void* key);

@@ -4,6 +4,7 @@
 
 #include "engine/database_file.h"
 #include "engine/index_tree.h"
+#include "engine/tolvane_check.h"
 #include "engine/record_collection.h"
 
 #include <cstring>

@@ -21,10 +21,10 @@ bool SameFile(const std::string& a, const std::string& b)
         return false;
     const same_file_detail::Identity first = same_file_detail::IdentityOf(a);
     const same_file_detail::Identity second = same_file_detail::IdentityOf(b);
-    if (first.exists != second.exists)
-        return false;
-    if (first.exists && first.known && second.known)
+    if (first.exists && second.exists && first.known && second.known)
         return first.volume == second.volume && first.index == second.index;
+    // Where a path names no file (yet), its spelling decides as Windows reads it: a name that differs only in
+    // letter case is the same file there, whatever this system makes of it.
     return FoldedFullPath(a) == FoldedFullPath(b);
 }
 

@@ -1,6 +1,6 @@
 // Whether two paths name one file. A file is known by its identity, not by the spelling of its path: letter
-// case, either slash, "." and "..", and links all reach the same file. Where neither path names a file yet,
-// their full paths are compared as Windows reads them (case and slashes alike, "." and ".." resolved).
+// case, either slash, "." and "..", and links all reach the same file. Where a path names no file yet, the
+// full paths are compared as Windows reads them (case and slashes alike, "." and ".." resolved).
 #pragma once
 
 #include <string>

@@ -7,6 +7,7 @@
 #include "core/database.h"
 #include "core/engine_transaction.h"
 #include "core/schema.h"
+#include "engine/tolvane_check.h"
 #include "language/language_table.h"
 #include "settings/settings.h"
 #include "core/event_type.h"

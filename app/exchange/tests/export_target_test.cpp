@@ -86,8 +86,9 @@ TEST_F(ExportTarget, NeverWritesOverTheDatabaseItReadsUnderAnySpelling)
             EXPECT_FALSE(fs::exists(platform::ReplacingPathOf(target))) << format << " " << target;
         }
     EXPECT_EQ(ReadWholeFile(Path()), before);
-    database_.Reopen();
+    database_.Close();
     EXPECT_EQ(CheckDatabaseFile(Path().c_str()), DatabaseFileCheck::Sound);
+    database_.Reopen();
     // Nor over the given-names database of the program folder.
     const std::string appDir = CurrentSettings.AppDir;
     std::snprintf(CurrentSettings.AppDir, sizeof CurrentSettings.AppDir, "%s", Folder().c_str());

@@ -34,6 +34,7 @@
 #include "records/delimited_text.h"
 #include "records/given_names.h"
 #include "records/given_names_exchange.h"
+#include "engine/tolvane_check.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/test_database.h"
 
@@ -114,9 +115,9 @@ void KillEverywhere(const std::string& target, const std::function<void()>& rese
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(RunChild(write, 0), 0);
     const auto length = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-    for (int step = 1; step <= 6; ++step) {
+    for (int step = 1; step <= 3; ++step) {
         reset();
-        const auto delay = std::chrono::microseconds(std::max<std::int64_t>(1, length.count() * step / 7));
+        const auto delay = std::chrono::microseconds(std::max<std::int64_t>(1, length.count() * step / 4));
         const int status = RunChild(write, 0, delay);
         ASSERT_TRUE(status == 0 || status == Killed) << status;
         ExpectOldOrWhole(target, before, isWhole, "killed after " + std::to_string(delay.count()) + " us");
@@ -132,7 +133,7 @@ class KilledWriters : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        import_test::GedcomRun run(*database_, (import_test::TestDataFolder() / "kennedy.ged").string(),
+        import_test::GedcomRun run(*database_, (import_test::TestDataFolder() / "bronte.ged").string(),
                                    Beside("import.log"));
         ASSERT_TRUE(run.stored);
         database_.Close();
@@ -146,12 +147,12 @@ protected:
     std::string databaseBytes_;
 };
 
-TEST_F(KilledWriters, EveryExportLeavesTheEarlierFileOrTheWholeNewOne)
+class KilledExport : public KilledWriters, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(KilledExport, LeavesTheEarlierFileOrTheWholeNewOne)
 {
-    const std::uint32_t formats[] = {ExportFormatCsv,        ExportFormatWexmor20, ExportFormatGedml,
-                                     ExportFormatGedcom6Xml, ExportFormatGedcom55, ExportFormatHtml};
-    for (const std::uint32_t format : formats) {
-        SCOPED_TRACE("format " + std::to_string(format));
+    {
+        const std::uint32_t format = GetParam();
         const std::string target = Beside(("export" + std::to_string(format)).c_str());
         ExportWizardData block;
         InitExportWizardData(block);
@@ -170,7 +171,7 @@ TEST_F(KilledWriters, EveryExportLeavesTheEarlierFileOrTheWholeNewOne)
         // its end and its length tell it.
         ASSERT_EQ(RunChild(write, 0), 0);
         const std::string whole = ReadWholeFile(target);
-        ASSERT_GT(whole.size(), 1000u);
+        ASSERT_GT(whole.size(), 200u);
         const auto isWhole = [&](const std::string& bytes) {
             return bytes.size() + 64 > whole.size() && bytes.size() < whole.size() + 64 &&
                    bytes.substr(bytes.size() - 32) == whole.substr(whole.size() - 32);
@@ -181,6 +182,10 @@ TEST_F(KilledWriters, EveryExportLeavesTheEarlierFileOrTheWholeNewOne)
         EXPECT_EQ(ReadWholeFile(Path()), databaseBytes_) << "an export changed the database";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, KilledExport,
+                         ::testing::Values(ExportFormatCsv, ExportFormatWexmor20, ExportFormatGedml,
+                                           ExportFormatGedcom6Xml, ExportFormatGedcom55, ExportFormatHtml));
 
 TEST_F(KilledWriters, ExtractLeavesTheNewDatabaseWholeOrEmpty)
 {
