@@ -1,11 +1,20 @@
 #include "report/output/latex_report_writer.h"
 
+#include <algorithm>
+
+#include "report/output/table_widths.h"
+
 namespace {
 
 // Lines of text are broken after the first blank that brings them to this length, and in any case at the
 // second length, where the line ends in a comment so that no blank comes between the two parts.
 constexpr int BreakAtBlank = 73;
 constexpr int BreakAnyway = 113;
+// The text width of the preamble's page (345 points) and the space of a column beside its text (twice the
+// column separation of 6 points), in tenths of a millimetre: the columns of a table without widths share
+// the line less their spaces.
+constexpr std::int32_t TableLineWidth = 1213;
+constexpr std::int32_t ColumnSpace = 42;
 
 // The bytes that inputenc's code page 1252 gives as mathematical symbols: they stand in math mode.
 bool IsMathCharacter(std::uint8_t c)
@@ -227,12 +236,19 @@ void LatexReportWriter::WriteTable(ConverterInput& in)
         out_.Put("\r\n");
         paragraphOpen_ = false;
     }
+    // The open columns' shares of the line; LaTeX puts its own space beside a column's text.
+    TableHeader spaced = table;
+    spaced.leftMargin = spaced.rightMargin = ColumnSpace / 2;
+    std::int32_t shares[TableColumnCapacity] = {};
+    EstimateColumnWidths(in.Ahead(), spaced, TableLineWidth, shares);
     out_.Put("\r\n\\begin{tabular}{");
     if (border)
         out_.Put('|');
     for (int column = 0; column < table.columns; ++column) {
         // Tenths of a millimetre in centimetres with two decimals: 250 is p{2.50cm}.
-        const unsigned width = table.widths[column];
+        const unsigned width = IsOpenColumn(table.widths[column])
+                                   ? static_cast<unsigned>(std::max(shares[column] - ColumnSpace, 0))
+                                   : table.widths[column];
         char hundredths[3] = {static_cast<char>('0' + width % 100 / 10), static_cast<char>('0' + width % 10), 0};
         out_.Put("p{");
         out_.PutNumber(width / 100);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "report/ui/report_type_editor.h"
 #include "report/ui/tests/progress_dialog_support.h"
 #include "res/report_resource.h"
+#include "tests/support/report_runs.h"
 #include "ui_common/splitters.h"
 
 using namespace report_window_test;
@@ -151,6 +153,12 @@ protected:
     {
         const HostRun run = RunHostCommand("/usr/bin/pdfinfo '" + HostPath(pdf) + "'", folder_);
         return run.succeeded ? run.output : "";
+    }
+
+    // The text of every page in the order it was drawn, in the code page of the report's text.
+    std::string DrawnText(const fs::path& pdf)
+    {
+        return RunHostCommand("/usr/bin/pdftotext -raw -enc Latin1 '" + HostPath(pdf) + "' -", folder_).output;
     }
 
     std::string PageText(const fs::path& pdf, int page)
@@ -415,6 +423,56 @@ TEST_F(ReportPrintTest, CancellingTheLayoutAfterPageSetupKeepsThePagesThereWere)
     EXPECT_EQ(last, WordsOf("Page number " + number + " of the report Second line of page " + number));
     // The page setup shows the orientation of the pages.
     EXPECT_EQ(ShowsLandscape(window), landscape);
+}
+
+// Every report type that ships, run over the demonstration family and printed from its window: the PDF holds
+// every word of the report whole and in the order of the report, and nothing else but what a chart draws.
+TEST_F(ReportPrintTest, EveryShippedReportPrintsItsWordsInOrder)
+{
+    test_support::DemonstrationFamily kennedy;
+    const std::int32_t joseph = kennedy.joseph, jfk = kennedy.jfk;
+    const std::map<std::string, std::map<std::string, std::int32_t>> records = {
+        {"Ancestors.rpt", {{"P", jfk}}},
+        {"Descendants.rpt", {{"P", joseph}}},
+        {"FamilyGroup.rpt", {{"P", joseph}}},
+        {"IndividualSummary.rpt", {{"P", jfk}}}};
+    for (const char* file : test_support::ShippedReportTypes()) {
+        SCOPED_TRACE(file);
+        test_support::ReportUser user;
+        if (records.count(file) != 0)
+            user.records = records.at(file);
+        user.integers = {{"GENERATIONS", 10}};
+        ASSERT_TRUE(test_support::RunShippedReport(file, kennedy.database(), user));
+        HWND window = Open(Bytes(user.document.begin(), user.document.end()), file);
+        ASSERT_NE(window, nullptr);
+        ShowForScreenshot(window, {}, fs::path(file).stem().string().c_str());
+        AnswerPrintDialog();
+        const fs::path pdf = PrintedFile([&] { Command(window, IDM_FILE_PRINT); });
+        ASSERT_FALSE(pdf.empty()) << "no PDF arrived in " << pdfFolder_.string();
+        if (const char* shots = std::getenv("VESTRADA_SCREENSHOTS")) {
+            std::error_code error;
+            fs::copy_file(pdf, fs::path(shots) / (fs::path(file).stem().string() + ".pdf"),
+                          fs::copy_options::overwrite_existing, error);
+        }
+        const test_support::DocumentWords report(user.document);
+        const std::vector<std::string> printed = WordsOf(DrawnText(pdf));
+        // The report's words in order; between them only the words of a chart.
+        std::size_t matched = 0;
+        std::vector<std::string> others;
+        for (const std::string& word : printed) {
+            if (matched < report.words.size() && word == report.words[matched])
+                ++matched;
+            else if (!report.charted || (report.chartWords.count(word) == 0 &&
+                                         word.find_first_not_of("0123456789.,") != std::string::npos))
+                others.push_back(word);
+        }
+        EXPECT_EQ(matched, report.words.size())
+            << "printed up to: " << (matched < report.words.size() ? report.words[matched] : "");
+        EXPECT_TRUE(others.empty()) << others.size() << " words of no report, the first: "
+                                    << (others.empty() ? "" : others.front());
+        SendMessageA(GetParent(window), WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
+        test_support::PumpMessages();
+    }
 }
 
 } // namespace
