@@ -10,10 +10,10 @@ namespace {
 // second length, where the line ends in a comment so that no blank comes between the two parts.
 constexpr int BreakAtBlank = 73;
 constexpr int BreakAnyway = 113;
-// The text width of the preamble's page (345 points) and the space of a column beside its text (twice the
-// column separation of 6 points), in tenths of a millimetre: the columns of a table without widths share
-// the line less their spaces.
-constexpr std::int32_t TableLineWidth = 1213;
+// The text width of the preamble's page (345 points, less a little for the rules of a border) and the space
+// of a column beside its text (twice the column separation of 6 points), in tenths of a millimetre: the
+// columns of a table without widths share the line less their spaces.
+constexpr std::int32_t TableLineWidth = 1210;
 constexpr std::int32_t ColumnSpace = 42;
 
 // The bytes that inputenc's code page 1252 gives as mathematical symbols: they stand in math mode.
@@ -137,6 +137,8 @@ void LatexReportWriter::WritePreamble()
     out_.Put("%LaTeX-file created by Vestrada 1.4.3\r\n");
     // The text is in the document's code page; T1 has the glyphs of its accented letters.
     out_.Put("\\usepackage[cp1252]{inputenc}\r\n\\usepackage[T1]{fontenc}\r\n");
+    // A table of a report may be longer than a page: longtable goes on over the pages it takes.
+    out_.Put("\\usepackage{longtable}\r\n");
     if (document_.Header().personIndex != 0) {
         out_.Put("\\usepackage{makeidx}\r\n\\makeindex\r\n");
         makeIndex_ = true;
@@ -236,12 +238,18 @@ void LatexReportWriter::WriteTable(ConverterInput& in)
         out_.Put("\r\n");
         paragraphOpen_ = false;
     }
-    // The open columns' shares of the line; LaTeX puts its own space beside a column's text.
+    // The open columns' shares of the line; LaTeX puts its own space beside a column's text, a set column's
+    // too.
     TableHeader spaced = table;
     spaced.leftMargin = spaced.rightMargin = ColumnSpace / 2;
+    std::int32_t line = TableLineWidth;
+    for (int column = 0; column < table.columns; ++column)
+        line -= IsOpenColumn(table.widths[column]) ? 0 : ColumnSpace;
     std::int32_t shares[TableColumnCapacity] = {};
-    EstimateColumnWidths(in.Ahead(), spaced, TableLineWidth, shares);
-    out_.Put("\r\n\\begin{tabular}{");
+    EstimateColumnWidths(in.Ahead(), spaced, line, shares);
+    out_.Put(table.alignment == ReportAlignLeft    ? "\r\n\\begin{longtable}[l]{"
+             : table.alignment == ReportAlignRight ? "\r\n\\begin{longtable}[r]{"
+                                                   : "\r\n\\begin{longtable}[c]{");
     if (border)
         out_.Put('|');
     for (int column = 0; column < table.columns; ++column) {
@@ -273,7 +281,7 @@ void LatexReportWriter::WriteTable(ConverterInput& in)
         if (border)
             out_.Put("\\hline\r\n");
     }
-    out_.Put("\\end{tabular}\r\n");
+    out_.Put("\\end{longtable}\r\n");
     in.TakeIf(RecordTableEnd);
     paragraphOpen_ = false;
 }

@@ -178,9 +178,9 @@ TEST(TableWidths, TheConvertersShareTheLineToo)
     EXPECT_NE(Converted(ReportFormat::Html, SetAndOpen()).find("<COL width=\"83\"><COL><TR>"), std::string::npos);
 
     // LaTeX: its own space of 4.2 mm beside each column; a character of 12 points 2.1 mm.
-    EXPECT_NE(Converted(ReportFormat::Latex, narrow).find("\\begin{tabular}{p{0.22cm}p{0.22cm}}"), std::string::npos);
-    // The line of 121.3 mm less the set column and the open column's space.
-    EXPECT_NE(Converted(ReportFormat::Latex, SetAndOpen()).find("\\begin{tabular}{p{2.50cm}p{9.21cm}}"),
+    EXPECT_NE(Converted(ReportFormat::Latex, narrow).find("\\begin{longtable}[l]{p{0.22cm}p{0.22cm}}"), std::string::npos);
+    // The line of 121.3 mm less the set column and the two columns' spaces.
+    EXPECT_NE(Converted(ReportFormat::Latex, SetAndOpen()).find("\\begin{longtable}[l]{p{2.50cm}p{8.76cm}}"),
               std::string::npos);
 
     // RTF: the cells' right edges in twips, 5 mm a column, and a long text to the line of 8306 twips.
