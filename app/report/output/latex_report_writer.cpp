@@ -273,11 +273,14 @@ void LatexReportWriter::WriteTable(ConverterInput& in)
         for (int column = 1; column <= table.columns && in.Peek() == RecordCell; ++column) {
             if (!in.Next(record))
                 break;
+            // A cell's lines are set ragged as on the report's pages, not stretched to both edges; the row
+            // then ends in \tabularnewline, which \raggedright leaves as it is.
+            out_.Put("\\raggedright ");
             WriteRuns(in, false);
             if (column < table.columns)
                 out_.Put(" & ");
         }
-        out_.Put(" \\\\\r\n");
+        out_.Put(" \\tabularnewline\r\n");
         if (border)
             out_.Put("\\hline\r\n");
     }

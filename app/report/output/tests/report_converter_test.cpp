@@ -350,10 +350,12 @@ TEST(LatexReportWriter, LongLinesBreakAtABlankOrWithAComment)
 TEST(LatexReportWriter, TablesTitleAndIndex)
 {
     EXPECT_EQ(Body(ReportFormat::Latex, TwoByTwo(TwoColumns(250, 1005, 1))),
-              "\r\n\\begin{longtable}[l]{|p{2.50cm}|p{10.05cm}|}\r\n\\hline\r\na & b \\\\\r\n\\hline\r\nc & d \\\\\r\n"
+              "\r\n\\begin{longtable}[l]{|p{2.50cm}|p{10.05cm}|}\r\n\\hline\r\n\\raggedright a & \\raggedright b \\tabularnewline\r\n"
+              "\\hline\r\n\\raggedright c & \\raggedright d \\tabularnewline\r\n"
               "\\hline\r\n\\end{longtable}\r\n");
     EXPECT_EQ(Body(ReportFormat::Latex, TwoByTwo(TwoColumns(250, 1005, 0))),
-              "\r\n\\begin{longtable}[l]{p{2.50cm}p{10.05cm}}\r\na & b \\\\\r\nc & d \\\\\r\n\\end{longtable}\r\n");
+              "\r\n\\begin{longtable}[l]{p{2.50cm}p{10.05cm}}\r\n\\raggedright a & \\raggedright b \\tabularnewline\r\n"
+              "\\raggedright c & \\raggedright d \\tabularnewline\r\n\\end{longtable}\r\n");
     // Every column of the widest table is in its column list (no limit on the table's columns).
     TableHeader wide;
     wide.columns = TableColumnCapacity;
