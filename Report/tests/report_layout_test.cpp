@@ -43,15 +43,30 @@ LaidOut LayOut(const std::string& document, const ReportSettings& settings)
     RecordingPageCanvas canvas;
     for (int page = 0; page < layout.PageCount(); ++page)
         layout.RenderPage(page, canvas);
+    // Texts drawn one right after the other on a line are one text (runs that continue a line).
+    std::vector<std::string> lines;
+    const PageDrawing* last = nullptr;
     for (const RecordedPage& page : canvas.Pages())
         for (const PageDrawing& drawing : page.drawings) {
             if (drawing.kind != PageDrawing::Text)
                 continue;
-            const std::size_t before = laid.words.size();
-            AddWords(laid.words, drawing.text);
-            if (laid.words.size() == before + 1 && laid.words.back().size() == 1)
-                laid.singles.push_back(laid.words.back());
+            const bool continued =
+                last != nullptr && !lines.empty() && last->points.at(0).y == drawing.points.at(0).y &&
+                last->points.at(0).x + static_cast<std::int32_t>(last->text.size()) *
+                                           FixedPageMetrics::Advance(last->font.height) ==
+                    drawing.points.at(0).x;
+            if (!continued)
+                lines.emplace_back();
+            lines.back() += drawing.text;
+            last = &drawing;
         }
+    for (const std::string& line : lines) {
+        std::vector<std::string> words;
+        AddWords(words, line);
+        if (words.size() == 1 && words[0].size() == 1)
+            laid.singles.push_back(words[0]);
+        laid.words.insert(laid.words.end(), words.begin(), words.end());
+    }
     return laid;
 }
 

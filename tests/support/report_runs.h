@@ -76,25 +76,32 @@ inline void AddWords(std::vector<std::string>& words, std::string_view text)
         words.push_back(word);
 }
 
-// What a report document says, word by word in the order of its records (the title's texts, runs, paragraph
-// texts and cells), the words of its charts' labels, and how many persons it lists as numbered entries
-// ("12. Name ...").
+// What a report document says, word by word as a reader reads it (the title's texts, runs, paragraph texts
+// and cells; runs that follow each other continue a line), the words of its charts' labels, and how many
+// persons it lists as numbered entries ("12. Name ...").
 struct DocumentWords {
     explicit DocumentWords(const std::string& document)
     {
         ReportDocumentReader reader(reinterpret_cast<const std::uint8_t*>(document.data()), document.size());
         EXPECT_EQ(reader.Check(), ReportDocumentCheck::Valid);
+        std::string text;
         ReportRecord record;
         while (reader.Next(record)) {
+            // Only runs and bare text continue the text before them.
+            if (record.kind != ReportRecordKind::TextRun && record.kind != ReportRecordKind::Text)
+                text += ' ';
             switch (record.kind) {
             case ReportRecordKind::Title:
-                for (const char* text : {record.title.title, record.title.firstText, record.title.secondText})
-                    AddWords(words, std::string_view(text, strnlen(text, sizeof record.title.title - 1)));
+                for (const char* part : {record.title.title, record.title.firstText, record.title.secondText})
+                    text.append(part, strnlen(part, sizeof record.title.title - 1)).append(" ");
                 break;
             case ReportRecordKind::TextRun:
             case ReportRecordKind::ParagraphText:
             case ReportRecordKind::Text: {
-                AddWords(words, record.text);
+                text += record.text;
+                // Paragraph text is a text of its own: what follows it begins another.
+                if (record.kind == ReportRecordKind::ParagraphText)
+                    text += ' ';
                 std::string_view text = record.text;
                 while (!text.empty() && text.front() == ' ')
                     text.remove_prefix(1);
@@ -115,6 +122,7 @@ struct DocumentWords {
                 break;
             }
         }
+        AddWords(words, text);
     }
     std::vector<std::string> words;
     std::set<std::string> chartWords;

@@ -155,10 +155,15 @@ protected:
         return run.succeeded ? run.output : "";
     }
 
-    // The text of every page in the order it was drawn, in the code page of the report's text.
+    // The text of every page in the order it was drawn, in UTF-8, a hyphen as the character '-' however the
+    // font names it.
     std::string DrawnText(const fs::path& pdf)
     {
-        return RunHostCommand("/usr/bin/pdftotext -raw -enc Latin1 '" + HostPath(pdf) + "' -", folder_).output;
+        std::string text = RunHostCommand("/usr/bin/pdftotext -raw -enc UTF-8 '" + HostPath(pdf) + "' -", folder_).output;
+        for (const char* hyphen : {"\xE2\x80\x90", "\xE2\x80\x91", "\xC2\xAD"})
+            for (std::size_t at = text.find(hyphen); at != std::string::npos; at = text.find(hyphen, at))
+                text.replace(at, std::strlen(hyphen), "-");
+        return text;
     }
 
     std::string PageText(const fs::path& pdf, int page)
@@ -456,20 +461,40 @@ TEST_F(ReportPrintTest, EveryShippedReportPrintsItsWordsInOrder)
         }
         const test_support::DocumentWords report(user.document);
         const std::vector<std::string> printed = WordsOf(DrawnText(pdf));
+        // The report's text is in code page 1252; the names of the demonstration family need no more of it than
+        // its Latin-1 letters, which are UTF-8's two bytes.
+        std::vector<std::string> expected;
+        for (const std::string& word : report.words) {
+            std::string utf8;
+            for (const char c : word) {
+                const auto byte = static_cast<unsigned char>(c);
+                if (byte < 0x80) {
+                    utf8 += c;
+                } else {
+                    utf8 += static_cast<char>(0xC0 | byte >> 6);
+                    utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+                }
+            }
+            expected.push_back(utf8);
+        }
         // The report's words in order; between them only the words of a chart.
         std::size_t matched = 0;
         std::vector<std::string> others;
         for (const std::string& word : printed) {
-            if (matched < report.words.size() && word == report.words[matched])
+            if (matched < expected.size() && word == expected[matched])
                 ++matched;
             else if (!report.charted || (report.chartWords.count(word) == 0 &&
                                          word.find_first_not_of("0123456789.,") != std::string::npos))
                 others.push_back(word);
         }
-        EXPECT_EQ(matched, report.words.size())
-            << "printed up to: " << (matched < report.words.size() ? report.words[matched] : "");
-        EXPECT_TRUE(others.empty()) << others.size() << " words of no report, the first: "
-                                    << (others.empty() ? "" : others.front());
+        std::string missing;
+        for (std::size_t n = matched; n < std::min(matched + 8, expected.size()); ++n)
+            missing += expected[n] + " ";
+        EXPECT_EQ(matched, expected.size()) << "not printed from: " << missing;
+        std::string first;
+        for (std::size_t n = 0; n < std::min<std::size_t>(others.size(), 8); ++n)
+            first += others[n] + " ";
+        EXPECT_TRUE(others.empty()) << others.size() << " words of no report, the first: " << first;
         SendMessageA(GetParent(window), WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
         test_support::PumpMessages();
     }
