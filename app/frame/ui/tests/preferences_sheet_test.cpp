@@ -3,7 +3,9 @@
 #include "frame_fixture.h"
 
 #include "tests/support/dialog_test_support.h"
+#include "tests/support/screenshot_pause.h"
 
+#include "frame/ui/menus.h"
 #include "frame/ui/preferences_sheet.h"
 #include "ui_common/custom_controls.h"
 #include "ui_common/private_messages.h"
@@ -13,6 +15,7 @@
 #include <commctrl.h>
 #include <prsht.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -492,6 +495,69 @@ TEST_F(PreferencesSheet, AReportTypeThatDoesNotFitIsRefusedWithAMessage)
     EXPECT_EQ(boxes_.boxes[0].text, GetLanguageText("PREF_REPORTTYPES_FULL"));
     Apply();
     EXPECT_EQ(std::string(CurrentSettings.reportTypes.Lists[ReportCategoryOther]), list);
+}
+
+TEST_F(PreferencesSheet, AReportTypeTheEditorJustSavedIsAddedListedRemovedAndInTheSubmenuAtOnce)
+{
+    // A new report type, its properties left as they come, saved from the editor.
+    const std::string saved = folder_ + "\\Family book.rpt";
+    auto typeName = [](HWND dialog, const std::string& path) {
+        HWND name = GetDlgItem(dialog, 0x47C); // the name box of the Explorer-style dialog
+        if (!name)
+            name = GetDlgItem(dialog, 0x480);
+        SetWindowTextA(name, path.c_str());
+        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    };
+    dialog_test::WhenDialogOpens(FrameWindow, [](HWND properties) { PostMessageA(properties, WM_COMMAND, IDOK, 0); });
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_NEWRT, 0);
+    PumpMessages();
+    HWND editor = GetWindow(MdiClient, GW_CHILD);
+    ASSERT_NE(editor, nullptr);
+    {
+        DialogDriver save([&](HWND dialog) { typeName(dialog, saved); });
+        SendMessageA(editor, WM_COMMAND, IDM_FILE_SAVE, 0);
+        EXPECT_TRUE(save.Acted());
+    }
+    ASSERT_NE(ReadWholeFile(saved).size(), 0u);
+
+    const std::string other = GetLanguageText("PREF_REPORTTYPES_OTHER");
+    const std::string add = GetLanguageText("PREF_REPORTTYPES_ADD");
+    std::vector<std::string> added;
+    std::vector<std::string> removed;
+    std::vector<std::string> addedAgain;
+    DialogDriver sheetDriver([&](HWND sheet) {
+        HWND page = PropSheet_IndexToHwnd(sheet, ReportTypesPage);
+        PropSheet_SetCurSel(sheet, nullptr, ReportTypesPage);
+        ChooseComboEntry(page, IDC_PREF_CATEGORY, ReportCategoryOther);
+        auto addSaved = [&] {
+            DialogDriver open([&](HWND dialog) { return dialog != sheet; },
+                              [&](HWND dialog) { typeName(dialog, saved); });
+            DoubleClickRow(page, static_cast<int>(ReportRows(page).size()) - 1);
+            EXPECT_TRUE(open.Acted());
+        };
+        addSaved();
+        added = ReportRows(page);
+        test_support::PauseForScreenshot("preferences_report_types");
+        SelectRow(page, 0);
+        PressKeyInList(page, VK_DELETE);
+        removed = ReportRows(page);
+        addSaved();
+        addedAgain = ReportRows(page);
+        PropSheet_PressButton(sheet, PSBTN_OK);
+    });
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_TOOLS_OPTIONS, 0);
+    EXPECT_TRUE(sheetDriver.Acted());
+    EXPECT_EQ(added, (std::vector<std::string>{"Family book | " + other, add}));
+    EXPECT_EQ(removed, (std::vector<std::string>{add}));
+    EXPECT_EQ(addedAgain, added);
+    EXPECT_EQ(std::string(CurrentSettings.reportTypes.Lists[ReportCategoryOther]), saved);
+
+    // The Report menu's submenu shows it without a new start.
+    HMENU submenu = GetSubMenu(GetSubMenu(GetMenu(FrameWindow), ReportMenuPosition), ReportCategoryOther);
+    std::vector<std::string> items;
+    for (int i = 0; i < GetMenuItemCount(submenu); ++i)
+        items.push_back(MenuText(submenu, i));
+    EXPECT_NE(std::find(items.begin(), items.end(), "Family book"), items.end());
 }
 
 TEST_F(PreferencesSheet, ToolsPreferencesRunsTheSheetAndShowsTheDatabaseAgain)
