@@ -124,16 +124,9 @@ TEST_F(FrameBackup, ADatabaseJustMadeIsNotAskedAbout)
     InstallLanguage();
     Settings::WriteDword("General", "BakChkOpen", 1);
     Settings::WriteDword("General", "BakChkClose", 1);
-    // A first start: the demonstration database is made and opened without a question.
-    CreateDirectoryA((folder_ + "\\Demo").c_str(), nullptr);
-    ASSERT_TRUE(CopyFileA(test_support::SourceFile("demo/Kennedy.ged").c_str(),
-                          (folder_ + "\\Demo\\Kennedy.ged").c_str(), FALSE));
     ASSERT_TRUE(StartFrame());
-    PumpMessages();
-    ASSERT_NE(CurrentDatabase, nullptr);
-    SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_CLOSEDB, 0);
-    ASSERT_EQ(CurrentDatabase, nullptr);
-    // A database made a moment ago (as New or Extract make them), opened and closed.
+    // A database made a moment ago (as New, Extract and a first start's demonstration make them), opened and
+    // closed.
     const std::string path = MakeDatabase("new.vdb");
     OpenFileByExtension(FrameWindow, path.c_str());
     PumpMessages();

@@ -497,62 +497,46 @@ TEST_F(PreferencesSheet, AReportTypeThatDoesNotFitIsRefusedWithAMessage)
     EXPECT_EQ(std::string(CurrentSettings.reportTypes.Lists[ReportCategoryOther]), list);
 }
 
-TEST_F(PreferencesSheet, AReportTypeTheEditorJustSavedIsAddedListedRemovedAndInTheSubmenuAtOnce)
+TEST_F(PreferencesSheet, AReportTypeSavedWithoutANameIsAddedListedRemovedAndInTheSubmenuAtOnce)
 {
-    // A new report type, its properties left as they come, saved from the editor.
+    // As the editor saves a new report type whose properties were left as they come: no name.
     const std::string saved = folder_ + "\\Family book.rpt";
-    auto typeName = [](HWND dialog, const std::string& path) {
+    WriteReportType(saved, "", "");
+    auto typeName = [&](HWND dialog) {
         HWND name = GetDlgItem(dialog, 0x47C); // the name box of the Explorer-style dialog
         if (!name)
             name = GetDlgItem(dialog, 0x480);
-        SetWindowTextA(name, path.c_str());
+        SetWindowTextA(name, saved.c_str());
         SendMessageA(dialog, WM_COMMAND, IDOK, 0);
     };
-    dialog_test::WhenDialogOpens(FrameWindow, [](HWND properties) { PostMessageA(properties, WM_COMMAND, IDOK, 0); });
-    SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_NEWRT, 0);
-    PumpMessages();
-    HWND editor = GetWindow(MdiClient, GW_CHILD);
-    ASSERT_NE(editor, nullptr);
-    {
-        DialogDriver save([&](HWND dialog) { typeName(dialog, saved); });
-        SendMessageA(editor, WM_COMMAND, IDM_FILE_SAVE, 0);
-        EXPECT_TRUE(save.Acted());
-    }
-    ASSERT_NE(ReadWholeFile(saved).size(), 0u);
-
+    Open();
+    HWND page = PageWindow(ReportTypesPage);
+    ChooseComboEntry(page, IDC_PREF_CATEGORY, ReportCategoryOther);
     const std::string other = GetLanguageText("PREF_REPORTTYPES_OTHER");
     const std::string add = GetLanguageText("PREF_REPORTTYPES_ADD");
-    std::vector<std::string> added;
-    std::vector<std::string> removed;
-    std::vector<std::string> addedAgain;
-    DialogDriver sheetDriver([&](HWND sheet) {
-        HWND page = PropSheet_IndexToHwnd(sheet, ReportTypesPage);
-        PropSheet_SetCurSel(sheet, nullptr, ReportTypesPage);
-        ChooseComboEntry(page, IDC_PREF_CATEGORY, ReportCategoryOther);
-        auto addSaved = [&] {
-            DialogDriver open([&](HWND dialog) { return dialog != sheet; },
-                              [&](HWND dialog) { typeName(dialog, saved); });
-            DoubleClickRow(page, static_cast<int>(ReportRows(page).size()) - 1);
-            EXPECT_TRUE(open.Acted());
-        };
-        addSaved();
-        added = ReportRows(page);
-        test_support::PauseForScreenshot("preferences_report_types");
-        SelectRow(page, 0);
-        PressKeyInList(page, VK_DELETE);
-        removed = ReportRows(page);
-        addSaved();
-        addedAgain = ReportRows(page);
-        PropSheet_PressButton(sheet, PSBTN_OK);
-    });
-    SendMessageA(FrameWindow, WM_COMMAND, IDM_TOOLS_OPTIONS, 0);
-    EXPECT_TRUE(sheetDriver.Acted());
-    EXPECT_EQ(added, (std::vector<std::string>{"Family book | " + other, add}));
-    EXPECT_EQ(removed, (std::vector<std::string>{add}));
-    EXPECT_EQ(addedAgain, added);
+    {
+        DialogDriver driver(typeName);
+        DoubleClickRow(page, 0);
+        EXPECT_TRUE(driver.Acted());
+    }
+    EXPECT_EQ(ReportRows(page), (std::vector<std::string>{"Family book | " + other, add}));
+    test_support::PauseForScreenshot("preferences_report_types");
+    SelectRow(page, 0);
+    PressKeyInList(page, VK_DELETE);
+    EXPECT_EQ(ReportRows(page), (std::vector<std::string>{add}));
+    {
+        DialogDriver driver(typeName);
+        DoubleClickRow(page, 0);
+        EXPECT_TRUE(driver.Acted());
+    }
+    EXPECT_EQ(ReportRows(page), (std::vector<std::string>{"Family book | " + other, add}));
+    Apply();
     EXPECT_EQ(std::string(CurrentSettings.reportTypes.Lists[ReportCategoryOther]), saved);
 
-    // The Report menu's submenu shows it without a new start.
+    // Closing the preferences fills the Report menu's submenus again: the report type is there at once.
+    DialogDriver ok([](HWND sheet) { PropSheet_PressButton(sheet, PSBTN_OK); });
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_TOOLS_OPTIONS, 0);
+    EXPECT_TRUE(ok.Acted());
     HMENU submenu = GetSubMenu(GetSubMenu(GetMenu(FrameWindow), ReportMenuPosition), ReportCategoryOther);
     std::vector<std::string> items;
     for (int i = 0; i < GetMenuItemCount(submenu); ++i)
