@@ -3,7 +3,13 @@
 # in a process of its own. Build it without sanitizers and optimised for figures that mean something:
 #   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESTRADA_SANITIZE=OFF
 #   cmake --build build-bench --target engine_bench
-#   build-bench/bench/engine_bench [rows] [--memory=KB] [--commits=N] [--only=tolvane] [--spill-batch=BLOCKS]
+#   build-bench/bench/engine_bench [rows] [--memory=KB] [--commits=N] [--only=tolvane,sqlite] [--spill-batch=BLOCKS]
+#                                  [--runs=N] [--busy] [--load=PROCESSES]
+# --runs=3 runs every engine three times, alternating, and prints the median of each figure (and each run's
+# seconds). --busy runs every round a second time beside a load of the bench's own (bench/busy_load.h:
+# processes that keep the other cores, the memory and the disk busy, the same in every run) and prints both
+# tables and each line's busy/quiet ratio for every engine. Beside each line: its page faults, its processor
+# seconds and the machine's load average at its end.
 # Natively SQLite is Debian's library (libsqlite3-dev); the Windows build compiles the same version from the
 # source scripts/setup makes out of Debian's source package, so that the table under Wine sets Tolvane beside
 # SQLite too (run it as scripts/wine-run build-win64/bin/engine_bench.exe ...). Where neither is to be had it

@@ -15,6 +15,7 @@
 #include "platform/text_compare.h"
 #include "bench/process_memory.h"
 #include "bench/bench_support.h"
+#include "bench/busy_load.h"
 
 #ifdef VESTRADA_BENCH_SQLITE
 #include <sqlite3.h>
@@ -35,6 +36,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
+#include <thread>
 #include <random>
 #include <string>
 #include <vector>
@@ -209,11 +212,31 @@ PersonRow UpdatedRow(const Workload& w, std::int32_t id, std::uint32_t round)
     return MakeRow(w.seeds[id - 1] ^ (0x5A5A5A5Au * round));
 }
 
+// A timed line also notes what it ran beside: the page faults and processor seconds of its work and the machine's
+// load average at its end, under the line's name with a prefix.
+const char* const FaultsPrefix = "faults|";
+const char* const ProcessorPrefix = "cpu|";
+const char* const LoadPrefix = "load|";
+
 // The figures of one engine, in the order of the table; a name the engine does not run is left out.
 struct Figures {
     std::vector<std::pair<std::string, double>> lines;
     long long checksum = 0;
     void Add(const std::string& name, double value) { lines.emplace_back(name, value); }
+    // Runs the work of a line: its seconds, and the figures it ran beside.
+    double Time(const std::string& name, const std::function<void()>& work)
+    {
+        long long faults = bench::PageFaults();
+        double processor = bench::ProcessorSeconds();
+        double seconds = Seconds(work);
+        Add(name, seconds);
+        if (faults >= 0)
+            Add(FaultsPrefix + name, static_cast<double>(bench::PageFaults() - faults));
+        if (processor >= 0)
+            Add(ProcessorPrefix + name, bench::ProcessorSeconds() - processor);
+        Add(LoadPrefix + name, bench::LoadAverage());
+        return seconds;
+    }
 };
 
 const char* const LineBulk = "bulk insert, one transaction";
@@ -271,6 +294,16 @@ void AddTimes(Figures& f, const std::string& phase, const tolvane::WriteStatisti
         add("early writes", count(&Stats::spills));
         add("blocks written early", count(&Stats::spilledBlocks));
         add("changed blocks parked in lines", count(&Stats::parkedBlocks));
+        for (int k = 0; k < Stats::Kinds; ++k) {
+            double parked = static_cast<double>(after.parked[k] - before.parked[k]) / units;
+            if (parked > 0)
+                add(std::string("  of them ") + tolvane::BlockKindName(static_cast<tolvane::BlockKind>(k)) + " blocks",
+                    parked);
+        }
+        add("nodes and records changed as parked lines", count(&Stats::changesParked));
+        add("reads under parked lines", count(&Stats::readsUnderLines));
+        add("syncs of the journal, in all", static_cast<double>(after.journal.fileFlushes - before.journal.fileFlushes));
+        add("syncs of the database file, in all", static_cast<double>(after.databaseFlushes - before.databaseFlushes));
     }
 }
 
@@ -368,20 +401,20 @@ Figures RunTolvane(const Workload& w, const std::string& path)
         Tolvane db(path, w.memoryKb, w.spillBatch);
         const std::int32_t table = db.Table();
         tolvane::WriteStatistics beforeBulk = (*db)->Statistics();
-        f.Add(LineBulk, Seconds([&] {
+        double bulkSeconds = f.Time(LineBulk, [&] {
                   db.Begin(TLV_READWRITE);
                   for (int i = 0; i < w.rows; ++i)
                       db.Insert(MakeRow(w.seeds[i]));
                   db.Commit("the bulk insert");
-              }));
-        AddTimes(f, "bulk insert, a row", beforeBulk, (*db)->Statistics(), f.lines.back().second, w.rows, false);
+              });
+        AddTimes(f, "bulk insert, a row", beforeBulk, (*db)->Statistics(), bulkSeconds, w.rows, false);
         // The depth that a row's search and insert climb: the heights of both index trees.
         db.Begin(TLV_READ);
         for (int column : {1, 2})
             f.Add(WritesPrefix + std::string("bulk insert: height of the index of column ") + std::to_string(column),
                   (*db)->IndexHeight(table, column));
         db.Commit("reading the index heights");
-        f.Add(LineLookups, Seconds([&] {
+        f.Time(LineLookups, [&] {
                   db.Begin(TLV_READ);
                   for (std::int32_t id : w.lookups) {
                       PersonRow wanted = MakeRow(w.seeds[id - 1]);
@@ -393,8 +426,8 @@ Figures RunTolvane(const Workload& w, const std::string& path)
                       f.checksum += row.number;
                   }
                   db.Commit("the lookups");
-              }));
-        f.Add(LineWalk, Seconds([&] {
+              });
+        f.Time(LineWalk, [&] {
                   db.Begin(TLV_READ);
                   PersonRow row;
                   PersonRow previous{};
@@ -411,8 +444,8 @@ Figures RunTolvane(const Workload& w, const std::string& path)
                   }
                   Require(count == w.rows, "the walk (" + std::to_string(count) + " rows seen)");
                   db.Commit("the walk");
-              }));
-        f.Add(LineReadAll, Seconds([&] {
+              });
+        f.Time(LineReadAll, [&] {
                   db.Begin(TLV_READ);
                   PersonRow row;
                   Require(tlvNumberOfRecords(table, *db) == w.rows, "tlvNumberOfRecords");
@@ -421,37 +454,36 @@ Figures RunTolvane(const Workload& w, const std::string& path)
                       f.checksum += row.number;
                   }
                   db.Commit("the reads");
-              }));
+              });
         tolvane::WriteStatistics beforeUpdate = (*db)->Statistics();
-        f.Add(LineUpdate, Seconds([&] {
+        double updateTenthSeconds = f.Time(LineUpdate, [&] {
                   db.Begin(TLV_READWRITE);
                   for (std::int32_t id : w.updated) {
                       PersonRow row = UpdatedRow(w, id, 1);
                       db.Check(tlvWriteRecord(table, id, &row, *db), "tlvWriteRecord of an update");
                   }
                   db.Commit("the updates");
-              }));
-        AddTimes(f, "update 10%, a row", beforeUpdate, (*db)->Statistics(), f.lines.back().second,
+              });
+        AddTimes(f, "update 10%, a row", beforeUpdate, (*db)->Statistics(), updateTenthSeconds,
                  static_cast<double>(w.updated.size()), false);
-        f.Add(LineDelete, Seconds([&] {
+        f.Time(LineDelete, [&] {
                   db.Begin(TLV_READWRITE);
                   for (std::int32_t id : w.deleted)
                       db.Check(tlvDeleteRecord(table, id, *db), "tlvDeleteRecord");
                   db.Commit("the deletes");
-              }));
+              });
         long long writtenBefore = BytesWritten();
         std::map<std::int32_t, int> issued; // the id of each one-row insert, and its row
         tolvane::WriteStatistics beforeInserts = (*db)->Statistics();
-        double insertSeconds = Seconds([&] {
+        double insertSeconds = f.Time(std::to_string(w.commits) + " " + LineOneInsert, [&] {
                   for (int i = 0; i < w.commits; ++i) {
                       db.Begin(TLV_READWRITE);
                       issued[db.Insert(MakeRow(w.seeds[w.rows + i]))] = w.rows + i;
                       db.Commit("a one-row insert");
                   }
               });
-        f.Add(std::to_string(w.commits) + " " + LineOneInsert, insertSeconds);
         tolvane::WriteStatistics beforeUpdates = (*db)->Statistics();
-        double updateSeconds = Seconds([&] {
+        double updateSeconds = f.Time(std::to_string(w.commits) + " " + LineOneUpdate, [&] {
                   for (std::size_t i = 0; i < w.touched.size(); ++i) {
                       db.Begin(TLV_READWRITE);
                       PersonRow row = UpdatedRow(w, w.touched[i], 2);
@@ -459,7 +491,6 @@ Figures RunTolvane(const Workload& w, const std::string& path)
                       db.Commit("a one-row update");
                   }
               });
-        f.Add(std::to_string(w.commits) + " " + LineOneUpdate, updateSeconds);
         long long writtenAfter = BytesWritten();
         if (writtenBefore >= 0 && writtenAfter > writtenBefore && w.commits > 0)
             f.Add(LinePerCommit, static_cast<double>(writtenAfter - writtenBefore) / 1024.0 / (2.0 * w.commits));
@@ -488,7 +519,7 @@ Figures RunTolvane(const Workload& w, const std::string& path)
     }
     f.Add(LineSize, static_cast<double>(std::filesystem::file_size(path)) / 1048576.0);
     std::filesystem::remove(path);
-    f.Add(LineBatched, Seconds([&] {
+    f.Time(LineBatched, [&] {
               Tolvane db(path, w.memoryKb, w.spillBatch);
               for (int first = 0; first < w.rows; first += BatchRows) {
                   db.Begin(TLV_READWRITE);
@@ -499,7 +530,7 @@ Figures RunTolvane(const Workload& w, const std::string& path)
               db.Begin(TLV_READ);
               Require(tlvNumberOfRecords(db.Table(), *db) == w.rows, "tlvNumberOfRecords after the batches");
               db.Commit("the count");
-          }));
+          });
     std::filesystem::remove(path);
     return f;
 }
@@ -589,12 +620,12 @@ Figures RunSqlite(const Workload& w, const std::string& path, bool wal)
 {
     Figures f;
     sqlite3* db = OpenSqlite(path, w.memoryKb, wal);
-    f.Add(LineBulk, Seconds([&] {
+    f.Time(LineBulk, [&] {
               Exec(db, "BEGIN");
               InsertRows(db, w, 0, w.rows);
               Exec(db, "COMMIT");
-          }));
-    f.Add(LineLookups, Seconds([&] {
+          });
+    f.Time(LineLookups, [&] {
               Exec(db, "BEGIN");
               Statement select(db, "SELECT id, name, number, other FROM person WHERE name = ? LIMIT 1");
               for (std::int32_t id : w.lookups) {
@@ -605,8 +636,8 @@ Figures RunSqlite(const Workload& w, const std::string& path, bool wal)
                   select.Reset();
               }
               Exec(db, "COMMIT");
-          }));
-    f.Add(LineWalk, Seconds([&] {
+          });
+    f.Time(LineWalk, [&] {
               Exec(db, "BEGIN");
               Statement walk(db, "SELECT id, name, number, other FROM person ORDER BY name");
               int count = 0;
@@ -616,8 +647,8 @@ Figures RunSqlite(const Workload& w, const std::string& path, bool wal)
               }
               Require(count == w.rows, "the walk (" + std::to_string(count) + " rows seen)");
               Exec(db, "COMMIT");
-          }));
-    f.Add(LineReadAll, Seconds([&] {
+          });
+    f.Time(LineReadAll, [&] {
               Exec(db, "BEGIN");
               Statement read(db, "SELECT id, name, number, other FROM person WHERE id = ?");
               for (int id = 1; id <= w.rows; ++id) {
@@ -627,10 +658,10 @@ Figures RunSqlite(const Workload& w, const std::string& path, bool wal)
                   read.Reset();
               }
               Exec(db, "COMMIT");
-          }));
+          });
     {
         Statement update(db, "UPDATE person SET name = ?, number = ?, other = ? WHERE id = ?");
-        f.Add(LineUpdate, Seconds([&] {
+        f.Time(LineUpdate, [&] {
                   Exec(db, "BEGIN");
                   for (std::int32_t id : w.updated) {
                       BindRow(*update, 1, UpdatedRow(w, id, 1));
@@ -638,8 +669,8 @@ Figures RunSqlite(const Workload& w, const std::string& path, bool wal)
                       update.ChangeOne("update");
                   }
                   Exec(db, "COMMIT");
-              }));
-        f.Add(LineDelete, Seconds([&] {
+              });
+        f.Time(LineDelete, [&] {
                   Exec(db, "BEGIN");
                   Statement erase(db, "DELETE FROM person WHERE id = ?");
                   for (std::int32_t id : w.deleted) {
@@ -647,29 +678,29 @@ Figures RunSqlite(const Workload& w, const std::string& path, bool wal)
                       erase.ChangeOne("delete");
                   }
                   Exec(db, "COMMIT");
-              }));
+              });
         long long writtenBefore = BytesWritten();
-        f.Add(std::to_string(w.commits) + " " + LineOneInsert, Seconds([&] {
+        f.Time(std::to_string(w.commits) + " " + LineOneInsert, [&] {
                   Statement insert(db, "INSERT INTO person(name, number, other) VALUES (?, ?, ?)");
                   for (int i = 0; i < w.commits; ++i) {
                       BindRow(*insert, 1, MakeRow(w.seeds[w.rows + i]));
                       insert.ChangeOne("a one-row insert"); // a statement outside BEGIN commits by itself
                   }
-              }));
-        f.Add(std::to_string(w.commits) + " " + LineOneUpdate, Seconds([&] {
+              });
+        f.Time(std::to_string(w.commits) + " " + LineOneUpdate, [&] {
                   for (std::int32_t id : w.touched) {
                       BindRow(*update, 1, UpdatedRow(w, id, 2));
                       sqlite3_bind_int(*update, 4, id);
                       update.ChangeOne("a one-row update");
                   }
-              }));
+              });
         long long writtenAfter = BytesWritten();
         if (writtenBefore >= 0 && writtenAfter > writtenBefore && w.commits > 0)
             f.Add(LinePerCommit, static_cast<double>(writtenAfter - writtenBefore) / 1024.0 / (2.0 * w.commits));
     }
     Require(sqlite3_close(db) == SQLITE_OK, "sqlite3_close");
     f.Add(LineSize, static_cast<double>(std::filesystem::file_size(path)) / 1048576.0);
-    f.Add(LineBatched, Seconds([&] {
+    f.Time(LineBatched, [&] {
               sqlite3* batched = OpenSqlite(path, w.memoryKb, wal);
               for (int first = 0; first < w.rows; first += BatchRows) {
                   Exec(batched, "BEGIN");
@@ -677,7 +708,7 @@ Figures RunSqlite(const Workload& w, const std::string& path, bool wal)
                   Exec(batched, "COMMIT");
               }
               Require(sqlite3_close(batched) == SQLITE_OK, "sqlite3_close");
-          }));
+          });
     std::filesystem::remove(path);
     std::filesystem::remove(path + "-wal");
     std::filesystem::remove(path + "-shm");
@@ -775,6 +806,104 @@ std::map<std::string, double> RunChild(const std::string& self, const std::strin
     return figures;
 }
 
+// The median of every figure over the runs of one engine (the lower middle one of an even number).
+std::map<std::string, double> Medians(const std::vector<std::map<std::string, double>>& runs)
+{
+    std::map<std::string, std::vector<double>> values;
+    for (const auto& run : runs)
+        for (const auto& [name, value] : run)
+            values[name].push_back(value);
+    std::map<std::string, double> medians;
+    for (auto& [name, all] : values) {
+        std::sort(all.begin(), all.end());
+        medians[name] = all[(all.size() - 1) / 2];
+    }
+    return medians;
+}
+
+// The figures of every engine run in one mode (quiet or busy): medians over the runs, and each run's own.
+struct ModeResults {
+    std::vector<std::vector<std::map<std::string, double>>> runs; // by engine, then run
+    std::vector<std::map<std::string, double>> medians;           // by engine
+};
+
+std::string Figure(const std::map<std::string, double>& figures, const std::string& name, const char* format)
+{
+    auto it = figures.find(name);
+    if (it == figures.end())
+        return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, format, it->second);
+    return text;
+}
+
+void PrintTable(const std::string& heading, const std::vector<std::string>& titles, const ModeResults& mode,
+                const std::vector<std::string>& order)
+{
+    const auto& results = mode.medians;
+    if (!heading.empty())
+        std::printf("%s\n", heading.c_str());
+    std::printf("%-38s", "seconds (less is better)");
+    for (const std::string& title : titles)
+        std::printf(" %15s", title.c_str());
+    for (std::size_t i = 1; i < titles.size(); ++i)
+        std::printf(" %8s", ("ratio" + std::to_string(i)).c_str());
+    std::printf("\n");
+    for (const std::string& name : order) {
+        if (name == LinePerCommit)
+            std::printf("%-38s\n", "other figures");
+        std::printf("%-38s", name.c_str());
+        for (const auto& figures : results)
+            std::printf(" %15s", Figure(figures, name, "%.3f").c_str());
+        // The others' figure over Tolvane's: above 1 where Tolvane takes less.
+        for (std::size_t i = 1; i < results.size(); ++i) {
+            auto mine = results[0].find(name);
+            auto theirs = results[i].find(name);
+            if (mine != results[0].end() && theirs != results[i].end() && mine->second > 0)
+                std::printf(" %8.2f", theirs->second / mine->second);
+            else
+                std::printf(" %8s", "-");
+        }
+        std::printf("\n");
+    }
+    // What each timed line ran beside, and each run's seconds, so that the spread is seen beside the median.
+    std::printf("%-38s", "beside each line (medians):");
+    for (const std::string& title : titles)
+        std::printf(" %26s", (title + ": faults k/cpu s/load").c_str());
+    std::printf("\n");
+    for (const std::string& name : order) {
+        if (results.empty() || results[0].count(LoadPrefix + name) == 0)
+            continue;
+        std::printf("%-38s", name.c_str());
+        for (const auto& figures : results) {
+            auto faults = figures.find(FaultsPrefix + name);
+            std::string text = (faults == figures.end() ? std::string("-") : Figure({{"", faults->second / 1000}}, "", "%.1f")) +
+                               " / " + Figure(figures, ProcessorPrefix + name, "%.2f") + " / " +
+                               Figure(figures, LoadPrefix + name, "%.1f");
+            std::printf(" %26s", text.c_str());
+        }
+        std::printf("\n");
+    }
+    if (!mode.runs.empty() && mode.runs[0].size() > 1) {
+        std::printf("%-38s", "seconds of each run:");
+        for (const std::string& title : titles)
+            std::printf(" %26s", title.c_str());
+        std::printf("\n");
+        for (const std::string& name : order) {
+            if (results.empty() || results[0].count(LoadPrefix + name) == 0)
+                continue;
+            std::printf("%-38s", name.c_str());
+            for (const auto& runs : mode.runs) {
+                std::string text;
+                for (const auto& run : runs)
+                    text += (text.empty() ? "" : " ") + Figure(run, name, "%.2f");
+                std::printf(" %26s", text.c_str());
+            }
+            std::printf("\n");
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -783,6 +912,12 @@ int main(int argc, char** argv)
     int memoryKb = 2048;
     int commits = 10000;
     int spillBatch = 0;
+    int runs = 1;
+    bool busy = false;
+    int loadWorkers = std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 2);
+    int worker = -1;
+    std::string loadFolder;
+    unsigned long loadParent = 0;
     std::string engine;
     std::string only;
     for (int i = 1; i < argc; ++i) {
@@ -796,13 +931,31 @@ int main(int argc, char** argv)
         else if (arg.rfind("--engine=", 0) == 0)
             engine = arg.substr(9);
         else if (arg.rfind("--only=", 0) == 0)
-            only = arg.substr(7);
+            only = "," + arg.substr(7) + ",";
+        else if (arg.rfind("--runs=", 0) == 0)
+            runs = std::atoi(arg.c_str() + 7);
+        else if (arg == "--busy")
+            busy = true;
+        else if (arg.rfind("--load=", 0) == 0)
+            loadWorkers = std::atoi(arg.c_str() + 7);
+        else if (arg.rfind("--load-worker=", 0) == 0)
+            worker = std::atoi(arg.c_str() + 14);
+        else if (arg.rfind("--load-folder=", 0) == 0)
+            loadFolder = arg.substr(14);
+        else if (arg.rfind("--load-parent=", 0) == 0)
+            loadParent = std::strtoul(arg.c_str() + 14, nullptr, 10);
         else
             rows = std::atoi(arg.c_str());
     }
-    if (rows < 10 || commits < 0 || memoryKb < 0) {
-        std::fprintf(stderr, "usage: engine_bench [rows] [--memory=KB] [--commits=N] [--only=ENGINE] [--spill-batch=BLOCKS]\n"
-                             "  engines: tolvane, sqlite (rollback journal), sqlite-wal\n");
+    if (worker >= 0)
+        return bench::RunLoadWorker(worker, loadFolder, loadParent);
+    if (rows < 10 || commits < 0 || memoryKb < 0 || runs < 1 || loadWorkers < 1) {
+        std::fprintf(stderr, "usage: engine_bench [rows] [--memory=KB] [--commits=N] [--only=ENGINE,...] [--spill-batch=BLOCKS]\n"
+                             "                    [--runs=N] [--busy] [--load=PROCESSES]\n"
+                             "  engines: tolvane, sqlite (rollback journal), sqlite-wal\n"
+                             "  --runs: each engine N times, alternating, and the median of each figure\n"
+                             "  --busy: every run again beside a load of the bench's own (--load processes), and each\n"
+                             "          line's busy/quiet ratio for every engine\n");
         return 2;
     }
 #ifdef _WIN32
@@ -825,32 +978,52 @@ int main(int argc, char** argv)
         return status;
     }
 
+    std::vector<const Engine*> engines;
+    for (const Engine& e : Engines)
+        if (only.empty() || only.find("," + std::string(e.name) + ",") != std::string::npos)
+            engines.push_back(&e);
+    Require(!engines.empty(), "choosing an engine");
     std::vector<std::string> titles;
-    std::vector<std::map<std::string, double>> results;
-    std::vector<long long> checksums;
-    std::vector<std::string> tolvaneLines; // in the order the engine gave them
-    for (const Engine& e : Engines) {
-        if (!only.empty() && only != e.name)
-            continue;
-        long long checksum = 0;
-        std::vector<std::string> lines;
-        results.push_back(RunChild(argv[0], e.name, arguments, checksum, lines));
-        if (std::string(e.name) == "tolvane")
-            tolvaneLines = lines;
-        titles.push_back(e.title);
-        checksums.push_back(checksum);
+    for (const Engine* e : engines)
+        titles.push_back(e->title);
+
+    const std::string self = bench::ThisProgram();
+    const int modes = busy ? 2 : 1;
+    ModeResults results[2];
+    for (ModeResults& mode : results) {
+        mode.runs.resize(engines.size());
     }
-    Require(!results.empty(), "choosing an engine");
+    std::vector<long long> checksums(engines.size());
+    std::vector<std::string> tolvaneLines; // in the order the engine gave them
+    // Round after round, each engine once quiet and once beside the load, so that whatever else the machine does
+    // meanwhile falls on all of them alike.
+    for (int round = 0; round < runs; ++round) {
+        for (int m = 0; m < modes; ++m) {
+            std::unique_ptr<bench::BusyLoad> load;
+            if (m == 1)
+                load = std::make_unique<bench::BusyLoad>(self, loadWorkers, folder / "load");
+            for (std::size_t e = 0; e < engines.size(); ++e) {
+                long long checksum = 0;
+                std::vector<std::string> lines;
+                results[m].runs[e].push_back(RunChild(self, engines[e]->name, arguments, checksum, lines));
+                if (std::string(engines[e]->name) == "tolvane" && tolvaneLines.empty())
+                    tolvaneLines = lines;
+                checksums[e] = checksum;
+            }
+        }
+    }
+    if (busy) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    for (int m = 0; m < modes; ++m)
+        for (const auto& engineRuns : results[m].runs)
+            results[m].medians.push_back(Medians(engineRuns));
 
     std::printf("%d rows, cache budget %d KB for each engine, full durability, each engine in its own process\n", rows,
                 memoryKb);
     std::printf("build: %s\n", BuildName().c_str());
-    std::printf("%-38s", "seconds (less is better)");
-    for (const std::string& title : titles)
-        std::printf(" %15s", title.c_str());
-    for (std::size_t i = 1; i < titles.size(); ++i)
-        std::printf(" %8s", ("ratio" + std::to_string(i)).c_str());
-    std::printf("\n");
+    std::printf("%d run(s) of each engine, alternating; every figure is the median of its runs\n", runs);
     std::vector<std::string> order = {LineBulk,
                                       LineLookups,
                                       LineWalk,
@@ -864,35 +1037,41 @@ int main(int argc, char** argv)
                                       LinePeak,
                                       LinePeakPrivate,
                                       LineSize};
-    for (const std::string& name : order) {
-        if (name == LinePerCommit)
-            std::printf("%-38s\n", "other figures");
-        std::printf("%-38s", name.c_str());
-        for (const auto& figures : results) {
-            auto it = figures.find(name);
-            if (it == figures.end())
-                std::printf(" %15s", "-");
-            else
-                std::printf(" %15.3f", it->second);
-        }
-        // The others' figure over Tolvane's: above 1 where Tolvane takes less.
-        for (std::size_t i = 1; i < results.size(); ++i) {
-            auto mine = results[0].find(name);
-            auto theirs = results[i].find(name);
-            if (mine != results[0].end() && theirs != results[i].end() && mine->second > 0)
-                std::printf(" %8.2f", theirs->second / mine->second);
-            else
-                std::printf(" %8s", "-");
-        }
+    PrintTable(busy ? "== quiet: the machine as it is" : "", titles, results[0], order);
+    if (busy) {
         std::printf("\n");
+        PrintTable("== busy: beside " + std::to_string(loadWorkers) + " load processes of the bench's own", titles,
+                   results[1], order);
+        // The goal: Tolvane's ratio no larger than the others'.
+        std::printf("\nbusy/quiet ratio of each line's median seconds (less is better)\n%-38s", "");
+        for (const std::string& title : titles)
+            std::printf(" %15s", title.c_str());
+        std::printf("\n");
+        for (const std::string& name : order) {
+            if (results[0].medians[0].count(LoadPrefix + name) == 0)
+                continue;
+            std::printf("%-38s", name.c_str());
+            for (std::size_t e = 0; e < engines.size(); ++e) {
+                auto quiet = results[0].medians[e].find(name);
+                auto loaded = results[1].medians[e].find(name);
+                if (quiet != results[0].medians[e].end() && loaded != results[1].medians[e].end() && quiet->second > 0)
+                    std::printf(" %15.2f", loaded->second / quiet->second);
+                else
+                    std::printf(" %15s", "-");
+            }
+            std::printf("\n");
+        }
     }
-    std::printf("where Tolvane's time and writes go: per row of the bulk insert and the update (us), per one-row "
-                "commit (ms; pieces of %d bytes written)\n",
-                tolvane::WritePiece);
-    const std::string prefix = WritesPrefix;
-    for (const std::string& name : tolvaneLines)
-        if (name.compare(0, prefix.size(), prefix) == 0)
-            std::printf("  %-50s %10.2f\n", name.c_str() + prefix.size(), results[0].at(name));
+    for (int m = 0; m < modes && !tolvaneLines.empty(); ++m) {
+        std::printf("where Tolvane's time and writes go (%s, medians): per row of the bulk insert and the update "
+                    "(us), per one-row commit (ms; pieces of %d bytes written)\n",
+                    m == 0 ? "quiet" : "busy", tolvane::WritePiece);
+        const std::string prefix = WritesPrefix;
+        const auto& mine = results[m].medians[0];
+        for (const std::string& name : tolvaneLines)
+            if (name.compare(0, prefix.size(), prefix) == 0 && mine.count(name))
+                std::printf("  %-50s %10.2f\n", name.c_str() + prefix.size(), mine.at(name));
+    }
     if (titles.size() > 1) {
         std::printf("ratioN: column N+1 over Tolvane (above 1: Tolvane is faster or smaller)\n");
         std::printf("checksums (equal when every engine read the same rows):");

@@ -245,19 +245,10 @@ std::uint8_t* BlockCache::Ask(platform::File& file, std::int32_t n, bool isNew, 
 {
     auto missing = [&] { return n < 0 || n >= SlotCount() || !buffers_[n]; };
     auto toCopy = [&] { return slots_[n].inView && !shortRead && viewUse_ == Views::ShortReads; };
-    if ((missing() || toCopy()) && spill_ && !spilling_ && dirtyCount_ >= spillMark_) {
+    if ((missing() || toCopy()) && dirtyCount_ >= spillMark_) {
         // Changed blocks write themselves out before the cache grows further; that ends the blocks read in
         // place, n among them perhaps.
-        spilled_ = true;
-        spilling_ = true;
-        try {
-            spill_();
-        } catch (...) {
-            spilling_ = false;
-            throw;
-        }
-        spilling_ = false;
-        spillMark_ = dirtyCount_ + spillBatch_;
+        SpillNow();
     }
     if (missing())
         Load(file, n, isNew, shortRead);
@@ -270,6 +261,61 @@ std::uint8_t* BlockCache::Ask(platform::File& file, std::int32_t n, bool isNew, 
         SetEvictable(n, Evictable(n));
     }
     return buffers_[n];
+}
+
+void BlockCache::SpillNow()
+{
+    if (!spill_ || spilling_)
+        return;
+    spilled_ = true;
+    spilling_ = true;
+    try {
+        spill_();
+    } catch (...) {
+        spilling_ = false;
+        throw;
+    }
+    spilling_ = false;
+    spillMark_ = dirtyCount_ + spillBatch_;
+}
+
+const std::uint8_t* BlockCache::ReadBytes(platform::File& file, std::int32_t n, int offset, int length)
+{
+    const bool inBuffer = n >= 0 && n < SlotCount() && buffers_[n] != nullptr;
+    if (!inBuffer && viewUse_ == Views::ShortReads && limit_ > 0 && LoadedCount() >= limit_ && parked_.Holds(n) &&
+        offset >= 0 && length > 0 && offset + length <= BlockSize) {
+        if (const std::uint8_t* inFile = file.ReadView(static_cast<std::uint64_t>(n) * BlockSize, BlockSize)) {
+            ++readsUnderLines_;
+            if ((parked_.Lines(n) & LinesOf(offset, length)) == 0)
+                return inFile + offset;
+            std::memcpy(underLines_.data(), inFile + offset, static_cast<std::size_t>(length));
+            parked_.LayOver(n, offset, length, underLines_.data());
+            return underLines_.data();
+        }
+    }
+    return Ask(file, n, false, false, true) + offset;
+}
+
+bool BlockCache::ChangeParked(platform::File& file, std::int32_t n, int offset, const std::uint8_t* data, int length)
+{
+    if (viewUse_ != Views::ShortReads || n < 0 || n >= MaxBlocks || offset < 0 || length <= 0 ||
+        offset + length > BlockSize)
+        return false;
+    if (n < SlotCount() && buffers_[n] != nullptr && !slots_[n].inView)
+        return false;
+    if (parked_.CountAfter(n, LinesOf(offset, length)) > ParkedLines::MostLines)
+        return false;
+    const bool loaded = n < SlotCount() && buffers_[n] != nullptr;
+    const std::uint8_t* inFile = file.ReadView(static_cast<std::uint64_t>(n) * BlockSize, BlockSize);
+    if (inFile == nullptr)
+        return false;
+    parked_.Change(n, offset, data, length, inFile);
+    // Read in place, the block shows the file's bytes, not its lines: it goes (nothing holds a short read).
+    if (loaded)
+        Release(n);
+    ++changes_;
+    ++changesParked_;
+    return true;
 }
 
 std::uint8_t* BlockCache::TakeBuffer()
@@ -374,6 +420,15 @@ std::vector<PieceMask> BlockCache::TouchedPieces(const std::vector<std::int32_t>
     return masks;
 }
 
+std::vector<PieceMask> BlockCache::ParkedPieces(const std::vector<std::int32_t>& blocks) const
+{
+    std::vector<PieceMask> masks;
+    masks.reserve(blocks.size());
+    for (std::int32_t n : blocks)
+        masks.push_back(PiecesOfLines(parked_.Lines(n) | (IsDirty(n) ? slots_[n].dirtyLines : 0)));
+    return masks;
+}
+
 bool BlockCache::IsSpillable(std::int32_t n) const
 {
     if (!IsLoaded(n))
@@ -461,6 +516,48 @@ bool BlockCache::WriteBlocks(platform::File& file, const std::vector<std::int32_
         }
     }
     return flush();
+}
+
+bool BlockCache::WriteParkedInPlace(platform::File& file, const std::vector<std::int32_t>& blocks,
+                                    const std::vector<PieceMask>& pieces)
+{
+    constexpr int PiecesPerBlock = BlockSize / WritePiece;
+    constexpr std::size_t LongestRun = 32 * BlockSize;
+    std::vector<std::uint8_t>& run = writeRun_;
+    run.clear();
+    std::uint64_t runStart = 0;
+    auto flush = [&] {
+        bool written = run.empty() || file.WriteAt(runStart, run.data(), run.size());
+        run.clear();
+        return written;
+    };
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        std::int32_t n = blocks[i];
+        if (InBuffer(n) || !parked_.Holds(n))
+            std::abort(); // only parked blocks in no buffer are written so
+        const std::uint64_t blockStart = static_cast<std::uint64_t>(n) * BlockSize;
+        for (int k = 0; k < PiecesPerBlock; ++k) {
+            if ((pieces[i] & (PieceMask {1} << k)) == 0)
+                continue;
+            std::uint64_t offset = blockStart + static_cast<std::uint64_t>(k) * WritePiece;
+            if (!run.empty() && (offset != runStart + run.size() || run.size() >= LongestRun) && !flush())
+                return false;
+            if (run.empty())
+                runStart = offset;
+            std::size_t at = run.size();
+            run.resize(at + WritePiece);
+            // The file's bytes of the piece (taken in place, before the run is written), then the lines.
+            if (const std::uint8_t* inFile = file.ReadView(offset, WritePiece))
+                std::memcpy(run.data() + at, inFile, WritePiece);
+            else if (file.ReadAt(offset, run.data() + at, WritePiece) != WritePiece)
+                return false;
+            parked_.LayOver(n, k * WritePiece, WritePiece, run.data() + at);
+        }
+    }
+    if (!flush())
+        return false;
+    ForgetParked(blocks);
+    return true;
 }
 
 std::vector<PieceMask> BlockCache::ChangedPieces(platform::File& file, const std::vector<std::int32_t>& blocks,

@@ -89,6 +89,21 @@ public:
     {
         return Ask(file, n, false, pin, true);
     }
+    // The `length` bytes at `offset` of block n for a read as ReadBlock's. A write transaction's full cache does
+    // not bring in a block whose changes are parked and that no buffer holds: the bytes come from the file in
+    // place, with the parked lines laid over where they touch the range (in a buffer of the cache's own, valid
+    // until the next call to the cache).
+    const std::uint8_t* ReadBytes(platform::File& file, std::int32_t n, int offset, int length);
+    // Changes `length` bytes at `offset` of block n without bringing it in: in a write transaction, a block
+    // that no buffer holds and that lies in the file takes them as parked lines over the file's bytes (it
+    // is then never read in place, see Load). False, with nothing changed, when a buffer holds the block, when
+    // it would then keep more than ParkedLines::MostLines lines, or when the file cannot be read in place:
+    // the caller then changes it through GetBlock.
+    bool ChangeParked(platform::File& file, std::int32_t n, int offset, const std::uint8_t* data, int length);
+    // Calls the early-write callback now, as a miss would once a batch more changed blocks are held.
+    void SpillNow();
+    // Whether the early-write callback was called since SpillWhenDirty: the transaction is a large one.
+    bool Spilled() const { return spilled_; }
     // -1 when n is not loaded, else 0.
     int FlagDirty(std::int32_t n);
 
@@ -105,6 +120,7 @@ public:
     // them must go too).
     bool DropParked();
     std::vector<std::int32_t> ParkedBlocks() const { return parked_.Blocks(); }
+    bool IsParked(std::int32_t n) const { return parked_.Holds(n); }
     std::size_t ParkedCount() const { return parked_.Count(); }
     std::size_t ParkedBytes() const { return parked_.Bytes(); }
     // A changed block in a buffer that nothing holds or pins: one that may be written early or parked.
@@ -137,6 +153,14 @@ public:
     std::vector<std::int32_t> SpillableBlocks() const;
     // For each of the given changed blocks, the pieces that its changes and its parked lines touched.
     std::vector<PieceMask> TouchedPieces(const std::vector<std::int32_t>& blocks) const;
+    // For each of the given parked blocks, the pieces that its parked lines (and its changes, when changed)
+    // touched: what writing it will write.
+    std::vector<PieceMask> ParkedPieces(const std::vector<std::int32_t>& blocks) const;
+    // Writes the given parked blocks that no buffer holds without bringing them in: each of the pieces named
+    // (one mask for each block) is the file's bytes with the parked lines laid over, in ascending order,
+    // neighbours together. Then their lines are forgotten. False on a failed write (the lines then stay).
+    bool WriteParkedInPlace(platform::File& file, const std::vector<std::int32_t>& blocks,
+                            const std::vector<PieceMask>& pieces);
     std::int32_t DirtyCount() const { return dirtyCount_; }
     void FinishFlush(bool releaseAll);
     // Discard: reads every dirty block back; one that lies past the end of the file, or cannot be read, is
@@ -178,12 +202,17 @@ public:
     // The buffer of a loaded block without asking for it (no use count, no reference), or null: for hints.
     const std::uint8_t* Peek(std::int32_t n) const { return IsLoaded(n) ? buffers_[n] : nullptr; }
     bool IsDirty(std::int32_t n) const;
+    // Whether block n is in a buffer (loaded, and not read in place).
+    bool InBuffer(std::int32_t n) const { return IsLoaded(n) && !slots_[n].inView; }
     std::uint32_t UseCount(std::int32_t n) const;
     // Buffers of the pool in use: what the loaded blocks hold.
     int BufferCount() const { return pool_.BuffersInUse(); }
     // Misses since the cache was made: blocks read from the file into a buffer, and blocks served in place.
     std::int64_t BlocksRead() const { return blocksRead_; }
     std::int64_t BlocksInPlace() const { return blocksInPlace_; }
+    // Reads and changes of parked blocks served without bringing the block in.
+    std::int64_t ReadsUnderLines() const { return readsUnderLines_; }
+    std::int64_t ChangesParked() const { return changesParked_; }
 
     // "" when the bookkeeping is consistent, else the first fault found: the slots, the lists of loaded,
     // viewed and evictable blocks, the buffer of every block, the pool's buffers against the loaded count, the
@@ -256,6 +285,9 @@ private:
     ParkedLines parked_;
     std::int64_t blocksRead_ = 0;
     std::int64_t blocksInPlace_ = 0;
+    std::int64_t readsUnderLines_ = 0;
+    std::int64_t changesParked_ = 0;
+    std::vector<std::uint8_t> underLines_ = std::vector<std::uint8_t>(BlockSize); // ReadBytes' bytes with lines laid over
 };
 
 } // namespace tolvane

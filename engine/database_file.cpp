@@ -21,9 +21,11 @@ namespace {
 constexpr std::int32_t MinimumSpillBatch = 1024;
 constexpr std::int32_t SpillBatchPerLimit = 8;
 constexpr std::int32_t SpillBatchLeftForPins = 64;
-// A quarter of the batch is the parked lines' share, taken from the buffers' (a whole number of pool arenas
-// for the default batch).
-constexpr std::int32_t BatchPerParkedShare = 4;
+// Three quarters of the batch are the parked lines' share, taken from the buffers' (a whole number of pool
+// arenas for the default batch): once a large transaction has written early, it changes the blocks that no
+// buffer holds as parked lines (see WriteNode), so its buffers hold little more than the blocks it adds, and
+// the more lines a share holds, the fewer times the same blocks are written before the commit.
+constexpr std::int32_t ParkedShareOfFour = 3;
 
 // The most changed blocks a commit or early write compares with the file, to write only what differs.
 constexpr std::size_t MostComparedBlocks = 256;
@@ -220,7 +222,7 @@ std::int32_t DatabaseFile::BeginOutermost(bool readWrite)
         if (readWrite && cache_.Limit() > 0) {
             std::int32_t whole =
                 spillBatch_ > 0 ? spillBatch_ : std::max(MinimumSpillBatch, SpillBatchPerLimit * cache_.Limit());
-            std::int32_t parked = whole / BatchPerParkedShare;
+            std::int32_t parked = whole / 4 * ParkedShareOfFour;
             std::int32_t batch = whole - parked;
             if (spillBatch_ == 0)
                 batch -= whole / SpillBatchLeftForPins;
@@ -371,8 +373,7 @@ std::int32_t DatabaseFile::Commit()
     // Parked lines go first, a part of the batch at a time, after what the batch holds is parked or written.
     if (cache_.ParkedCount() > 0) {
         try {
-            Spill();
-            WriteParked();
+            Spill(true);
         } catch (const EngineError&) {
             AfterFailedCommit();
             return InputOutput;
@@ -501,6 +502,8 @@ WriteStatistics DatabaseFile::Statistics() const
     statistics.spills = spills_;
     statistics.spilledBlocks = spilledBlocks_;
     statistics.blocksInPlace = cache_.BlocksInPlace();
+    statistics.changesParked = cache_.ChangesParked();
+    statistics.readsUnderLines = cache_.ReadsUnderLines();
     return statistics;
 }
 
@@ -559,7 +562,7 @@ void DatabaseFile::Discard()
         cache_.Reload(file_);
 }
 
-bool DatabaseFile::Journaled(const Changes& changes)
+bool DatabaseFile::Journaled(const Changes& changes, bool flush)
 {
     try {
         // The journal's writes; its syncs are counted apart.
@@ -577,39 +580,92 @@ bool DatabaseFile::Journaled(const Changes& changes)
                 return false;
         }
         statistics_.journalWriteSeconds += writing - (journal_.Costs().flushSeconds - flushesBefore);
-        return journal_.Flush();
+        return !flush || journal_.Flush();
     } catch (const std::bad_alloc&) {
         return false;
     }
 }
 
-void DatabaseFile::Spill()
+void DatabaseFile::Spill(bool everything)
 {
     Stopwatch timed(statistics_.spillSeconds);
     std::vector<std::int32_t> toWrite;
-    if (parkedShare_ == 0) {
+    if (parkedShare_ == 0 || everything) {
         toWrite = cache_.SpillableBlocks();
     } else {
         // Only a block the file holds can be read back under its lines.
         std::int64_t size = file_.Size();
         std::int64_t inFile = size < 0 ? 0 : size / BlockSize;
         for (std::int32_t n : cache_.SpillableBlocks()) {
-            if (n < inFile && cache_.ParkedBytes() < parkedShare_ && cache_.Park(n))
+            if (n < inFile && cache_.ParkedBytes() < parkedShare_ && cache_.Park(n)) {
                 ++statistics_.parkedBlocks;
-            else
+                ++statistics_.parked[static_cast<int>(KindOf(n))];
+            } else {
                 toWrite.push_back(n);
+            }
+        }
+    }
+    // With the batch's blocks clean, the parked ones can come back into its buffers to be written. They are
+    // once they fill seven eighths of their share (the next batch's lines fit in the rest), or at the commit.
+    // Their old contents go to the journal with those of the blocks written now, under one sync.
+    const bool writeParked = cache_.ParkedCount() > 0 &&
+                             (everything || cache_.ParkedBytes() >= parkedShare_ - parkedShare_ / 8);
+    if (writeParked) {
+        Changes parked;
+        parked.blocks = cache_.ParkedBlocks();
+        parked.pieces = cache_.ParkedPieces(parked.blocks);
+        if (!Journaled(parked, false)) {
+            poison_ = InputOutput;
+            Fail(InputOutput);
         }
     }
     WriteEarly(toWrite);
-    // With the batch's blocks clean, the parked ones can come back into its buffers to be written. They are
-    // once they fill seven eighths of their share: the next batch's lines fit in the rest.
-    if (parkedShare_ > 0 && cache_.ParkedBytes() >= parkedShare_ - parkedShare_ / 8)
+    if (writeParked)
         WriteParked();
 }
 
 void DatabaseFile::WriteParked()
 {
-    std::vector<std::int32_t> parked = cache_.ParkedBlocks();
+    std::vector<std::int32_t> parked;
+    // Those that no buffer holds are written as the file's bytes with their lines laid over, piece by piece,
+    // without bringing them in; the others come into buffers and are written as changed blocks.
+    Changes inPlace;
+    for (std::int32_t n : cache_.ParkedBlocks())
+        (cache_.InBuffer(n) ? parked : inPlace.blocks).push_back(n);
+    if (!inPlace.blocks.empty()) {
+        inPlace.pieces = cache_.ParkedPieces(inPlace.blocks);
+        // Durable in the journal first (journaled already, as a rule, with the early write before).
+        if (!Journaled(inPlace)) {
+            poison_ = InputOutput;
+            Fail(InputOutput);
+        }
+        spilled_ = true;
+        // As for an early write: blocks read in place must not outlive a write that ends the mapping.
+        std::uint64_t end = static_cast<std::uint64_t>(inPlace.blocks.back() + 1) * BlockSize;
+        if (!GrowAhead(end)) {
+            poison_ = InputOutput;
+            Fail(InputOutput);
+        }
+        if (end > file_.MappedBytes())
+            cache_.ReleaseViews();
+        for (std::size_t i = 0; i < inPlace.blocks.size(); ++i) {
+            int pieces = __builtin_popcount(inPlace.pieces[i]);
+            ++statistics_.changed[static_cast<int>(KindOf(inPlace.blocks[i]))];
+            statistics_.pieces[static_cast<int>(KindOf(inPlace.blocks[i]))] += pieces;
+            statistics_.databaseBytes += static_cast<std::int64_t>(pieces) * WritePiece;
+        }
+        bool written;
+        {
+            Stopwatch timed(statistics_.databaseWriteSeconds);
+            written = cache_.WriteParkedInPlace(file_, inPlace.blocks, inPlace.pieces);
+        }
+        if (!written) {
+            poison_ = InputOutput;
+            Fail(InputOutput);
+        }
+        ++spills_;
+        spilledBlocks_ += static_cast<std::int64_t>(inPlace.blocks.size());
+    }
     for (std::size_t first = 0; first < parked.size(); first += static_cast<std::size_t>(unparkedAtOnce_)) {
         std::size_t end = std::min(parked.size(), first + static_cast<std::size_t>(unparkedAtOnce_));
         std::vector<std::int32_t> part;

@@ -80,6 +80,11 @@ struct WriteStatistics {
     std::int64_t spills = 0;
     std::int64_t spilledBlocks = 0;
     std::int64_t parkedBlocks = 0; // changed blocks parked in lines instead of written early (see Spill)
+    std::int64_t parked[Kinds] = {}; // the same by kind
+    // Index nodes and records changed as parked lines of a block in no buffer, and reads of records and nodes
+    // served from the file's bytes under parked lines: neither brought a block in (see WriteNode).
+    std::int64_t changesParked = 0;
+    std::int64_t readsUnderLines = 0;
     double compareSeconds = 0;
     double journalWriteSeconds = 0;
     double databaseWriteSeconds = 0;
@@ -119,7 +124,7 @@ public:
     std::int32_t MemoryUsage() const { return cache_.LoadedCount() * (tolvane::BlockSize / 1024); }
     std::int32_t SetMemory(std::int32_t kilobytes);
     // How many more changed blocks a write transaction holds before it writes or parks them early (see Spill),
-    // a quarter of them taken as the parked lines' share (none below four blocks); 0 for
+    // three quarters of them taken as the parked lines' share (none below four blocks); 0 for
     // the default, which grows with the memory limit. Without a limit nothing is written early.
     void SetSpillBatch(std::int32_t blocks) { spillBatch_ = blocks < 0 ? 0 : blocks; }
     std::int32_t SpillBatch() const { return spillBatch_; }
@@ -185,6 +190,18 @@ public:
     // to the cache, as the block cache's ReadBlock; null when their block was never allocated.
     const std::uint8_t* RecordForReading(const tolvane::Table& table, std::int32_t id);
     const std::uint8_t* NodeForReading(std::int32_t group, std::int32_t id);
+    // Stores a node's NodeSize bytes.
+    void WriteNode(std::int32_t group, std::int32_t id, const std::uint8_t* bytes);
+    // Whether a change of a block that no buffer holds may go into parked lines now: in a large write
+    // transaction (one that has written early) while they take less than their share, written first when full.
+    bool ParkedLinesTakeMore();
+    // Changes `length` bytes at `at` of a record's stored bytes (its slot word first) as parked lines, where
+    // its block is in no buffer and the transaction is large (see WriteNode); false, with nothing changed,
+    // when it cannot go that way.
+    bool ChangeRecordParked(const tolvane::Table& table, std::int32_t id, int at, const std::uint8_t* bytes,
+                            int length);
+    // The cache's ChangeParked for a block of the given kind, counted.
+    bool ChangeParked(std::int32_t n, tolvane::BlockKind kind, int offset, const std::uint8_t* bytes, int length);
     // Where a record's or node's bytes lie when their block and its page map are loaded, else null; only a
     // hint for the processor's cache, nothing is read from the file or counted.
     const std::uint8_t* PeekRecord(const tolvane::Table& table, std::int32_t id) const;
@@ -195,6 +212,9 @@ public:
     void NoteChainTail(std::int32_t group, std::int32_t head, std::int32_t tail);
     // Makes the slot live and stores the data; with `indexed`, moves the record in every index of its table.
     void PutRecord(tolvane::Table& table, std::int32_t id, const std::uint8_t* data, bool indexed = true);
+    // PutRecord's way for a record of a block that no buffer holds, in a large transaction: its bytes as parked
+    // lines. False, with nothing changed, when it cannot go that way.
+    bool PutRecordParked(tolvane::Table& table, std::int32_t id, const std::uint8_t* data, bool indexed);
     // Takes a record out of a column's index and puts it back by its new data (the whole record's), as a
     // write does; `sameValue` tells that the column's bytes did not change.
     void MoveInIndex(tolvane::Table& table, int column, std::int32_t id, const std::uint8_t* data, bool sameValue);
@@ -232,8 +252,9 @@ private:
     // Before the cache grows beyond a batch: parks the changed blocks that nothing holds whose changes are a
     // few lines of a block the file holds, while the parked lines take less than their share of the batch,
     // and writes the others early (WriteEarly); once the parked lines fill most of their share, they are
-    // written too (WriteParked).
-    void Spill();
+    // written too (WriteParked), their old contents journaled under the same sync. With `everything` (the
+    // commit) nothing is parked and every parked block is written.
+    void Spill(bool everything = false);
     // Writes the given changed blocks early, their old contents first made durable in the journal, and lets
     // them go as clean ones; throws InputOutput (breaking the transaction) on failure.
     void WriteEarly(const std::vector<std::int32_t>& blocks);
@@ -249,8 +270,8 @@ private:
     };
     const Changes& ChangedBlocks(const std::vector<std::int32_t>& flagged, bool keepCopies);
     // Makes the old contents of the changed blocks durable in the journal (begun when none is open); false on
-    // failure.
-    bool Journaled(const Changes& changes);
+    // failure. Without `flush` they are only written: the next flush makes them durable.
+    bool Journaled(const Changes& changes, bool flush = true);
     // Writes the changed pieces to the file; with `flush`, makes them durable. False on failure.
     bool WriteChanges(const Changes& changes, bool flush);
     // Remembers what block n holds, for counting the writes.

@@ -44,14 +44,14 @@ IndexNode IndexTree::ReadNode(std::int32_t id)
 
 void IndexTree::WriteNode(std::int32_t id, const IndexNode& node)
 {
-    RecordPlace place = db_.LocateNode(column_.indexGroup, id, true);
-    std::uint8_t* p = place.block.Mutable(place.offset, NodeSize) + place.offset;
+    std::uint8_t p[NodeSize];
     PutI32(p + indexnode::Parent, node.parent);
     PutI32(p + indexnode::NextEqual, node.nextEqual);
     PutI32(p + indexnode::Less, node.less);
     PutI32(p + indexnode::Greater, node.greater);
     PutI16(p + indexnode::LessHeight, node.lessHeight);
     PutI16(p + indexnode::GreaterHeight, node.greaterHeight);
+    db_.WriteNode(column_.indexGroup, id, p);
 }
 
 void IndexTree::Prefetch(std::int32_t id) const

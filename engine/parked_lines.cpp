@@ -103,6 +103,66 @@ void ParkedLines::LayOver(std::int32_t n, std::uint8_t* block) const
     }
 }
 
+void ParkedLines::LayOver(std::int32_t n, int offset, int length, std::uint8_t* bytes) const
+{
+    auto it = blocks_.find(n);
+    if (it == blocks_.end())
+        return;
+    const Parked& parked = it->second;
+    for (LineMask left = parked.lines & LinesOf(offset, length); left != 0; left &= left - 1) {
+        int line = __builtin_ctzll(left);
+        int index = CountOf(parked.lines & ((LineMask {1} << line) - 1));
+        int lineStart = line * LineBytes;
+        int from = std::max(offset, lineStart);
+        int to = std::min(offset + length, lineStart + LineBytes);
+        std::memcpy(bytes + (from - offset), parked.bytes + index * LineBytes + (from - lineStart),
+                    static_cast<std::size_t>(to - from));
+    }
+}
+
+void ParkedLines::Change(std::int32_t n, int offset, const std::uint8_t* data, int length, const std::uint8_t* fileBlock)
+{
+    const LineMask lines = LinesOf(offset, length);
+    auto it = blocks_.find(n);
+    const LineMask had = it == blocks_.end() ? 0 : it->second.lines;
+    const LineMask all = had | lines;
+    if (CountOf(all) > MostLines || lines == AllLines)
+        std::abort(); // the cache asks CountAfter first
+    if (all != had) {
+        // A longer run: the lines parked before, and the new ones as the file holds them.
+        std::uint8_t* bytes = Take(CountOf(all));
+        const std::uint8_t* from = it == blocks_.end() ? nullptr : it->second.bytes;
+        std::uint8_t* to = bytes;
+        for (LineMask left = all; left != 0; left &= left - 1) {
+            int line = __builtin_ctzll(left);
+            if ((had >> line) & 1) {
+                std::memcpy(to, from, LineBytes);
+                from += LineBytes;
+            } else {
+                std::memcpy(to, fileBlock + line * LineBytes, LineBytes);
+            }
+            to += LineBytes;
+        }
+        if (it == blocks_.end()) {
+            it = blocks_.emplace(n, Parked {}).first;
+        } else {
+            Give(it->second.bytes, CountOf(had));
+        }
+        it->second.bytes = bytes;
+        it->second.lines = all;
+    }
+    Parked& parked = it->second;
+    for (int done = 0; done < length;) {
+        int at = offset + done;
+        int line = at / LineBytes;
+        int inLine = at % LineBytes;
+        int take = std::min(length - done, LineBytes - inLine);
+        int index = CountOf(parked.lines & ((LineMask {1} << line) - 1));
+        std::memcpy(parked.bytes + index * LineBytes + inLine, data + done, static_cast<std::size_t>(take));
+        done += take;
+    }
+}
+
 void ParkedLines::Forget(std::int32_t n)
 {
     auto it = blocks_.find(n);

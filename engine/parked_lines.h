@@ -36,6 +36,12 @@ public:
     void Park(std::int32_t n, LineMask lines, const std::uint8_t* block);
     // Lays the parked lines of block n over `block`, the file's bytes of it.
     void LayOver(std::int32_t n, std::uint8_t* block) const;
+    // Lays them over `bytes`, the file's `length` bytes at `offset` of block n, where they touch that range.
+    void LayOver(std::int32_t n, int offset, int length, std::uint8_t* bytes) const;
+    // Changes `length` bytes at `offset` of block n, which is in no buffer: the lines they touch are parked,
+    // those not parked yet taken from `fileBlock`, what the file holds of the block. The caller asks
+    // CountAfter first.
+    void Change(std::int32_t n, int offset, const std::uint8_t* data, int length, const std::uint8_t* fileBlock);
     void Forget(std::int32_t n);
     void Clear();
     // Gives the memory of the stores back to the system; for the end of a transaction.

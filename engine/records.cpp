@@ -18,8 +18,9 @@ const std::uint8_t ZeroRecord[MaxRecordLength] = {};
 
 bool DatabaseFile::IsLive(const Table& table, std::int32_t id)
 {
-    RecordPlace place = LocateRecord(table, id, false);
-    return place && place.SlotWord() == LiveSlot;
+    // Only read: a block that no buffer holds is not brought in for it.
+    const std::uint8_t* record = RecordForReading(table, id);
+    return record != nullptr && GetI32(record) == LiveSlot;
 }
 
 namespace {
@@ -43,8 +44,34 @@ void DatabaseFile::MoveInIndex(Table& table, int column, std::int32_t id, const 
     tree.Insert(data, id);
 }
 
+bool DatabaseFile::PutRecordParked(Table& table, std::int32_t id, const std::uint8_t* data, bool indexed)
+{
+    const int length = table.d.recordLength;
+    if (parkedShare_ == 0 || !cache_.Spilled() || length < SlotWordSize || length > MaxRecordLength)
+        return false;
+    std::uint8_t stored[MaxRecordLength];
+    PutI32(stored, LiveSlot);
+    std::memcpy(stored + SlotWordSize, data, static_cast<std::size_t>(table.d.DataLength()));
+    // Which indexed columns keep their values, known before the bytes change.
+    const std::uint8_t* old = RecordForReading(table, id);
+    const bool wasLive = old != nullptr && GetI32(old) == LiveSlot;
+    std::uint32_t kept = 0;
+    for (int c = 1; indexed && wasLive && c <= table.d.columnCount; ++c)
+        if (table.Column(c).IsIndexed() && SameValue(table.Column(c), old + SlotWordSize, data))
+            kept |= std::uint32_t {1} << (c - 1);
+    if (old == nullptr || !ChangeRecordParked(table, id, 0, stored, length))
+        return false;
+    for (int c = 1; indexed && c <= table.d.columnCount; ++c)
+        if (table.Column(c).IsIndexed())
+            MoveInIndex(table, c, id, stored + SlotWordSize, (kept & (std::uint32_t {1} << (c - 1))) != 0);
+    return true;
+}
+
 void DatabaseFile::PutRecord(Table& table, std::int32_t id, const std::uint8_t* data, bool indexed)
 {
+    // A large transaction changes a record of a block that no buffer holds as parked lines (see WriteNode).
+    if (PutRecordParked(table, id, data, indexed))
+        return;
     RecordPlace place = LocateRecord(table, id, true);
     const bool wasLive = place.SlotWord() == LiveSlot;
     // Which indexed columns keep their values, known before the bytes are overwritten.
@@ -190,15 +217,21 @@ void DatabaseFile::DeleteRecord(std::int32_t tableArgument, std::int32_t id)
     for (int c = 1; c <= table.d.columnCount; ++c)
         if (table.Column(c).IsIndexed())
             IndexTree(*this, table, c).Remove(id);
-    RecordPlace place = LocateRecord(table, id, false);
-    PutI32(place.block.Mutable() + place.offset, table.d.freeIdHead);
+    std::uint8_t link[SlotWordSize];
+    PutI32(link, table.d.freeIdHead);
+    if (!ChangeRecordParked(table, id, 0, link, SlotWordSize)) {
+        RecordPlace place = LocateRecord(table, id, false);
+        std::memcpy(place.block.Mutable(place.offset, SlotWordSize) + place.offset, link, SlotWordSize);
+    }
     table.d.freeIdHead = id;
     SaveTable(table);
     for (int c = 1; c <= table.d.columnCount; ++c) {
         const ColumnDescriptor& col = table.Column(c);
         if (col.type != TypeLongText)
             continue;
-        std::int32_t first = GetI32(place.Data() + col.offset);
+        const std::uint8_t* record = RecordForReading(table, id);
+        CheckStored(record != nullptr);
+        std::int32_t first = GetI32(record + SlotWordSize + col.offset);
         if (first != 0)
             DeleteTextChain(first);
     }
@@ -254,7 +287,8 @@ void DatabaseFile::SetField(std::int32_t tableArgument, std::int32_t columnArgum
         Fail(LimitReached);
     RecordPlace place = LocateRecord(table, id, false);
     const bool sameValue = std::memcmp(place.Data() + col.offset, data, static_cast<std::size_t>(col.Size())) == 0;
-    std::uint8_t* record = place.block.Mutable() + place.offset + SlotWordSize;
+    std::uint8_t* record =
+        place.block.Mutable(place.offset + SlotWordSize + col.offset, col.Size()) + place.offset + SlotWordSize;
     std::memmove(record + col.offset, data, static_cast<std::size_t>(col.Size()));
     if (col.IsIndexed())
         MoveInIndex(table, column, id, record, sameValue);

@@ -243,7 +243,8 @@ const std::uint8_t* DatabaseFile::RecordForReading(const Table& table, std::int3
     std::int32_t index = id - 1;
     std::int32_t n = ChunkBlock(table.d.group, index / table.d.recordsPerBlock, false);
     return n == 0 ? nullptr
-                  : cache_.ReadBlock(file_, n, false) + (index % table.d.recordsPerBlock) * table.d.recordLength;
+                  : cache_.ReadBytes(file_, n, (index % table.d.recordsPerBlock) * table.d.recordLength,
+                                     table.d.recordLength);
 }
 
 const std::uint8_t* DatabaseFile::NodeForReading(std::int32_t group, std::int32_t id)
@@ -251,7 +252,55 @@ const std::uint8_t* DatabaseFile::NodeForReading(std::int32_t group, std::int32_
     ++statistics_.nodeReads;
     std::int32_t index = id - 1;
     std::int32_t n = ChunkBlock(group, index / NodesPerBlock, false);
-    return n == 0 ? nullptr : cache_.ReadBlock(file_, n, false) + (index % NodesPerBlock) * NodeSize;
+    return n == 0 ? nullptr : cache_.ReadBytes(file_, n, (index % NodesPerBlock) * NodeSize, NodeSize);
+}
+
+bool DatabaseFile::ParkedLinesTakeMore()
+{
+    if (parkedShare_ == 0 || !cache_.Spilled())
+        return false;
+    // Full, they are written first (see Spill).
+    if (cache_.ParkedBytes() >= parkedShare_)
+        cache_.SpillNow();
+    return cache_.ParkedBytes() < parkedShare_;
+}
+
+bool DatabaseFile::ChangeParked(std::int32_t n, BlockKind kind, int offset, const std::uint8_t* bytes, int length)
+{
+    const bool fresh = !cache_.IsParked(n);
+    if (!cache_.ChangeParked(file_, n, offset, bytes, length))
+        return false;
+    NoteKind(n, kind);
+    if (fresh) {
+        ++statistics_.parkedBlocks;
+        ++statistics_.parked[static_cast<int>(kind)];
+    }
+    return true;
+}
+
+bool DatabaseFile::ChangeRecordParked(const Table& table, std::int32_t id, int at, const std::uint8_t* bytes, int length)
+{
+    if (parkedShare_ == 0 || !cache_.Spilled())
+        return false;
+    std::int32_t index = id - 1;
+    std::int32_t n = ChunkBlock(table.d.group, index / table.d.recordsPerBlock, false);
+    return n != 0 && !cache_.InBuffer(n) && ParkedLinesTakeMore() &&
+           ChangeParked(n, BlockKind::Data, (index % table.d.recordsPerBlock) * table.d.recordLength + at, bytes,
+                        length);
+}
+
+void DatabaseFile::WriteNode(std::int32_t group, std::int32_t id, const std::uint8_t* bytes)
+{
+    std::int32_t index = id - 1;
+    const int offset = (index % NodesPerBlock) * NodeSize;
+    // A large transaction changes a node of a block that no buffer holds as a parked line: it reads no block
+    // for it, and keeps in memory only the lines it changed. Once the parked lines fill their share they are
+    // written first.
+    std::int32_t n = parkedShare_ == 0 || !cache_.Spilled() ? 0 : ChunkBlock(group, index / NodesPerBlock, false);
+    if (n != 0 && !cache_.InBuffer(n) && ParkedLinesTakeMore() && ChangeParked(n, BlockKind::IndexNode, offset, bytes, NodeSize))
+        return;
+    RecordPlace place = LocateNode(group, id, true);
+    std::memcpy(place.block.Mutable(place.offset, NodeSize) + place.offset, bytes, NodeSize);
 }
 
 const std::uint8_t* DatabaseFile::PeekBlock(std::int32_t group, std::int32_t chunk) const

@@ -108,7 +108,7 @@ void TLVAPI tlvCloseDatabase(DatabaseFile* db);
 int32_t TLVAPI tlvGetMemoryUsage(DatabaseFile* db);
 int32_t TLVAPI tlvSetMemory(int32_t kilobytes, DatabaseFile* db);
 /* Under a memory limit, how many changed blocks a write transaction holds before it writes them to the file
-   early (or keeps only the lines they changed, in a quarter of that memory), from the next transaction on; 0
+   early (or keeps only the lines they changed, in three quarters of that memory), from the next transaction on; 0
    for the default, which grows with the limit. Fewer blocks hold less memory and cost more flushes of the
    journal. Answers the number set. */
 int32_t TLVAPI tlvSetSpillBatch(int32_t blocks, DatabaseFile* db);

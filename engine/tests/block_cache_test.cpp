@@ -539,3 +539,54 @@ TEST_F(BlockCacheTest, ParkedLinesComeBackWithTheirBlock)
     EXPECT_TRUE(cache.DropParked());
     EXPECT_FALSE(cache.DropParked());
 }
+
+// A write transaction's full cache changes a block that no buffer holds as parked lines over the file's
+// bytes, and reads it under them, without bringing the block in; a block in a buffer, or one that would keep
+// too many lines, is refused (the caller then changes it through a reference). Brought back, the block is a
+// changed block of its lines' pieces.
+TEST_F(BlockCacheTest, ChangesParkWithoutBringingTheBlockIn)
+{
+    ASSERT_TRUE(ReopenAsAWriteTransactionDoes());
+    Ask(3, 1);
+    Ask(4, 1);
+    EXPECT_EQ(cache.ReadBlock(file, 10, false)[0], 10);
+    ASSERT_EQ(cache.ViewCount(), 1);
+    const std::uint8_t eight[] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'};
+    // Across the end of the first line.
+    ASSERT_TRUE(cache.ChangeParked(file, 10, 124, eight, 8));
+    EXPECT_FALSE(cache.IsLoaded(10)) << "read in place, it showed the file's bytes, and went";
+    EXPECT_EQ(cache.ParkedBlocks(), (std::vector<std::int32_t> {10}));
+    EXPECT_EQ(cache.LoadedCount(), 2);
+    EXPECT_EQ(cache.Check({}), "");
+    const std::uint8_t* under = cache.ReadBytes(file, 10, 120, 16);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(under + 4), 8), "ABCDEFGH");
+    EXPECT_EQ(under[0], 0);
+    EXPECT_EQ(cache.ReadBytes(file, 10, 0, 1)[0], 10) << "a line not parked is the file's";
+    EXPECT_EQ(cache.ReadBytes(file, 10, 4000, 8)[0], 0);
+    EXPECT_FALSE(cache.IsLoaded(10));
+    EXPECT_EQ(cache.BlocksRead(), 2) << "only the two blocks asked for at first were read into buffers";
+
+    EXPECT_FALSE(cache.ChangeParked(file, 3, 0, eight, 1)) << "held in a buffer";
+    for (int line = 0; line < ParkedLines::MostLines; ++line)
+        ASSERT_TRUE(cache.ChangeParked(file, 11, line * LineBytes + 1, eight + line % 8, 1));
+    EXPECT_FALSE(cache.ChangeParked(file, 11, ParkedLines::MostLines * LineBytes, eight, 1)) << "one line too many";
+    EXPECT_TRUE(cache.ChangeParked(file, 11, 2, eight, 2)) << "a line it keeps already";
+    EXPECT_EQ(cache.ReadBytes(file, 11, 0, 4)[2], 'A');
+    EXPECT_EQ(cache.ReadBytes(file, 11, 0, 4)[0], 11);
+    EXPECT_EQ(cache.Check({}), "");
+
+    cache.Unpark(file, 10);
+    EXPECT_TRUE(cache.IsDirty(10));
+    EXPECT_EQ(cache.TouchedPieces({10}), (std::vector<PieceMask> {1}));
+    EXPECT_EQ(cache.ReadBlock(file, 10, false)[127], 'D');
+    cache.ReleaseViews();
+    ASSERT_TRUE(cache.WriteBlocks(file, {10}, nullptr));
+    cache.ForgetParked({10});
+    cache.MarkClean(std::vector<std::int32_t> {10});
+    std::uint8_t stored[BlockSize];
+    ASSERT_EQ(file.ReadAt(10 * BlockSize, stored, BlockSize), BlockSize);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored + 124), 8), "ABCDEFGH");
+    EXPECT_EQ(stored[0], 10);
+    EXPECT_EQ(cache.Check({}), "");
+}
+

@@ -88,7 +88,7 @@ void Change(DatabaseFile* db, std::int32_t table)
 enum class Holding { UntilTheCommit, WrittenEarly, ParkedInLines };
 
 // The handle that makes the change: under a tiny memory limit, with a batch of three blocks (too few to park
-// any) or of eight (two of them the parked lines' share).
+// any) or of eight (six of them the parked lines' share).
 DatabaseFile* OpenForChange(const std::string& path, Holding holding)
 {
     DatabaseFile* db = tlvOpenDatabaseEx(path.c_str(), 0);
@@ -683,6 +683,122 @@ TEST_P(CommitTest, KilledWhileCommittingOverAndOver)
         t.Commit();
         tlvCloseDatabase(db);
     }
+}
+
+// A large transaction that rewrites the indexed values of many records in a file far larger than its memory
+// parks the changed lines of index nodes as well as of records, and writes them early again and again. Killed
+// at any moment of it, it leaves a file that opens consistent, with every record as before the transaction or
+// every one as after it.
+TEST(EarlyWrites, KilledInALargeTransactionOfParkedIndexLines)
+{
+    ScratchFile file("killed-large.vdb");
+    constexpr std::int32_t Rows = 6000;
+    auto rowOf = [](std::int32_t id, std::int32_t generation) {
+        Row row{};
+        std::snprintf(row.name, sizeof row.name, "G%03d %07d", generation % 1000,
+                      static_cast<int>((id * 7919 + generation * 104729) % 1000003));
+        row.number = generation * 100000 + (id * 31) % 977;
+        return row;
+    };
+    std::int32_t table = 0;
+    {
+        DatabaseFile* db = tlvCreateDatabaseEx(file.c_str(), 0);
+        ASSERT_NE(db, nullptr);
+        table = AddPersonTable(db);
+        Transaction t(db);
+        for (std::int32_t id = 1; id <= Rows; ++id) {
+            Row row = rowOf(id, 0);
+            ASSERT_EQ(tlvNewID(table, db), id);
+            ASSERT_EQ(tlvWriteRecord(table, id, &row, db), 0);
+        }
+        ASSERT_EQ(t.Commit(), 0);
+        tlvCloseDatabase(db);
+    }
+    const std::vector<std::uint8_t> before = ReadWholeFile(file.Path());
+    auto openSmall = [&] {
+        DatabaseFile* db = tlvOpenDatabaseEx(file.c_str(), 0);
+        if (db) {
+            tlvSetMemory(16, db);
+            db->SetSpillBatch(64);
+        }
+        return db;
+    };
+    auto rewriteAll = [&](DatabaseFile* db, std::int32_t generation, const std::function<void(std::int32_t)>& after) {
+        for (std::int32_t id = 1; id <= Rows; ++id) {
+            // In an order that scatters the changes over the file.
+            std::int32_t at = static_cast<std::int32_t>((static_cast<std::int64_t>(id) * 2503) % Rows) + 1;
+            Row row = rowOf(at, generation);
+            tlvWriteRecord(table, at, &row, db);
+            after(id);
+        }
+    };
+    // Uninterrupted, the transaction parks lines of index nodes and writes early several times.
+    {
+        DatabaseFile* db = openSmall();
+        ASSERT_NE(db, nullptr);
+        ASSERT_EQ(tlvStartTransaction(TLV_READWRITE, db), 0);
+        rewriteAll(db, 1, [](std::int32_t) {});
+        tolvane::WriteStatistics statistics = db->Statistics();
+        EXPECT_GT(statistics.changesParked, 1000);
+        EXPECT_GT(statistics.readsUnderLines, 1000);
+        EXPECT_GT(statistics.parked[static_cast<int>(tolvane::BlockKind::Data)], 100);
+        EXPECT_GE(db->Spills(), 3);
+        ASSERT_EQ(tlvEndTransaction(1, db), 0);
+        tlvCloseDatabase(db);
+    }
+    int before0 = 0;
+    int after1 = 0;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        WriteWholeFile(file.Path(), before);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            DatabaseFile* db = openSmall();
+            for (std::int32_t generation = 1; db != nullptr; ++generation) {
+                tlvStartTransaction(TLV_READWRITE, db);
+                rewriteAll(db, generation, [&](std::int32_t done) {
+                    if (generation == 1 && done == Rows / 8)
+                        (void)!write(ready[1], "r", 1);
+                });
+                tlvEndTransaction(1, db);
+            }
+            _exit(1);
+        }
+        close(ready[1]);
+        char signal = 0;
+        ASSERT_EQ(read(ready[0], &signal, 1), 1);
+        close(ready[0]);
+        usleep(static_cast<useconds_t>(attempt * 7919 % 60000));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+
+        DatabaseFile* db = tlvOpenDatabaseEx(file.c_str(), 0);
+        ASSERT_NE(db, nullptr);
+        Transaction t(db, TLV_READ);
+        EXPECT_TRUE(EngineConsistent(db)) << "after the open of attempt " << attempt;
+        ASSERT_EQ(tlvNumberOfRecords(table, db), Rows);
+        Row first{};
+        ASSERT_EQ(tlvReadRecord(table, 1, &first, db), 0);
+        const std::int32_t generation = first.number / 100000;
+        for (std::int32_t id = 1; id <= Rows; ++id) {
+            Row got{};
+            ASSERT_EQ(tlvReadRecord(table, id, &got, db), 0);
+            Row wanted = rowOf(id, generation);
+            ASSERT_STREQ(got.name, wanted.name) << "record " << id << " of attempt " << attempt;
+            ASSERT_EQ(got.number, wanted.number) << "record " << id << " of attempt " << attempt;
+            // The indexes find it by its value of this generation.
+            std::int32_t found = tlvFindNextRecord(0, table, 1, wanted.name, db);
+            ASSERT_EQ(found, id) << "the name index, record " << id << " of attempt " << attempt;
+        }
+        (generation == 0 ? before0 : after1)++;
+        t.Commit();
+        tlvCloseDatabase(db);
+    }
+    // Most kills come within the first transaction, which the open then undoes.
+    EXPECT_GT(before0, 0);
 }
 
 #endif
