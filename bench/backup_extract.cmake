@@ -8,9 +8,7 @@
 #   build-bench/bench/backup_extract_bench --keep /var/tmp/bench --windows build-win64/bin/backup_extract_bench.exe
 add_executable(backup_extract_bench ${CMAKE_CURRENT_LIST_DIR}/backup_extract_bench.cpp)
 target_link_libraries(backup_extract_bench PRIVATE vestrada_exchange)
-target_compile_definitions(backup_extract_bench PRIVATE VESTRADA_TESTDATA="${VESTRADA_TESTDATA}"
-                           VESTRADA_ENGLISH="${CMAKE_SOURCE_DIR}/lang/English.lan"
-                           VESTRADA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_link_libraries(backup_extract_bench PRIVATE vestrada_build_paths)
 if(VESTRADA_WINDOWS)
   target_link_libraries(backup_extract_bench PRIVATE psapi)
 endif()

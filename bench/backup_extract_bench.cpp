@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "build_paths.h"
 #include "bench/bench_support.h"
 #include "bench/process_memory.h"
 #include "core/assertion_link.h"

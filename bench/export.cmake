@@ -6,5 +6,4 @@
 #   build-bench/bench/export_bench [--gramps-large]
 add_executable(export_bench ${CMAKE_CURRENT_LIST_DIR}/export_bench.cpp)
 target_link_libraries(export_bench PRIVATE vestrada_exchange)
-target_compile_definitions(export_bench PRIVATE VESTRADA_TESTDATA="${VESTRADA_TESTDATA}"
-                           VESTRADA_ENGLISH="${CMAKE_SOURCE_DIR}/lang/English.lan")
+target_link_libraries(export_bench PRIVATE vestrada_build_paths)

@@ -9,5 +9,4 @@
 #   cmake --build build-win64 --target export_formats_bench && wine build-win64/bin/export_formats_bench.exe
 add_executable(export_formats_bench ${CMAKE_CURRENT_LIST_DIR}/export_formats_bench.cpp)
 target_link_libraries(export_formats_bench PRIVATE vestrada_exchange)
-target_compile_definitions(export_formats_bench PRIVATE VESTRADA_TESTDATA="${VESTRADA_TESTDATA}"
-                           VESTRADA_ENGLISH="${CMAKE_SOURCE_DIR}/lang/English.lan")
+target_link_libraries(export_formats_bench PRIVATE vestrada_build_paths)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "build_paths.h"
 #include "bench/bench_support.h"
 #include "core/database.h"
 #include "core/open_create.h"

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "build_paths.h"
 #include "bench/bench_support.h"
 #include "bench/process_memory.h"
 #include "platform/temp_file.h"

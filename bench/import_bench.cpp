@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "build_paths.h"
 #include "bench/bench_support.h"
 #include "bench/process_memory.h"
 #include "tests/support/gedcom_generate.h"

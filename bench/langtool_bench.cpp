@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "build_paths.h"
 #include "bench/bench_support.h"
 #include "langtool/translation_document.h"
 #include "language/language_table.h"

@@ -12,8 +12,7 @@
 # temporary folder, naming it, so that the next run can be given it.
 add_executable(place_list_bench ${CMAKE_CURRENT_LIST_DIR}/place_list_bench.cpp)
 target_link_libraries(place_list_bench PRIVATE vestrada_exchange)
-target_compile_definitions(place_list_bench PRIVATE VESTRADA_TESTDATA="${VESTRADA_TESTDATA}"
-                           VESTRADA_ENGLISH="${CMAKE_SOURCE_DIR}/lang/English.lan")
+target_link_libraries(place_list_bench PRIVATE vestrada_build_paths)
 if(VESTRADA_WINDOWS)
   # The tree view is filled by the place list's own code.
   target_link_libraries(place_list_bench PRIVATE vestrada_records_ui)

@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "build_paths.h"
+
 #ifdef VESTRADA_BENCH_TREE_VIEW
 #include <windows.h>
 

@@ -9,6 +9,5 @@ if(VESTRADA_WINDOWS)
   file(GLOB bench_resources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/res/*.rc)
   add_executable(report_generate_bench ${CMAKE_CURRENT_LIST_DIR}/report_generate_bench.cpp ${bench_resources})
   target_link_libraries(report_generate_bench PRIVATE vestrada_report_ui)
-  target_compile_definitions(report_generate_bench PRIVATE VESTRADA_ENGLISH="${CMAKE_SOURCE_DIR}/lang/English.lan"
-                             VESTRADA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_link_libraries(report_generate_bench PRIVATE vestrada_build_paths)
 endif()

@@ -13,6 +13,7 @@
 // one. How live the program stays meanwhile: the longest gap between the ticks of a 10 ms timer while the
 // dialog runs, which is how long a click on Cancel can wait.
 #include "report/run/report_run.h"
+#include "build_paths.h"
 
 #include "report/ui/report_generate_dialog.h"
 #include "report/ui/report_window.h"

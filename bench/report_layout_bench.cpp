@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "bench/process_memory.h"
+#include "build_paths.h"
 #include "report/output/report_document_reader.h"
 #include "settings/settings.h"
 

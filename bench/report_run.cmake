@@ -8,5 +8,4 @@
 #   (Windows build, under Wine) report_run_bench.exe
 add_executable(report_run_bench ${CMAKE_CURRENT_LIST_DIR}/report_run_bench.cpp)
 target_link_libraries(report_run_bench PRIVATE vestrada_exchange)
-target_compile_definitions(report_run_bench PRIVATE VESTRADA_ENGLISH="${CMAKE_SOURCE_DIR}/lang/English.lan"
-                           VESTRADA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_link_libraries(report_run_bench PRIVATE vestrada_build_paths)

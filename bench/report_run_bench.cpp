@@ -10,6 +10,7 @@
 // Both reports are counted: the persons each lists (descendants and spouses), so that a report that lists
 // less than the whole tree, or none at all, is not taken for a fast one.
 #include "report/run/report_run.h"
+#include "build_paths.h"
 
 #include <cstdio>
 #include <cstdlib>

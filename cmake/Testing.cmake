@@ -24,6 +24,12 @@ set(VESTRADA_FONT_CACHE ${CMAKE_BINARY_DIR}/fonts/cache)
 configure_file(${CMAKE_SOURCE_DIR}/tests/fonts/fonts.conf.in ${CMAKE_BINARY_DIR}/fonts/fonts.conf @ONLY)
 set(VESTRADA_TEST_ENVIRONMENT "FONTCONFIG_FILE=${CMAKE_BINARY_DIR}/fonts/fonts.conf")
 
+# The folders tests read in place (the source tree, the test data), in a header of the build's own that only
+# the files reading them include (tests/support/build_paths.h.in).
+configure_file(${CMAKE_SOURCE_DIR}/tests/support/build_paths.h.in ${CMAKE_BINARY_DIR}/build_paths/build_paths.h @ONLY)
+add_library(vestrada_build_paths INTERFACE)
+target_include_directories(vestrada_build_paths INTERFACE ${CMAKE_BINARY_DIR}/build_paths)
+
 # vestrada_test(<name> SOURCES ... [LIBS ...] [GUI] [CASES_PER_SHARD <n>])
 #
 # Natively each test case is its own ctest entry. Under Wine a process per case is far too slow, so an
@@ -68,14 +74,10 @@ endfunction()
 function(vestrada_test name)
   cmake_parse_arguments(T "GUI" "CASES_PER_SHARD" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main vestrada_build_paths)
   # A test file's own code runs little, and unoptimised it compiles in three quarters of the time; the code
   # under test keeps the build's optimisation.
   target_compile_options(${name} PRIVATE -O0)
-  # The source tree, for tests that read its files (the master language file, the sources' keys): named here,
-  # not derived from __FILE__, whose form depends on how the compiler was called.
-  target_compile_definitions(${name} PRIVATE VESTRADA_TESTDATA="${VESTRADA_TESTDATA}"
-                                             VESTRADA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   # A case or shard that runs for minutes is a fault to see, not to wait for; the limit leaves room for the
   # heaviest data cases (a whole test file imported, exported and compared) on a machine of two cores that
   # runs the Windows tests beside them. A parameterised case is named by

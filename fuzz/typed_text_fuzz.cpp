@@ -7,6 +7,7 @@
 #include "core/name_record.h"
 #include "core/place_record.h"
 #include "language/language_table.h"
+#include "build_paths.h"
 
 #include <cstddef>
 #include <cstdint>

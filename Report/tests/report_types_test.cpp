@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "build_paths.h"
 #include "core/write_transaction.h"
 #include "exchange/gedcom_import.h"
 #include "exchange/import_data.h"

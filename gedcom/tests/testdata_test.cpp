@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "build_paths.h"
 #include "gedcom/tests/test_host.h"
 #include "tests/support/gedcom_generate.h"
 

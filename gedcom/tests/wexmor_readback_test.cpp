@@ -2,6 +2,7 @@
 // end code, with no error, and the values the converter meant.
 #include <gtest/gtest.h>
 
+#include "build_paths.h"
 #include "tests/support/test_folder.h"
 
 #include <algorithm>

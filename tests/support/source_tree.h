@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "build_paths.h"
+
 namespace test_support {
 
 // `relative` ("lang/English.lan") in the source tree; the root itself for "". Under Wine the tree is on drive Z:, written as a

@@ -1,6 +1,7 @@
 // The sample files under tests/data (also the fuzzer's seeds) read through every section like the importer.
 #include <array>
 
+#include "build_paths.h"
 #include "wexmor_test_util.h"
 
 using namespace wexmor_test;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "build_paths.h"
 #include "core/address_record.h"
 #include "core/assertion_link.h"
 #include "core/event_type.h"

@@ -1,5 +1,6 @@
 // The import wizard, its progress dialog and its result, driven as a user would drive them.
 #include "exchange/ui/import_wizard.h"
+#include "build_paths.h"
 
 #include <prsht.h>
 
