@@ -3,6 +3,8 @@
 #include "engine/tolvane.h"
 
 #include "engine/database_file.h"
+#include "engine/index_tree.h"
+#include "engine/tolvane_check.h"
 #include "engine/record_collection.h"
 
 #include <cstring>
@@ -250,6 +252,16 @@ int32_t TLVAPI tlvNumberOfRecords(int32_t table, DatabaseFile* db)
     if (!db)
         return -1;
     return db->Run([&] { return db->NumberOfRecords(table); }, Answer(-1));
+}
+
+int32_t TLVAPI tlvCheckDatabase(DatabaseFile* db)
+{
+    if (!db)
+        return NoTransaction;
+    if (!db->InTransaction())
+        return NoTransaction;
+    return db->Run(
+        [&]() -> std::int32_t { return db->CheckIndexes(TreeCheck::Order).empty() ? 0 : InputOutput; }, Code);
 }
 
 RecordCollection* TLVAPI tlvFindAll(int32_t table, int32_t column, const void* key, DatabaseFile* db)

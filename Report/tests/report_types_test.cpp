@@ -27,20 +27,21 @@
 #include "report/run/report_run.h"
 #include "settings/settings.h"
 #include "tests/support/gedcom_generate.h"
+#include "tests/support/report_runs.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/source_tree.h"
 #include "tests/support/test_database.h"
 
 namespace {
 
+using test_support::ReportUser;
 using test_support::ScopedLanguage;
 using test_support::TempPath;
 using test_support::TestDatabase;
 
 std::string ReadWhole(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test_support::ReadWholeFile(path);
 }
 
 std::string TestDataFile(const char* name)
@@ -213,20 +214,8 @@ private:
 };
 
 // A database made by importing a GEDCOM text, with the reader's view of the same text.
-struct ImportedFamily {
-    ImportedFamily(const std::string& gedcom, const char* name) : file(name, "vestrada_report_types_"), families(gedcom)
-    {
-        {
-            std::ofstream out(file.str(), std::ios::binary);
-            out << gedcom;
-        }
-        ImportWizardData block;
-        EXPECT_TRUE(InitImportWizardData(block, file.c_str()));
-        block.log = nullptr;
-        EXPECT_TRUE(ImportGedcomFile(*database, block));
-    }
-    TempPath file;
-    TestDatabase database {true};
+struct ImportedFamily : test_support::ImportedGedcom {
+    ImportedFamily(const std::string& gedcom, const char* name) : ImportedGedcom(gedcom, name), families(gedcom) {}
     GedcomFamilies families;
 };
 
@@ -289,72 +278,11 @@ std::vector<std::string> DocumentLines(const std::string& document)
     return lines;
 }
 
-// The user of a run: answers the inputs by variable name, runs the generation dialog's steps, presses
-// Cancel when told, and keeps the document a finished run hands over.
-class ReportUser : public ReportRunUi, public ReportRunDialog {
-public:
-    bool AskInputs(ReportRun& run) override
-    {
-        for (const auto& [name, id] : records)
-            if (ReportValue* value = run.Context().variables.Get(name.c_str()))
-                value->SetRecord(static_cast<std::uint32_t>(id), run.Context().database);
-        for (const auto& [name, number] : integers)
-            if (ReportValue* value = run.Context().variables.Get(name.c_str())) {
-                value->SetInteger(number);
-                value->SetBoolean(number);
-            }
-        for (const auto& [name, text] : texts)
-            if (ReportValue* value = run.Context().variables.Get(name.c_str()))
-                value->SetString(text.c_str());
-        return true;
-    }
-    int Generate(ReportRun& run) override
-    {
-        GenerationSteps steps(run, *this);
-        documentPath = run.Output().Path();
-        int result = -1;
-        while ((result = steps.Step()) < 0)
-            if (cancelAfterStatuses > 0 && static_cast<int>(statuses.size()) >= cancelAfterStatuses)
-                steps.Cancel();
-        return result;
-    }
-    void ShowFileError(const char* key, std::uint32_t) override { errors.push_back(key); }
-    void OpenReportWindow(const std::string& path) override
-    {
-        document = ReadWhole(path);
-        opened = true;
-        platform::RemoveFile(path);
-    }
-    std::uint32_t CurrentRecord(int) override { return 0; }
-    void ShowStatus(const char* text) override { statuses.push_back(text); }
-    void ShowMessage(std::uint32_t, const char* text) override { errors.push_back(text); }
-    void PumpMessages() override {}
-    bool AskStopAfterError(const char* text) override
-    {
-        errors.push_back(text);
-        return true;
-    }
-
-    std::map<std::string, std::int32_t> records;
-    std::map<std::string, std::int32_t> integers;
-    std::map<std::string, std::string> texts;
-    int cancelAfterStatuses = 0;
-    bool opened = false;
-    std::string document, documentPath;
-    std::vector<std::string> errors, statuses;
-};
-
 // Runs a shipped report type on the database and answers the lines of its document.
 std::vector<std::string> RunShipped(const char* file, Database& database, ReportUser& user)
 {
-    ReportType type;
-    const std::string path = test_support::SourceFile((std::string("Report/") + file).c_str());
-    EXPECT_EQ(type.Open(path.c_str()), ReportTypeLoadResult::Loaded) << path;
-    static const SystemReportHost host;
-    ReportRun run(&database, host, type);
-    run.Run(user);
-    EXPECT_TRUE(user.errors.empty()) << file << ": " << (user.errors.empty() ? "" : user.errors.front());
-    return user.opened ? DocumentLines(user.document) : std::vector<std::string>();
+    return test_support::RunShippedReport(file, database, user) ? DocumentLines(user.document)
+                                                                 : std::vector<std::string>();
 }
 
 std::vector<std::string> RunShipped(const char* file, Database& database, std::map<std::string, std::int32_t> records = {},

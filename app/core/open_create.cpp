@@ -7,6 +7,7 @@
 #include "core/database.h"
 #include "core/engine_transaction.h"
 #include "core/schema.h"
+#include "engine/tolvane_check.h"
 #include "language/language_table.h"
 #include "settings/settings.h"
 #include "core/event_type.h"
@@ -161,9 +162,27 @@ Database* OpenDatabase(void* owner, const char* path, DatabaseUpgrade upgrade)
     if (version < DatabaseVersionCreated && !OfferUpgrade(*database, owner, upgrade))
         return nullptr;
 
+    // The database is held now: no restore is writing beside it, and a file a killed one left is stale.
+    platform::RemoveFile(std::string(path) + RestoringSuffix);
     if (CurrentSettings.general.BakChkOpen != 0 && Prompts != nullptr)
         Prompts->CheckBackupReminder(*database, owner, &CurrentSettings.general.BakChkOpen, "General", "BakChkOpen");
     return database.release();
+}
+
+DatabaseFileCheck CheckDatabaseFile(const char* path)
+{
+    DatabaseFile* file = path != nullptr ? tlvOpenDatabaseEx(path, 0) : nullptr;
+    if (file == nullptr)
+        return DatabaseFileCheck::NotADatabase;
+    Database database;
+    database.file = file;
+    if (!ReadHeader(database) || database.header.version > DatabaseVersionNewest ||
+        database.header.version < OldestOpenableDatabaseVersion)
+        return DatabaseFileCheck::NotADatabase;
+    EngineTransaction transaction(database.file, TLV_READ);
+    if (!transaction.Running() || tlvCheckDatabase(database.file) != TLV_OK)
+        return DatabaseFileCheck::Damaged;
+    return DatabaseFileCheck::Sound;
 }
 
 Database* CreateDatabase(const char* path, bool withStandardData)

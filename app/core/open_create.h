@@ -46,6 +46,21 @@ using DatabaseUpgrade = bool (*)(Database& database);
 // refused as too old when `upgrade` is null. The caller owns the answer.
 Database* OpenDatabase(void* owner, const char* path, DatabaseUpgrade upgrade);
 
+// The suffix of the file a restore unpacks a backup into beside its target database. One that a killed
+// restore left is removed by the next restore and by the next open of that database.
+inline constexpr char RestoringSuffix[] = ".restoring";
+
+// What a database file is found to be by CheckDatabaseFile.
+enum class DatabaseFileCheck {
+    Sound,        // a database of this program, of a version it opens, whose every index holds its records
+    NotADatabase, // the engine cannot open it, or it lacks this program's tables or header
+    Damaged,      // a database of this program whose tables or indexes cannot be read or do not agree
+};
+
+// Opens the file at `path` in an engine handle of its own, checks it as above and closes it again. Changes
+// nothing in a file without a journal beside it. Nothing is shown.
+DatabaseFileCheck CheckDatabaseFile(const char* path);
+
 // Creates a new database file at `path` (which must hold a backslash) with its schema and header, and with
 // the built-in event and attribute types and the standard roles of the language in use when
 // `withStandardData`. Null on any failure, and then no half-made file is left behind. No message is shown.

@@ -10,10 +10,13 @@
 
 #include "core/database.h"
 #include "core/engine_transaction.h"
-#include "platform/codepage.h"
+#include "core/open_create.h"
 #include "platform/file.h"
 #include "platform/file_lock.h"
 #include "platform/little_endian.h"
+#include "platform/replacing_file.h"
+#include "platform/same_file.h"
+#include "records/kept_files.h"
 
 namespace {
 
@@ -27,13 +30,6 @@ constexpr std::size_t TimeOffset = PathOffset + BackupPathSize;
 static_assert(TimeOffset + sizeof(platform::LocalTime) == BackupHeaderSize, "the header ends with the time");
 // Two seconds of FILETIME steps.
 constexpr std::uint64_t ReminderSlack = 2ull * 10000000u;
-
-char FoldPathCharacter(char c)
-{
-    if (c == '/')
-        return '\\';
-    return static_cast<char>(platform::UpperCaseCp1252(static_cast<unsigned char>(c)));
-}
 
 // A gzip file open for reading or writing, closed on every path out.
 class GzipFile {
@@ -129,17 +125,10 @@ std::string DefaultBackupPath(const std::string& databasePath)
     return (hasExtension ? databasePath.substr(0, dot) : databasePath) + ".vbk";
 }
 
-bool SameFilePath(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return FoldPathCharacter(x) == FoldPathCharacter(y);
-           });
-}
-
 BackupResult WriteBackupFile(const std::string& databasePath, const std::string& backupPath,
                              const platform::LocalTime& time)
 {
-    if (SameFilePath(databasePath, backupPath))
+    if (WouldWriteOver(backupPath, databasePath) || WouldWriteOver(backupPath, databasePath + TLV_JOURNAL_SUFFIX))
         return BackupResult::SameFile;
     // Held unshared while it is read: nobody writes it meanwhile, and a backup path that reaches the database
     // under another spelling cannot be opened for writing over it (below).
@@ -152,19 +141,24 @@ BackupResult WriteBackupFile(const std::string& databasePath, const std::string&
         if (!probe.IsOpen())
             return BackupResult::CannotCreate;
     }
-    GzipFile backup(backupPath, "wb");
+    platform::ReplacingFile output;
+    if (!output.Claim(backupPath))
+        return BackupResult::CannotCreate;
+    GzipFile backup(output.TemporaryPath(), "wb");
     if (!backup.IsOpen())
         return BackupResult::CannotCreate;
     BackupResult result = StreamDatabase(database, backup.get(), time, databasePath);
     if (backup.Close() != Z_OK && result == BackupResult::Written)
         result = BackupResult::WriteFailed;
-    if (result != BackupResult::Written)
-        platform::RemoveFile(backupPath);
+    if (result == BackupResult::Written && !output.Commit())
+        result = BackupResult::WriteFailed;
     return result;
 }
 
 BackupResult BackupDatabaseFile(Database& database, const std::string& backupPath)
 {
+    if (WouldWriteOverKeptFile(&database, backupPath))
+        return BackupResult::SameFile;
     const BackupResult result = WriteBackupFile(database.path, backupPath, platform::CurrentLocalTime());
     if (result != BackupResult::Written)
         return result;
@@ -184,8 +178,11 @@ BackupResult BackupDatabaseFile(Database& database, const std::string& backupPat
     return result;
 }
 
-BackupReminder DecideBackupReminder(std::uint64_t lastBackup, std::uint64_t fileWritten)
+BackupReminder DecideBackupReminder(std::uint64_t lastBackup, std::uint64_t fileWritten, std::uint64_t created,
+                                    std::uint64_t now)
 {
+    if (created != 0 && now < created + BackupReminderInterval)
+        return BackupReminder::None;
     if ((lastBackup >> 32) == 0)
         return BackupReminder::Never;
     if (fileWritten != 0 && fileWritten > lastBackup + ReminderSlack)
@@ -197,7 +194,7 @@ BackupReminder BackupReminderOf(const Database& database)
 {
     std::int64_t written = 0;
     const std::uint64_t local = platform::FileLastWriteTime(database.path, written) ? LocalFileTimeOf(written) : 0;
-    return DecideBackupReminder(database.header.lastBackup, local);
+    return DecideBackupReminder(database.header.lastBackup, local, database.header.created, CurrentLocalFileTime());
 }
 
 bool ReadBackupHeader(const std::string& path, BackupHeader& header)
@@ -209,15 +206,83 @@ bool ReadBackupHeader(const std::string& path, BackupHeader& header)
 
 namespace {
 
-RestoreResult CopyBackupInto(gzFile backup, platform::File& target)
+// The stream a backup must be: one gzip member and nothing after it. zlib's gzip reader takes members one
+// after another as one stream, which would append whatever follows the backup to the database.
+class SingleGzipReader {
+public:
+    explicit SingleGzipReader(platform::File& file) : file_(file), input_(GzipBuffer)
+    {
+        ready_ = inflateInit2(&stream_, 16 + MAX_WBITS) == Z_OK;
+    }
+    SingleGzipReader(const SingleGzipReader&) = delete;
+    SingleGzipReader& operator=(const SingleGzipReader&) = delete;
+    ~SingleGzipReader()
+    {
+        if (ready_)
+            inflateEnd(&stream_);
+    }
+
+    // Fills `bytes` with up to `size` bytes of the uncompressed stream: the number, 0 at its end, -1 when the
+    // stream is damaged or cut short.
+    std::int64_t Read(std::uint8_t* bytes, std::size_t size)
+    {
+        if (!ready_)
+            return -1;
+        if (ended_)
+            return 0;
+        stream_.next_out = bytes;
+        stream_.avail_out = static_cast<uInt>(size);
+        while (stream_.avail_out > 0) {
+            bool fileEnded = false;
+            if (stream_.avail_in == 0) {
+                const std::int64_t read = file_.ReadAt(offset_, input_.data(), input_.size());
+                if (read < 0)
+                    return -1;
+                fileEnded = read == 0;
+                offset_ += static_cast<std::uint64_t>(read);
+                stream_.next_in = input_.data();
+                stream_.avail_in = static_cast<uInt>(read);
+            }
+            const int result = inflate(&stream_, Z_NO_FLUSH);
+            if (result == Z_STREAM_END) {
+                ended_ = true;
+                break;
+            }
+            // Nothing more to go on before the stream's end: the file was cut short.
+            if ((result == Z_BUF_ERROR && fileEnded) || (result != Z_OK && result != Z_BUF_ERROR))
+                return -1;
+        }
+        return static_cast<std::int64_t>(size - stream_.avail_out);
+    }
+
+    // After the stream's end: whether the file ends there too.
+    bool NothingFollows()
+    {
+        if (stream_.avail_in > 0)
+            return false;
+        std::uint8_t byte;
+        return file_.ReadAt(offset_, &byte, 1) == 0;
+    }
+
+private:
+    platform::File& file_;
+    std::vector<std::uint8_t> input_;
+    z_stream stream_ {};
+    std::uint64_t offset_ = 0;
+    bool ready_ = false;
+    bool ended_ = false;
+};
+
+RestoreResult CopyBackupInto(SingleGzipReader& backup, platform::File& target)
 {
     std::uint8_t bytes[BackupHeaderSize];
     BackupHeader header;
-    if (!ReadExactly(backup, bytes, BackupHeaderSize) || !DecodeBackupHeader(bytes, header))
+    if (backup.Read(bytes, BackupHeaderSize) != static_cast<std::int64_t>(BackupHeaderSize) ||
+        !DecodeBackupHeader(bytes, header))
         return RestoreResult::NotABackup;
     std::vector<std::uint8_t> block(StreamBlock);
     for (std::uint64_t offset = 0;;) {
-        const int read = gzread(backup, block.data(), static_cast<unsigned>(block.size()));
+        const std::int64_t read = backup.Read(block.data(), block.size());
         if (read < 0)
             return RestoreResult::ReadFailed;
         if (read == 0)
@@ -226,45 +291,70 @@ RestoreResult CopyBackupInto(gzFile backup, platform::File& target)
             return RestoreResult::WriteFailed;
         offset += static_cast<std::uint64_t>(read);
     }
-    // The end of the data is not yet the end of a whole stream: a file cut short ends its data early too, and
-    // says so only here.
-    int error = Z_OK;
-    gzerror(backup, &error);
-    return error == Z_OK ? RestoreResult::Restored : RestoreResult::ReadFailed;
+    // Whatever follows the backup's one stream is no part of the database.
+    return backup.NothingFollows() ? RestoreResult::Restored : RestoreResult::ReadFailed;
 }
 
 } // namespace
 
+std::string RestoringPathOf(const std::string& targetPath)
+{
+    return targetPath + RestoringSuffix;
+}
+
+RestoreTarget InspectRestoreTarget(const std::string& targetPath)
+{
+    if (!platform::FileExists(targetPath))
+        return RestoreTarget::Free;
+    if (platform::FileLock::Take(targetPath).State() == platform::FileLockState::HeldElsewhere)
+        return RestoreTarget::InUse;
+    return CheckDatabaseFile(targetPath.c_str()) == DatabaseFileCheck::NotADatabase ? RestoreTarget::OtherFile
+                                                                                     : RestoreTarget::Database;
+}
+
 RestoreResult UnpackBackup(const std::string& backupPath, const std::string& targetPath)
 {
-    if (SameFilePath(backupPath, targetPath))
+    const std::string unpacked = RestoringPathOf(targetPath);
+    if (platform::SameFile(backupPath, targetPath) || platform::SameFile(backupPath, unpacked))
         return RestoreResult::SameFile;
     BackupHeader header;
     if (!ReadBackupHeader(backupPath, header))
         return RestoreResult::NotABackup;
+    switch (InspectRestoreTarget(targetPath)) {
+    case RestoreTarget::InUse:
+        return RestoreResult::TargetInUse;
+    case RestoreTarget::OtherFile:
+        return RestoreResult::TargetNotADatabase;
+    case RestoreTarget::Free:
+    case RestoreTarget::Database:
+        break;
+    }
     // The lock every open database holds: taken here, no program opens the target while it is replaced.
     platform::FileLock lock = platform::FileLock::Take(targetPath);
     if (lock.State() == platform::FileLockState::HeldElsewhere)
         return RestoreResult::TargetInUse;
-    const std::string unpacked = targetPath + ".restoring";
-    if (SameFilePath(backupPath, unpacked))
-        return RestoreResult::SameFile;
+    // A file of that name left by a restore that was killed is replaced here.
     platform::File target = platform::File::Open(
         unpacked, {platform::FileAccess::ReadWrite, platform::FileShare::None, platform::FileDisposition::CreateAlways});
     if (!target.IsOpen())
         return RestoreResult::CannotCreate;
     RestoreResult result = RestoreResult::ReadFailed;
     {
-        GzipFile backup(backupPath, "rb");
-        if (backup.IsOpen()) {
-            result = CopyBackupInto(backup.get(), target);
-            if (backup.Close() != Z_OK && result == RestoreResult::Restored)
-                result = RestoreResult::ReadFailed;
+        platform::File source = platform::File::Open(backupPath, {platform::FileAccess::Read, platform::FileShare::Read});
+        if (source.IsOpen()) {
+            SingleGzipReader backup(source);
+            result = CopyBackupInto(backup, target);
         }
     }
     if (result == RestoreResult::Restored && !target.Flush())
         result = RestoreResult::WriteFailed;
     target.Close();
+    // The unpacked file must be a database this program opens, whole and consistent, before it replaces
+    // anything: a backup of no database (or of a damaged one) leaves the target as it was.
+    if (result == RestoreResult::Restored && !platform::RemoveFile(unpacked + TLV_JOURNAL_SUFFIX))
+        result = RestoreResult::WriteFailed;
+    if (result == RestoreResult::Restored && CheckDatabaseFile(unpacked.c_str()) != DatabaseFileCheck::Sound)
+        result = RestoreResult::ReadFailed;
     if (result == RestoreResult::Restored &&
         (!platform::RemoveFile(targetPath + TLV_JOURNAL_SUFFIX) || !platform::RenameFileOver(unpacked, targetPath)))
         result = RestoreResult::WriteFailed;

@@ -32,20 +32,20 @@ bool DecodeBackupHeader(const std::uint8_t (&bytes)[BackupHeaderSize], BackupHea
 // The backup file offered for a database: its path with the file name's extension replaced by ".vbk" (added
 // when the name has none).
 std::string DefaultBackupPath(const std::string& databasePath);
-// Whether two paths name the same file as Windows reads them: letters of either case and both slashes alike.
-bool SameFilePath(const std::string& a, const std::string& b);
 
 enum class BackupResult {
     Written,
-    SameFile,     // the backup would have been written over the database itself
+    SameFile,     // the backup would have been written over the database itself (or another file the program
+                  // works on)
     CannotCreate, // the backup file cannot be made (its folder is missing or read-only, another program holds it)
     ReadFailed,   // the database file cannot be opened or read to its end
     WriteFailed,  // the backup could not be written whole
 };
 
-// Writes the backup of the database file at `databasePath` into `backupPath` with `time` in its header. On any
-// failure no backup file is left behind (a file that stood at `backupPath` before is gone as well, since
-// writing it had begun) and the database file is never touched.
+// Writes the backup of the database file at `databasePath` into `backupPath` with `time` in its header. The
+// backup is written beside `backupPath` and takes its place only when whole: on any failure (or a kill) a
+// file that stood at `backupPath` before is as it was, no partial backup is left, and the database file is
+// never touched.
 BackupResult WriteBackupFile(const std::string& databasePath, const std::string& backupPath,
                              const platform::LocalTime& time);
 
@@ -60,10 +60,16 @@ enum class BackupReminder {
     Never,   // no backup was ever made
 };
 
-// The reminder's decision from the header's last backup and the file's last write (both local FILETIMEs; the
-// write 0 when unknown). Storing the last backup writes the file too, a moment after the time it stores: a
-// write within two seconds of the backup is that one and does not count.
-BackupReminder DecideBackupReminder(std::uint64_t lastBackup, std::uint64_t fileWritten);
+// How old a database must be before the reminder asks about it: one just made (a new or extracted database,
+// the demonstration on a first start) holds nothing a backup would keep yet, and asking then only disturbs.
+inline constexpr std::uint64_t BackupReminderInterval = 24ull * 3600 * 10000000; // a day in FILETIME steps
+
+// The reminder's decision from the header's last backup, the file's last write, the header's creation time
+// and the present moment (all local FILETIMEs; the write and the creation 0 when unknown). Nothing is asked
+// of a database created less than BackupReminderInterval ago. Storing the last backup writes the file too, a
+// moment after the time it stores: a write within two seconds of the backup is that one and does not count.
+BackupReminder DecideBackupReminder(std::uint64_t lastBackup, std::uint64_t fileWritten, std::uint64_t created,
+                                    std::uint64_t now);
 // The decision for an open database, from its header and its file's last write.
 BackupReminder BackupReminderOf(const Database& database);
 
@@ -76,12 +82,26 @@ enum class RestoreResult {
     SameFile,    // the target is the backup file itself
     TargetInUse, // another handle (the program or another program) has the database at the target open
     CannotCreate, // no file can be made beside the target
-    ReadFailed,  // the backup is damaged or cut short
+    ReadFailed,  // the backup is damaged or cut short, holds more than one stream, or no sound database
     WriteFailed, // the unpacked database could not be written whole
+    TargetNotADatabase, // a file stands at the target that is no database of this program: never replaced
 };
 
+// What stands at a restore's target.
+enum class RestoreTarget {
+    Free,        // no file
+    Database,    // a database of this program (also a damaged one), which the restore may replace once asked
+    OtherFile,   // any other file, or a folder: the restore never replaces it
+    InUse,       // a file that a database handle (of this program or another) holds open
+};
+RestoreTarget InspectRestoreTarget(const std::string& targetPath);
+
+// The temporary file a restore unpacks into beside its target.
+std::string RestoringPathOf(const std::string& targetPath);
+
 // Unpacks the backup at `backupPath` into `targetPath`. The database is written to a new file beside the
-// target, which takes the target's place only after the whole backup was read and checked; on any failure
-// the target is left exactly as it was and no other file remains. A journal left beside an earlier file of
+// target, which takes the target's place only after the whole backup was read, held exactly one gzip
+// stream, and the file opened as a sound database of this program; on any failure the target is left
+// exactly as it was and no other file remains. A target that is no database of this program is refused. A journal left beside an earlier file of
 // the target's name goes with it, so that it is never played into the restored file.
 RestoreResult UnpackBackup(const std::string& backupPath, const std::string& targetPath);

@@ -505,7 +505,7 @@ CsvExport::CsvExport(Database& database, ExportWizardData& options) : database_(
 
 bool CsvExport::Start()
 {
-    if (CsvColumnCount(options_.csvRecordKind) == 0 || !sink_.Create(options_.outputPath))
+    if (CsvColumnCount(options_.csvRecordKind) == 0 || !CreateExportFile(sink_, database_, options_.outputPath))
         return false;
     transaction_ = StartExportTransaction(database_);
     if (transaction_ == nullptr) {

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "core/engine_transaction.h"
 #include "exchange/export_data.h"
+#include "exchange/export_sink.h"
 
 class Database;
 
@@ -28,6 +30,10 @@ public:
     // Commits, closes and removes the file.
     virtual void Cancel() = 0;
 };
+
+// Creates the sink's file for the export's output path, unless that would write over the database, its
+// journal or the given-names database (then nothing is created). False when the file is not created.
+bool CreateExportFile(FileExportSink& sink, Database& database, const std::string& path);
 
 // The transaction an export reads in, or null when it cannot start: a database that another process holds
 // for the moment would read as empty, and an empty file is no export.

@@ -6,23 +6,11 @@ constexpr std::size_t BufferSize = 256 * 1024;
 
 } // namespace
 
-FileExportSink::~FileExportSink()
-{
-    if (created_)
-        Abandon();
-}
-
 bool FileExportSink::Create(const std::string& path)
 {
-    platform::FileOpenOptions options;
-    options.access = platform::FileAccess::ReadWrite;
-    options.share = platform::FileShare::None;
-    options.disposition = platform::FileDisposition::CreateAlways;
-    file_ = platform::File::Open(path, options);
-    if (!file_.IsOpen())
+    if (!file_.Open(path))
         return false;
     path_ = path;
-    created_ = true;
     failed_ = false;
     offset_ = 0;
     buffer_.clear();
@@ -32,7 +20,7 @@ bool FileExportSink::Create(const std::string& path)
 
 void FileExportSink::Write(const void* bytes, std::size_t length)
 {
-    if (failed_ || !created_)
+    if (failed_ || !file_.Active())
         return;
     buffer_.append(static_cast<const char*>(bytes), length);
     if (buffer_.size() >= BufferSize)
@@ -43,7 +31,7 @@ void FileExportSink::Drain()
 {
     if (buffer_.empty() || failed_)
         return;
-    if (!file_.WriteAt(offset_, buffer_.data(), buffer_.size()))
+    if (!file_.Handle().WriteAt(offset_, buffer_.data(), buffer_.size()))
         failed_ = true;
     else
         offset_ += buffer_.size();
@@ -52,27 +40,22 @@ void FileExportSink::Drain()
 
 bool FileExportSink::Finish()
 {
-    if (!created_)
+    if (!file_.Active())
         return false;
     Drain();
-    if (!failed_ && !file_.Flush())
-        failed_ = true;
-    file_.Close();
     if (failed_) {
-        platform::RemoveFile(path_);
-        created_ = false;
+        file_.Abandon();
         return false;
     }
-    created_ = false;
+    if (!file_.Commit()) {
+        failed_ = true;
+        return false;
+    }
     return true;
 }
 
 void FileExportSink::Abandon()
 {
-    if (!created_)
-        return;
-    file_.Close();
-    platform::RemoveFile(path_);
+    file_.Abandon();
     buffer_.clear();
-    created_ = false;
 }

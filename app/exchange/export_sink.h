@@ -1,13 +1,14 @@
 // Where an exporter's bytes go: a file written through a buffer, or memory for tests. A sink remembers the
 // first failed write, so that a writer can go on producing and ask once at the end whether everything
-// arrived; a file whose writing failed or was cancelled is removed, never left half-written.
+// arrived. The file is written beside its target and takes the target's place only when it is whole: a
+// failed, cancelled or killed export leaves the file that stood there before as it was.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "platform/file.h"
+#include "platform/replacing_file.h"
 
 class ExportSink {
 public:
@@ -40,26 +41,26 @@ public:
     FileExportSink() = default;
     FileExportSink(const FileExportSink&) = delete;
     FileExportSink& operator=(const FileExportSink&) = delete;
-    // Removes a file that was created and neither finished nor kept.
-    ~FileExportSink() override;
+    // Removes the file being written when it was neither finished nor abandoned.
+    ~FileExportSink() override = default;
 
-    // Creates (or replaces) the file for writing, shared with no one; false when it cannot be created.
+    // Creates the file that will take the place of `path`, shared with no one; false when it cannot be
+    // created (nothing at `path` is touched).
     bool Create(const std::string& path);
     void Write(const void* bytes, std::size_t length) override;
     using ExportSink::Write;
-    // Writes what is buffered, flushes and closes; true when every byte reached the file. On false the file
-    // is removed.
+    // Writes what is buffered, flushes, and puts the file in the place of the path given to Create; true when
+    // every byte reached it. On false the new file is gone and the earlier one is as it was.
     bool Finish();
-    // Closes and removes the file (Cancel, or a failure the writer found).
+    // Closes and removes the new file (Cancel, or a failure the writer found).
     void Abandon();
     const std::string& Path() const { return path_; }
 
 private:
     void Drain();
 
-    platform::File file_;
+    platform::ReplacingFile file_;
     std::string path_;
     std::string buffer_;
     std::uint64_t offset_ = 0;
-    bool created_ = false;
 };

@@ -27,6 +27,7 @@
 #include "platform/local_time.h"
 #include "records/excerpt_record.h"
 #include "records/excerpt_ref.h"
+#include "records/kept_files.h"
 #include "records/media_record.h"
 #include "records/repository_record.h"
 #include "records/source_record.h"
@@ -62,24 +63,6 @@ bool ReadWithType(Assertion& assertion, std::int32_t id)
         return false;
     assertion.LoadType();
     return assertion.Type() != nullptr;
-}
-
-// The stored file name of a media object cut down to a name that can only lie in the output's folder:
-// its last path component, without characters Windows refuses in a name, never "." or "..".
-std::string SafeMediaFileName(std::string_view stored)
-{
-    std::string name(ExportFileNameOf(stored));
-    name.erase(std::remove_if(name.begin(), name.end(),
-                              [](char c) {
-                                  const auto byte = static_cast<unsigned char>(c);
-                                  return byte < 0x20 || std::strchr("<>:\"/\\|?*", c) != nullptr;
-                              }),
-               name.end());
-    while (!name.empty() && (name.back() == ' ' || name.back() == '.'))
-        name.pop_back();
-    while (!name.empty() && name.front() == ' ')
-        name.erase(name.begin());
-    return name;
 }
 
 } // namespace
@@ -335,22 +318,12 @@ std::string GedcomWriter::WriteExternalMedia(MediaRecord& media)
     // A link without data (a URL, a file kept elsewhere) is named as stored: nothing is written for it.
     if (!media.HasData() || media.DataSize() == 0)
         return media.FileName();
-    const std::string name = SafeMediaFileName(media.FileName());
-    if (name.empty() || name == "." || name == "..")
-        return std::string();
-    const std::string folder(ImportFolderOf(options_.outputPath));
-    const std::string path = folder + name;
-    if (platform::FileExists(path))
-        return name;
-    platform::FileOpenOptions open;
-    open.access = platform::FileAccess::ReadWrite;
-    open.disposition = platform::FileDisposition::CreateAlways;
-    platform::File file = platform::File::Open(path, open);
-    // A media file that cannot be written does not stop the export: the GEDCOM file still names it.
-    if (file.IsOpen() && !file.WriteAt(0, media.Data(), media.DataSize())) {
-        file.Close();
-        platform::RemoveFile(path);
-    }
+    const std::string name = mediaNames_.Claim(SanitisedMediaFileName(media.FileName()));
+    const std::string path = std::string(ImportFolderOf(options_.outputPath)) + name;
+    // A media file that cannot be written does not stop the export: the GEDCOM file still names it. A file
+    // of that name that stands there already is kept.
+    if (!platform::FileExists(path) && !WouldWriteOverKeptFile(&database_, path))
+        WriteMediaFile(media, path);
     return name;
 }
 
@@ -945,7 +918,7 @@ GedcomExport::~GedcomExport()
 bool GedcomExport::Start()
 {
     writer_ = MakeGedcomWriter(options_.format, database_, options_, sink_);
-    if (writer_ == nullptr || !sink_.Create(options_.outputPath))
+    if (writer_ == nullptr || !CreateExportFile(sink_, database_, options_.outputPath))
         return false;
     transaction_ = StartExportTransaction(database_);
     if (transaction_ == nullptr) {

@@ -21,6 +21,7 @@
 #include "exchange/export_sink.h"
 #include "exchange/gedcom_family_map.h"
 #include "exchange/gedcom_lines.h"
+#include "records/media_files.h"
 
 class AddressRecord;
 class Database;
@@ -146,6 +147,7 @@ protected:
     GedcomLineWriter lines_;
     FamilyMap families_;
     FamilyPartners partners_;
+    ExportMediaNames mediaNames_;
 
 private:
     std::unordered_map<std::uint64_t, std::string> tagNames_; // the name of the first type of a kind and tag

@@ -27,6 +27,7 @@
 #include "platform/local_time.h"
 #include "records/excerpt_record.h"
 #include "records/excerpt_ref.h"
+#include "records/kept_files.h"
 #include "records/media_files.h"
 #include "records/media_record.h"
 #include "records/repository_record.h"
@@ -195,10 +196,10 @@ std::string GedmlWriter::WriteExternalMedia(MediaRecord& media)
     // A link without data (a file kept elsewhere) is named as stored: nothing is written for it.
     if (!media.HasData() || media.DataSize() == 0)
         return media.FileName();
-    const std::string name = SanitisedMediaFileName(media.FileName());
+    const std::string name = mediaNames_.Claim(SanitisedMediaFileName(media.FileName()));
     const std::string path = std::string(ImportFolderOf(options_.outputPath)) + name;
     // A media file that cannot be written does not stop the export: the document still names it.
-    if (!platform::FileExists(path))
+    if (!platform::FileExists(path) && !WouldWriteOverKeptFile(&database_, path))
         WriteMediaFile(media, path);
     return name;
 }

@@ -18,6 +18,7 @@
 #include "exchange/export_sink.h"
 #include "exchange/gedcom_family_map.h"
 #include "exchange/phased_export.h"
+#include "records/media_files.h"
 
 class Database;
 class EventAssertion;
@@ -83,6 +84,7 @@ private:
     FamilyMap families_;
     // Who forms a family: the choice the GEDCOM writers make.
     FamilyPartners partners_;
+    ExportMediaNames mediaNames_;
 };
 
 // One GEDML export: the persons, then the families, repositories and sources.

@@ -17,6 +17,7 @@
 #include "persons/assertion_factory.h"
 #include "persons/person_record.h"
 #include "platform/file.h"
+#include "records/kept_files.h"
 #include "records/media_record.h"
 #include "settings/settings.h"
 
@@ -66,7 +67,7 @@ std::string HtmlMediaName(const std::string& stored)
     // A name of dots alone would name a folder.
     if (name.find_first_not_of('.') == std::string::npos)
         return std::string();
-    return name;
+    return IsDeviceFileName(name) ? "_" + name : name;
 }
 
 HtmlPageWriter::HtmlPageWriter(Database& database, const ExportWizardData& options)
@@ -86,20 +87,65 @@ void HtmlPageWriter::WriteLine(const std::string& text)
 
 bool HtmlPageWriter::WriteFile(const std::string& path, const std::string& bytes)
 {
-    platform::FileOpenOptions open;
-    open.access = platform::FileAccess::ReadWrite;
-    open.disposition = platform::FileDisposition::CreateAlways;
-    platform::File file = platform::File::Open(path, open);
-    if (!file.IsOpen()) {
+    if (WouldWriteOverKeptFile(&database_, path)) {
+        failedPath_ = path;
+        refused_ = true;
+        return false;
+    }
+    auto file = std::make_unique<platform::ReplacingFile>();
+    if (!file->Open(path)) {
         failedPath_ = path;
         return false;
     }
-    written_.push_back(path);
-    if ((!bytes.empty() && !file.WriteAt(0, bytes.data(), bytes.size())) || !file.Flush()) {
+    const bool written = (bytes.empty() || file->Handle().WriteAt(0, bytes.data(), bytes.size())) && file->Close();
+    written_.push_back(std::move(file));
+    if (!written) {
         failedPath_ = path;
         return false;
     }
     return true;
+}
+
+void HtmlPageWriter::Commit(const HtmlReplaceQuestion& mayReplace, HtmlExportResult& result)
+{
+    std::vector<std::string> targets, existing;
+    std::vector<bool> existed;
+    for (const auto& file : written_) {
+        targets.push_back(file->Target());
+        existed.push_back(platform::FileExists(file->Target()));
+        if (existed.back())
+            existing.push_back(file->Target());
+    }
+    if (!existing.empty() && mayReplace && !mayReplace(existing)) {
+        written_.clear();
+        result.cancelled = true;
+        return;
+    }
+    // Each file to be replaced must let itself be written (no folder, no file held by another program)
+    // before any is: a failure half-way would leave some replaced and others not.
+    for (const std::string& target : existing) {
+        const platform::File probe = platform::File::Open(
+            target, {platform::FileAccess::ReadWrite, platform::FileShare::None, platform::FileDisposition::OpenExisting});
+        if (!probe.IsOpen()) {
+            result.failedPath = target;
+            written_.clear();
+            return;
+        }
+    }
+    for (std::size_t i = 0; i < written_.size(); ++i) {
+        if (written_[i]->Commit())
+            continue;
+        // The files of this export that are in place already and were not there before go again; a file
+        // that was replaced is whole, and nothing of the earlier one is left to put back.
+        for (std::size_t j = 0; j < i; ++j)
+            if (!existed[j])
+                platform::RemoveFile(targets[j]);
+        result.failedPath = targets[i];
+        written_.clear();
+        return;
+    }
+    written_.clear();
+    result.written = true;
 }
 
 bool HtmlPageWriter::OpenPage(std::int32_t personId)
@@ -141,14 +187,7 @@ std::string HtmlPageWriter::PersonLink(std::int32_t personId, const std::string&
 std::string HtmlPageWriter::UniqueMediaName(const std::string& stored)
 {
     const std::string name = HtmlMediaName(stored);
-    if (name.empty())
-        return name;
-    std::string candidate = name;
-    const std::size_t dot = name.find_last_of('.');
-    for (int n = 2; mediaNames_.count(candidate) != 0; ++n)
-        candidate = name.substr(0, dot) + "-" + std::to_string(n) + name.substr(dot);
-    mediaNames_.insert(candidate);
-    return candidate;
+    return name.empty() ? name : mediaNames_.Claim(name);
 }
 
 void HtmlPageWriter::WritePictures(PersonRecord& person)
@@ -248,7 +287,7 @@ bool HtmlPageWriter::WriteIndexPage()
     return WriteFile(options_.outputPath, page_);
 }
 
-HtmlExportResult HtmlPageWriter::Run()
+HtmlExportResult HtmlPageWriter::Run(const HtmlReplaceQuestion& mayReplace)
 {
     HtmlExportResult result;
     const std::unique_ptr<EngineTransaction> transaction = StartExportTransaction(database_);
@@ -273,17 +312,18 @@ HtmlExportResult HtmlPageWriter::Run()
     }
     ok = ok && ClosePage() && WriteIndexPage();
     if (!ok) {
-        for (const std::string& path : written_)
-            platform::RemoveFile(path);
+        written_.clear();
         result.failedPath = failedPath_;
+        result.refused = refused_;
         return result;
     }
-    result.written = true;
+    Commit(mayReplace, result);
     return result;
 }
 
-HtmlExportResult ExportHtmlPages(Database& database, const ExportWizardData& options)
+HtmlExportResult ExportHtmlPages(Database& database, const ExportWizardData& options,
+                                 const HtmlReplaceQuestion& mayReplace)
 {
     HtmlPageWriter writer(database, options);
-    return writer.Run();
+    return writer.Run(mayReplace);
 }

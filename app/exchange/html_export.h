@@ -7,12 +7,15 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
+#include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "exchange/export_data.h"
+#include "platform/replacing_file.h"
+#include "records/media_files.h"
 
 class Database;
 class MediaRecord;
@@ -25,22 +28,34 @@ struct HtmlExportResult {
     bool written = false;
     // The file that could not be written; "" when the export succeeded or the database could not be read.
     std::string failedPath;
+    // The export would have written over the open database or another file the program works on (named in
+    // failedPath); nothing was written.
+    bool refused = false;
+    // The user chose not to replace the files that exist; nothing was written.
+    bool cancelled = false;
 };
+
+// Asked once, after every file was written beside its target and before any takes its target's place, with
+// the files of the export that exist already: true lets the export replace them.
+using HtmlReplaceQuestion = std::function<bool(const std::vector<std::string>& existing)>;
 
 // The page of a person id, and the file name of a page ("family00000002.htm" for the base name "family").
 std::int32_t HtmlPageOf(std::int32_t personId);
 std::string HtmlPageFileName(const std::string& baseName, std::int32_t page);
 
 // The name a media file of the export is written under: the stored name's last component with every
-// character but ASCII letters, digits, ".", "-" and "_" made "_"; "" when nothing of it is left.
+// character but ASCII letters, digits, ".", "-" and "_" made "_", and a Windows device name (CON, NUL,
+// COM1 ...) prefixed by "_"; "" when nothing of it is left.
 std::string HtmlMediaName(const std::string& stored);
 
 class HtmlPageWriter {
 public:
     HtmlPageWriter(Database& database, const ExportWizardData& options);
 
-    // Writes the pages, the pictures and the index; on failure removes every file it wrote.
-    HtmlExportResult Run();
+    // Writes the pages, the pictures and the index, each beside its target first; when all are written and
+    // `mayReplace` (when given) lets files that exist be replaced, each takes its target's place. On failure
+    // or No nothing that stood there before is touched, and only files this export made are removed.
+    HtmlExportResult Run(const HtmlReplaceQuestion& mayReplace = {});
 
 private:
     bool OpenPage(std::int32_t personId);
@@ -51,8 +66,11 @@ private:
     void WriteLine(const std::string& text);
     std::string PersonLink(std::int32_t personId, const std::string& name) const;
     std::string NameOf(std::int32_t personId);
-    // Writes `bytes` into a new file of the output's folder; false when it cannot.
+    // Writes `bytes` into a new file beside `path`, which takes its place when the export ends well; false
+    // when it cannot.
     bool WriteFile(const std::string& path, const std::string& bytes);
+    // Puts every file written in its target's place, after asking about those that exist.
+    void Commit(const HtmlReplaceQuestion& mayReplace, HtmlExportResult& result);
     // A media name not used before in this export.
     std::string UniqueMediaName(const std::string& stored);
 
@@ -62,11 +80,13 @@ private:
     std::string baseName_;
     std::string page_;        // the page being built
     std::int32_t pageNumber_ = -1;
-    std::vector<std::string> written_; // every file written, removed again on failure
-    std::set<std::string> mediaNames_;
+    std::vector<std::unique_ptr<platform::ReplacingFile>> written_; // every file written, not yet in place
+    ExportMediaNames mediaNames_;
+    bool refused_ = false;
     std::unordered_map<std::int32_t, bool> persons_; // whether a person id reads
     std::string failedPath_;
 };
 
 // The whole HTML export of the open database.
-HtmlExportResult ExportHtmlPages(Database& database, const ExportWizardData& options);
+HtmlExportResult ExportHtmlPages(Database& database, const ExportWizardData& options,
+                                 const HtmlReplaceQuestion& mayReplace = {});

@@ -47,7 +47,7 @@ PhasedExportRun::~PhasedExportRun()
 
 bool PhasedExportRun::Start()
 {
-    if (!sink_.Create(options_.outputPath))
+    if (!CreateExportFile(sink_, database_, options_.outputPath))
         return false;
     transaction_ = StartExportTransaction(database_);
     if (transaction_ == nullptr) {

@@ -26,6 +26,7 @@
 #include "platform/file.h"
 #include "records/excerpt_record.h"
 #include "records/excerpt_ref.h"
+#include "records/kept_files.h"
 #include "records/media_record.h"
 #include "records/objective_record.h"
 #include "records/repository_record.h"
@@ -698,9 +699,13 @@ WexmorExport::~WexmorExport()
 
 bool WexmorExport::Start()
 {
-    file_ = CreateWZFile(options_.outputPath, WZ_MODE_WRITE);
-    if (file_ == nullptr)
+    if (WouldWriteOverKeptFile(&database_, options_.outputPath) || !output_.Claim(options_.outputPath))
         return false;
+    file_ = CreateWZFile(output_.TemporaryPath().c_str(), WZ_MODE_WRITE);
+    if (file_ == nullptr) {
+        output_.Abandon();
+        return false;
+    }
     transaction_ = StartExportTransaction(database_);
     if (transaction_ == nullptr) {
         Cancel();
@@ -783,11 +788,10 @@ int WexmorExport::Progress() const
 void WexmorExport::Close(bool keep)
 {
     transaction_.reset();
-    const std::string path = options_.outputPath;
     ReleaseWZFile(file_);
     file_ = nullptr;
     if (!keep)
-        platform::RemoveFile(path);
+        output_.Abandon();
 }
 
 bool WexmorExport::Finish()
@@ -798,11 +802,11 @@ bool WexmorExport::Finish()
     Close(written);
     // The library writes the totals and the root's end tag as it closes the file: a file without them was cut
     // short by a full disk.
-    if (written && !EndsWithRootEndTag(options_.outputPath)) {
-        platform::RemoveFile(options_.outputPath);
+    if (written && !EndsWithRootEndTag(output_.TemporaryPath())) {
+        output_.Abandon();
         return false;
     }
-    return written;
+    return written && output_.Commit();
 }
 
 void WexmorExport::Cancel()

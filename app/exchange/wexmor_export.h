@@ -14,6 +14,7 @@
 #include "core/schema.h"
 #include "exchange/export_data.h"
 #include "exchange/export_run.h"
+#include "platform/replacing_file.h"
 #include "wexmor/wexmor.h"
 
 class Database;
@@ -107,6 +108,8 @@ private:
     Database& database_;
     ExportWizardData& options_;
     WexmorFile* file_ = nullptr;
+    // The file the library writes, which takes the output path's place when it is whole.
+    platform::ReplacingFile output_;
     std::unique_ptr<WexmorExporter> exporter_;
     std::unique_ptr<EngineTransaction> transaction_;
     std::int32_t counts_[WexmorExportSectionCount] = {};

@@ -107,6 +107,20 @@ bool ReadReportTypeHeading(const char* path, ReportTypeHeading* heading, ReportT
         return false;
     std::memcpy(heading->name, type.Header().name, ReportTypeNameSize);
     std::memcpy(heading->description, type.Header().description, ReportTypeDescriptionSize);
+    heading->name[ReportTypeNameSize - 1] = '\0';
+    if (heading->name[0] == '\0') {
+        // A report type saved without a name (a new one whose properties were left empty) is known by its
+        // file's name, so that a list or menu never shows an empty row.
+        std::string file(path);
+        const std::size_t folder = file.find_last_of("\\/");
+        if (folder != std::string::npos)
+            file.erase(0, folder + 1);
+        const std::size_t dot = file.rfind('.');
+        if (dot != std::string::npos && dot > 0)
+            file.erase(dot);
+        file.resize(std::min(file.size(), ReportTypeNameSize - 1));
+        std::memcpy(heading->name, file.c_str(), file.size() + 1);
+    }
     return true;
 }
 

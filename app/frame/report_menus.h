@@ -49,6 +49,7 @@ struct ReportTypeHeading {
     char name[ReportTypeNameSize];
     char description[ReportTypeDescriptionSize];
 };
+// A report type without a name is headed by its file name without folder and extension.
 // `result`, when given, gets the load's answer.
 bool ReadReportTypeHeading(const char* path, ReportTypeHeading* heading, ReportTypeLoadResult* result = nullptr);
 

@@ -112,7 +112,10 @@ std::string DelimitedTextReader::ReadField(std::size_t limit)
     };
     if (delimiter != Quote && Peek() == Quote) {
         Next();
-        for (int c = Next(); c >= 0; c = Next()) {
+        // A field never runs past its line: a quote not closed on it ends at the line's end, and the lines
+        // after it are read as lines.
+        for (int c = Peek(); c >= 0 && !AtLineEnd(c); c = Peek()) {
+            Next();
             if (c == Quote) {
                 if (Peek() != Quote)
                     break;

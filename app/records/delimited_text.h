@@ -3,7 +3,8 @@
 // a time, so that a file of any length takes bounded memory; an empty file is a file without lines.
 //
 // A field that starts with a double quote is quoted: it runs to the quote that closes it, a doubled quote
-// inside it stands for one quote, and delimiters and line breaks inside it belong to the field. A file that
+// inside it stands for one quote, and delimiters inside it belong to the field. No field runs past the end
+// of its line: a quote that is not closed on its line ends there, its leading quote dropped. A file that
 // starts with the UTF-8 byte-order mark is read as UTF-8 and its fields come in the program's 8-bit
 // character set; any other file is taken to be in that set already.
 #pragma once

@@ -49,11 +49,12 @@ void AppendExportField(std::string& out, const std::string& text)
         out += text;
         return;
     }
+    // A field never runs past its line: a line break inside a name is written as a blank.
     out += '"';
     for (char c : text) {
         if (c == '"')
             out += '"';
-        out += c;
+        out += c == '\r' || c == '\n' ? ' ' : c;
     }
     out += '"';
 }

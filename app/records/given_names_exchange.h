@@ -40,8 +40,8 @@ struct GivenNameListRow {
 };
 
 // The export file: the two headings, then one line a row, the name and its main name (nothing for a main
-// name), separated by ";", each line ended by CR LF. A text holding ";", a quote or a line break is written
-// quoted, so that the import reads back what was written.
+// name), separated by ";", each line ended by CR LF. A text holding ";" or a quote is written quoted, so that
+// the import reads back what was written; a line break inside a text is written as a blank.
 std::string GivenNamesExportText(const char* nameHeading, const char* mainHeading,
                                  const std::vector<GivenNameListRow>& rows);
 

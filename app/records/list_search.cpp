@@ -48,3 +48,29 @@ void SearchSettings::SetCriterion(int index, std::uint32_t field, const char* te
     CopyBounded(criterion.text, sizeof criterion.text, text);
     criterion.mode = mode;
 }
+
+const std::string& TypeAhead::Type(char c, std::uint32_t time)
+{
+    if (!text_.empty() && time - last_ > Pause)
+        text_.clear();
+    last_ = time;
+    if (c == '\b') {
+        if (!text_.empty())
+            text_.pop_back();
+    } else {
+        text_ += c;
+    }
+    return text_;
+}
+
+int FindTypedRow(int count, int current, const std::string& typed, const std::function<std::string(int row)>& textOf)
+{
+    if (typed.empty())
+        return -1;
+    if (current >= 0 && current < count && MatchText(textOf(current).c_str(), typed.c_str(), MatchBegin))
+        return current;
+    for (int row = 0; row < count; ++row)
+        if (MatchText(textOf(row).c_str(), typed.c_str(), MatchBegin))
+            return row;
+    return -1;
+}

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 inline constexpr int SearchCriterionCount = 3;
 inline constexpr std::size_t SearchTextSize = 64; // at most 63 characters kept
@@ -49,3 +51,23 @@ struct SearchSettings {
         return combineAnd != 0;
     }
 };
+
+// The type-ahead of the lists: the text typed while keys follow one another quickly. A pause longer than
+// Pause starts a new text; a backspace takes the last character back.
+class TypeAhead {
+public:
+    static constexpr std::uint32_t Pause = 1000; // milliseconds
+
+    // Takes a typed character at `time` (milliseconds of the system's clock) and answers the whole text typed.
+    const std::string& Type(char c, std::uint32_t time);
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
+    std::uint32_t last_ = 0;
+};
+
+// The row the typed text finds among `count` rows shown in the list's order: the row `current` while it still
+// begins with the whole text, else the first row from the top that does (without regard to case); -1 when
+// none does or nothing was typed.
+int FindTypedRow(int count, int current, const std::string& typed, const std::function<std::string(int row)>& textOf);

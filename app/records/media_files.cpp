@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/codepage.h"
 #include "platform/file.h"
+#include "platform/replacing_file.h"
 #include "records/media_record.h"
 
 namespace {
@@ -27,7 +29,9 @@ std::string Trimmed(std::string text)
     return text;
 }
 
-bool IsDeviceName(const std::string& stem)
+} // namespace
+
+bool IsDeviceFileName(const std::string& stem)
 {
     std::string upper;
     for (char c : stem)
@@ -43,6 +47,25 @@ bool IsDeviceName(const std::string& stem)
     return upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0) &&
            upper[3] >= '0' && upper[3] <= '9';
 }
+
+std::string ExportMediaNames::Claim(const std::string& safeName)
+{
+    const auto upper = [](std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(platform::UpperCaseCp1252(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::size_t dot = safeName.find_last_of('.');
+    const std::string stem = dot == std::string::npos ? safeName : safeName.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? std::string() : safeName.substr(dot);
+    std::string candidate = safeName;
+    for (int n = 2; taken_.count(upper(candidate)) != 0; ++n)
+        candidate = stem + "-" + std::to_string(n) + extension;
+    taken_.insert(upper(candidate));
+    return candidate;
+}
+
+namespace {
 
 struct NameParts {
     std::string stem;
@@ -68,7 +91,7 @@ NameParts SplitSanitised(const std::string& storedName)
     parts.stem = Trimmed(name).substr(0, StemLimit);
     if (parts.stem.empty())
         parts.stem = "media";
-    if (IsDeviceName(parts.stem))
+    if (IsDeviceFileName(parts.stem))
         parts.stem.insert(0, "_");
     return parts;
 }
@@ -133,17 +156,8 @@ std::string WriteMediaTemporaryFile(const MediaRecord& media, const std::string&
 
 bool WriteMediaFile(const MediaRecord& media, const std::string& path)
 {
-    platform::FileOpenOptions options;
-    options.access = platform::FileAccess::ReadWrite;
-    options.disposition = platform::FileDisposition::CreateAlways;
-    platform::File file = platform::File::Open(path, options);
-    if (!file.IsOpen())
-        return false;
-    const bool written = WriteAll(file, media) && file.Flush();
-    file.Close();
-    if (!written)
-        platform::RemoveFile(path);
-    return written;
+    platform::ReplacingFile file;
+    return file.Open(path) && WriteAll(file.Handle(), media) && file.Commit();
 }
 
 std::string FileDialogFilter(const char* text, std::size_t limit)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 class MediaRecord;
@@ -19,6 +20,22 @@ std::string MediaSizeText(std::uint32_t bytes);
 // characters; "media" when nothing is left.
 std::string SanitisedMediaFileName(const std::string& storedName);
 
+// Whether Windows takes the file name for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9), with or
+// without an extension, in any letter case: such a name opens the device, never a file.
+bool IsDeviceFileName(const std::string& name);
+
+// The names the media files of one export are written under, so that no two of them are one file on
+// Windows: a name that an earlier media file of the export took, in any letter case, gets "-2", "-3" ...
+// before its extension.
+class ExportMediaNames {
+public:
+    // `safeName` (already a plain, safe file name) or the first free variant of it, now taken.
+    std::string Claim(const std::string& safeName);
+
+private:
+    std::set<std::string> taken_; // in upper case
+};
+
 // The temporary file name for attempt `serial`: "~", the sanitised stem, "-" and the serial unless it is 0,
 // then the sanitised extension.
 std::string MediaTemporaryName(const std::string& storedName, unsigned serial);
@@ -27,8 +44,8 @@ std::string MediaTemporaryName(const std::string& storedName, unsigned serial);
 // a name taken already is never reused or overwritten. The path, or "" when no file could be written.
 std::string WriteMediaTemporaryFile(const MediaRecord& media, const std::string& folder);
 
-// Writes the media's bytes to `path`, replacing a file there; false when the file cannot be created or
-// written (a partly written file is removed).
+// Writes the media's bytes to `path`, replacing a file there only once the new one is whole; false when the
+// file cannot be created or written (then the file at `path` is as it was).
 bool WriteMediaFile(const MediaRecord& media, const std::string& path);
 
 // A file dialog's filter list from a language text whose last character separates its parts: every

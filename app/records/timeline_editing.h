@@ -3,10 +3,25 @@
 // both dates, which changes the event only when both read.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "records/timeline.h"
+
+// The picture the event dialog shows and reads dates in: the input picture, with a hyphen between two codes
+// that follow one another directly ("{dd}{mm}{yyyy}" gives "{dd}-{mm}-{yyyy}"), so that the field shows where
+// each part of a date ends. A picture with separators of its own stays as it is.
+std::string TimelineEntryPicture(std::string_view inputPicture);
+
+// The order a picture asks dates to be typed in, as the user reads it: its braces dropped
+// ("{dd}-{mm}-{yyyy}" gives "dd-mm-yyyy").
+std::string DatePictureOrder(std::string_view picture);
+// An example date, 20 January 1961, written in `picture`.
+std::string TimelineDateExample(const char* picture);
+// The message for a date that does not read: `format` with its first "%s" the picture's order and its second
+// the example date.
+std::string TimelineDateErrorText(std::string_view format, const char* picture);
 
 // The mask of an input date picture: its braces dropped and every d, m and y a digit place "#"
 // ("{dd}.{mm}.{yyyy}" gives "##.##.####").
@@ -17,6 +32,12 @@ std::string DateEntryMask(std::string_view picture);
 // digit place. Empty otherwise, so that anything else typed (a modifier word, another calendar) stays as
 // typed.
 std::string MaskSeparatorsAfter(std::string_view text, std::string_view mask);
+
+// What a separator typed at the end of `text` makes of it while `text` follows the mask: the mask's own
+// separators where the mask has them next (a short part is first filled up with leading zeros, "2" gives
+// "02-" in "##-##-####"), and nothing more when the text ends with the mask's separators already. No value
+// when the character is to be typed as it stands.
+std::optional<std::string> TextAfterTypedSeparator(std::string_view text, std::string_view mask, char typed);
 
 // The text an event dialog's date field shows for a date: empty without a year, else the date in
 // `picture` without time, as the parser reads it back.
@@ -29,7 +50,10 @@ enum class TimelineDateField {
 };
 
 // Reads the from- and to-date texts in `picture` (blanks around them dropped; an empty text is no date) and,
-// only when both are whole dates, stores them in `event`. Otherwise the field that failed first, with the
+// only when both are whole dates, stores them in `event`. Besides the picture's own form, a date is read with
+// the separators the user typed between its parts (".", "-", "/", "," or blanks, "20-01-1961" or
+// "20 1 1961" in "{dd}{mm}{yyyy}"), a day or month of one digit, and the month's name in place of its number
+// ("20 Jan 1961"). Otherwise the field that failed first, with the
 // event as it was.
 TimelineDateField ReadTimelineEventDates(std::string_view fromText, std::string_view toText, const char* picture,
                                          TimelineEvent& event);

@@ -38,6 +38,8 @@ inline constexpr UINT WM_EXCERPTSTORED = 0x2289;
 inline constexpr UINT WM_REOPENDATABASE = 0x22DD;
 // Sent by a report run to the frame: (record kind, 0); the id of such a record that a child shows.
 inline constexpr UINT WM_GETCURRENTRECORD = 0x22DE;
+// Posted by the frame to itself after an opened database's notice: the backup reminder of the opening.
+inline constexpr UINT WM_BACKUPREMINDER = 0x22DF;
 
 // Record kinds of WM_SHOWSRECORD and WM_GETCURRENTRECORD.
 inline constexpr WPARAM RecordKindSource = 4;

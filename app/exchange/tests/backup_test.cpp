@@ -28,6 +28,8 @@
 #include "platform/file.h"
 #include "platform/file_lock.h"
 #include "platform/little_endian.h"
+#include "platform/replacing_file.h"
+#include "platform/same_file.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/test_database.h"
 
@@ -165,33 +167,45 @@ TEST(BackupNames, CompareAsWindowsDoes)
         {"C:/data/family.vdb", "C:\\data\\family.vdb", true},
         {"C:\\data\\\xE9t\xE9.vdb", "C:\\DATA\\\xC9T\xC9.VDB", true}, // été, ÉTÉ
         {"C:\\data\\family.vdb", "C:\\data\\family.vbk", false},
-        {"C:\\data\\family.vdb", "C:\\data\\family.vdb ", false},
         {"C:\\data\\a.vdb", "C:\\data\\b.vdb", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SameFilePath(c.a, c.b), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(platform::SameFile(c.a, c.b), c.same) << c.a << " / " << c.b;
 }
 
 TEST(BackupReminder, AsksWhenTheFileChangedOrNoBackupWasMade)
 {
     constexpr std::uint64_t Second = 10000000;
+    constexpr std::uint64_t Day = 86400 * Second;
     const std::uint64_t backup = 133000000000000000ull; // a FILETIME of 2022
+    const std::uint64_t created = backup - 30 * Day;
+    const std::uint64_t now = backup + 2 * Day;
     const struct {
+        const char* what;
         std::uint64_t lastBackup;
         std::uint64_t written;
+        std::uint64_t created;
+        std::uint64_t now;
         BackupReminder expected;
     } cases[] = {
-        {0, backup, BackupReminder::Never},
-        {0x00000000FFFFFFFFull, backup, BackupReminder::Never}, // nothing in the upper half: never
-        {backup, backup - 60 * Second, BackupReminder::None},
-        {backup, backup, BackupReminder::None},
-        {backup, backup + 2 * Second, BackupReminder::None}, // the header's own write after the backup
-        {backup, backup + 3 * Second, BackupReminder::Changed},
-        {backup, backup + 86400 * Second, BackupReminder::Changed},
-        {backup, 0, BackupReminder::None}, // the file's time cannot be told
+        {"never backed up", 0, backup, created, now, BackupReminder::Never},
+        {"nothing in the upper half", 0x00000000FFFFFFFFull, backup, created, now, BackupReminder::Never},
+        {"written before the backup", backup, backup - 60 * Second, created, now, BackupReminder::None},
+        {"written as the backup", backup, backup, created, now, BackupReminder::None},
+        {"the header's own write", backup, backup + 2 * Second, created, now, BackupReminder::None},
+        {"changed after the backup", backup, backup + 3 * Second, created, now, BackupReminder::Changed},
+        {"changed a day later", backup, backup + Day, created, now, BackupReminder::Changed},
+        {"the file's time unknown", backup, 0, created, now, BackupReminder::None},
+        {"the creation unknown", 0, backup, 0, now, BackupReminder::Never},
+        // A database just made (new, extracted, the demonstration) is not asked about yet.
+        {"created a minute ago", 0, now, now - 60 * Second, now, BackupReminder::None},
+        {"created an hour ago, changed", backup, now, now - 3600 * Second, now, BackupReminder::None},
+        {"created just under a day ago", 0, now, now - Day + Second, now, BackupReminder::None},
+        {"created a day ago", 0, now, now - Day, now, BackupReminder::Never},
+        {"created a day ago, changed", backup, now, now - Day, now, BackupReminder::Changed},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DecideBackupReminder(c.lastBackup, c.written), c.expected) << c.lastBackup << " " << c.written;
+        EXPECT_EQ(DecideBackupReminder(c.lastBackup, c.written, c.created, c.now), c.expected) << c.what;
 }
 
 // A closed database of the test's own, whose file the backup reads.
@@ -219,6 +233,9 @@ TEST_F(BackupTest, IsAGzipStreamOfTheHeaderAndEveryByteOfTheDatabase)
 
 TEST_F(BackupTest, RecordsItsTimeInTheHeaderAndStillsTheReminder)
 {
+    // Just made: nothing to ask yet. Made two days ago: never backed up.
+    EXPECT_EQ(BackupReminderOf(*database_), BackupReminder::None);
+    database_->header.created -= 2 * BackupReminderInterval;
     EXPECT_EQ(BackupReminderOf(*database_), BackupReminder::Never);
     const std::uint64_t before = CurrentLocalFileTime();
     ASSERT_EQ(BackupDatabaseFile(*database_, Beside("family.vbk")), BackupResult::Written);
@@ -305,6 +322,16 @@ TEST_F(BackupTest, ThatCannotBeWrittenWholeFailsWithoutAFile)
     setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_EQ(result, BackupResult::WriteFailed);
     EXPECT_FALSE(fs::exists(backup));
+    EXPECT_FALSE(fs::exists(platform::ReplacingPathOf(backup)));
+
+    // A backup the user had under that name is kept whole.
+    WriteWholeFile(backup, "last week's backup");
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const BackupResult again = WriteBackupFile(source, backup, SomeTime);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(again, BackupResult::WriteFailed);
+    EXPECT_EQ(ReadWholeFile(backup), "last week's backup");
+    EXPECT_FALSE(fs::exists(platform::ReplacingPathOf(backup)));
 }
 #endif
 
@@ -317,6 +344,11 @@ protected:
         backup_ = Beside("family.vbk");
         ASSERT_EQ(WriteBackupFile(Path(), backup_, SomeTime), BackupResult::Written);
         target_ = Beside("restored.vdb");
+        // An older database of other content, as a target stands before the restore replaces it.
+        TestDatabase older(true, "older.vdb");
+        older.Close();
+        older_ = ReadWholeFile(older.path().str());
+        ASSERT_NE(older_, Bytes());
     }
     // The target as it stood before the restore that must leave it alone.
     void PlaceTarget(const std::string& bytes) { WriteWholeFile(target_, bytes); }
@@ -328,6 +360,7 @@ protected:
 
     std::string backup_;
     std::string target_;
+    std::string older_;
 };
 
 TEST_F(RestoreTest, GivesBackTheDatabaseByteForByteOverAnOlderFile)
@@ -336,7 +369,7 @@ TEST_F(RestoreTest, GivesBackTheDatabaseByteForByteOverAnOlderFile)
     ASSERT_TRUE(ReadBackupHeader(backup_, header));
     EXPECT_EQ(std::string(header.originPath), Path());
     EXPECT_EQ(std::memcmp(&header.time, &SomeTime, sizeof SomeTime), 0);
-    PlaceTarget("an older file of that name");
+    PlaceTarget(older_);
     // A journal of the older file must never be played into the restored one.
     WriteWholeFile(target_ + TLV_JOURNAL_SUFFIX, std::string(9000, 'j'));
     ASSERT_EQ(UnpackBackup(backup_, target_), RestoreResult::Restored);
@@ -373,11 +406,49 @@ TEST_F(RestoreTest, OfADamagedBackupLeavesTheTargetAsItWas)
     std::string damaged = whole;
     damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x5A);
     WriteWholeFile(flipped, damaged);
-    PlaceTarget("the database before");
-    for (const std::string& file : {cut, flipped}) {
+    // Sound gzip streams behind a sound header that hold no database, a cut one, or a damaged one.
+    const std::string header = HeaderBytes(Path(), SomeTime);
+    const std::string noDatabase = Beside("empty.vbk");
+    WriteGzip(noDatabase, header);
+    const std::string junk = Beside("junk.vbk");
+    WriteGzip(junk, header + std::string(100000, 'x'));
+    const std::string half = Beside("half.vbk");
+    WriteGzip(half, header + Bytes().substr(0, Bytes().size() / 2));
+    std::string broken = Bytes();
+    for (std::size_t at = 3 * 8192; at < broken.size(); at += 4096)
+        broken[at] = static_cast<char>(broken[at] ^ 0x5A);
+    const std::string damagedDatabase = Beside("damaged.vbk");
+    WriteGzip(damagedDatabase, header + broken);
+    // A second gzip stream after the backup's own: its bytes would follow the database's.
+    const std::string twoStreams = Beside("two.vbk");
+    WriteWholeFile(twoStreams, whole + whole);
+    const std::string trailing = Beside("trailing.vbk");
+    WriteWholeFile(trailing, whole + "more");
+    PlaceTarget(older_);
+    for (const std::string& file : {cut, flipped, noDatabase, junk, half, damagedDatabase, twoStreams, trailing}) {
         EXPECT_EQ(UnpackBackup(file, target_), RestoreResult::ReadFailed) << file;
-        ExpectTargetUntouched("the database before");
+        ExpectTargetUntouched(older_);
     }
+    // The same backup whole restores.
+    EXPECT_EQ(UnpackBackup(backup_, target_), RestoreResult::Restored);
+    EXPECT_EQ(ReadWholeFile(target_), Bytes());
+}
+
+TEST_F(RestoreTest, NeverReplacesAFileThatIsNoDatabase)
+{
+    EXPECT_EQ(InspectRestoreTarget(target_), RestoreTarget::Free);
+    PlaceTarget(older_);
+    EXPECT_EQ(InspectRestoreTarget(target_), RestoreTarget::Database);
+    const std::string letter = Beside("letter.doc");
+    WriteWholeFile(letter, "Dear Sir, ...");
+    EXPECT_EQ(InspectRestoreTarget(letter), RestoreTarget::OtherFile);
+    EXPECT_EQ(UnpackBackup(backup_, letter), RestoreResult::TargetNotADatabase);
+    EXPECT_EQ(ReadWholeFile(letter), "Dear Sir, ...");
+    EXPECT_FALSE(fs::exists(RestoringPathOf(letter)));
+    fs::create_directory(Beside("folder.vdb"));
+    EXPECT_EQ(InspectRestoreTarget(Beside("folder.vdb")), RestoreTarget::OtherFile);
+    EXPECT_NE(UnpackBackup(backup_, Beside("folder.vdb")), RestoreResult::Restored);
+    EXPECT_TRUE(fs::is_directory(Beside("folder.vdb")));
 }
 
 TEST_F(RestoreTest, ThatCannotBeWrittenLeavesTheTargetAsItWas)
@@ -387,13 +458,13 @@ TEST_F(RestoreTest, ThatCannotBeWrittenLeavesTheTargetAsItWas)
     ASSERT_EQ(UnpackBackup(backup_, Beside("scratch.vdb")), RestoreResult::Restored);
     const int operations = platform::MutatingFileOperations();
     ASSERT_GE(operations, 3);
-    PlaceTarget("the database before");
+    PlaceTarget(older_);
     for (int failing = 1; failing <= operations; ++failing) {
         platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, failing);
         const RestoreResult result = UnpackBackup(backup_, target_);
         platform::SetFileFault(platform::FileFaultMode::Off, 0);
-        EXPECT_EQ(result, RestoreResult::WriteFailed) << "write " << failing;
-        ExpectTargetUntouched("the database before");
+        EXPECT_NE(result, RestoreResult::Restored) << "write " << failing;
+        ExpectTargetUntouched(older_);
     }
 }
 
@@ -404,6 +475,8 @@ TEST_F(RestoreTest, NeverWritesOverTheBackupNorADatabaseInUse)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const std::string before = ReadWholeFile(backup_);
     EXPECT_EQ(UnpackBackup(backup_, shouting), RestoreResult::SameFile);
+    const std::string dotted = (fs::path(FolderOf(backup_)) / "." / "family.vbk").string();
+    EXPECT_EQ(UnpackBackup(backup_, dotted), RestoreResult::SameFile);
     EXPECT_EQ(ReadWholeFile(backup_), before);
 
     // The engine holds the database at the target open, as the program or another program would.

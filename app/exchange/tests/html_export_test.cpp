@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/write_transaction.h"
 #include "exchange/html_export.h"
@@ -82,6 +83,9 @@ TEST(HtmlExport, PersonsLandOnThePagesOfTheirIds)
     EXPECT_EQ(HtmlMediaName("..\\..\\windows\\evil.png"), "evil.png");
     EXPECT_EQ(HtmlMediaName("/etc/.."), "");
     EXPECT_EQ(HtmlMediaName("C:\\..\\.."), "");
+    // A device name would open the device on Windows, never a file.
+    EXPECT_EQ(HtmlMediaName("CON.jpg"), "_CON.jpg");
+    EXPECT_EQ(HtmlMediaName("x\\nul.PNG"), "_nul.PNG");
 }
 
 TEST(HtmlExport, AnEmptyDatabaseWritesAnEmptyPageAndAnIndex)
@@ -143,6 +147,53 @@ TEST(HtmlExport, APageThatCannotBeWrittenFailsTheExportAndLeavesNothing)
     EXPECT_FALSE(fs::exists(folder / "family00000000.htm"));
     EXPECT_FALSE(fs::exists(folder / "portrait.jpg"));
     EXPECT_FALSE(fs::exists(index.str()));
+
+    // The files the user had under the names of the export are kept as they were, nothing is left beside them.
+    WriteWholeFile((folder / "family00000000.htm").string(), "the user's page");
+    WriteWholeFile((folder / "portrait.jpg").string(), "the user's photo");
+    const HtmlExportResult again = ExportHtmlPages(*database, HtmlBlock(index.str()), [](const auto&) { return true; });
+    EXPECT_FALSE(again.written);
+    EXPECT_EQ(ReadWholeFile((folder / "family00000000.htm").string()), "the user's page");
+    EXPECT_EQ(ReadWholeFile((folder / "portrait.jpg").string()), "the user's photo");
+    EXPECT_FALSE(fs::exists(index.str()));
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(entry.path().string().find(".~new"), std::string::npos) << entry.path().string();
+}
+
+TEST(HtmlExport, AsksOnceBeforeReplacingFilesThatExist)
+{
+    ScopedLanguage language(ScopedLanguage::Master());
+    TestDatabase database(false);
+    Family family(*database);
+    TempPath index("family.htm");
+    const fs::path folder = fs::path(index.str()).parent_path();
+    WriteWholeFile((folder / "family00000001.htm").string(), "the user's page");
+    WriteWholeFile((folder / "portrait.jpg").string(), "the user's photo");
+    std::vector<std::vector<std::string>> asked;
+    const auto answer = [&](bool yes) {
+        return [&asked, yes](const std::vector<std::string>& existing) {
+            asked.push_back(existing);
+            return yes;
+        };
+    };
+    const HtmlExportResult no = ExportHtmlPages(*database, HtmlBlock(index.str()), answer(false));
+    EXPECT_FALSE(no.written);
+    EXPECT_TRUE(no.cancelled);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].size(), 2u);
+    EXPECT_EQ(ReadWholeFile((folder / "family00000001.htm").string()), "the user's page");
+    EXPECT_EQ(ReadWholeFile((folder / "portrait.jpg").string()), "the user's photo");
+    EXPECT_FALSE(fs::exists(folder / "family00000000.htm"));
+    EXPECT_FALSE(fs::exists(index.str()));
+
+    const HtmlExportResult yes = ExportHtmlPages(*database, HtmlBlock(index.str()), answer(true));
+    EXPECT_TRUE(yes.written);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(ReadWholeFile((folder / "family00000001.htm").string()), "the user's page");
+    EXPECT_EQ(ReadWholeFile((folder / "portrait.jpg").string()), std::string("\x89PNG\r\n\x1a\n"));
+    EXPECT_TRUE(fs::exists(index.str()));
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(entry.path().string().find(".~new"), std::string::npos) << entry.path().string();
 }
 
 #ifndef _WIN32

@@ -12,6 +12,7 @@
 #include "exchange/import_log.h"
 #include "language/language_table.h"
 #include "persons/upgrade.h"
+#include "platform/same_file.h"
 #include "res/backup_resource.h"
 #include "res/frame_resource.h"
 #include "ui_common/dialog_position.h"
@@ -129,6 +130,8 @@ const char* RestoreFailureKey(RestoreResult result)
         return LanguageKey("RESTORE_ERROR");
     case RestoreResult::TargetInUse:
         return LanguageKey("RESTORE_INUSE");
+    case RestoreResult::TargetNotADatabase:
+        return LanguageKey("RESTORE_NOTDATABASE");
     case RestoreResult::SameFile:
     case RestoreResult::CannotCreate:
     case RestoreResult::ReadFailed:
@@ -217,10 +220,27 @@ void RestoreBackup(HWND owner, const char* path, ShowDatabaseFunction showOpened
     data.owner = owner;
     if (RunRestoreDialog(data) != 1)
         return;
+    // A file at the target is replaced only when it is a database and the user says so; any other file is
+    // never written over.
+    const bool openOne = CurrentDatabase != nullptr && platform::SameFile(data.targetPath, CurrentDatabase->path);
+    switch (openOne ? RestoreTarget::Database : InspectRestoreTarget(data.targetPath)) {
+    case RestoreTarget::Free:
+    case RestoreTarget::InUse: // said by the restore itself
+        break;
+    case RestoreTarget::OtherFile:
+        ShowMessageBox(owner, SubstituteText(GetLanguageText("RESTORE_NOTDATABASE"), {data.targetPath}).c_str(),
+                       nullptr, MB_OK | MB_ICONSTOP);
+        return;
+    case RestoreTarget::Database:
+        if (ShowMessageBox(owner, SubstituteText(GetLanguageText("RESTORE_REPLACE"), {data.targetPath}).c_str(),
+                           GetLanguageText("RESTORE_TITLE"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+            return;
+        break;
+    }
     // The open database goes unless it may stay: it is neither to be replaced nor to give way to the restored
     // one. A window that refuses to let it go stops the restore.
     if (CurrentDatabase != nullptr &&
-        (data.openAfterRestore != 0 || SameFilePath(data.targetPath, CurrentDatabase->path))) {
+        (data.openAfterRestore != 0 || platform::SameFile(data.targetPath, CurrentDatabase->path))) {
         if (FrameWindow != nullptr)
             SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_CLOSEDB, 0);
         if (CurrentDatabase != nullptr)

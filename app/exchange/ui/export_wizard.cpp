@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/bounded_text.h"
 #include "core/database.h"
@@ -16,6 +17,7 @@
 #include "exchange/wexmor_export.h"
 #include "exchange/ui/wizard_pages.h"
 #include "language/language_table.h"
+#include "records/kept_files.h"
 #include "records/source_record.h"
 #include "records/ui/record_list_windows.h"
 #include "res/export_resource.h"
@@ -269,6 +271,12 @@ void FillCsvLists(HWND page)
     EnableWindow(GetDlgItem(page, IDC_EXPORT_CSV_DOWN), selectedChoice >= 0 && selectedChoice + 1 < block.csvSelectedCount);
 }
 
+// Next only once a column is chosen: a file of rows without fields would hold nothing but line breaks.
+void UpdateCsvDetailsButtons(HWND page)
+{
+    SetButtons(page, PSWIZB_BACK | (BlockOf(page)->csvSelectedCount > 0 ? PSWIZB_NEXT : 0));
+}
+
 // The source whose excerpts alone are exported: its id in the block, its title in the field.
 void ChooseFilterSource(HWND page)
 {
@@ -328,10 +336,16 @@ INT_PTR CsvDetailsPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
             return FALSE;
         }
         FillCsvLists(page);
+        UpdateCsvDetailsButtons(page);
         return TRUE;
     }
-    case WM_NOTIFY:
-        return MiddlePageNotice(page, ExportPageCsvDetails, reinterpret_cast<NMHDR*>(lParam), FillCsvLists);
+    case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        const INT_PTR answer = MiddlePageNotice(page, ExportPageCsvDetails, header, FillCsvLists);
+        if (header->code == static_cast<UINT>(PSN_SETACTIVE))
+            UpdateCsvDetailsButtons(page);
+        return answer;
+    }
     }
     return FALSE;
 }
@@ -633,12 +647,30 @@ bool RunExportAfterWizard(HWND parent, Database& database, ExportWizardData& blo
         ShowMessageBox(parent, GetLanguageText("EXPORT_FORMAT_NOTAVAILABLE"), nullptr, MB_OK | MB_ICONINFORMATION);
         return false;
     }
+    // Said before anything is written: an export never lands on the database it reads, nor on the
+    // given-names database.
+    if (WouldWriteOverKeptFile(&database, block.outputPath)) {
+        ShowMessageBox(parent, SubstituteText(GetLanguageText("EXPORT_SAMEFILE"), {block.outputPath}).c_str(), nullptr,
+                       MB_OK | MB_ICONSTOP);
+        return false;
+    }
     if (block.format == ExportFormatHtml) {
-        // The pages are written in one call, without a dialog; a page that failed is named.
-        const HtmlExportResult result = ExportHtmlPages(database, block);
+        // The pages are written in one call, without a dialog; a page that failed is named. Files that exist
+        // are replaced only when the user says so, asked once for all of them.
+        const HtmlExportResult result =
+            ExportHtmlPages(database, block, [parent](const std::vector<std::string>& existing) {
+                const std::string count = std::to_string(existing.size());
+                const std::string text = SubstituteText(GetLanguageText("EXPORT_HTML_REPLACE"),
+                                                        {count, std::string(ExportFileNameOf(existing.front()))});
+                return ShowMessageBox(parent, text.c_str(), GetLanguageText("EXPORT_WIZARD_TITLE"),
+                                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+            });
+        if (result.cancelled)
+            return false;
         if (!result.written) {
             const std::string message =
-                result.failedPath.empty()
+                result.refused ? SubstituteText(GetLanguageText("EXPORT_SAMEFILE"), {result.failedPath})
+                : result.failedPath.empty()
                     ? std::string(GetLanguageText("EXPORT_FAILED"))
                     : SubstituteText(GetLanguageText("EXPORT_HTML_PAGEFAILED"), {result.failedPath});
             ShowMessageBox(parent, message.c_str(), nullptr, MB_OK | MB_ICONSTOP);

@@ -100,6 +100,26 @@ TEST(ReportMenus, AFullLengthNameIsTerminated)
     std::remove(path.c_str());
 }
 
+TEST(ReportMenus, AReportTypeWithoutANameIsHeadedByItsFileName)
+{
+    const struct {
+        const char* file;
+        const char* name;
+    } cases[] = {
+        {"Family book.rpt", "Family book"},
+        {"family.book.rpt", "family.book"},
+        {"A report type with a file name longer than a name.rpt", "A report type with a file name l"},
+    };
+    for (const auto& c : cases) {
+        std::string path = WriteReportType(c.file, "%VR%", 10403, "", "Saved without a name");
+        ReportTypeHeading heading{};
+        ASSERT_TRUE(ReadReportTypeHeading(path.c_str(), &heading)) << c.file;
+        EXPECT_EQ(std::string(heading.name), std::string(c.name).substr(0, 31)) << c.file;
+        EXPECT_STREQ(heading.description, "Saved without a name");
+        std::remove(path.c_str());
+    }
+}
+
 TEST(ReportMenus, RefusesWhatIsNoReportType)
 {
     struct Case {

@@ -3,6 +3,7 @@
 #include "core/database.h"
 #include "core/open_create.h"
 #include "exchange/demonstration.h"
+#include "exchange/ui/backup_restore.h"
 #include "persons/upgrade.h"
 #include "platform/file.h"
 #include "frame/command_line.h"
@@ -125,7 +126,41 @@ void ReopenLastDatabase(HWND frame)
         OpenAndShowDatabase(frame, demonstration.c_str());
 }
 
+// The reminder that the opening of a database left for the frame to ask once the database is shown.
+struct PendingReminder {
+    Database* database = nullptr;
+    std::int32_t* flag = nullptr;
+    const char* section = nullptr;
+    const char* valueName = nullptr;
+};
+PendingReminder Pending;
+
+// After the database-opened notice went to the windows: the question follows those notices.
+void QueueBackupReminder(HWND frame)
+{
+    if (Pending.database != nullptr)
+        PostMessageA(frame, WM_BACKUPREMINDER, 0, 0);
+}
+
+void AskPendingBackupReminder(HWND frame)
+{
+    const PendingReminder pending = Pending;
+    Pending = {};
+    if (pending.database == nullptr || pending.database != CurrentDatabase || pending.flag == nullptr ||
+        *pending.flag == 0)
+        return;
+    // The frame and the database's windows stand painted behind the question.
+    RedrawWindow(frame, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    CheckBackupReminder(*CurrentDatabase, frame, pending.flag, pending.section, pending.valueName);
+}
+
 } // namespace
+
+void RemindOfBackupWhenShown(Database& database, HWND, std::int32_t* flag, const char* section,
+                             const char* valueName)
+{
+    Pending = {&database, flag, section, valueName};
+}
 
 HWND CreateFrameWindow()
 {
@@ -195,10 +230,15 @@ LRESULT FrameMessage(HWND frame, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GETCURRENTRECORD:
         return MdiClient ? AskChildrenForCurrentRecord(MdiClient, wParam) : 0;
+    case WM_BACKUPREMINDER:
+        AskPendingBackupReminder(frame);
+        return 0;
     default:
         if (IsRelayedNotice(message)) {
             if (MdiClient)
                 RelayNotice(MdiClient, message, wParam, lParam);
+            if (message == WM_DATABASEOPENED)
+                QueueBackupReminder(frame);
             return 0;
         }
         return DefFrameProcA(frame, MdiClient, message, wParam, lParam);

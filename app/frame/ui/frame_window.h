@@ -3,6 +3,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
+class Database;
+
 LRESULT CALLBACK FrameWndProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Registers the frame's and the document windows' classes; false when one fails.
@@ -23,3 +27,9 @@ bool CloseCurrentDatabase(HWND frame);
 
 // Opens the database file and shows it; false when it could not be opened.
 bool OpenAndShowDatabase(HWND frame, const char* path);
+
+// The backup reminder of a database being opened, kept until the database is shown: the frame asks once the
+// database's windows have had its notice and the frame has painted, never while the opening is still under
+// way. A database closed or replaced meanwhile is not asked about.
+void RemindOfBackupWhenShown(Database& database, HWND owner, std::int32_t* flag, const char* section,
+                             const char* valueName);

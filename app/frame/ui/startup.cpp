@@ -167,7 +167,7 @@ int InitInstance(HINSTANCE instance, int showCommand)
     lstrcpynA(LanguagePath, CurrentSettings.language.LanguageFile, sizeof LanguagePath);
     if (!LoadLanguage())
         return 0;
-    InstallDatabasePrompts(CheckBackupReminder);
+    InstallDatabasePrompts(RemindOfBackupWhenShown);
     InstallListStates();
     OpenEditingPreferences = [](HWND owner) { ShowPreferences(owner, PreferencesEditingPage); };
     SetCurrentDirectoryA(CurrentSettings.general.CurrentDir);

@@ -36,6 +36,7 @@ constexpr BitmapButton MoveButtons[] = {
 
 constexpr int KindImageSize = 14;
 constexpr int ButtonColumn = 16;
+constexpr int ButtonGap = 4; // between the list's edge and the move buttons
 
 Links* PageLinks(HWND page)
 {
@@ -276,13 +277,13 @@ void PageCommand(HWND page, UINT command, UINT notification, LPARAM parameter)
 
 void LayOutPage(HWND page, int width, int height)
 {
-    int listWidth = width - ButtonColumn;
+    int listWidth = width - ButtonColumn - ButtonGap;
     if (listWidth < 100)
         listWidth = 100;
     MoveWindow(ListOf(page), 0, 0, listWidth, height < 50 ? 50 : height, TRUE);
     int y = 0;
     for (const BitmapButton& button : MoveButtons) {
-        MoveWindow(GetDlgItem(page, button.item), listWidth, y, ButtonColumn, ButtonColumn, TRUE);
+        MoveWindow(GetDlgItem(page, button.item), listWidth + ButtonGap, y, ButtonColumn, ButtonColumn, TRUE);
         y += ButtonColumn;
     }
 }

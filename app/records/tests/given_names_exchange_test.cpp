@@ -106,6 +106,8 @@ TEST_F(GivenNamesExchange, EachLineAddsWhatTheDatabaseLacks)
          {"Maria", "Mia>Maria", "Mitzi>Maria", "Peter"}},
         {"quoted names", "H\n\"Jan\";\"Johannes\"\n", 2,
          {"Maria", "Mia>Maria", "Mitzi>Maria", "Peter", "Johannes", "Jan>Johannes"}},
+        {"a quote never closed ends at its line, and every later line is read", "H\n\"Olaf\nPaul\r\nQuinn;Paul\n", 3,
+         {"Maria", "Mia>Maria", "Mitzi>Maria", "Peter", "Johannes", "Jan>Johannes", "Olaf", "Paul", "Quinn>Paul"}},
     };
     for (const auto& c : cases) {
         const GivenNamesImport result = Import(c.file);

@@ -1,10 +1,11 @@
-// The Soundex code and the text matcher of the list searches, as tables of cases.
+// The Soundex code, the text matcher of the list searches and the type-ahead of the lists, as tables of cases.
 #include "records/list_search.h"
 #include "records/soundex.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -128,6 +129,55 @@ TEST(SearchSettings, KeepsAtMost63CharactersOfACriterionText)
     EXPECT_EQ(std::string(search.criteria[1].text), std::string(63, 'x'));
     EXPECT_EQ(search.criteria[1].field, 2u);
     EXPECT_EQ(search.criteria[1].mode, MatchEnd);
+}
+
+} // namespace
+
+namespace {
+
+// The names of a person list in the order it shows them.
+const std::vector<std::string> Names = {"Kennedy, Caroline Bouvier", "Kennedy, John Fitzgerald",
+                                        "Kennedy, Joseph Patrick", "Kennedy, Rose", "Lind, Karin"};
+
+int Find(int current, const std::string& typed)
+{
+    return FindTypedRow(static_cast<int>(Names.size()), current, typed,
+                        [](int row) { return Names[static_cast<std::size_t>(row)]; });
+}
+
+TEST(TypeAhead, FindsTheRowByTheWholeTypedText)
+{
+    const struct {
+        int current;
+        const char* typed;
+        int found;
+    } cases[] = {
+        {-1, "K", 0},
+        {-1, "Kennedy, Jo", 1},
+        {-1, "Kennedy, Jos", 2},     // past the surname: the given names decide
+        {0, "kennedy, jos", 2},      // without regard to case
+        {2, "Kennedy, Jo", 2},       // the row shown still begins so: it stays
+        {4, "Kennedy, R", 3},
+        {1, "Kennedy, Jox", -1},     // no row: the caller keeps its selection
+        {-1, "Lind, Karin Maria", -1},
+        {-1, "", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Find(c.current, c.typed), c.found) << c.typed << " from row " << c.current;
+}
+
+TEST(TypeAhead, GathersKeysUntilAPause)
+{
+    TypeAhead typing;
+    std::uint32_t time = 5000;
+    for (char c : std::string("Kennedy, Jos"))
+        typing.Type(c, time += 200);
+    EXPECT_EQ(typing.Text(), "Kennedy, Jos");
+    EXPECT_EQ(typing.Type('\b', time += 200), "Kennedy, Jo");
+    EXPECT_EQ(typing.Type('h', time += TypeAhead::Pause), "Kennedy, Joh"); // a pause of exactly the limit
+    EXPECT_EQ(typing.Type('L', time += TypeAhead::Pause + 1), "L");       // a longer one starts anew
+    EXPECT_EQ(typing.Type('\b', time += 10), "");
+    EXPECT_EQ(typing.Type('\b', time += 10), "");
 }
 
 } // namespace

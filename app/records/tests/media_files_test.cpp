@@ -62,6 +62,33 @@ TEST(MediaFiles, StoredNamesBecomePlainFileNames)
               std::string(64, 'x') + "." + std::string(16, 'y'));
 }
 
+TEST(MediaFiles, OneExportGivesEveryMediaFileANameOfItsOwn)
+{
+    for (const char* device : {"CON", "con.jpg", "NUL.png", "Com1.gif", "LPT1.txt", "aux", "PRN.tar.gz", "COM9"})
+        EXPECT_TRUE(IsDeviceFileName(device)) << device;
+    for (const char* plain : {"CONSOLE.jpg", "COM.gif", "COM10", "LPT", "photo.jpg", "xNUL.png", "COMA.txt"})
+        EXPECT_FALSE(IsDeviceFileName(plain)) << plain;
+    const struct {
+        const char* stored;
+        const char* name;
+    } cases[] = {
+        {"photo.jpg", "photo.jpg"},
+        {"Photo.jpg", "Photo-2.jpg"}, // one file with the first on Windows
+        {"PHOTO.JPG", "PHOTO-3.JPG"},
+        {"C:\\pictures\\photo.jpg", "photo-4.jpg"},
+        {"CON.jpg", "_CON.jpg"},
+        {"con.jpg", "_con-2.jpg"},
+        {"NUL", "_NUL"},
+        {"nul", "_nul-2"},
+        {"LPT1.txt", "_LPT1.txt"},
+        {"readme", "readme"},
+        {"README", "README-2"},
+    };
+    ExportMediaNames names;
+    for (const auto& c : cases)
+        EXPECT_EQ(names.Claim(SanitisedMediaFileName(c.stored)), c.name) << c.stored;
+}
+
 TEST(MediaFiles, TemporaryNamesKeepTheExtensionAndCountUp)
 {
     EXPECT_EQ(MediaTemporaryName("photo.JPG", 0), "~photo.JPG");

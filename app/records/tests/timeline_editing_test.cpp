@@ -1,5 +1,6 @@
-// The event dialog's dates: the entry mask of each input picture, the separators it adds while digits are
-// typed, the text a date field shows, and the reading of both dates into the event, all or nothing.
+// The event dialog's dates: the entry picture and mask of each input picture, the separators it adds while
+// digits or separators are typed, the text a date field shows, dates typed with separators of the user's own,
+// the message with its example date, and the reading of both dates into the event, all or nothing.
 #include "records/timeline_editing.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,117 @@ TEST(TimelineEditing, AFieldShowsADateAsItIsReadBack)
         EXPECT_TRUE(SameDay(event.from, date)) << text;
     }
     EXPECT_EQ(TimelineEntryDateText(Day(2, 9, 1945), "{yyyy}.{mm}.{dd}"), "1945.09.02");
+}
+
+TEST(TimelineEditing, TheFieldShowsSeparatorsForEveryInputPicture)
+{
+    const struct {
+        const char* picture;
+        const char* order;
+        const char* example;
+    } expected[] = {
+        {"{dd}-{mm}-{yyyy}", "dd-mm-yyyy", "20-01-1961"}, {"{mm}-{dd}-{yyyy}", "mm-dd-yyyy", "01-20-1961"},
+        {"{yyyy}-{mm}-{dd}", "yyyy-mm-dd", "1961-01-20"}, {"{dd}.{mm}.{yyyy}", "dd.mm.yyyy", "20.01.1961"},
+        {"{mm}.{dd}.{yyyy}", "mm.dd.yyyy", "01.20.1961"}, {"{yyyy}.{mm}.{dd}", "yyyy.mm.dd", "1961.01.20"},
+        {"{dd}-{mm}-{yyyy}", "dd-mm-yyyy", "20-01-1961"},
+    };
+    test_support::ScopedLanguage language("");
+    for (int format = 0; format < 7; ++format) {
+        const std::string picture = TimelineEntryPicture(InputDatePicture(format));
+        EXPECT_EQ(picture, expected[format].picture) << format;
+        EXPECT_EQ(DatePictureOrder(picture), expected[format].order) << format;
+        EXPECT_EQ(TimelineDateExample(picture.c_str()), expected[format].example) << format;
+    }
+}
+
+TEST(TimelineEditing, TheMessageNamesTheOrderAndAnExampleWithoutBraces)
+{
+    test_support::ScopedLanguage language("");
+    const std::string text = TimelineDateErrorText(
+        "The date cannot be read. Please type it in the order %s (e.g. %s), or leave the field empty.",
+        TimelineEntryPicture(InputDatePicture(0)).c_str());
+    EXPECT_EQ(text, "The date cannot be read. Please type it in the order dd-mm-yyyy (e.g. 20-01-1961), or leave the "
+                    "field empty.");
+    EXPECT_EQ(TimelineDateErrorText("Type %s.", "{yyyy}.{mm}.{dd}"), "Type yyyy.mm.dd.");
+    EXPECT_EQ(TimelineDateErrorText("No date here.", "{dd}.{mm}.{yyyy}"), "No date here.");
+}
+
+TEST(TimelineEditing, DatesTypedWithSeparatorsOfTheirOwnRead)
+{
+    test_support::ScopedLanguage language("DATE_MONTH1=January\r\nDATE_SHORTMONTH1=Jan\r\n"
+                                          "DATE_MONTH3=March\r\nDATE_SHORTMONTH3=Mar\r\n"
+                                          "DATE_MOD_ABOUT=abt\r\n");
+    const struct {
+        const char* picture;
+        const char* typed;
+        bool reads;
+        DateValue date;
+    } cases[] = {
+        {"{dd}{mm}{yyyy}", "20011961", true, Day(20, 1, 1961)},
+        {"{dd}{mm}{yyyy}", "20-01-1961", true, Day(20, 1, 1961)},
+        {"{dd}{mm}{yyyy}", "20.1.1961", true, Day(20, 1, 1961)},
+        {"{dd}{mm}{yyyy}", "20/01/1961", true, Day(20, 1, 1961)},
+        {"{dd}{mm}{yyyy}", "20 Jan 1961", true, Day(20, 1, 1961)},
+        {"{dd}{mm}{yyyy}", "20 january 1961", true, Day(20, 1, 1961)},
+        {"{dd}{mm}{yyyy}", "Jan 20, 1961", true, Day(20, 1, 1961)},
+        {"{mm}{dd}{yyyy}", "01-20-1961", true, Day(20, 1, 1961)},
+        {"{mm}{dd}{yyyy}", "20 Jan 1961", true, Day(20, 1, 1961)}, // a month's name is the month wherever it stands
+        {"{yyyy}{mm}{dd}", "1961-03-05", true, Day(5, 3, 1961)},
+        {"{dd}.{mm}.{yyyy}", "20-01-1961", true, Day(20, 1, 1961)},
+        {"{dd}-{mm}-{yyyy}", "20-01-1961", true, Day(20, 1, 1961)},
+        {"{dd}-{mm}-{yyyy}", "5-3-1961", true, Day(5, 3, 1961)},
+        {"{dd}-{mm}-{yyyy}", "abt 20-01-1961", true, Day(20, 1, 1961)},
+        {"{dd}-{mm}-{yyyy}", "20-01-961", true, Day(20, 1, 961)},
+        {"{dd}-{mm}-{yyyy}", "20-01-61", false, {}},     // a year of two digits is no year
+        {"{dd}-{mm}-{yyyy}", "32-01-1961", false, {}},
+        {"{dd}-{mm}-{yyyy}", "20-14-1961", false, {}},
+        {"{dd}-{mm}-{yyyy}", "20 Foo 1961", false, {}},
+        {"{dd}-{mm}-{yyyy}", "20 Jan Mar 1961", false, {}},
+        {"{dd}-{mm}-{yyyy}", "20-01", false, {}},
+        {"{dd}-{mm}-{yyyy}", "20-01-1961 at dawn", false, {}},
+        {"{dd}-{mm}-{yyyy}", "201-01-1961", false, {}},
+    };
+    for (const auto& c : cases) {
+        TimelineEvent event = {};
+        const TimelineDateField failed = ReadTimelineEventDates(c.typed, "", c.picture, event);
+        EXPECT_EQ(failed == TimelineDateField::None, c.reads) << c.typed << " in " << c.picture;
+        if (c.reads) {
+            EXPECT_TRUE(SameDay(event.from, c.date)) << c.typed << " in " << c.picture;
+        }
+    }
+    TimelineEvent event = {};
+    ASSERT_EQ(ReadTimelineEventDates("abt 20-01-1961", "", "{dd}{mm}{yyyy}", event), TimelineDateField::None);
+    EXPECT_EQ(event.from.modifier, DateModifierAbout);
+}
+
+TEST(TimelineEditing, ATypedSeparatorTakesTheMasksOwn)
+{
+    const struct {
+        const char* text;
+        char typed;
+        const char* after; // null: typed as it stands
+    } cases[] = {
+        {"2", '-', "02-"},        // a short day is filled up
+        {"2", '.', "02-"},        // the mask's separator, whichever was typed
+        {"20", '-', "20-"},       // a whole day without its separator yet
+        {"20-", '-', "20-"},      // the separator the mask added stands already
+        {"20-1", '/', "20-01-"},
+        {"20-01-", ' ', "20-01-"},
+        {"20-01-196", '-', nullptr}, // the year is the last part: nothing follows it
+        {"", '-', nullptr},
+        {"abt", ' ', nullptr},    // a modifier word is typed as it stands
+        {"20", 'x', nullptr},     // no separator
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::string> after = TextAfterTypedSeparator(c.text, "##-##-####", c.typed);
+        if (c.after == nullptr) {
+            EXPECT_FALSE(after.has_value()) << c.text << " + " << c.typed;
+        } else {
+            EXPECT_EQ(after.value_or("(none)"), c.after) << c.text << " + " << c.typed;
+        }
+    }
+    EXPECT_EQ(TextAfterTypedSeparator("1961", "####.##.##", '-').value_or(""), "1961.");
+    EXPECT_EQ(TextAfterTypedSeparator("1961.3", "####.##.##", '.').value_or(""), "1961.03.");
 }
 
 } // namespace

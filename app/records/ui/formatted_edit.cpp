@@ -1,5 +1,6 @@
 #include "records/ui/formatted_edit.h"
 
+#include <optional>
 #include <string>
 
 #include "records/timeline_editing.h"
@@ -11,6 +12,7 @@ namespace {
 // The procedure of the system's edit class, which the control hands every message.
 WNDPROC EditProcedure = nullptr;
 constexpr char MaskProperty[] = "VestradaEntryMask";
+constexpr WPARAM CtrlA = 1; // the character Ctrl+A types
 
 std::string* MaskOf(HWND control)
 {
@@ -39,6 +41,27 @@ LRESULT FormattedEditMessage(HWND control, UINT message, WPARAM wParam, LPARAM l
         RemovePropA(control, MaskProperty);
         break;
     case WM_CHAR: {
+        if (wParam == CtrlA) {
+            SendMessageA(control, EM_SETSEL, 0, -1);
+            return 0;
+        }
+        if (const std::string* mask = MaskOf(control); mask != nullptr && wParam < 0x100) {
+            // A separator typed at the end takes the mask's own in its place.
+            DWORD start = 0;
+            DWORD end = 0;
+            SendMessageA(control, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+            const std::string text = TextOf(control);
+            if (start == end && start == text.size()) {
+                if (const std::optional<std::string> after =
+                        TextAfterTypedSeparator(text, *mask, static_cast<char>(wParam))) {
+                    if (*after != text) {
+                        SendMessageA(control, EM_SETSEL, 0, -1);
+                        SendMessageA(control, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(after->c_str()));
+                    }
+                    return 0;
+                }
+            }
+        }
         const LRESULT result = CallWindowProcA(EditProcedure, control, message, wParam, lParam);
         const std::string* mask = MaskOf(control);
         if (mask == nullptr || wParam < '0' || wParam > '9')

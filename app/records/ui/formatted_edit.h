@@ -1,6 +1,8 @@
 // The formatted-edit control (window class EDITFMT): an edit control that takes an entry mask, "##.##.####"
 // say, through FormattedEditSetMask, and adds the mask's separators while digits are typed at the end of
-// its text. Anything else typed stays as typed, and the control gives its text as an edit control does.
+// its text; a separator typed at the end becomes the mask's own (after filling a short part up with zeros).
+// Anything else typed stays as typed, Ctrl+A selects the whole text, and the control gives its text as an
+// edit control does.
 #pragma once
 
 #include <windows.h>

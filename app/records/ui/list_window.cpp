@@ -9,6 +9,7 @@
 #include "core/database.h"
 #include "core/engine_transaction.h"
 #include "language/language_table.h"
+#include "records/list_search.h"
 #include "records/record_lists.h"
 #include "res/lists_resource.h"
 #include "ui_common/frame_globals.h"
@@ -119,6 +120,44 @@ void FillList(HWND list, const ListWindowKind& kind, const std::vector<ListRow>&
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
 }
 
+constexpr UINT_PTR TypeAheadSubclass = 1;
+
+std::string RowText(HWND list, int row)
+{
+    char text[256] = {};
+    LVITEMA item = {};
+    item.iSubItem = 0;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+// The list view's own type-ahead stops at what it takes for a word's end; this one takes every character
+// typed (blanks and commas among them) until a pause.
+LRESULT CALLBACK TypeAheadProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
+{
+    auto* typing = reinterpret_cast<TypeAhead*>(data);
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(list, TypeAheadProc, TypeAheadSubclass);
+        delete typing;
+    } else if (message == WM_CHAR && (wParam >= 0x20 || wParam == '\b') && wParam < 0x100) {
+        try {
+            const std::string& typed =
+                typing->Type(static_cast<char>(wParam), static_cast<std::uint32_t>(GetMessageTime()));
+            const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+            const int row =
+                FindTypedRow(count, SelectedListRow(list), typed, [list](int r) { return RowText(list, r); });
+            if (row >= 0)
+                SelectListRow(list, row);
+        } catch (...) {
+            // Out of memory while typing: the key is lost, the list stays as it was.
+        }
+        return 0;
+    }
+    return DefSubclassProc(list, message, wParam, lParam);
+}
+
 void InsertTree(HWND tree, HTREEITEM parent, const std::vector<SourceTreeItem>& items)
 {
     for (const SourceTreeItem& item : items) {
@@ -166,6 +205,7 @@ void InitPage(HWND page, const Page& state)
         return;
     }
     SendMessageA(control, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    EnableListTypeAhead(control);
     int widths[ListColumnMost];
     for (int i = 0; i < ListColumnMost; ++i) {
         // The third column of both pages takes the All page's third width.
@@ -693,6 +733,13 @@ void RunReadingDialog(HWND owner, const char* textKey, const std::function<void(
     Reading reading = {textKey, &read};
     DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_READ_DATA), owner, ReadingProc,
                     reinterpret_cast<LPARAM>(&reading));
+}
+
+void EnableListTypeAhead(HWND list)
+{
+    auto* typing = new TypeAhead();
+    if (!SetWindowSubclass(list, TypeAheadProc, TypeAheadSubclass, reinterpret_cast<DWORD_PTR>(typing)))
+        delete typing;
 }
 
 void LayOutListDialog(HWND window, std::span<const HWND> pages, int width, int height)

@@ -75,6 +75,10 @@ void RunReadingDialog(HWND owner, const char* textKey, const std::function<void(
 // The list dialog's tab control, pages and buttons placed for its new client size.
 void LayOutListDialog(HWND window, std::span<const HWND> pages, int width, int height);
 
+// Lets the user find a row of a list view by typing the start of its first column's text: the whole text typed
+// in one go chooses the first row (in the list's order) that begins with it.
+void EnableListTypeAhead(HWND list);
+
 // The data of a page's chosen item, 0 when none is chosen: the selected item of a list view, or the caret
 // item of a tree view (`tree`).
 std::int32_t ChosenItemId(HWND control, bool tree);

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "core/bounded_text.h"
 #include "language/language_table.h"
 #include "res/sources_resource.h"
@@ -314,9 +316,12 @@ LRESULT AnswerRecordWindowMessage(HWND window, UINT message, WPARAM wParam, LPAR
     if (state == nullptr || state->editor == nullptr)
         return DefMDIChildProcA(window, message, wParam, lParam);
     switch (message) {
-    case WM_SIZE:
-        MoveWindow(state->editor, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+    case WM_SIZE: {
+        const SIZE least = state->MinimumEditorSize();
+        MoveWindow(state->editor, 0, 0, std::max<int>(LOWORD(lParam), least.cx),
+                   std::max<int>(HIWORD(lParam), least.cy), TRUE);
         break;
+    }
     case WM_MDIACTIVATE:
         if (reinterpret_cast<HWND>(lParam) == window) {
             SetActiveRecordWindow(window, true);

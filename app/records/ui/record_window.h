@@ -49,6 +49,8 @@ public:
     virtual const char* SaveTitleKey() const = 0;
     virtual UINT SaveQuestionIcon() const { return MB_ICONQUESTION; }
     virtual const char* HelpTopic() const = 0;
+    // The smallest size the window's dialog takes, however small the window's client area is.
+    virtual SIZE MinimumEditorSize() const { return {0, 0}; }
     // Whether the window shows what a window opener asks for (WM_SHOWSRECORD): by default the stored record
     // of its kind and id.
     virtual bool Shows(WPARAM kind, LPARAM id) const;

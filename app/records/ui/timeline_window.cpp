@@ -36,6 +36,7 @@ constexpr const char* EventHelpTopic = "TimelineEvent.htm";
 constexpr std::size_t TitleSize = 260;    // the window's title: at most 259 characters
 constexpr std::size_t DateTextSize = 128; // a date field: at most 127 characters
 constexpr std::size_t ErrorTextSize = 128;
+constexpr LONG MinimumDialogSide = 40; // the dialog is never made smaller than this, in pixels
 
 // The commands the window serves while it is active.
 constexpr UINT TimelineCommands[] = {IDM_FILE_SAVE, IDM_FILE_SAVEAS, IDM_FILE_CLOSE, IDM_EDIT_DELETE,
@@ -56,6 +57,7 @@ struct TimelineWindow : RecordWindow {
     std::string SaveQuestion() const override;
     const char* SaveTitleKey() const override { return "TIMELINE_SAVETITLE"; }
     const char* HelpTopic() const override { return TimelineHelpTopic; }
+    SIZE MinimumEditorSize() const override { return {MinimumDialogSide, MinimumDialogSide}; }
     bool Shows(WPARAM, LPARAM) const override { return false; }
     // A timeline belongs to no database: the window stays open and lets the close go on.
     LRESULT AnswerDatabaseClosing() override { return 0; }
@@ -320,13 +322,14 @@ INT_PTR InitEventDialog(HWND dialog, LPARAM parameter)
         AttachDialogState(dialog, std::make_unique<EventDialog>(*reinterpret_cast<const EventDialog*>(parameter)));
     TranslateDialog(dialog);
     SetDlgItemTextA(dialog, IDC_TIMELINE_EVENT_TIMELINE, state.title);
-    const std::string mask = DateEntryMask(state.picture);
+    const std::string entryPicture = TimelineEntryPicture(state.picture);
+    const std::string mask = DateEntryMask(entryPicture);
     for (int field : {IDC_TIMELINE_EVENT_FROM, IDC_TIMELINE_EVENT_TO}) {
         SendDlgItemMessageA(dialog, field, FormattedEditSetMask, 0, reinterpret_cast<LPARAM>(mask.c_str()));
         SendDlgItemMessageA(dialog, field, EM_LIMITTEXT, DateTextSize - 1, 0);
     }
-    SetDlgItemTextA(dialog, IDC_TIMELINE_EVENT_FROM, TimelineEntryDateText(state.event->from, state.picture.c_str()).c_str());
-    SetDlgItemTextA(dialog, IDC_TIMELINE_EVENT_TO, TimelineEntryDateText(state.event->to, state.picture.c_str()).c_str());
+    SetDlgItemTextA(dialog, IDC_TIMELINE_EVENT_FROM, TimelineEntryDateText(state.event->from, entryPicture.c_str()).c_str());
+    SetDlgItemTextA(dialog, IDC_TIMELINE_EVENT_TO, TimelineEntryDateText(state.event->to, entryPicture.c_str()).c_str());
     SendDlgItemMessageA(dialog, IDC_TIMELINE_EVENT_TEXT, EM_LIMITTEXT, TimelineEventTextSize - 1, 0);
     const std::string text(state.event->text, strnlen(state.event->text, sizeof state.event->text));
     SetDlgItemTextA(dialog, IDC_TIMELINE_EVENT_TEXT, text.c_str());
@@ -344,11 +347,8 @@ void AcceptEvent(HWND dialog, EventDialog& state)
     const TimelineDateField failed = ReadTimelineEventDates(from, to, state.picture.c_str(), *state.event);
     if (failed != TimelineDateField::None) {
         char error[ErrorTextSize] = {};
-        const std::string format = GetLanguageText("TIMELINE_EVENT_ERROR");
-        const std::size_t at = format.find("%s");
-        std::string message = format;
-        if (at != std::string::npos)
-            message.replace(at, 2, state.picture);
+        const std::string message = TimelineDateErrorText(GetLanguageText("TIMELINE_EVENT_ERROR"),
+                                                          TimelineEntryPicture(state.picture).c_str());
         CopyBounded(error, sizeof error, message.c_str());
         ShowMessageBox(dialog, error, nullptr, MB_OK | MB_ICONSTOP);
         const int field = failed == TimelineDateField::From ? IDC_TIMELINE_EVENT_FROM : IDC_TIMELINE_EVENT_TO;
@@ -469,6 +469,9 @@ HWND CreateTimelineWindow(std::unique_ptr<Timeline> timeline)
     if (MdiClient == nullptr || !timeline)
         return nullptr;
     const std::string path = timeline->Path();
+    // A timeline made here (a person's) that was never saved is the user's work as much as a changed one:
+    // closing its window, alone or with all the others, asks first.
+    const bool unsaved = path.empty() && timeline->Count() > 0;
     TimelineCreation creation = {std::move(timeline)};
     MDICREATESTRUCTA create = {};
     create.szClass = TimelineWindowClass;
@@ -480,8 +483,13 @@ HWND CreateTimelineWindow(std::unique_ptr<Timeline> timeline)
     create.cy = static_cast<int>(CurrentSettings.edit.TimelineWindowY);
     create.lParam = reinterpret_cast<LPARAM>(&creation);
     HWND window = reinterpret_cast<HWND>(SendMessageA(MdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
-    if (window != nullptr)
-        ShowWindow(window, SW_SHOWNORMAL);
+    if (window == nullptr)
+        return nullptr;
+    if (auto* state = RecordWindowOf<TimelineWindow>(window); state != nullptr && unsaved) {
+        state->changed = true;
+        state->EnableCommands();
+    }
+    ShowWindow(window, SW_SHOWNORMAL);
     return window;
 }
 

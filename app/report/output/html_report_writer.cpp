@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "report/output/table_widths.h"
 
 namespace {
 
@@ -192,6 +193,11 @@ void HtmlReportWriter::WriteTable(ConverterInput& in)
     out_.PutNumber(table.borderWidth);
     out_.Put("\">");
     for (int column = 0; column < table.columns; ++column) {
+        // A column without a width of its own is fitted to its content by the browser, on the page's line.
+        if (IsOpenColumn(table.widths[column])) {
+            out_.Put("<COL>");
+            continue;
+        }
         out_.Put("<COL width=\"");
         out_.PutNumber(table.widths[column] / 3);
         out_.Put("\">");

@@ -1,11 +1,20 @@
 #include "report/output/latex_report_writer.h"
 
+#include <algorithm>
+
+#include "report/output/table_widths.h"
+
 namespace {
 
 // Lines of text are broken after the first blank that brings them to this length, and in any case at the
 // second length, where the line ends in a comment so that no blank comes between the two parts.
 constexpr int BreakAtBlank = 73;
 constexpr int BreakAnyway = 113;
+// The text width of the preamble's page (345 points, less a little for the rules of a border) and the space
+// of a column beside its text (twice the column separation of 6 points), in tenths of a millimetre: the
+// columns of a table without widths share the line less their spaces.
+constexpr std::int32_t TableLineWidth = 1210;
+constexpr std::int32_t ColumnSpace = 42;
 
 // The bytes that inputenc's code page 1252 gives as mathematical symbols: they stand in math mode.
 bool IsMathCharacter(std::uint8_t c)
@@ -128,6 +137,8 @@ void LatexReportWriter::WritePreamble()
     out_.Put("%LaTeX-file created by Vestrada 1.4.3\r\n");
     // The text is in the document's code page; T1 has the glyphs of its accented letters.
     out_.Put("\\usepackage[cp1252]{inputenc}\r\n\\usepackage[T1]{fontenc}\r\n");
+    // A table of a report may be longer than a page: longtable goes on over the pages it takes.
+    out_.Put("\\usepackage{longtable}\r\n");
     if (document_.Header().personIndex != 0) {
         out_.Put("\\usepackage{makeidx}\r\n\\makeindex\r\n");
         makeIndex_ = true;
@@ -227,12 +238,25 @@ void LatexReportWriter::WriteTable(ConverterInput& in)
         out_.Put("\r\n");
         paragraphOpen_ = false;
     }
-    out_.Put("\r\n\\begin{tabular}{");
+    // The open columns' shares of the line; LaTeX puts its own space beside a column's text, a set column's
+    // too.
+    TableHeader spaced = table;
+    spaced.leftMargin = spaced.rightMargin = ColumnSpace / 2;
+    std::int32_t line = TableLineWidth;
+    for (int column = 0; column < table.columns; ++column)
+        line -= IsOpenColumn(table.widths[column]) ? 0 : ColumnSpace;
+    std::int32_t shares[TableColumnCapacity] = {};
+    EstimateColumnWidths(in.Ahead(), spaced, line, shares);
+    out_.Put(table.alignment == ReportAlignLeft    ? "\r\n\\begin{longtable}[l]{"
+             : table.alignment == ReportAlignRight ? "\r\n\\begin{longtable}[r]{"
+                                                   : "\r\n\\begin{longtable}[c]{");
     if (border)
         out_.Put('|');
     for (int column = 0; column < table.columns; ++column) {
         // Tenths of a millimetre in centimetres with two decimals: 250 is p{2.50cm}.
-        const unsigned width = table.widths[column];
+        const unsigned width = IsOpenColumn(table.widths[column])
+                                   ? static_cast<unsigned>(std::max(shares[column] - ColumnSpace, 0))
+                                   : table.widths[column];
         char hundredths[3] = {static_cast<char>('0' + width % 100 / 10), static_cast<char>('0' + width % 10), 0};
         out_.Put("p{");
         out_.PutNumber(width / 100);
@@ -249,15 +273,18 @@ void LatexReportWriter::WriteTable(ConverterInput& in)
         for (int column = 1; column <= table.columns && in.Peek() == RecordCell; ++column) {
             if (!in.Next(record))
                 break;
+            // A cell's lines are set ragged as on the report's pages, not stretched to both edges; the row
+            // then ends in \tabularnewline, which \raggedright leaves as it is.
+            out_.Put("\\raggedright ");
             WriteRuns(in, false);
             if (column < table.columns)
                 out_.Put(" & ");
         }
-        out_.Put(" \\\\\r\n");
+        out_.Put(" \\tabularnewline\r\n");
         if (border)
             out_.Put("\\hline\r\n");
     }
-    out_.Put("\\end{tabular}\r\n");
+    out_.Put("\\end{longtable}\r\n");
     in.TakeIf(RecordTableEnd);
     paragraphOpen_ = false;
 }

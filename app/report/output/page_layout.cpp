@@ -5,14 +5,13 @@
 #include <cstring>
 
 #include "report/output/chart_geometry.h"
+#include "report/output/table_widths.h"
 #include "settings/settings.h"
 
 namespace {
 
 // The page number stands with its bottom this far below the printable area.
 constexpr std::int32_t PageNumberDrop = 65;
-// A table column narrower than this is widened by as much.
-constexpr std::int32_t NarrowColumn = 50;
 constexpr std::int32_t RoundedCorner = 40;
 constexpr std::int32_t ShadowWidth = 6;
 // An index entry's text is kept to this many characters.
@@ -128,6 +127,7 @@ void ReportPageLayout::Start(const PageSetup& setup)
 {
     setup_ = setup;
     state_ = State();
+    shapeAt_ = NoTable;
     pages_.clear();
     index_.clear();
     lineBuilt_ = false;
@@ -675,19 +675,32 @@ bool ReportPageLayout::ReadTableShape(std::size_t at, TableShape& shape)
         damaged_ = damaged_ || reader_.Damaged();
         return false;
     }
+    // The shape of the table laid out last: its rows are laid out one a step, and its open columns take their
+    // widths from all its cells.
+    const std::size_t cells = reader_.Position();
+    if (at == shapeAt_) {
+        shape = shape_;
+        return true;
+    }
     shape.header = record.table;
     for (std::int32_t* margin : {&shape.header.leftMargin, &shape.header.topMargin, &shape.header.rightMargin,
                                  &shape.header.bottomMargin})
         *margin = Limited(*margin);
     const PageArea& area = setup_.printable;
     std::int32_t widths[TableColumnCapacity] = {};
-    shape.total = 0;
-    for (int n = 0; n < shape.header.columns; ++n) {
-        widths[n] = shape.header.widths[n];
-        if (widths[n] < NarrowColumn)
-            widths[n] += NarrowColumn;
-        shape.total += widths[n];
+    ColumnNeed needs[TableColumnCapacity] = {};
+    if (HasOpenColumns(shape.header)) {
+        MeasureColumns(reader_, shape.header,
+                       [this](const TextRunHeader& run) -> const FontMetrics& {
+                           return MetricsOf(FontIndex(RunFont(run)));
+                       },
+                       needs);
+        reader_.Seek(cells);
     }
+    ShareColumnWidths(shape.header, needs, area.right - area.left, widths);
+    shape.total = 0;
+    for (int n = 0; n < shape.header.columns; ++n)
+        shape.total += widths[n];
     std::int32_t left = area.left;
     if (shape.header.alignment == ReportAlignRight)
         left = area.right - shape.total;
@@ -696,6 +709,8 @@ bool ReportPageLayout::ReadTableShape(std::size_t at, TableShape& shape)
     shape.edges[0] = left;
     for (int n = 0; n < shape.header.columns; ++n)
         shape.edges[n + 1] = shape.edges[n] + widths[n];
+    shapeAt_ = at;
+    shape_ = shape;
     return true;
 }
 

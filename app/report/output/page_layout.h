@@ -254,6 +254,11 @@ private:
     bool unlimited_ = false;
     bool titleFirst_ = false; // the document's first record is a title
 
+    // The table whose shape was read last, and its shape.
+    static constexpr std::size_t NoTable = static_cast<std::size_t>(-1);
+    std::size_t shapeAt_ = NoTable;
+    TableShape shape_;
+
     State state_;
     State stepStart_;
     std::vector<PageRecord> pages_;

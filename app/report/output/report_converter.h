@@ -119,6 +119,13 @@ public:
 
     ReportDocumentCheck Check() { return reader_.Check(); }
     const ReportDocumentReader& Document() const { return reader_; }
+    // A reader of the document from where the next record begins, to look ahead with (a table's cells).
+    ReportDocumentReader Ahead() const
+    {
+        ReportDocumentReader ahead = reader_;
+        ahead.Seek(reader_.Position());
+        return ahead;
+    }
 
     // The code of the next item without taking it: a record code, TextCode for text, 0 at the end.
     std::uint8_t Peek() const;

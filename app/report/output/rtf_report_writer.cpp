@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "report/output/chart_geometry.h"
+#include "report/output/table_widths.h"
 
 namespace {
 
@@ -12,6 +13,9 @@ namespace {
 constexpr std::size_t BreakAtBlank = 73;
 constexpr std::size_t BreakAnyway = 121;
 constexpr std::size_t HexBytesPerLine = 64;
+// The line that the columns of a table without widths share: the header sets no page, so a reader takes its
+// own, and this is the line of the narrower of A4 and Letter less margins of 1.25 inches (8306 twips).
+constexpr std::int32_t TableLineWidth = 1465;
 
 struct Attribute {
     std::uint8_t bit;
@@ -204,6 +208,12 @@ void RtfReportWriter::WriteTable(ConverterInput& in)
     const bool border = table.borderWidth != 0;
     std::string borderWord = "\\brdrs\\brdrw" + std::to_string(TenthsToTwips(table.borderWidth)) + " ";
     out_.Put("\\par\\pard\r\n{");
+    // The cells' widths as the document sets them, the open columns' shares of the line.
+    std::int32_t widths[TableColumnCapacity] = {};
+    EstimateColumnWidths(in.Ahead(), table, TableLineWidth, widths);
+    for (int column = 0; column < table.columns; ++column)
+        if (!IsOpenColumn(table.widths[column]))
+            widths[column] = table.widths[column];
     while (in.Peek() == RecordCell) {
         out_.Put("\\trowd");
         out_.Put(table.alignment == ReportAlignLeft    ? "\\trql "
@@ -231,7 +241,7 @@ void RtfReportWriter::WriteTable(ConverterInput& in)
                     out_.Put(side);
                     out_.Put(borderWord);
                 }
-            right += table.widths[column];
+            right += widths[column];
             out_.Put("\\cellx");
             out_.PutNumber(TenthsToTwips(right));
             out_.Put(' ');

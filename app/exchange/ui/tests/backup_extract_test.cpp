@@ -132,7 +132,11 @@ TEST_F(BackupDialogsTest, BackupThatFailsSaysSoAndCancelDoesNothing)
 TEST_F(BackupDialogsTest, ReminderAsksWithTheTitleAndYesBacksUp)
 {
     std::snprintf(database_->header.title, sizeof database_->header.title, "%s", "Lind family");
+    // Made a moment ago, the database is not asked about yet; made two days ago, it is.
     std::int32_t flag = 1;
+    CheckBackupReminder(*database_, frame_.window, &flag, "General", "BakChkOpen");
+    EXPECT_TRUE(boxes_.boxes.empty());
+    database_->header.created -= 2 * BackupReminderInterval;
     boxes_.answer = IDNO;
     CheckBackupReminder(*database_, frame_.window, &flag, "General", "BakChkOpen");
     ASSERT_EQ(boxes_.boxes.size(), 1u);
@@ -280,6 +284,16 @@ TEST_F(RestoreDialogsTest, IntoTheOpenDatabaseClosesItFirstUnlessAWindowRefuses)
     CurrentDatabase = OpenDatabase(nullptr, path.c_str(), nullptr);
     ASSERT_NE(CurrentDatabase, nullptr);
     Database* open = CurrentDatabase;
+    // The open database is a file that exists: replacing it is asked first, and No leaves everything.
+    boxes_.answer = IDNO;
+    AnswerRestore(sameFile, false);
+    RestoreBackup(frame_.window, backup_.c_str(), Opened);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, WithTitle("RESTORE_REPLACE", sameFile.c_str()));
+    EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+    EXPECT_EQ(FakeFrame::asked, 0);
+    EXPECT_EQ(CurrentDatabase, open);
+    boxes_.answer = IDYES;
     FakeFrame::refuse = true;
     AnswerRestore(sameFile, false);
     RestoreBackup(frame_.window, backup_.c_str(), Opened);
@@ -296,6 +310,41 @@ TEST_F(RestoreDialogsTest, IntoTheOpenDatabaseClosesItFirstUnlessAWindowRefuses)
     EXPECT_EQ(CurrentDatabase, nullptr);
     EXPECT_EQ(ReadWholeFile(path), bytes_);
     EXPECT_EQ(openedCount, 0);
+}
+
+TEST_F(RestoreDialogsTest, AsksBeforeReplacingADatabaseAndNeverReplacesAnotherFile)
+{
+    CurrentDatabase = nullptr;
+    // A database of that name: asked, and No keeps it.
+    const std::string older = Beside("older.vdb");
+    {
+        std::unique_ptr<Database> made(CreateDatabase(older.c_str(), true));
+        ASSERT_NE(made, nullptr);
+    }
+    const std::string olderBytes = ReadWholeFile(older);
+    boxes_.answer = IDNO;
+    AnswerRestore(older, false);
+    RestoreBackup(frame_.window, backup_.c_str(), Opened);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, WithTitle("RESTORE_REPLACE", older.c_str()));
+    EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("RESTORE_TITLE"));
+    EXPECT_EQ(ReadWholeFile(older), olderBytes);
+    boxes_.answer = IDYES;
+    AnswerRestore(older, false);
+    RestoreBackup(frame_.window, backup_.c_str(), Opened);
+    ASSERT_EQ(boxes_.boxes.size(), 2u);
+    EXPECT_EQ(ReadWholeFile(older), bytes_);
+
+    // Any other file is refused, with the reason, and kept.
+    const std::string letter = Beside("letter.doc");
+    WriteWholeFile(letter, "Dear Sir, ...");
+    AnswerRestore(letter, false);
+    RestoreBackup(frame_.window, backup_.c_str(), Opened);
+    ASSERT_EQ(boxes_.boxes.size(), 3u);
+    EXPECT_EQ(boxes_.boxes[2].text, WithTitle("RESTORE_NOTDATABASE", letter.c_str()));
+    EXPECT_EQ(boxes_.boxes[2].type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+    EXPECT_EQ(ReadWholeFile(letter), "Dear Sir, ...");
+    EXPECT_EQ(CurrentDatabase, nullptr);
 }
 
 TEST_F(RestoreDialogsTest, OpensTheRestoredDatabaseWhenAsked)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "exchange/export_data.h"
+#include "exchange/import_log.h"
 #include "exchange/tests/gedcom_test_support.h"
 #include "exchange/tests/import_test_support.h"
 #include "language/language_table.h"
@@ -218,6 +219,7 @@ TEST_F(ExportWizardTest, CsvGoesThroughItsOwnPages)
     EXPECT_EQ(ListText(details, IDC_EXPORT_CSV_AVAILABLE, 0), GetLanguageText("EXPORT_CSVDETAILS_EXCERPT_NREFS"));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(details, IDC_EXPORT_CSV_ADD)));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(details, IDC_EXPORT_CSV_CHOOSESOURCE)));
+    EXPECT_FALSE(ButtonEnabled(WizardNext)) << "no column chosen: a file of empty rows";
     // Choose the page and the text, in that order, and move the text up.
     for (const char* key : {"EXPORT_CSVDETAILS_EXCERPT_PAGE", "EXPORT_CSVDETAILS_EXCERPT_TEXT"}) {
         const LRESULT index = SendMessageA(available, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
@@ -230,6 +232,7 @@ TEST_F(ExportWizardTest, CsvGoesThroughItsOwnPages)
         Click(details, IDC_EXPORT_CSV_ADD);
     }
     ASSERT_EQ(block_.csvSelectedCount, 2);
+    EXPECT_TRUE(ButtonEnabled(WizardNext));
     EXPECT_EQ(block_.csvSelectedColumns[0], 0u);
     EXPECT_EQ(block_.csvSelectedColumns[1], 2u);
     EXPECT_EQ(block_.csvAvailableCount, 6);
@@ -252,6 +255,7 @@ TEST_F(ExportWizardTest, CsvGoesThroughItsOwnPages)
     Press(PSBTN_NEXT);
     EXPECT_EQ(block_.csvAvailableCount, 11);
     EXPECT_EQ(block_.csvSelectedCount, 0);
+    EXPECT_FALSE(ButtonEnabled(WizardNext));
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(Page(), IDC_EXPORT_CSV_FILTER)));
     Pump();
     SaveShot(sheet_, "export_csvdetails_persons");
@@ -328,6 +332,36 @@ TEST_F(ExportWizardTest, ExportRunsInItsDialogAndReports)
     ASSERT_EQ(boxes_.boxes.size(), 3u);
     EXPECT_NE(boxes_.boxes[2].text.find("out00000000.htm"), std::string::npos) << boxes_.boxes[2].text;
 
+    // Files of the pages that exist are replaced only when the user says so, asked once for all.
+    std::snprintf(block.outputPath, sizeof block.outputPath, "%s", (here + "pages.htm").c_str());
+    EXPECT_TRUE(RunExportAfterWizard(nullptr, *database_, block));
+    WriteWholeFile(here + "pages.htm", "the user's index");
+    boxes_.answer = IDNO;
+    EXPECT_FALSE(RunExportAfterWizard(nullptr, *database_, block));
+    ASSERT_EQ(boxes_.boxes.size(), 5u);
+    EXPECT_EQ(boxes_.boxes[4].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+    EXPECT_EQ(boxes_.boxes[4].text,
+              SubstituteText(GetLanguageText("EXPORT_HTML_REPLACE"), {"2", "pages00000000.htm"}));
+    EXPECT_EQ(ReadWholeFile(here + "pages.htm"), "the user's index");
+    boxes_.answer = IDYES;
+    EXPECT_TRUE(RunExportAfterWizard(nullptr, *database_, block));
+    ASSERT_EQ(boxes_.boxes.size(), 7u);
+    EXPECT_EQ(boxes_.boxes[6].text, GetLanguageText("EXPORT_DONE"));
+    EXPECT_NE(ReadWholeFile(here + "pages.htm"), "the user's index");
+    boxes_.answer = IDOK;
+
+    // Never onto the database it reads, whatever the format: said before anything is written.
+    const std::string databaseBytes = ReadWholeFile(database_->path);
+    for (const std::uint32_t format : {ExportFormatCsv, ExportFormatHtml}) {
+        block.format = format;
+        std::snprintf(block.outputPath, sizeof block.outputPath, "%s", database_->path);
+        const std::size_t before = boxes_.boxes.size();
+        EXPECT_FALSE(RunExportAfterWizard(nullptr, *database_, block));
+        ASSERT_EQ(boxes_.boxes.size(), before + 1);
+        EXPECT_EQ(boxes_.boxes.back().text, SubstituteText(GetLanguageText("EXPORT_SAMEFILE"), {database_->path}));
+    }
+    EXPECT_EQ(ReadWholeFile(database_->path), databaseBytes);
+
     // Cancel in the progress dialog: nothing is left and nothing is reported. The database is large enough
     // (five copies of a 3,000-person file) for the export to take many 40 ms slices, far more than the
     // 50 ms the test's driver needs to find the dialog.
@@ -341,9 +375,10 @@ TEST_F(ExportWizardTest, ExportRunsInItsDialogAndReports)
         SaveShot(dialog, "export_execute");
         SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     });
+    const std::size_t shown = boxes_.boxes.size();
     EXPECT_EQ(RunGedcomExportDialog(nullptr, *database_, block), ExportOutcome::Cancelled);
     EXPECT_FALSE(platform::FileExists(block.outputPath));
-    EXPECT_EQ(boxes_.boxes.size(), 3u);
+    EXPECT_EQ(boxes_.boxes.size(), shown);
 }
 
 } // namespace

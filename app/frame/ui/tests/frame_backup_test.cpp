@@ -1,7 +1,10 @@
-// The frame's backup, restore and extract: the reminder as a database is opened and closed, the Backup
-// command, a backup opened as a file, and the Extract command.
+// The frame's backup, restore and extract: the reminder as a database is opened and closed (once the
+// database is shown, and not for a database just made), the Backup command, a backup opened as a file, and
+// the Extract command.
 #include "frame_fixture.h"
 
+#include "core/engine_transaction.h"
+#include "exchange/backup.h"
 #include "frame/ui/frame_window.h"
 #include "res/backup_resource.h"
 #include "res/frame_resource.h"
@@ -42,6 +45,20 @@ protected:
         std::string text = GetLanguageText("BACKUP_CHECK_NEVER");
         return text.replace(text.find("%s"), 2, title);
     }
+    // A database file made two days ago, older than the reminder waits for.
+    std::string MakeOldDatabase(const std::string& name)
+    {
+        const std::string path = MakeDatabase(name);
+        std::unique_ptr<Database> database(OpenDatabase(nullptr, path.c_str(), nullptr));
+        EXPECT_NE(database, nullptr) << path;
+        if (database == nullptr)
+            return path;
+        database->header.created -= 2 * BackupReminderInterval;
+        EngineTransaction transaction(database->file, TLV_READWRITE);
+        EXPECT_EQ(tlvWriteRecord(database->TableId(TableMain2), 1, &database->header, database->file), 0);
+        EXPECT_EQ(transaction.End(true), 0);
+        return path;
+    }
     // The frame started with the database family.vdb open; its path.
     std::string StartWithDatabase()
     {
@@ -57,14 +74,21 @@ protected:
 TEST_F(FrameBackup, OffersABackupOnOpeningAndClosingAsTheSettingsSay)
 {
     InstallLanguage();
-    const std::string path = MakeDatabase("family.vdb");
+    const std::string path = MakeOldDatabase("family.vdb");
     Settings::WriteDword("General", "BakChkOpen", 1);
     Settings::WriteDword("General", "BakChkClose", 1);
     ASSERT_TRUE(StartFrame());
     boxes_.answer = IDNO;
+    // The question waits until the opening is done and the frame shows the database.
+    std::string titleWhenAsked;
+    boxes_.whileShown = [&](const test_support::AnsweredBoxes::Box&) { titleWhenAsked = WindowText(FrameWindow); };
     OpenFileByExtension(FrameWindow, path.c_str());
     ASSERT_NE(CurrentDatabase, nullptr);
+    EXPECT_TRUE(boxes_.boxes.empty());
+    PumpMessages();
     ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_NE(titleWhenAsked.find("family"), std::string::npos) << titleWhenAsked;
+    boxes_.whileShown = nullptr;
     EXPECT_EQ(boxes_.boxes[0].text, NeverBackedUp("family"));
     EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("BACKUP_CHECK_TITLE"));
 
@@ -81,8 +105,9 @@ TEST_F(FrameBackup, OffersABackupOnOpeningAndClosingAsTheSettingsSay)
     EXPECT_EQ(boxes_.boxes.size(), 2u);
 
     // A database never backed up is asked about on closing as well; Yes backs it up there and then.
-    const std::string other = MakeDatabase("other.vdb");
+    const std::string other = MakeOldDatabase("other.vdb");
     OpenFileByExtension(FrameWindow, other.c_str());
+    PumpMessages();
     ASSERT_EQ(boxes_.boxes.size(), 3u);
     boxes_.answer = IDYES;
     file.chosen = folder_ + "\\other.vbk";
@@ -92,6 +117,46 @@ TEST_F(FrameBackup, OffersABackupOnOpeningAndClosingAsTheSettingsSay)
     EXPECT_EQ(boxes_.boxes[3].text, NeverBackedUp("other"));
     EXPECT_EQ(boxes_.boxes[4].text, GetLanguageText("BACKUP_SUCCESS_MESSAGE"));
     EXPECT_NE(ReadWholeFile(file.chosen).size(), 0u);
+}
+
+TEST_F(FrameBackup, ADatabaseJustMadeIsNotAskedAbout)
+{
+    InstallLanguage();
+    Settings::WriteDword("General", "BakChkOpen", 1);
+    Settings::WriteDword("General", "BakChkClose", 1);
+    ASSERT_TRUE(StartFrame());
+    // A database made a moment ago (as New, Extract and a first start's demonstration make them), opened and
+    // closed.
+    const std::string path = MakeDatabase("new.vdb");
+    OpenFileByExtension(FrameWindow, path.c_str());
+    PumpMessages();
+    ASSERT_NE(CurrentDatabase, nullptr);
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_CLOSEDB, 0);
+    EXPECT_EQ(CurrentDatabase, nullptr);
+    EXPECT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text;
+}
+
+TEST_F(FrameBackup, ABackupMadeOnOpeningLeavesNothingToAskOnClosing)
+{
+    InstallLanguage();
+    const std::string path = MakeOldDatabase("family.vdb");
+    Settings::WriteDword("General", "BakChkOpen", 1);
+    Settings::WriteDword("General", "BakChkClose", 1);
+    ASSERT_TRUE(StartFrame());
+    ChosenFile file;
+    file.chosen = folder_ + "\\family.vbk";
+    boxes_.answer = IDYES;
+    OpenFileByExtension(FrameWindow, path.c_str());
+    PumpMessages();
+    ASSERT_NE(CurrentDatabase, nullptr);
+    ASSERT_EQ(boxes_.boxes.size(), 2u); // the question, then the backup's success
+    EXPECT_EQ(boxes_.boxes[1].text, GetLanguageText("BACKUP_SUCCESS_MESSAGE"));
+    // Longer than the backup's own write of its time may follow that time.
+    Sleep(2500);
+    PumpMessages();
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_CLOSEDB, 0);
+    EXPECT_EQ(CurrentDatabase, nullptr);
+    EXPECT_EQ(boxes_.boxes.size(), 2u) << boxes_.boxes.back().text;
 }
 
 TEST_F(FrameBackup, ABackupOpenedAsAFileIsRestoredAndOpened)

@@ -10,10 +10,16 @@
 #include "frame/report_menus.h"
 #include "ui_common/private_messages.h"
 #include "res/frame_resource.h"
+#include "report/ui/report_type_editor.h"
+#include "res/report_editor_resource.h"
+#include "tests/support/dialog_driving.h"
+#include "tests/support/screenshot_pause.h"
 #include "res/pedigree_resource.h"
 #include "tests/support/list_window_driving.h"
 
 #include <commctrl.h>
+
+#include <cctype>
 
 #include <deque>
 #include <map>
@@ -847,3 +853,103 @@ TEST_F(Frame, APersonWindowOpensItsPedigreeWhichOpensThePersonAgain)
     EXPECT_TRUE(DocumentWindowClasses().empty());
     EXPECT_TRUE(boxes_.boxes.empty());
 }
+
+namespace {
+
+// The key a menu text offers: the character after its first single '&', in lower case; 0 for none.
+char Mnemonic(const char* text)
+{
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p != '&')
+            continue;
+        if (p[1] == '&') {
+            ++p;
+            continue;
+        }
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(p[1])));
+    }
+    return 0;
+}
+
+// Walks `menu` and every submenu of it, noting each key offered twice within one menu.
+void NoteRepeatedMnemonics(HMENU menu, const std::string& path, std::vector<std::string>& repeats)
+{
+    std::map<char, std::string> offered;
+    for (int position = 0; position < GetMenuItemCount(menu); ++position) {
+        char text[256] = {};
+        MENUITEMINFOA item{};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_FTYPE | MIIM_STRING | MIIM_SUBMENU;
+        item.dwTypeData = text;
+        item.cch = sizeof text;
+        if (!GetMenuItemInfoA(menu, static_cast<UINT>(position), TRUE, &item) || (item.fType & MFT_SEPARATOR))
+            continue;
+        if (const char key = Mnemonic(text)) {
+            const auto [earlier, fresh] = offered.emplace(key, text);
+            if (!fresh)
+                repeats.push_back(path + ": '" + key + "' of \"" + earlier->second + "\" and \"" + text + "\"");
+        }
+        if (item.hSubMenu != nullptr)
+            NoteRepeatedMnemonics(item.hSubMenu, path + " > " + text, repeats);
+    }
+}
+
+// The popup menu a window shows on WM_CONTEXTMENU, walked while it is open and then closed.
+std::vector<std::string>* ContextMenuRepeats = nullptr;
+bool ContextMenuSeen = false;
+
+void CALLBACK WalkOpenContextMenu(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND popup = nullptr;
+    while ((popup = FindWindowExA(nullptr, popup, "#32768", nullptr)) != nullptr && !IsWindowVisible(popup)) {
+    }
+    if (popup == nullptr)
+        return;
+    KillTimer(nullptr, timer);
+    if (auto menu = reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0))) {
+        ContextMenuSeen = true;
+        NoteRepeatedMnemonics(menu, "context menu", *ContextMenuRepeats);
+        test_support::PauseForScreenshot("report_type_editor_context_menu");
+    }
+    EndMenu();
+}
+
+TEST_F(Frame, EveryMenuOffersEachKeyOnce)
+{
+    InstallLanguage();
+    const std::string path = MakeDatabase("family.vdb");
+    ASSERT_TRUE(StartFrame());
+    OpenFileByExtension(FrameWindow, path.c_str());
+    ASSERT_NE(CurrentDatabase, nullptr);
+    // Document windows of several kinds, so that the Window menu lists them too.
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_NEWTL, 0);
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_INSERT_PERSON, 0);
+    dialog_test::WhenDialogOpens(FrameWindow, [](HWND properties) {
+        SetDlgItemTextA(properties, IDC_RTPROP_NAME, "Keys");
+        PostMessageA(properties, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_NEWRT, 0);
+    PumpMessages();
+    ASSERT_EQ(DocumentWindowClasses().size(), 3u);
+
+    std::vector<std::string> repeats;
+    NoteRepeatedMnemonics(GetMenu(FrameWindow), "menu bar", repeats);
+
+    // The report-type editor's own menu, as it opens over its script.
+    HWND editor = GetWindow(MdiClient, GW_CHILD);
+    ASSERT_EQ(DocumentWindowClasses()[0], EditReportWindowClass);
+    ContextMenuRepeats = &repeats;
+    ContextMenuSeen = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, WalkOpenContextMenu);
+    SendMessageA(GetWindow(editor, GW_CHILD), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(editor), MAKELPARAM(20, 20));
+    KillTimer(nullptr, timer);
+    ContextMenuRepeats = nullptr;
+    EXPECT_TRUE(ContextMenuSeen);
+
+    std::string told;
+    for (const std::string& repeat : repeats)
+        told += repeat + "\n";
+    EXPECT_TRUE(repeats.empty()) << told;
+}
+
+} // namespace

@@ -3,7 +3,9 @@
 #include "frame_fixture.h"
 
 #include "tests/support/dialog_test_support.h"
+#include "tests/support/screenshot_pause.h"
 
+#include "frame/ui/menus.h"
 #include "frame/ui/preferences_sheet.h"
 #include "ui_common/custom_controls.h"
 #include "ui_common/private_messages.h"
@@ -13,6 +15,7 @@
 #include <commctrl.h>
 #include <prsht.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -492,6 +495,53 @@ TEST_F(PreferencesSheet, AReportTypeThatDoesNotFitIsRefusedWithAMessage)
     EXPECT_EQ(boxes_.boxes[0].text, GetLanguageText("PREF_REPORTTYPES_FULL"));
     Apply();
     EXPECT_EQ(std::string(CurrentSettings.reportTypes.Lists[ReportCategoryOther]), list);
+}
+
+TEST_F(PreferencesSheet, AReportTypeSavedWithoutANameIsAddedListedRemovedAndInTheSubmenuAtOnce)
+{
+    // As the editor saves a new report type whose properties were left as they come: no name.
+    const std::string saved = folder_ + "\\Family book.rpt";
+    WriteReportType(saved, "", "");
+    auto typeName = [&](HWND dialog) {
+        HWND name = GetDlgItem(dialog, 0x47C); // the name box of the Explorer-style dialog
+        if (!name)
+            name = GetDlgItem(dialog, 0x480);
+        SetWindowTextA(name, saved.c_str());
+        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    };
+    Open();
+    HWND page = PageWindow(ReportTypesPage);
+    ChooseComboEntry(page, IDC_PREF_CATEGORY, ReportCategoryOther);
+    const std::string other = GetLanguageText("PREF_REPORTTYPES_OTHER");
+    const std::string add = GetLanguageText("PREF_REPORTTYPES_ADD");
+    {
+        DialogDriver driver(typeName);
+        DoubleClickRow(page, 0);
+        EXPECT_TRUE(driver.Acted());
+    }
+    EXPECT_EQ(ReportRows(page), (std::vector<std::string>{"Family book | " + other, add}));
+    test_support::PauseForScreenshot("preferences_report_types");
+    SelectRow(page, 0);
+    PressKeyInList(page, VK_DELETE);
+    EXPECT_EQ(ReportRows(page), (std::vector<std::string>{add}));
+    {
+        DialogDriver driver(typeName);
+        DoubleClickRow(page, 0);
+        EXPECT_TRUE(driver.Acted());
+    }
+    EXPECT_EQ(ReportRows(page), (std::vector<std::string>{"Family book | " + other, add}));
+    Apply();
+    EXPECT_EQ(std::string(CurrentSettings.reportTypes.Lists[ReportCategoryOther]), saved);
+
+    // Closing the preferences fills the Report menu's submenus again: the report type is there at once.
+    DialogDriver ok([](HWND sheet) { PropSheet_PressButton(sheet, PSBTN_OK); });
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_TOOLS_OPTIONS, 0);
+    EXPECT_TRUE(ok.Acted());
+    HMENU submenu = GetSubMenu(GetSubMenu(GetMenu(FrameWindow), ReportMenuPosition), ReportCategoryOther);
+    std::vector<std::string> items;
+    for (int i = 0; i < GetMenuItemCount(submenu); ++i)
+        items.push_back(MenuText(submenu, i));
+    EXPECT_NE(std::find(items.begin(), items.end(), "Family book"), items.end());
 }
 
 TEST_F(PreferencesSheet, ToolsPreferencesRunsTheSheetAndShowsTheDatabaseAgain)

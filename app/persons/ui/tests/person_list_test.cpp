@@ -113,3 +113,32 @@ TEST_F(PersonListTest, TheSearchFindsSurnamesBySoundexWhenAsked)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PersonListTest, TypingFindsTheNameByTheWholeTypedText)
+{
+    AddPerson("Caroline Bouvier/Kennedy/");
+    AddPerson("John Fitzgerald/Kennedy/");
+    const std::int32_t joseph = AddPerson("Joseph Patrick/Kennedy/");
+    AddPerson("Rose/Kennedy/");
+    std::vector<std::string> chosen;
+    WhenDialogOpens(nullptr, [&](HWND dialog) {
+        HWND list = GetDlgItem(ShownPage(dialog), IDC_LIST_VIEW);
+        SetFocus(list);
+        // Typed as a user types, one key after the other.
+        for (char c : std::string("Kennedy, Jos")) {
+            SendMessageA(list, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 1);
+            const int row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+            chosen.push_back(row < 0 ? "" : ListViewRows(list, 1)[static_cast<std::size_t>(row)]);
+        }
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(SelectPerson(nullptr, **database_), joseph);
+    ASSERT_EQ(chosen.size(), 12u);
+    EXPECT_EQ(chosen[0], "Kennedy, Caroline Bouvier");  // K
+    EXPECT_EQ(chosen[10], "Kennedy, John Fitzgerald");  // Kennedy, Jo
+    EXPECT_EQ(chosen[11], "Kennedy, Joseph Patrick");   // Kennedy, Jos
+}
+
+} // namespace

@@ -522,6 +522,30 @@ TEST_F(PersonWindowTest, MovingRowsFollowsTheRowAndTheSaveWritesTheOrder)
     }
 }
 
+TEST_F(PersonWindowTest, TheMoveButtonsStandClearOfTheList)
+{
+    const std::int32_t id = AddPerson("Ada/Lind/");
+    AddInfo(id, "A");
+    HWND window = OpenPersonWindow(id);
+    HWND page = DataPage(window);
+    RECT list = {};
+    GetWindowRect(DataList(window), &list);
+    RECT pageRect = {};
+    GetClientRect(page, &pageRect);
+    int previousBottom = -1;
+    for (int item : {IDC_PERSON_DATA_TOP, IDC_PERSON_DATA_UP, IDC_PERSON_DATA_DOWN, IDC_PERSON_DATA_BOTTOM}) {
+        RECT button = {};
+        GetWindowRect(GetDlgItem(page, item), &button);
+        EXPECT_GE(button.left, list.right + 2) << item << ": the button touches the list";
+        EXPECT_GE(button.top, previousBottom) << item << ": the buttons overlap";
+        previousBottom = button.bottom;
+        POINT corner = {button.right, button.bottom};
+        ScreenToClient(page, &corner);
+        EXPECT_LE(corner.x, pageRect.right) << item << ": the button leaves the page";
+    }
+    test_support::PauseForScreenshot("person_data_buttons");
+}
+
 TEST_F(PersonWindowTest, DeletingAPersonClosesItsWindowAndTellsTheOthers)
 {
     const std::int32_t id = AddPerson("Per/Aas/");

@@ -1,6 +1,6 @@
 // The place list over a real database, driven by messages: the flat page and the hierarchy, Select with and
 // without a choice (an inner item of the hierarchy is no choice), the window's rectangle and the page kept
-// for the next opening, and a database without places.
+// for the next opening, a database without places, and a column that fits its longest name or the window.
 #include "records/ui/place_list_window.h"
 
 #include <commctrl.h>
@@ -160,6 +160,49 @@ TEST_F(PlaceListWindowTest, ADatabaseWithoutPlacesGivesEmptyPages)
     EXPECT_EQ(ShowPlaceList(nullptr, *db_), 0);
     EXPECT_EQ(flat, 0u);
     EXPECT_EQ(tree, 0u);
+}
+
+TEST_F(PlaceListWindowTest, TheColumnFitsTheLongestNameOrTheWindowAsItIsWidened)
+{
+    AddPlaces();
+    const char* longest = "Sankt Peterburg, Leningradskaya Oblast, Severo-Zapadny Federalny Okrug, Russia";
+    AddPlace(longest, 6);
+    struct Sizes {
+        int column = 0;
+        int text = 0;
+        int list = 0;
+        int window = 0;
+    };
+    Sizes opened;
+    Sizes widened;
+    auto measure = [](HWND dialog, const char* text) {
+        HWND list = GetDlgItem(ShownPage(dialog), IDC_LIST_VIEW);
+        Sizes sizes;
+        sizes.column = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0));
+        sizes.text = static_cast<int>(SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text)));
+        RECT client = {};
+        GetClientRect(list, &client);
+        sizes.list = client.right;
+        RECT window = {};
+        GetWindowRect(dialog, &window);
+        sizes.window = window.right - window.left;
+        return sizes;
+    };
+    WhenDialogOpens(nullptr, [&](HWND dialog) {
+        opened = measure(dialog, longest);
+        test_support::PauseForScreenshot("place_list_long_name");
+        RECT window = {};
+        GetWindowRect(dialog, &window);
+        MoveWindow(dialog, window.left, window.top, 900, window.bottom - window.top, TRUE);
+        widened = measure(dialog, "Oslo, Norway");
+        test_support::PauseForScreenshot("place_list_widened");
+        Click(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(ShowPlaceList(nullptr, *db_), 0);
+    EXPECT_GT(opened.column, opened.text) << "the longest name is shown whole";
+    EXPECT_EQ(widened.window, 900) << "the window can be widened";
+    EXPECT_GE(widened.column, widened.list) << "the column fills the widened list";
+    EXPECT_GT(widened.list, opened.list);
 }
 
 } // namespace

@@ -205,7 +205,10 @@ TEST_F(TimelineWindowTest, ADateThatDoesNotReadKeepsTheDialogAndTheEventAsTheyWe
     SendMessageA(window, WM_COMMAND, IDM_VIEW_DATA, 0);
     EXPECT_EQ(stillOpen, "open");
     ASSERT_EQ(boxes_.boxes.size(), 1u);
-    EXPECT_NE(boxes_.boxes[0].text.find("{dd}.{mm}.{yyyy}"), std::string::npos) << boxes_.boxes[0].text;
+    // The order and an example date as the user types them; no picture braces.
+    EXPECT_NE(boxes_.boxes[0].text.find("dd.mm.yyyy"), std::string::npos) << boxes_.boxes[0].text;
+    EXPECT_NE(boxes_.boxes[0].text.find("20.01.1961"), std::string::npos) << boxes_.boxes[0].text;
+    EXPECT_EQ(boxes_.boxes[0].text.find_first_of("{}%"), std::string::npos) << boxes_.boxes[0].text;
     EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
     // The accepted from-date did not reach the event either.
     EXPECT_EQ(ListViewRows(Events(window), 3), (std::vector<std::string>{"05.05.1805|06.06.1806|kept"}));
@@ -221,7 +224,11 @@ TEST_F(TimelineWindowTest, TheDateFieldsTakeTheMaskOfTheInputPicture)
         {3, "12031900", "12.03.1900"},
         {5, "19000312", "1900.03.12"},
         {6, "1203", "12-03-"},
-        {0, "12031900", "12031900"},
+        {0, "12031900", "12-03-1900"}, // a picture without separators shows them all the same
+        {2, "19000312", "1900-03-12"},
+        {0, "2-3-1900", "02-03-1900"}, // typed separators take the mask's, short parts filled up
+        {0, "12-03-1900", "12-03-1900"},
+        {3, "2/3/1900", "02.03.1900"},
     };
     HWND window = OpenTimelineFile(nullptr);
     ASSERT_NE(window, nullptr);
@@ -234,7 +241,7 @@ TEST_F(TimelineWindowTest, TheDateFieldsTakeTheMaskOfTheInputPicture)
             for (const char* p = c.typed; *p != '\0'; ++p)
                 SendMessageA(from, WM_CHAR, static_cast<WPARAM>(*p), 1);
             shown = WindowText(from);
-            if (c.inputFormat == 3)
+            if (c.inputFormat == 0 && std::string(c.typed) == "2-3-1900")
                 test_support::PauseForScreenshot("timeline_event_dialog");
             Click(dialog, IDCANCEL);
         });
@@ -250,6 +257,85 @@ TEST_F(TimelineWindowTest, TheDateFieldsTakeTheMaskOfTheInputPicture)
         SendMessageA(field, WM_CHAR, static_cast<WPARAM>(*p), 1);
     EXPECT_EQ(WindowText(field), "abt 12");
     DestroyWindow(field);
+}
+
+TEST_F(TimelineWindowTest, DatesAreTakenAsTheUserTypesThem)
+{
+    CurrentSettings.dateFormat.InputFormat = 0; // {dd}{mm}{yyyy}
+    HWND window = OpenTimelineFile(nullptr);
+    ASSERT_NE(window, nullptr);
+    AddEvent(window, "20 Jan 1961", "20-01-1963", "typed with separators");
+    AddEvent(window, "22111963", "", "typed as digits");
+    EXPECT_TRUE(boxes_.boxes.empty());
+    EXPECT_EQ(ListViewRows(Events(window), 3),
+              (std::vector<std::string>{"20.01.1961|20.01.1963|typed with separators", "22.11.1963||typed as digits"}));
+    // The dialog shows a date with the separators it is typed with.
+    SelectListViewRow(Events(window), 0);
+    std::string shown;
+    WhenDialogOpens(FrameWindow, [&](HWND dialog) {
+        shown = ItemText(dialog, IDC_TIMELINE_EVENT_FROM);
+        Click(dialog, IDCANCEL);
+    });
+    SendMessageA(window, WM_COMMAND, IDM_VIEW_DATA, 0);
+    EXPECT_EQ(shown, "20-01-1961");
+}
+
+TEST_F(TimelineWindowTest, CtrlASelectsAFieldsWholeText)
+{
+    HWND window = OpenTimelineFile(nullptr);
+    ASSERT_NE(window, nullptr);
+    std::vector<std::string> failures;
+    WhenDialogOpens(FrameWindow, [&](HWND dialog) {
+        for (int item : {IDC_TIMELINE_EVENT_FROM, IDC_TIMELINE_EVENT_TO, IDC_TIMELINE_EVENT_TEXT}) {
+            HWND field = GetDlgItem(dialog, item);
+            SetWindowTextA(field, "01.02.1903");
+            SetFocus(field);
+            SendMessageA(field, EM_SETSEL, 3, 3);
+            // Ctrl+A as the keyboard gives it: the key downs, the character 1, the key ups.
+            SendMessageA(field, WM_KEYDOWN, VK_CONTROL, 1);
+            SendMessageA(field, WM_KEYDOWN, 'A', 1);
+            SendMessageA(field, WM_CHAR, 1, 1);
+            SendMessageA(field, WM_KEYUP, 'A', 1);
+            SendMessageA(field, WM_KEYUP, VK_CONTROL, 1);
+            DWORD start = 0;
+            DWORD end = 0;
+            SendMessageA(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+            if (start != 0 || end != 10 || WindowText(field) != "01.02.1903")
+                failures.push_back(std::to_string(item) + ": " + std::to_string(start) + "-" + std::to_string(end) +
+                                   " " + WindowText(field));
+        }
+        Click(dialog, IDCANCEL);
+    });
+    SendMessageA(window, WM_COMMAND, IDM_INSERT_EVENT, 0);
+    EXPECT_TRUE(failures.empty()) << failures[0];
+}
+
+TEST_F(TimelineWindowTest, TheDialogKeepsItsLeastSize)
+{
+    HWND window = OpenTimelineFile(nullptr);
+    ASSERT_NE(window, nullptr);
+    RECT frame = {};
+    GetWindowRect(window, &frame);
+    RECT client = {};
+    GetClientRect(window, &client);
+    // A window whose client area is 10 by 10 pixels: its dialog stays 40 by 40.
+    const int borderX = (frame.right - frame.left) - client.right;
+    const int borderY = (frame.bottom - frame.top) - client.bottom;
+    SetWindowPos(window, nullptr, 0, 0, borderX + 10, borderY + 10, SWP_NOMOVE | SWP_NOZORDER);
+    GetClientRect(window, &client);
+    RECT dialog = {};
+    GetClientRect(Editor(window), &dialog);
+    if (client.right < 40)
+        EXPECT_EQ(dialog.right, 40);
+    if (client.bottom < 40)
+        EXPECT_EQ(dialog.bottom, 40);
+    EXPECT_TRUE(client.right < 40 || client.bottom < 40) << client.right << " x " << client.bottom;
+    // Large again, the dialog takes the client area.
+    SetWindowPos(window, nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER);
+    GetClientRect(window, &client);
+    GetClientRect(Editor(window), &dialog);
+    EXPECT_EQ(dialog.right, client.right);
+    EXPECT_EQ(dialog.bottom, client.bottom);
 }
 
 TEST_F(TimelineWindowTest, AFailedSaveIsToldAndTheChangesStayToBeSaved)
@@ -361,6 +447,17 @@ TEST_F(TimelineWindowTest, AWindowTakesATimelineMadeElsewhere)
     EXPECT_EQ(ItemText(Editor(window), IDC_TIMELINE_TITLE), "Timeline of Anna");
     EXPECT_EQ(ListViewRows(Events(window), 3), (std::vector<std::string>{"03.04.1850||Birth"}));
     EXPECT_EQ(CreateTimelineWindow(nullptr), nullptr);
+    // Never saved: closing it (alone, or as Window > Close all does, one WM_CLOSE after another) asks first,
+    // and Cancel keeps it.
+    boxes_.answer = IDCANCEL;
+    EXPECT_NE(SendMessageA(window, WM_CLOSE, 0, 0), 0);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_NE(boxes_.boxes[0].text.find(GetLanguageText("TIMELINE_SAVE")), std::string::npos) << boxes_.boxes[0].text;
+    EXPECT_TRUE(IsWindow(window));
+    boxes_.answer = IDNO;
+    EXPECT_EQ(SendMessageA(window, WM_CLOSE, 0, 0), 0);
+    EXPECT_EQ(boxes_.boxes.size(), 2u);
+    EXPECT_FALSE(IsWindow(window));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -209,6 +210,19 @@ struct Laid {
             if (drawing.kind == kind)
                 found.push_back(drawing);
         return found;
+    }
+
+    // Every word of every text drawn, page after page.
+    std::vector<std::string> WordsDrawn() const
+    {
+        std::vector<std::string> words;
+        for (std::size_t page = 0; page < canvas.Pages().size(); ++page)
+            for (const PageDrawing& text : Texts(page)) {
+                std::istringstream in(text.text);
+                for (std::string word; in >> word;)
+                    words.push_back(word);
+            }
+        return words;
     }
 
     Bytes bytes;

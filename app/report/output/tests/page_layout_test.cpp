@@ -16,19 +16,6 @@ PagePoint At(const PageDrawing& drawing)
     return drawing.points.at(0);
 }
 
-// Every word of every text drawn, page after page.
-std::vector<std::string> WordsDrawn(const Laid& laid)
-{
-    std::vector<std::string> words;
-    for (std::size_t page = 0; page < laid.canvas.Pages().size(); ++page)
-        for (const PageDrawing& text : laid.Texts(page)) {
-            std::istringstream in(text.text);
-            for (std::string word; in >> word;)
-                words.push_back(word);
-        }
-    return words;
-}
-
 TEST(PageLayout, AnEmptyBodyIsOnePageWithAtMostItsNumber)
 {
     ReportDocumentHeader plain;
@@ -139,7 +126,7 @@ TEST(PageLayout, AParagraphGoesOnOnTheNextPageInItsOwnFont)
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(At(second[0]), (PagePoint{Left, Top - Line}));
     EXPECT_EQ(second[0].font.height, 42);
-    EXPECT_EQ(WordsDrawn(laid).size(), 16u * 50u);
+    EXPECT_EQ(laid.WordsDrawn().size(), 16u * 50u);
 }
 
 TEST(PageLayout, ANewPageRecordStartsTheNextPage)
@@ -170,7 +157,7 @@ TEST(PageLayout, PagesDrawnInAnyOrderAreTheSame)
                   laid.canvas.PageText(static_cast<std::size_t>(page)))
             << page;
     // Every word once, in order, across the pages.
-    const std::vector<std::string> words = WordsDrawn(laid);
+    const std::vector<std::string> words = laid.WordsDrawn();
     ASSERT_EQ(words.size(), 40u * 60u);
     EXPECT_EQ(words.front(), "word0");
     EXPECT_EQ(words.back(), "word39");

@@ -297,7 +297,7 @@ TEST(LatexReportWriter, PreambleAndTrailer)
     ReportDocumentHeader header;
     EXPECT_EQ(Convert(ReportFormat::Latex, Doc(header).End()),
               "\\documentclass[a4paper,10pt]{report}\r\n%LaTeX-file created by Vestrada 1.4.3\r\n"
-              "\\usepackage[cp1252]{inputenc}\r\n\\usepackage[T1]{fontenc}\r\n"
+              "\\usepackage[cp1252]{inputenc}\r\n\\usepackage[T1]{fontenc}\r\n\\usepackage{longtable}\r\n"
               "\\parindent0pt \\parskip10pt\r\n\\begin{document}\r\n\\end{document}\r\n");
     // Index entries without makeidx never ask for an index that no package defines.
     const std::string withoutIndex = Convert(ReportFormat::Latex, Doc(header).Index("Kennedy", 0).End());
@@ -350,11 +350,13 @@ TEST(LatexReportWriter, LongLinesBreakAtABlankOrWithAComment)
 TEST(LatexReportWriter, TablesTitleAndIndex)
 {
     EXPECT_EQ(Body(ReportFormat::Latex, TwoByTwo(TwoColumns(250, 1005, 1))),
-              "\r\n\\begin{tabular}{|p{2.50cm}|p{10.05cm}|}\r\n\\hline\r\na & b \\\\\r\n\\hline\r\nc & d \\\\\r\n"
-              "\\hline\r\n\\end{tabular}\r\n");
+              "\r\n\\begin{longtable}[l]{|p{2.50cm}|p{10.05cm}|}\r\n\\hline\r\n\\raggedright a & \\raggedright b \\tabularnewline\r\n"
+              "\\hline\r\n\\raggedright c & \\raggedright d \\tabularnewline\r\n"
+              "\\hline\r\n\\end{longtable}\r\n");
     EXPECT_EQ(Body(ReportFormat::Latex, TwoByTwo(TwoColumns(250, 1005, 0))),
-              "\r\n\\begin{tabular}{p{2.50cm}p{10.05cm}}\r\na & b \\\\\r\nc & d \\\\\r\n\\end{tabular}\r\n");
-    // Every column of the widest table is in its column list (no limit on the tabular columns).
+              "\r\n\\begin{longtable}[l]{p{2.50cm}p{10.05cm}}\r\n\\raggedright a & \\raggedright b \\tabularnewline\r\n"
+              "\\raggedright c & \\raggedright d \\tabularnewline\r\n\\end{longtable}\r\n");
+    // Every column of the widest table is in its column list (no limit on the table's columns).
     TableHeader wide;
     wide.columns = TableColumnCapacity;
     wide.borderWidth = 1;
@@ -364,7 +366,7 @@ TEST(LatexReportWriter, TablesTitleAndIndex)
     std::string columns = "|";
     for (int n = 0; n < TableColumnCapacity; ++n)
         columns += "p{99.99cm}|";
-    EXPECT_NE(latex.find("\\begin{tabular}{" + columns + "}\r\n"), std::string::npos);
+    EXPECT_NE(latex.find("\\begin{longtable}[l]{" + columns + "}\r\n"), std::string::npos);
 
     EXPECT_EQ(Body(ReportFormat::Latex, Doc().Title(Title("100% Kennedy", "Smith & Co", "ignored")).End()),
               "\\title{100\\% Kennedy}\r\n\\author{Smith \\& Co}\r\n\\maketitle\r\n");

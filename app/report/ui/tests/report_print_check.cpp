@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "report/ui/report_type_editor.h"
 #include "report/ui/tests/progress_dialog_support.h"
 #include "res/report_resource.h"
+#include "tests/support/report_runs.h"
 #include "ui_common/splitters.h"
 
 using namespace report_window_test;
@@ -151,6 +153,17 @@ protected:
     {
         const HostRun run = RunHostCommand("/usr/bin/pdfinfo '" + HostPath(pdf) + "'", folder_);
         return run.succeeded ? run.output : "";
+    }
+
+    // The text of every page in the order it was drawn, in UTF-8, a hyphen as the character '-' however the
+    // font names it.
+    std::string DrawnText(const fs::path& pdf)
+    {
+        std::string text = RunHostCommand("/usr/bin/pdftotext -raw -enc UTF-8 '" + HostPath(pdf) + "' -", folder_).output;
+        for (const char* hyphen : {"\xE2\x80\x90", "\xE2\x80\x91", "\xC2\xAD"})
+            for (std::size_t at = text.find(hyphen); at != std::string::npos; at = text.find(hyphen, at))
+                text.replace(at, std::strlen(hyphen), "-");
+        return text;
     }
 
     std::string PageText(const fs::path& pdf, int page)
@@ -415,6 +428,76 @@ TEST_F(ReportPrintTest, CancellingTheLayoutAfterPageSetupKeepsThePagesThereWere)
     EXPECT_EQ(last, WordsOf("Page number " + number + " of the report Second line of page " + number));
     // The page setup shows the orientation of the pages.
     EXPECT_EQ(ShowsLandscape(window), landscape);
+}
+
+// Every report type that ships, run over the demonstration family and printed from its window: the PDF holds
+// every word of the report whole and in the order of the report, and nothing else but what a chart draws.
+TEST_F(ReportPrintTest, EveryShippedReportPrintsItsWordsInOrder)
+{
+    test_support::DemonstrationFamily kennedy;
+    const std::int32_t joseph = kennedy.joseph, jfk = kennedy.jfk;
+    const std::map<std::string, std::map<std::string, std::int32_t>> records = {
+        {"Ancestors.rpt", {{"P", jfk}}},
+        {"Descendants.rpt", {{"P", joseph}}},
+        {"FamilyGroup.rpt", {{"P", joseph}}},
+        {"IndividualSummary.rpt", {{"P", jfk}}}};
+    for (const char* file : test_support::ShippedReportTypes()) {
+        SCOPED_TRACE(file);
+        test_support::ReportUser user;
+        if (records.count(file) != 0)
+            user.records = records.at(file);
+        user.integers = {{"GENERATIONS", 10}};
+        ASSERT_TRUE(test_support::RunShippedReport(file, kennedy.database(), user));
+        HWND window = Open(Bytes(user.document.begin(), user.document.end()), file);
+        ASSERT_NE(window, nullptr);
+        ShowForScreenshot(window, {}, fs::path(file).stem().string().c_str());
+        AnswerPrintDialog();
+        const fs::path pdf = PrintedFile([&] { Command(window, IDM_FILE_PRINT); });
+        ASSERT_FALSE(pdf.empty()) << "no PDF arrived in " << pdfFolder_.string();
+        if (const char* shots = std::getenv("VESTRADA_SCREENSHOTS")) {
+            std::error_code error;
+            fs::copy_file(pdf, fs::path(shots) / (fs::path(file).stem().string() + ".pdf"),
+                          fs::copy_options::overwrite_existing, error);
+        }
+        const test_support::DocumentWords report(user.document);
+        const std::vector<std::string> printed = WordsOf(DrawnText(pdf));
+        // The report's text is in code page 1252; the names of the demonstration family need no more of it than
+        // its Latin-1 letters, which are UTF-8's two bytes.
+        std::vector<std::string> expected;
+        for (const std::string& word : report.words) {
+            std::string utf8;
+            for (const char c : word) {
+                const auto byte = static_cast<unsigned char>(c);
+                if (byte < 0x80) {
+                    utf8 += c;
+                } else {
+                    utf8 += static_cast<char>(0xC0 | byte >> 6);
+                    utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+                }
+            }
+            expected.push_back(utf8);
+        }
+        // The report's words in order; between them only the words of a chart.
+        std::size_t matched = 0;
+        std::vector<std::string> others;
+        for (const std::string& word : printed) {
+            if (matched < expected.size() && word == expected[matched])
+                ++matched;
+            else if (!report.charted || (report.chartWords.count(word) == 0 &&
+                                         word.find_first_not_of("0123456789.,") != std::string::npos))
+                others.push_back(word);
+        }
+        std::string missing;
+        for (std::size_t n = matched; n < std::min(matched + 8, expected.size()); ++n)
+            missing += expected[n] + " ";
+        EXPECT_EQ(matched, expected.size()) << "not printed from: " << missing;
+        std::string first;
+        for (std::size_t n = 0; n < std::min<std::size_t>(others.size(), 8); ++n)
+            first += others[n] + " ";
+        EXPECT_TRUE(others.empty()) << others.size() << " words of no report, the first: " << first;
+        SendMessageA(GetParent(window), WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
+        test_support::PumpMessages();
+    }
 }
 
 } // namespace

@@ -1,0 +1,338 @@
+// Writers killed part-way: every export format, the backup, the restore and the import of given names, each
+// run in a child process that ends as if killed at each of its file operations in turn, and a few times by a
+// real SIGKILL at moments spread over its run. After every kill the file the user had under the target's
+// name is there as it was (no short file stands under that name), and the next run clears whatever the
+// killed one left beside it; a database written by a killed run opens whole, all-old or all-new.
+#ifndef _WIN32
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/database.h"
+#include "core/engine_transaction.h"
+#include "core/open_create.h"
+#include "exchange/backup.h"
+#include "exchange/export_run.h"
+#include "exchange/extract.h"
+#include "exchange/html_export.h"
+#include "exchange/tests/gedcom_test_support.h"
+#include "exchange/tests/import_test_support.h"
+#include "platform/file.h"
+#include "platform/replacing_file.h"
+#include "records/delimited_text.h"
+#include "records/given_names.h"
+#include "records/given_names_exchange.h"
+#include "engine/tolvane_check.h"
+#include "tests/support/scoped_language.h"
+#include "tests/support/test_database.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using import_test::ReadWholeFile;
+using import_test::WriteWholeFile;
+using test_support::ScopedLanguage;
+using test_support::TempPath;
+using test_support::TestDatabase;
+
+constexpr int Killed = 77; // the exit code of a process the file seam ended
+constexpr int MostSteps = 400;
+constexpr platform::LocalTime SomeTime {2024, 3, 5, 14, 9, 41, 7, 250};
+
+// Runs `write` in a child process; with `killAt` > 0 the child ends as if killed when its killAt-th mutating
+// file operation would run, with `killAfter` > 0 it gets SIGKILL after that long. The child's exit code
+// (0: written, 1: failed, Killed), or Killed when a signal ended it.
+int RunChild(const std::function<bool()>& write, int killAt, std::chrono::microseconds killAfter = {})
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (killAt > 0)
+            platform::SetFileFault(platform::FileFaultMode::ExitAtNth, killAt);
+        const bool written = write();
+        std::_Exit(written ? 0 : 1);
+    }
+    if (child < 0)
+        return -1;
+    if (killAfter.count() > 0) {
+        std::this_thread::sleep_for(killAfter);
+        kill(child, SIGKILL);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFSIGNALED(status))
+        return Killed;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The target after a kill: what the user had, or (when the kill came after the new file took its place) the
+// new file whole, which `isWhole` tells.
+void ExpectOldOrWhole(const std::string& target, const std::string& before,
+                      const std::function<bool(const std::string&)>& isWhole, const std::string& when)
+{
+    ASSERT_TRUE(fs::exists(target)) << "the file the user had is gone, " << when;
+    const std::string now = ReadWholeFile(target);
+    EXPECT_TRUE(now == before || isWhole(now)) << "a cut or foreign file under the target's name, " << when
+                                               << " (" << now.size() << " bytes)";
+}
+
+// Kills `write` at every file operation in turn until a run gets to its end, then at moments spread over
+// a whole run. `reset` puts the user's earlier file back before each run; `leftovers` are the files a
+// killed run may leave beside the target, which a finished run must have cleared.
+void KillEverywhere(const std::string& target, const std::function<void()>& reset, const std::function<bool()>& write,
+                    const std::function<bool(const std::string&)>& isWhole, const std::vector<std::string>& leftovers)
+{
+    reset();
+    const std::string before = ReadWholeFile(target);
+    int n = 1;
+    for (; n <= MostSteps; ++n) {
+        reset();
+        const int status = RunChild(write, n);
+        if (status == 0)
+            break;
+        ASSERT_EQ(status, Killed) << "operation " << n;
+        ExpectOldOrWhole(target, before, isWhole, "killed at operation " + std::to_string(n));
+    }
+    ASSERT_LE(n, MostSteps) << "the writer never got to its end";
+    EXPECT_TRUE(isWhole(ReadWholeFile(target))) << "the finished run";
+    for (const std::string& left : leftovers)
+        EXPECT_FALSE(fs::exists(left)) << left << " stays after a finished run";
+
+    // Real kills, at moments over the length of one run.
+    reset();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunChild(write, 0), 0);
+    const auto length = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    for (int step = 1; step <= 3; ++step) {
+        reset();
+        const auto delay = std::chrono::microseconds(std::max<std::int64_t>(1, length.count() * step / 4));
+        const int status = RunChild(write, 0, delay);
+        ASSERT_TRUE(status == 0 || status == Killed) << status;
+        ExpectOldOrWhole(target, before, isWhole, "killed after " + std::to_string(delay.count()) + " us");
+    }
+    reset();
+    ASSERT_EQ(RunChild(write, 0), 0);
+    for (const std::string& left : leftovers)
+        EXPECT_FALSE(fs::exists(left)) << left << " stays after the run after the kills";
+}
+
+// A database of a real family, closed: each child opens it for itself.
+class KilledWriters : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        import_test::GedcomRun run(*database_, (import_test::TestDataFolder() / "bronte.ged").string(),
+                                   Beside("import.log"));
+        ASSERT_TRUE(run.stored);
+        database_.Close();
+        databaseBytes_ = ReadWholeFile(Path());
+    }
+    std::string Path() const { return database_.path().str(); }
+    std::string Beside(const char* name) const { return (fs::path(Path()).parent_path() / name).string(); }
+
+    ScopedLanguage language_ {ScopedLanguage::Master()};
+    TestDatabase database_ {true, "family.vdb"};
+    std::string databaseBytes_;
+};
+
+class KilledExport : public KilledWriters, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(KilledExport, LeavesTheEarlierFileOrTheWholeNewOne)
+{
+    {
+        const std::uint32_t format = GetParam();
+        const std::string target = Beside(("export" + std::to_string(format)).c_str());
+        ExportWizardData block;
+        InitExportWizardData(block);
+        std::snprintf(block.outputPath, sizeof block.outputPath, "%s", target.c_str());
+        block.format = format;
+        block.csvSelectedCount = 2;
+        block.csvSelectedColumns[0] = 0;
+        block.csvSelectedColumns[1] = 1;
+        const std::function<bool()> write = [&] {
+            std::unique_ptr<Database> database(OpenDatabase(nullptr, Path().c_str(), nullptr));
+            if (database == nullptr)
+                return false;
+            return format == ExportFormatHtml ? ExportHtmlPages(*database, block).written : ExportFile(*database, block);
+        };
+        // The whole file as a run without a kill writes it; the headers of some formats carry the time, so
+        // its end and its length tell it.
+        ASSERT_EQ(RunChild(write, 0), 0);
+        const std::string whole = ReadWholeFile(target);
+        ASSERT_GT(whole.size(), 200u);
+        const auto isWhole = [&](const std::string& bytes) {
+            return bytes.size() + 64 > whole.size() && bytes.size() < whole.size() + 64 &&
+                   bytes.substr(bytes.size() - 32) == whole.substr(whole.size() - 32);
+        };
+        KillEverywhere(
+            target, [&] { WriteWholeFile(target, "the export the user kept from last year"); }, write, isWhole,
+            {platform::ReplacingPathOf(target)});
+        EXPECT_EQ(ReadWholeFile(Path()), databaseBytes_) << "an export changed the database";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, KilledExport,
+                         ::testing::Values(ExportFormatCsv, ExportFormatWexmor20, ExportFormatGedml,
+                                           ExportFormatGedcom6Xml, ExportFormatGedcom55, ExportFormatHtml));
+
+TEST_F(KilledWriters, ExtractLeavesTheNewDatabaseWholeOrEmpty)
+{
+    const std::string target = Beside("extract.vdb");
+    const auto persons = [&] {
+        std::unique_ptr<Database> database(OpenDatabase(nullptr, target.c_str(), nullptr));
+        if (database == nullptr)
+            return -1;
+        EngineTransaction transaction(database->file, TLV_READ);
+        const std::int32_t table = database->TableId(TablePerson);
+        const std::int32_t highest = tlvNumberOfRecords(table, database->file);
+        std::vector<std::uint8_t> row(TLV_MAX_RECORD_LENGTH);
+        int count = 0;
+        for (std::int32_t id = 1; id <= highest; ++id)
+            count += tlvReadRecord(table, id, row.data(), database->file) == 0 ? 1 : 0;
+        return count;
+    };
+    const std::function<bool()> extract = [&] {
+        std::unique_ptr<Database> source(OpenDatabase(nullptr, Path().c_str(), nullptr));
+        std::error_code ignored;
+        fs::remove(target, ignored);
+        std::unique_ptr<Database> made(CreateDatabase(target.c_str(), false));
+        if (source == nullptr || made == nullptr)
+            return false;
+        ExtractOptions options;
+        options.ancestorGenerations = 3;
+        options.descendants = true;
+        options.descendantGenerations = 3;
+        return ExtractAll(*source, *made, options);
+    };
+    ASSERT_EQ(RunChild(extract, 0), 0);
+    const int all = persons();
+    ASSERT_GT(all, 1);
+    for (int n = 1; n <= MostSteps; ++n) {
+        const int status = RunChild(extract, n);
+        // A file killed while it was made is no database at all; one made opens whole, empty or complete.
+        if (fs::exists(target) && CheckDatabaseFile(target.c_str()) != DatabaseFileCheck::NotADatabase) {
+            EXPECT_EQ(CheckDatabaseFile(target.c_str()), DatabaseFileCheck::Sound) << "killed at operation " << n;
+            const int count = persons();
+            EXPECT_TRUE(count == 0 || count == all) << "killed at operation " << n << ": " << count << " persons";
+        }
+        if (status == 0)
+            return;
+        ASSERT_EQ(status, Killed) << n;
+    }
+    FAIL() << "the extract never got to its end";
+}
+
+TEST_F(KilledWriters, BackupLeavesTheEarlierBackupOrTheWholeNewOne)
+{
+    const std::string backup = Beside("family.vbk");
+    const std::string reference = Beside("reference.vbk");
+    ASSERT_EQ(WriteBackupFile(Path(), reference, SomeTime), BackupResult::Written);
+    const std::string whole = ReadWholeFile(reference);
+    KillEverywhere(
+        backup, [&] { WriteWholeFile(backup, "last week's backup"); },
+        [&] { return WriteBackupFile(Path(), backup, SomeTime) == BackupResult::Written; },
+        [&](const std::string& bytes) { return bytes == whole; }, {platform::ReplacingPathOf(backup)});
+    EXPECT_EQ(ReadWholeFile(Path()), databaseBytes_);
+}
+
+TEST_F(KilledWriters, RestoreLeavesTheEarlierDatabaseOrTheRestoredOne)
+{
+    const std::string backup = Beside("family.vbk");
+    ASSERT_EQ(WriteBackupFile(Path(), backup, SomeTime), BackupResult::Written);
+    // The target: an older database of that name, with other content.
+    const std::string target = Beside("older.vdb");
+    std::string older;
+    {
+        TestDatabase other(false, "older.vdb");
+        other.Close();
+        older = ReadWholeFile(other.path().str());
+    }
+    ASSERT_NE(older, databaseBytes_);
+    KillEverywhere(
+        target,
+        [&] {
+            WriteWholeFile(target, older);
+            std::error_code ignored;
+            fs::remove(target + TLV_JOURNAL_SUFFIX, ignored);
+        },
+        [&] { return UnpackBackup(backup, target) == RestoreResult::Restored; },
+        [&](const std::string& bytes) { return bytes == databaseBytes_; }, {RestoringPathOf(target)});
+    // What a killed restore leaves beside the target goes with the next open of that database.
+    WriteWholeFile(RestoringPathOf(target), "left by a restore that was killed");
+    std::unique_ptr<Database> opened(OpenDatabase(nullptr, target.c_str(), nullptr));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_FALSE(fs::exists(RestoringPathOf(target)));
+}
+
+TEST_F(KilledWriters, GivenNamesImportKeepsAllOrNothing)
+{
+    TempPath folderFile("names.csv");
+    const std::string csv = folderFile.str();
+    std::string lines = "Name;Main\r\n";
+    for (int i = 0; i < 300; ++i)
+        lines += "Name" + std::to_string(i) + ";Main" + std::to_string(i % 7) + "\r\n";
+    WriteWholeFile(csv, lines);
+    const std::string folder = fs::path(csv).parent_path().string();
+    const std::string names = GivenNamesPath(folder);
+    const int all = 307;
+    const auto rows = [&] {
+        DatabaseFile* file = tlvOpenDatabaseEx(names.c_str(), 0);
+        if (file == nullptr)
+            return -1;
+        int count = -1;
+        {
+            EngineTransaction transaction(file, TLV_READ);
+            if (transaction.Running() && tlvCheckDatabase(file) == TLV_OK) {
+                count = 0;
+                const std::int32_t highest = tlvNumberOfRecords(GivenNamesTable, file);
+                GivenNameRow row {};
+                for (std::int32_t id = 1; id <= highest; ++id)
+                    count += tlvReadRecord(GivenNamesTable, id, &row, file) == 0 ? 1 : 0;
+            }
+        }
+        tlvCloseDatabase(file);
+        return count;
+    };
+    const std::function<bool()> import = [&] {
+        DatabaseFile* file = OpenGivenNamesDatabase(folder);
+        if (file == nullptr)
+            return false;
+        DelimitedTextReader reader(csv.c_str());
+        const GivenNamesImport result = ImportGivenNames(file, reader);
+        CloseGivenNamesDatabase(file);
+        return result.stored;
+    };
+    for (int n = 1; n <= MostSteps; ++n) {
+        std::error_code ignored;
+        fs::remove(names, ignored);
+        fs::remove(names + TLV_JOURNAL_SUFFIX, ignored);
+        DatabaseFile* empty = CreateGivenNamesDatabase(names);
+        ASSERT_NE(empty, nullptr);
+        CloseGivenNamesDatabase(empty);
+        const int status = RunChild(import, n);
+        const int count = rows();
+        EXPECT_TRUE(count == 0 || count == all) << "killed at operation " << n << ": " << count << " rows";
+        if (status == 0) {
+            EXPECT_EQ(count, all);
+            return;
+        }
+        ASSERT_EQ(status, Killed) << n;
+    }
+    FAIL() << "the import never got to its end";
+}
+
+} // namespace
+
+#endif

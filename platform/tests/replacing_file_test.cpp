@@ -1,0 +1,164 @@
+// Files compared as files, and files written whole or not at all: the same file under every spelling of its
+// path, and a new file that takes its target's place only when it is complete, whatever fails or ends first.
+#include "platform/replacing_file.h"
+#include "platform/same_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/file.h"
+#include "tests/support/test_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Made(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+}
+
+std::string Read(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+class FilesAsFiles : public ::testing::Test {
+protected:
+    fs::path folder_ = test_support::ClaimTestFolder("vestrada_replacing_");
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+};
+
+TEST_F(FilesAsFiles, OneFileUnderEverySpellingOfItsPath)
+{
+    const std::string database = Made(folder_ / "family.vdb", "database");
+    const std::string other = Made(folder_ / "other.vdb", "other");
+    fs::create_directories(folder_ / "sub");
+    const std::string folder = folder_.string();
+    const struct {
+        std::string a;
+        std::string b;
+        bool same;
+    } cases[] = {
+        {database, database, true},
+        {database, folder + "/./family.vdb", true},
+        {database, folder + "/sub/../family.vdb", true},
+        {database, Upper(database), true}, // as Windows reads it, whether or not the system folds case
+        {database, other, false},
+        {database, database + ".vbk", false},
+        {database, folder + "/sub/family.vdb", false},
+        // Neither exists yet: the full paths tell.
+        {folder + "/new.csv", folder + "/sub/../NEW.csv", true},
+        {folder + "/new.csv", folder + "/new.ged", false},
+        {database, "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::SameFile(c.a, c.b), c.same) << c.a << " / " << c.b;
+#ifndef _WIN32
+    // A link reaches the file under a name of its own.
+    fs::create_symlink(database, folder_ / "link.vdb");
+    EXPECT_TRUE(platform::SameFile(database, (folder_ / "link.vdb").string()));
+    fs::create_hard_link(database, folder_ / "hard.vdb");
+    EXPECT_TRUE(platform::SameFile((folder_ / "hard.vdb").string(), database));
+    fs::create_directory_symlink(folder_, folder_ / "sub" / "back");
+    EXPECT_TRUE(platform::SameFile((folder_ / "sub" / "back" / "family.vdb").string(), database));
+#endif
+    // A relative path is read against the current folder.
+    const fs::path current = fs::current_path();
+    fs::current_path(folder_);
+    EXPECT_TRUE(platform::SameFile("family.vdb", database));
+    EXPECT_TRUE(platform::SameFile("sub/../new.txt", folder + "/new.txt"));
+    fs::current_path(current);
+}
+
+TEST_F(FilesAsFiles, ANewFileTakesTheTargetsPlaceOnlyWhenWhole)
+{
+    const std::string target = Made(folder_ / "out.csv", "the user's file");
+    const std::string temporary = platform::ReplacingPathOf(target);
+    {
+        platform::ReplacingFile file;
+        ASSERT_TRUE(file.Open(target));
+        ASSERT_TRUE(file.Handle().WriteAt(0, "new", 3));
+        EXPECT_EQ(Read(target), "the user's file") << "untouched while the new one is written";
+        EXPECT_TRUE(fs::exists(temporary));
+        // Gone without Commit: the target as it was, nothing beside it.
+    }
+    EXPECT_EQ(Read(target), "the user's file");
+    EXPECT_FALSE(fs::exists(temporary));
+
+    platform::ReplacingFile file;
+    Made(temporary, "left by a run that was killed");
+    ASSERT_TRUE(file.Open(target));
+    ASSERT_TRUE(file.Handle().WriteAt(0, "new content", 11));
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(Read(target), "new content");
+    EXPECT_FALSE(fs::exists(temporary));
+
+    // A file that a library writes by its path.
+    ASSERT_TRUE(file.Claim(target));
+    Made(file.TemporaryPath(), "written by the library");
+    file.Abandon();
+    EXPECT_EQ(Read(target), "new content");
+    EXPECT_FALSE(fs::exists(temporary));
+    ASSERT_TRUE(file.Claim(target));
+    Made(file.TemporaryPath(), "written by the library");
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(Read(target), "written by the library");
+
+    // A target in a folder that is not there: nothing is made.
+    EXPECT_FALSE(file.Open((folder_ / "missing" / "out.csv").string()));
+}
+
+TEST_F(FilesAsFiles, AFailureAtAnyStepLeavesTheTargetAsItWas)
+{
+    const std::string target = Made(folder_ / "out.csv", "the user's file");
+    const auto write = [&] {
+        platform::ReplacingFile file;
+        return file.Open(target) && file.Handle().WriteAt(0, "first", 5) && file.Handle().WriteAt(5, " second", 7) &&
+               file.Commit();
+    };
+    platform::SetFileFault(platform::FileFaultMode::Off, 0);
+    ASSERT_TRUE(write());
+    const int operations = platform::MutatingFileOperations();
+    ASSERT_GE(operations, 4);
+    for (int failing = 1; failing <= operations; ++failing) {
+        Made(target, "the user's file");
+        platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, failing);
+        const bool written = write();
+        platform::SetFileFault(platform::FileFaultMode::Off, 0);
+        // The last operation may be the removal of nothing after the rename: then all is written.
+        if (!written)
+            EXPECT_EQ(Read(target), "the user's file") << "failing operation " << failing;
+        else
+            EXPECT_EQ(Read(target), "first second") << "failing operation " << failing;
+        EXPECT_FALSE(fs::exists(platform::ReplacingPathOf(target))) << "failing operation " << failing;
+    }
+
+    // The same through the one-call form.
+    Made(target, "the user's file");
+    platform::SetFileFault(platform::FileFaultMode::FailFromNth, 2);
+    EXPECT_FALSE(platform::ReplaceFileContent(target, "new", 3));
+    platform::SetFileFault(platform::FileFaultMode::Off, 0);
+    EXPECT_EQ(Read(target), "the user's file");
+}
+
+} // namespace
