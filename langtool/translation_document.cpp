@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/codepage.h"
 #include "platform/file.h"
 
 namespace {
@@ -63,13 +64,27 @@ std::vector<LanguageFileLine> ReadLanguageFileLines(std::string_view bytes)
         } else {
             const std::size_t equals = line.find('=');
             read.key = line.substr(0, equals);
-            if (equals != std::string_view::npos)
+            read.equals = equals != std::string_view::npos;
+            if (read.equals)
                 read.text = line.substr(equals + 1);
         }
         lines.push_back(read);
         at = end;
     }
     return lines;
+}
+
+LanguageFileKind CheckLanguageFile(std::string_view bytes)
+{
+    if (platform::HoldsBinaryBytes(bytes))
+        return LanguageFileKind::NotALanguageFile;
+    bool other = false;
+    for (const LanguageFileLine& line : ReadLanguageFileLines(bytes)) {
+        if (!line.comment && line.equals)
+            return LanguageFileKind::Entries;
+        other = other || !line.comment;
+    }
+    return other ? LanguageFileKind::NotALanguageFile : LanguageFileKind::NoEntries;
 }
 
 bool KeysEqual(std::string_view a, std::string_view b)

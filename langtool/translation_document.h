@@ -28,10 +28,17 @@ struct LanguageFileLine {
     bool comment = false;
     std::string_view key;  // an entry's key; a comment's whole line, "#" included
     std::string_view text; // an entry's text
+    bool equals = false;   // an entry whose line holds its "="
 };
 
 // The lines of a language file's bytes.
 std::vector<LanguageFileLine> ReadLanguageFileLines(std::string_view bytes);
+
+// What a file's bytes are as a language file: entries; none (an empty file, or only blank lines and
+// comments); or no language file at all: bytes that no text holds (a picture, a file of UTF-16, random
+// bytes), or lines of which not one is a comment or an entry with its "=".
+enum class LanguageFileKind { Entries, NoEntries, NotALanguageFile };
+LanguageFileKind CheckLanguageFile(std::string_view bytes);
 
 // Whether two keys are equal / whether `key` begins with `start`, without regard to case (Windows-1252
 // letters).

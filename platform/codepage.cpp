@@ -162,4 +162,17 @@ unsigned char LowerCaseCp1252(unsigned char byte)
     }
 }
 
+bool IsBinaryByte(unsigned char byte)
+{
+    return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\f' && byte != '\r' && byte != 26;
+}
+
+bool HoldsBinaryBytes(std::string_view bytes)
+{
+    for (char c : bytes)
+        if (IsBinaryByte(static_cast<unsigned char>(c)))
+            return true;
+    return false;
+}
+
 } // namespace platform

@@ -24,4 +24,11 @@ unsigned char UpperCaseCp1252(unsigned char byte);
 // The small letter of a Windows-1252 capital, the reverse of UpperCaseCp1252; every other byte as it is.
 unsigned char LowerCaseCp1252(unsigned char byte);
 
+// Whether a byte is one that no text of the 8-bit character set holds: NUL and the control characters but
+// tab, line feed, form feed, carriage return and the end-of-file mark (Ctrl+Z, 26) that old editors leave.
+// A file holding one is not a text file: a picture, a database, a file of UTF-16 or random bytes.
+bool IsBinaryByte(unsigned char byte);
+// Whether any byte of `bytes` is binary (IsBinaryByte).
+bool HoldsBinaryBytes(std::string_view bytes);
+
 } // namespace platform

@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <string_view>
+
+#include "platform/codepage.h"
 #include "platform/file.h"
 
 class BlockReader {
@@ -30,6 +33,8 @@ public:
         return static_cast<unsigned char>(block_[at_]);
     }
     bool Failed() const { return failed_; }
+    // Whether any block read so far held a byte that no text holds (platform::IsBinaryByte).
+    bool HeldBinary() const { return binary_; }
 
 private:
     bool Fill()
@@ -47,6 +52,7 @@ private:
         offset_ += static_cast<std::uint64_t>(read);
         at_ = 0;
         end_ = static_cast<std::size_t>(read);
+        binary_ = binary_ || platform::HoldsBinaryBytes(std::string_view(block_, end_));
         return true;
     }
 
@@ -57,4 +63,5 @@ private:
     std::size_t at_ = 0;
     std::size_t end_ = 0;
     bool failed_ = false;
+    bool binary_ = false;
 };

@@ -133,18 +133,22 @@ GedcomImport::~GedcomImport()
         platform::RemoveFile(temporary_);
 }
 
-void RemoveStaleConvertedFiles(const std::string& folder, std::chrono::hours age)
+void RemoveLeftoverConvertedFiles(const std::string& folder)
 {
-    // An import that was killed (the program ended, the machine off) leaves its converted file behind: one
-    // not written for `age` belongs to no running import. A file still open stays where it is.
     std::error_code error;
     const auto now = std::filesystem::file_time_type::clock::now();
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
         if (name.size() < 4 || name.compare(0, 3, "VES") != 0 || !entry.is_regular_file(error))
             continue;
+        // The lock's companion files go with their lock.
+        if (name.find("-lock") != std::string::npos)
+            continue;
         const auto written = entry.last_write_time(error);
-        if (!error && now - written > age)
+        if (error || now - written < std::chrono::minutes(1))
+            continue;
+        const platform::FileLock lock = platform::FileLock::Take(entry.path().string());
+        if (lock.Held())
             std::filesystem::remove(entry.path(), error);
     }
 }
@@ -153,7 +157,7 @@ bool GedcomImport::Prepare()
 {
     temporary_ = platform::NewTemporaryPath("VES");
     if (!temporary_.empty())
-        RemoveStaleConvertedFiles(std::filesystem::path(temporary_).parent_path().string(), std::chrono::hours(12));
+        running_ = platform::FileLock::Take(temporary_);
     if (temporary_.empty() || temporary_.size() >= ImportPathSize)
         return false;
     converted_ = block_;

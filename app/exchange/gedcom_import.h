@@ -11,6 +11,7 @@
 
 #include "exchange/import_data.h"
 #include "gedcom/pendrax.h"
+#include "platform/file_lock.h"
 
 class Database;
 class ImportLog;
@@ -23,8 +24,11 @@ const char* PENDRAX_CALL GedcomImportMessageText(std::int32_t code);
 // The tag of a type code 1000 to 1050; null outside.
 const char* GedcomTypeCodeTag(std::int32_t code);
 
-// Removes the converted files ("VES...") of the folder that were last written more than `age` ago.
-void RemoveStaleConvertedFiles(const std::string& folder, std::chrono::hours age);
+// Removes the converted files ("VES...") of the folder that belong to no running import: an import holds the
+// lock of its converted file (platform::FileLock) while it lives, and an import that was killed left its
+// file behind. The program calls it as it starts, so that the user's temporary folder does not fill. A file
+// written in the last minute stays: its import may be about to take its lock.
+void RemoveLeftoverConvertedFiles(const std::string& folder);
 
 class GedcomImport {
 public:
@@ -52,6 +56,8 @@ private:
     ImportWizardData converted_;
     ConvertParams params_ = {};
     std::string temporary_;
+    // Held while the import lives, so that a start of the program beside it leaves its converted file alone.
+    platform::FileLock running_;
 };
 
 // The whole GEDCOM import without a window: conversion, then the Wexmor import into `database`. Sets the

@@ -64,6 +64,11 @@ void DelimitedTextReader::Close()
     utf8_ = false;
 }
 
+bool DelimitedTextReader::HeldBinary() const
+{
+    return reader_ && reader_->HeldBinary();
+}
+
 int DelimitedTextReader::Peek()
 {
     if (!pending_.empty())

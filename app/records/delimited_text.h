@@ -50,6 +50,9 @@ public:
     std::string ReadField(std::size_t limit = DelimitedFieldLength);
 
     const char* Path() const { return path_; }
+    // Whether what was read of the open file so far held a byte that no text holds (platform::IsBinaryByte):
+    // then it is no delimited text. The file is read a block ahead, so a short file is known at its start.
+    bool HeldBinary() const;
     // Whether the open file started with the UTF-8 byte-order mark.
     bool IsUtf8() const { return utf8_; }
 

@@ -63,7 +63,8 @@ void AppendExportField(std::string& out, const std::string& text)
 
 std::string NormaliseGivenName(std::string_view text)
 {
-    std::string name(Trimmed(text).substr(0, GivenNameSize - 1));
+    // Cut first and trimmed again: a name cut inside its blanks keeps none at its end.
+    std::string name(Trimmed(Trimmed(text).substr(0, GivenNameSize - 1)));
     for (std::size_t i = 0; i < name.size(); ++i) {
         const auto c = static_cast<unsigned char>(name[i]);
         name[i] = static_cast<char>(i == 0 ? platform::UpperCaseCp1252(c) : platform::LowerCaseCp1252(c));
@@ -80,12 +81,13 @@ GivenNamesImport ImportGivenNames(DatabaseFile* names, DelimitedTextReader& read
     EngineTransaction transaction(names, TLV_READWRITE);
     bool written = transaction.Running();
     int added = 0;
-    while (written && reader.HasMore()) {
+    while (written && reader.HasMore() && !reader.HeldBinary()) {
         const std::string name = NormaliseGivenName(reader.ReadField());
         std::string mainName = NormaliseGivenName(reader.ReadField());
         reader.SkipLine();
         if (name.empty())
             continue;
+        ++result.named;
         GivenNameRecord existing(names);
         if (existing.FindNext(name.c_str()) != 0)
             continue;
@@ -104,6 +106,11 @@ GivenNamesImport ImportGivenNames(DatabaseFile* names, DelimitedTextReader& read
             written = AddGivenName(names, name.c_str(), mainId) != 0;
             added += written ? 1 : 0;
         }
+    }
+    result.notText = reader.HeldBinary();
+    if (result.notText) {
+        written = false;
+        result.named = 0;
     }
     reader.Close();
     result.stored = transaction.End(written) == 0 && written;

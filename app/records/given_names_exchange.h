@@ -20,6 +20,8 @@ struct GivenNamesImport {
     bool opened = false;       // false: the file could not be opened (the system's code in systemError)
     std::uint32_t systemError = 0;
     bool stored = false;       // false: the engine refused a write, and nothing of the import was kept
+    bool notText = false;      // the file holds bytes no text holds: it was refused, nothing was kept
+    int named = 0;             // the lines that named a given name: none in an empty file
     int added = 0;             // the rows written
 };
 
@@ -27,7 +29,9 @@ struct GivenNamesImport {
 // field a name, the second its main name or empty. A name already in the database adds nothing; otherwise
 // it is written as a main name, or as a variant of its main name, which is written first when it is new
 // (a variant's main name stands for the main name of that variant). Empty names are passed over, and a
-// main name equal to its name makes it a main name. One read-write transaction for the whole file.
+// main name equal to its name makes it a main name. One read-write transaction for the whole file. A file
+// holding a byte that no text holds is not a list of names but some other file: it is refused, and nothing
+// read of it before the byte was found is kept.
 GivenNamesImport ImportGivenNames(DatabaseFile* names, DelimitedTextReader& reader);
 
 struct GivenNameListRow {

@@ -115,6 +115,16 @@ DateValue ReadDate(const std::string& text)
     return date;
 }
 
+// Whether a date field of an event line is one: empty, a date that reads, or what the writer writes for
+// an event without that date.
+bool IsDateField(const std::string& text)
+{
+    if (text.find_first_not_of(" \t") == std::string::npos)
+        return true;
+    DateValue date;
+    return ParseDateValue(text.c_str(), date, TimelineDatePicture) >= 0 || text == TimelineDateText(EmptyDateValue());
+}
+
 // Appends `text` as one line of the file: a line break inside it becomes one blank.
 void AppendLine(std::string& out, const char* text)
 {
@@ -227,6 +237,9 @@ TimelineLoadResult Timeline::Load(const char* path)
     if (size < 0)
         return TimelineLoadResult::UnknownSize;
 
+    if (size == 0)
+        return TimelineLoadResult::Empty;
+
     BlockReader reader(file, static_cast<std::uint64_t>(size));
     std::string title;
     std::string author;
@@ -234,8 +247,11 @@ TimelineLoadResult Timeline::Load(const char* path)
     if (ReadLine(reader, title, TimelineTitleSize - 1) && ReadLine(reader, author, TimelineAuthorSize - 1))
         ReadLine(reader, description, TimelineDescriptionSize - 1);
     std::vector<TimelineEvent> read;
+    bool anEvent = false;
     EventLine line;
     while (ReadEventLine(reader, line)) {
+        if (reader.HeldBinary())
+            return TimelineLoadResult::NotATimeline;
         if (IsBlankLine(line))
             continue;
         if (read.size() == TimelineMaxFileEvents)
@@ -244,10 +260,13 @@ TimelineLoadResult Timeline::Load(const char* path)
         event.from = ReadDate(line.from);
         event.to = ReadDate(line.to);
         CopyBounded(event.text, sizeof event.text, line.text.c_str());
+        anEvent = anEvent || (line.commas == 2 && IsDateField(line.from) && IsDateField(line.to));
         read.push_back(event);
     }
     if (reader.Failed())
         return TimelineLoadResult::CannotRead;
+    if (reader.HeldBinary() || (!read.empty() && !anEvent))
+        return TimelineLoadResult::NotATimeline;
 
     SetTitle(title.c_str());
     SetAuthor(author.c_str());

@@ -44,6 +44,8 @@ enum class TimelineLoadResult {
     CannotRead,    // reading it failed part way: the user is told as for one that cannot be opened
     UnknownSize,   // its size cannot be told: no message
     TooManyEvents, // more than TimelineMaxFileEvents event lines: no timeline file
+    Empty,         // the file holds nothing: the user is told
+    NotATimeline,  // binary bytes, or lines after the third of which none is an event: the user is told
 };
 
 class Timeline {
@@ -91,7 +93,11 @@ public:
     // object); title, author and description become the file's. Reads the file a block at a time and keeps
     // of every line only what its field holds, so a damaged or huge file costs no more memory than its
     // events; an event line longer than its fields is cut, a line with fewer than two commas leaves the
-    // missing fields empty, and blank lines are skipped. On any failure the object is as it was.
+    // missing fields empty, and blank lines are skipped. An empty file is no timeline (a saved one has its
+    // three lines at least), nor is a file that holds a byte no text holds, nor one whose lines after the
+    // third hold not one event (two date fields, each empty or a date, and a text, joined by commas): each
+    // is some other file, and taking it for a timeline would let a save replace it. On any failure the
+    // object is as it was.
     TimelineLoadResult Load(const char* path);
     // Writes the timeline to its path. The file is written beside it under a passing name and then put in
     // the old one's place, so a failing disk leaves the file as it was. Line breaks inside a text would

@@ -56,6 +56,27 @@ TEST(LanguageFileLines, AreCutAtLineEndsAndTheFirstEqualsSign)
         EXPECT_EQ(LinesOf(c.bytes), c.lines) << c.bytes;
 }
 
+TEST(LanguageFileLines, AFileOfAnotherKindIsToldFromOneWithoutEntries)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+        LanguageFileKind kind;
+    } cases[] = {
+        {"entries", "# c\r\nA=1\r\n", LanguageFileKind::Entries},
+        {"an entry among other lines", "text\r\nA=1\r\n", LanguageFileKind::Entries},
+        {"an empty file", "", LanguageFileKind::NoEntries},
+        {"blank lines", "\r\n\r\n\n", LanguageFileKind::NoEntries},
+        {"comments alone", "# one\r\n# two", LanguageFileKind::NoEntries},
+        {"prose without an equals sign", "Dear John,\r\nthe weather is fine.\r\n", LanguageFileKind::NotALanguageFile},
+        {"a picture", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), LanguageFileKind::NotALanguageFile},
+        {"UTF-16", std::string("A\0=\0001\0\r\0\n\0", 10), LanguageFileKind::NotALanguageFile},
+        {"entries and a zero byte", std::string("A=1\r\nB=\0\r\n", 10), LanguageFileKind::NotALanguageFile},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckLanguageFile(c.bytes), c.kind) << c.what;
+}
+
 TEST(LanguageKeys, AreComparedWithoutRegardToCase)
 {
     const struct {

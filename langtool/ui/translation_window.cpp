@@ -28,6 +28,36 @@ int AskOrTell(HWND owner, const std::string& text, const char* caption, UINT typ
     return MessageBoxA(owner, text.c_str(), caption, type);
 }
 
+// A resource text with its "%s" replaced by `value`.
+std::string ResourceTextWith(UINT id, const std::string& value)
+{
+    std::string text = ResourceText(id);
+    const std::size_t at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, value);
+    return text;
+}
+
+// The bytes of a language file chosen for a column. A file of another kind is refused, naming it; so is a
+// reference without entries, which leaves nothing to translate. A previous version or a translation
+// without entries is read as empty, and the user is told.
+bool ReadChosenLanguageFile(HWND owner, const std::string& path, bool reference, std::string& bytes)
+{
+    if (!ReadLanguageFile(path, bytes))
+        return false;
+    switch (CheckLanguageFile(bytes)) {
+    case LanguageFileKind::Entries:
+        return true;
+    case LanguageFileKind::NotALanguageFile:
+        AskOrTell(owner, ResourceTextWith(IDS_NOT_LANGUAGE_FILE, path), "", MB_OK | MB_ICONSTOP);
+        return false;
+    case LanguageFileKind::NoEntries:
+        break;
+    }
+    AskOrTell(owner, ResourceTextWith(IDS_NO_ENTRIES, path), "", MB_OK | (reference ? MB_ICONSTOP : MB_ICONINFORMATION));
+    return !reference;
+}
+
 bool ChooseFile(HWND owner, bool save, const char* title, std::string& path)
 {
     if (CurrentPrompts != nullptr && CurrentPrompts->chooseFile)
@@ -241,7 +271,7 @@ private:
         std::string path;
         const std::string title = ResourceText(IDS_OPEN_REFERENCE_TITLE);
         std::string bytes;
-        if (!ChooseFile(window_, false, title.c_str(), path) || !ReadLanguageFile(path, bytes))
+        if (!ChooseFile(window_, false, title.c_str(), path) || !ReadChosenLanguageFile(window_, path, true, bytes))
             return;
         state.document.LoadReference(bytes);
         Refill();
@@ -269,7 +299,7 @@ private:
             return;
         ClosePrevious();
         std::string path, bytes;
-        if (!ChooseFile(window_, false, nullptr, path) || !ReadLanguageFile(path, bytes))
+        if (!ChooseFile(window_, false, nullptr, path) || !ReadChosenLanguageFile(window_, path, false, bytes))
             return;
         state.document.LoadPrevious(bytes);
         Refill();
@@ -305,7 +335,7 @@ private:
             return;
         std::string path, bytes;
         // A file that cannot be read opens nothing, so that no later save replaces what could not be read.
-        if (!ChooseFile(window_, false, nullptr, path) || !ReadLanguageFile(path, bytes))
+        if (!ChooseFile(window_, false, nullptr, path) || !ReadChosenLanguageFile(window_, path, false, bytes))
             return;
         const int absent = state.document.LoadTranslation(bytes);
         Refill();

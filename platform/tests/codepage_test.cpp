@@ -108,4 +108,20 @@ TEST(Codepage, LowerCaseUndoesUpperCase)
     EXPECT_EQ(platform::LowerCaseCp1252(0xDF), 0xDF); // sharp s
 }
 
+TEST(Codepage, TextBytesAndBinaryBytes)
+{
+    // Every printable and high byte, tab, the line ends, form feed and Ctrl+Z are text; the other controls not.
+    int binary = 0;
+    for (int b = 0; b < 256; ++b)
+        binary += platform::IsBinaryByte(static_cast<unsigned char>(b)) ? 1 : 0;
+    EXPECT_EQ(binary, 27);
+    for (unsigned char b : {'\0', '\x01', '\x08', '\x0B', '\x0E', '\x1B', '\x1F'})
+        EXPECT_TRUE(platform::IsBinaryByte(b)) << int(b);
+    for (unsigned char b : {'\t', '\n', '\f', '\r', '\x1A', ' ', '\x7F', '\x80', '\xFF'})
+        EXPECT_FALSE(platform::IsBinaryByte(b)) << int(b);
+    EXPECT_FALSE(platform::HoldsBinaryBytes("Title\r\nAuthor\tx\r\n\xE9t\xE9\x1A"));
+    EXPECT_TRUE(platform::HoldsBinaryBytes(std::string_view("T\0i\0", 4)));
+    EXPECT_FALSE(platform::HoldsBinaryBytes(""));
+}
+
 } // namespace

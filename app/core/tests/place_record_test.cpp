@@ -9,6 +9,7 @@
 #include "core/place_record.h"
 #include "settings/settings.h"
 #include "missing_table.h"
+#include "tests/support/old_database.h"
 #include "tests/support/test_database.h"
 
 namespace {
@@ -231,15 +232,7 @@ TEST(PlaceRecordOld, ReadsARowOfTheOldPlaceTable)
 {
     test_support::TestDatabase db;
     EngineTransaction transaction(db.File(), TLV_READWRITE);
-    ColumnDefinition columns[5] = {};
-    const std::uint8_t types[5] = {TLV_INT32, TLV_INT32, TLV_TEXT, TLV_TEXT, TLV_TEXT};
-    const std::uint16_t counts[5] = {1, 1, 16, 128, 128};
-    for (int i = 0; i < 5; ++i) {
-        columns[i].type = types[i];
-        columns[i].count = counts[i];
-    }
-    TableDefinition old = {"PLACE", columns, 5, 0};
-    db->tableIds[TablePlaceOld] = tlvAddTable(&old, db.File());
+    db->tableIds[TablePlaceOld] = test_support::AddOldPlaceTable(db.File());
     ASSERT_GT(db->tableIds[TablePlaceOld], 0);
     PlaceRow row = {};
     row.eventId = 12;

@@ -21,6 +21,7 @@
 #include "core/note_text.h"
 #include "core/place_record.h"
 #include "exchange/gedcom_import.h"
+#include "platform/file_lock.h"
 #include "exchange/import_data.h"
 #include "exchange/import_log.h"
 #include "exchange/tests/gedcom_test_support.h"
@@ -417,20 +418,38 @@ TEST_F(GedcomFrontEndTest, FailedConversionsLeaveNothingBehind)
     }
 }
 
-// A converted file left by an import that was killed goes with the next import; a fresh one (of an import
-// running now) and other files stay.
-TEST_F(GedcomFrontEndTest, StaleConvertedFilesAreRemoved)
+// A converted file left by an import that was killed goes at the next start; the file of an import running
+// now (its lock held), one just made, and other files stay.
+TEST_F(GedcomFrontEndTest, ConvertedFilesOfNoRunningImportAreRemovedAtTheNextStart)
 {
     const std::string folder(ImportFolderOf(folder_.str()));
-    const std::string stale = Write("VES1A2.tmp", "old"), fresh = Write("VES3B4.tmp", "new"),
-                      other = Write("OTHER.tmp", "old");
-    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(13);
-    std::filesystem::last_write_time(stale, old);
-    std::filesystem::last_write_time(other, old);
-    RemoveStaleConvertedFiles(folder, std::chrono::hours(12));
-    EXPECT_FALSE(std::filesystem::exists(stale));
+    const std::string left = Write("VES1A2.tmp", "old"), running = Write("VES3B4.tmp", "running"),
+                      fresh = Write("VES5C6.tmp", "new"), other = Write("OTHER.tmp", "old");
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+    for (const std::string& path : {left, running, other})
+        std::filesystem::last_write_time(path, old);
+    {
+        const platform::FileLock held = platform::FileLock::Take(running);
+        ASSERT_TRUE(held.Held());
+        RemoveLeftoverConvertedFiles(folder);
+        EXPECT_FALSE(std::filesystem::exists(left));
+        EXPECT_TRUE(std::filesystem::exists(running));
+        EXPECT_TRUE(std::filesystem::exists(fresh));
+        EXPECT_TRUE(std::filesystem::exists(other));
+    }
+    // Its import ended without removing it: the next start takes it.
+    RemoveLeftoverConvertedFiles(folder);
+    EXPECT_FALSE(std::filesystem::exists(running));
+    EXPECT_FALSE(std::filesystem::exists(platform::LockPathOf(running)));
     EXPECT_TRUE(std::filesystem::exists(fresh));
-    EXPECT_TRUE(std::filesystem::exists(other));
+
+    // An import holds its own file's lock while it lives.
+    const std::string gedcom = Write("held.ged", "0 HEAD\n0 TRLR\n");
+    ImportWizardData block;
+    ASSERT_TRUE(InitImportWizardData(block, gedcom.c_str()));
+    GedcomImport import(block);
+    ASSERT_TRUE(import.Prepare());
+    EXPECT_EQ(platform::FileLock::Take(import.TemporaryPath()).State(), platform::FileLockState::HeldElsewhere);
 }
 
 TEST(GedcomImportTexts, CodesGiveTheirKeysWithinTheTable)

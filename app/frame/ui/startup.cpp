@@ -6,6 +6,7 @@
 #include "frame/command_line.h"
 #include "language/language_table.h"
 #include "persons/name_list_state.h"
+#include "platform/temp_file.h"
 #include "settings/settings.h"
 #include "frame/ui/database_display.h"
 #include "ui_common/frame_globals.h"
@@ -15,6 +16,7 @@
 #include "ui_common/custom_controls.h"
 #include "ui_common/editing_preferences.h"
 #include "frame/ui/preferences_sheet.h"
+#include "exchange/gedcom_import.h"
 #include "exchange/ui/backup_restore.h"
 #include "exchange/ui/import_wizard.h"
 #include "persons/ui/pedigree_window.h"
@@ -160,6 +162,8 @@ int InitInstance(HINSTANCE instance, int showCommand)
 
     if (!Settings::Load())
         return 0;
+    // What imports that were killed left in the temporary folder goes now; a running import's file stays.
+    RemoveLeftoverConvertedFiles(platform::TemporaryFolder());
     lstrcpynA(LanguagePath, CurrentSettings.language.LanguageFile, sizeof LanguagePath);
     if (!LoadLanguage())
         return 0;

@@ -22,6 +22,7 @@
 #include "persons/attribute_assertion.h"
 #include "persons/event_assertion.h"
 #include "persons/name_assertion.h"
+#include "tests/support/old_database.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/test_folder.h"
 
@@ -48,11 +49,9 @@ public:
     std::vector<std::string> events;
 };
 
-// Old layouts: EVENT (67 bytes), ATTRIBUTE (71), ALIAS (50) keep a date field of two 7-byte dates; PLACE
-// lacks the index text.
-constexpr std::uint16_t OldEventSize = 67;
-constexpr std::uint16_t OldAttributeSize = 71;
-constexpr std::uint16_t OldAliasSize = 50;
+using test_support::OldAliasSize;
+using test_support::OldAttributeSize;
+using test_support::OldEventSize;
 
 using Row = std::vector<unsigned char>;
 
@@ -109,46 +108,10 @@ protected:
         std::filesystem::remove_all(folder_, ignored);
     }
 
-    // A file as a version before 10200 left it: the current tables that version already had, the old ones
-    // in place of the others, and the header.
+    // A file as a version before 10200 left it (test_support::MakeOldDatabaseFile).
     void MakeOldDatabase(std::int16_t version, std::uint16_t aliasSize = OldAliasSize)
     {
-        DatabaseFile* file = tlvCreateDatabaseEx(path.c_str(), 0);
-        ASSERT_NE(file, nullptr);
-        {
-            EngineTransaction transaction(file, TLV_READWRITE);
-            const bool hasAssertionTables = version >= 10000;
-            for (int i = 0; i < SchemaTableCount; ++i) {
-                const SchemaTable& table = SchemaTables()[i];
-                const bool assertionTable =
-                    table.number == TableAlias2 || table.number == TableAttribute2 || table.number == TableEvent2;
-                if (table.number == TablePlace2 || (assertionTable && !hasAssertionTables))
-                    continue;
-                ASSERT_GT(AddSchemaTable(table, file), 0);
-            }
-            if (!hasAssertionTables) {
-                AddBytesTable("ALIAS", aliasSize, file);
-                AddBytesTable("ATTRIBUTE", OldAttributeSize, file);
-                AddBytesTable("EVENT", OldEventSize, file);
-            }
-            ColumnDefinition columns[5] = {};
-            const std::uint8_t types[5] = {TLV_INT32, TLV_INT32, TLV_TEXT, TLV_TEXT, TLV_TEXT};
-            const std::uint16_t counts[5] = {1, 1, 16, 128, 128};
-            for (int i = 0; i < 5; ++i) {
-                columns[i].type = types[i];
-                columns[i].count = counts[i];
-            }
-            TableDefinition place = {"PLACE", columns, 5, 0};
-            ASSERT_GT(tlvAddTable(&place, file), 0);
-
-            DatabaseHeader header = {};
-            std::strcpy(header.title, "old");
-            header.version = version;
-            const std::int32_t main2 = tlvGetTableID("MAIN2", file);
-            ASSERT_EQ(tlvNewID(main2, file), 1);
-            ASSERT_EQ(tlvWriteRecord(main2, 1, &header, file), 0);
-        }
-        tlvCloseDatabase(file);
+        ASSERT_TRUE(test_support::MakeOldDatabaseFile(path, version, aliasSize));
     }
 
     // Writes the rows under ids 1, 2 ... of a table of the closed file, then deletes the ids in `deleted`.
@@ -190,13 +153,6 @@ protected:
     std::string path;
 
 private:
-    static void AddBytesTable(const char* name, std::uint16_t size, DatabaseFile* file)
-    {
-        ColumnDefinition column = {TLV_BYTE, 0, size, 0, 0};
-        TableDefinition definition = {name, &column, 1, 0};
-        ASSERT_GT(tlvAddTable(&definition, file), 0) << name;
-    }
-
     test_support::ScopedLanguage language_{Texts};
     DatabasePrompts* previousPrompts_ = nullptr;
     std::int32_t previousBackupCheck_ = 0;

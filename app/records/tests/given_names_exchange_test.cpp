@@ -73,6 +73,7 @@ TEST(GivenNameForm, AnInitialCapitalAndTheRestSmall)
         {"", ""},
         {"   ", ""},
         {std::string(40, 'X'), "X" + std::string(30, 'x')},
+        {"Ann" + std::string(28, 'a') + "  Marie", "Ann" + std::string(28, 'a')}, // cut inside its blanks
     };
     for (const auto& c : cases)
         EXPECT_EQ(NormaliseGivenName(c.text), c.name) << c.text;
@@ -137,6 +138,40 @@ TEST_F(GivenNamesExchange, AFileThatCannotBeOpenedAddsNothing)
     EXPECT_NE(result.systemError, 0u);
     EXPECT_EQ(result.added, 0);
     EXPECT_TRUE(Rows(file_).empty());
+}
+
+TEST_F(GivenNamesExchange, AFileOfAnotherKindIsRefusedAndAnEmptyOneNamesNoOne)
+{
+    ASSERT_EQ(Import("H\nMaria\n").added, 1);
+    // Names first, then a byte no text holds a block further on: what was read before it is not kept.
+    std::string late(3 * 65536, 'a');
+    for (std::size_t at = 100; at < late.size(); at += 100)
+        late[at] = '\n';
+    late[2 * 65536 + 7] = '\0';
+    const struct {
+        const char* what;
+        std::string file;
+        bool notText;
+        int named;
+    } cases[] = {
+        {"an empty file", "", false, 0},
+        {"a header alone", "Name;Original\r\n", false, 0},
+        {"lines without a name", "H\n;Hans\n;\n", false, 0},
+        {"random bytes", std::string("\x17\xE2\x00\x9A\x03;\x88\nQ\x01\x02", 11), true, 0},
+        {"a text in UTF-16", std::string("N\0a\0m\0e\0\r\0\n\0J\0o\0\r\0\n\0", 20), true, 0},
+        {"a binary byte after many names", late, true, 0},
+    };
+    for (const auto& c : cases) {
+        const GivenNamesImport result = Import(c.file);
+        EXPECT_TRUE(result.opened) << c.what;
+        EXPECT_EQ(result.notText, c.notText) << c.what;
+        EXPECT_EQ(result.named, c.named) << c.what;
+        EXPECT_EQ(result.added, 0) << c.what;
+        EXPECT_EQ(Rows(file_), std::vector<std::string>{"Maria"}) << c.what;
+    }
+    const GivenNamesImport named = Import("H\nMaria;\nJan;Johannes\n");
+    EXPECT_EQ(named.named, 2);
+    EXPECT_EQ(named.added, 2);
 }
 
 TEST_F(GivenNamesExchange, AnExportedListImportsAsTheSameNames)

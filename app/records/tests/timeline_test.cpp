@@ -360,16 +360,16 @@ TEST_F(TimelineFiles, DamagedAndTruncatedFilesReadWithoutHarm)
         std::vector<std::string> texts;
         int firstYear; // of the first event, when there is one
     } cases[] = {
-        {"an empty file", "", "", "", {}, 0},
         {"a title without a line end", "Only a title", "Only a title", "", {}, 0},
         {"three lines", "T\r\nA\r\nD\r\n", "T", "D", {}, 0},
         {"three lines, the last cut short", "T\r\nA\r\nDescr", "T", "Descr", {}, 0},
         {"empty lines after the events", "T\r\nA\r\nD\r\n01-01-1900,,one\r\n\r\n  \r\n\r\n", "T", "D", {"one"}, 1900},
-        {"a line with one comma", "T\nA\nD\n01-01-1900,text\n", "T", "D", {""}, 1900},
-        {"a line without a comma", "T\nA\nD\n01-01-1900\n", "T", "D", {""}, 1900},
-        {"a date that is no date", "T\nA\nD\nsoon,later,text\n", "T", "D", {"text"}, 0},
-        {"a line cut in its to-date", "T\nA\nD\n01-01-1900,01-0", "T", "D", {""}, 1900},
-        {"a zero byte inside a text", std::string("T\nA\nD\n01-01-1900,,ab\0cd\n", 24), "T", "D", {"ab"}, 1900},
+        {"an event without dates", "T\r\nA\r\nD\r\n,,undated\r\n", "T", "D", {"undated"}, 0},
+        // Beside an event of the file's form, lines that are not of it read as far as they go.
+        {"a line with one comma", "T\nA\nD\n01-01-2000,,good\n01-01-1900,text\n", "T", "D", {"", "good"}, 1900},
+        {"a line without a comma", "T\nA\nD\n01-01-2000,,good\n01-01-1900\n", "T", "D", {"", "good"}, 1900},
+        {"a date that is no date", "T\nA\nD\n01-01-2000,,good\nsoon,later,text\n", "T", "D", {"text", "good"}, 0},
+        {"a line cut in its to-date", "T\nA\nD\n01-01-2000,,good\n01-01-1900,01-0", "T", "D", {"", "good"}, 1900},
     };
     for (const auto& c : cases) {
         const Timeline timeline = LoadBytes(c.bytes);
@@ -382,8 +382,8 @@ TEST_F(TimelineFiles, DamagedAndTruncatedFilesReadWithoutHarm)
         }
     }
     // A date that does not read is no date at all, not a half-read one.
-    const Timeline halfRead = LoadBytes("T\nA\nD\n12-xx-1900,,text\n");
-    ASSERT_EQ(halfRead.Count(), 1u);
+    const Timeline halfRead = LoadBytes("T\nA\nD\n12-xx-1900,,text\n01-01-2000,,good\n");
+    ASSERT_EQ(halfRead.Count(), 2u);
     EXPECT_TRUE(halfRead.Events()[0].from.IsEmpty());
 }
 
@@ -438,16 +438,51 @@ TEST_F(TimelineFiles, AFileThatCannotBeReadLeavesTheTimelineAsItWas)
     // More event lines than any timeline holds: a damaged file, read no further.
     std::string lines = "Other\nA\nD\n";
     for (std::size_t i = 0; i <= TimelineMaxFileEvents; ++i)
-        lines += ",,\n";
+        lines += "01-01-1900,,\n";
     WriteFile(file_.str(), lines);
     EXPECT_EQ(timeline.Load(file_.c_str()), TimelineLoadResult::TooManyEvents);
     EXPECT_STREQ(timeline.Title(), "Kept");
     EXPECT_EQ(Texts(timeline), (std::vector<std::string> {"kept"}));
 
     // As many as it may hold still read.
-    lines.resize(lines.size() - 3);
+    lines.resize(lines.size() - std::strlen("01-01-1900,,\n"));
     const Timeline full = LoadBytes(lines);
     EXPECT_EQ(full.Count(), TimelineMaxFileEvents);
+}
+
+TEST_F(TimelineFiles, AFileOfAnotherKindIsRefusedAndTheTimelineStaysAsItWas)
+{
+    std::string random(4096, '\0');
+    std::uint32_t x = 12345;
+    for (char& c : random) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 24);
+    }
+    const struct {
+        const char* what;
+        std::string bytes;
+        TimelineLoadResult result;
+    } cases[] = {
+        {"an empty file", "", TimelineLoadResult::Empty},
+        {"random bytes", random, TimelineLoadResult::NotATimeline},
+        {"a picture's start", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), TimelineLoadResult::NotATimeline},
+        {"a text in UTF-16", std::string("T\0\r\0\n\0A\0\r\0\n\0", 12), TimelineLoadResult::NotATimeline},
+        {"a zero byte inside an event's text", std::string("T\nA\nD\n01-01-1900,,ab\0cd\n", 24),
+         TimelineLoadResult::NotATimeline},
+        {"a letter of prose", "Dear John,\nthank you for the pictures.\nThe weather is fine\nand the children well.\n",
+         TimelineLoadResult::NotATimeline},
+        {"a table of three columns without dates", "name,born,died\nA,B,C\nD,E,F\nG,H,I\n",
+         TimelineLoadResult::NotATimeline},
+    };
+    for (const auto& c : cases) {
+        WriteFile(file_.str(), c.bytes);
+        Timeline timeline;
+        timeline.SetTitle("Kept");
+        timeline.AddEvent(Event(Date(1, 1, 1900), "kept"));
+        EXPECT_EQ(timeline.Load(file_.c_str()), c.result) << c.what;
+        EXPECT_STREQ(timeline.Title(), "Kept") << c.what;
+        EXPECT_EQ(Texts(timeline), (std::vector<std::string> {"kept"})) << c.what;
+    }
 }
 
 TEST_F(TimelineFiles, AFailedSaveLeavesTheOldFileWhole)

@@ -677,6 +677,15 @@ void ImportGivenNames(HWND owner, DatabaseFile* names)
         ShowSystemError(owner, GetLanguageText("NAMES_IMPORT_TITLE"), result.systemError);
         return;
     }
+    if (result.notText || result.named == 0) {
+        // A file of another kind, or one without a name: the user is told which file it was.
+        const bool refused = result.notText;
+        const std::string text =
+            SubstituteText(GetLanguageText(refused ? "NAMES_IMPORT_NOTTEXT" : "NAMES_IMPORT_NONAMES"), {reader.Path()});
+        ShowMessageBox(owner, text.c_str(), GetLanguageText("NAMES_IMPORT_RESULTTITLE"),
+                       MB_OK | (refused ? MB_ICONSTOP : MB_ICONINFORMATION));
+        return;
+    }
     if (!result.stored) {
         ShowMessageBox(owner, GetLanguageText("NAMES_IMPORT_ERROR"), GetLanguageText("NAMES_IMPORT_RESULTTITLE"),
                        MB_OK | MB_ICONSTOP);

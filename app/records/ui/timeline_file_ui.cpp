@@ -6,6 +6,7 @@
 
 #include "core/bounded_text.h"
 #include "core/open_filter.h"
+#include "exchange/import_log.h"
 #include "language/language_table.h"
 #include "records/timeline.h"
 #include "settings/settings.h"
@@ -14,6 +15,7 @@
 
 int LoadTimelineFile(Timeline& timeline, const char* path, HWND owner)
 {
+    const char* key = "TIMELINE_OPENERROR_INVALIDPATH";
     switch (timeline.Load(path)) {
     case TimelineLoadResult::Loaded:
         return 1;
@@ -23,9 +25,18 @@ int LoadTimelineFile(Timeline& timeline, const char* path, HWND owner)
     case TimelineLoadResult::CannotRead:
     case TimelineLoadResult::TooManyEvents:
         break;
+    case TimelineLoadResult::Empty:
+        key = "TIMELINE_OPENERROR_EMPTY";
+        break;
+    case TimelineLoadResult::NotATimeline:
+        key = "TIMELINE_OPENERROR_NOTATIMELINE";
+        break;
     }
-    if (owner != nullptr)
-        ShowMessageBox(owner, GetLanguageText("TIMELINE_OPENERROR_INVALIDPATH"), nullptr, MB_OK | MB_ICONSTOP);
+    if (owner != nullptr) {
+        // The texts of a file of another kind name it: the user may not know which file was taken.
+        const std::string text = SubstituteText(GetLanguageText(key), {path != nullptr ? path : ""});
+        ShowMessageBox(owner, text.c_str(), nullptr, MB_OK | MB_ICONSTOP);
+    }
     return 0;
 }
 

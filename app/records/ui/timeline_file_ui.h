@@ -9,8 +9,9 @@
 class Timeline;
 
 // Reads the file at `path` into the timeline (Timeline::Load). A file that cannot be opened or read is
-// reported over `owner` with TIMELINE_OPENERROR_INVALIDPATH when an owner is given; a file whose size cannot
-// be told fails without a message. 1 on success, else 0.
+// reported over `owner` with TIMELINE_OPENERROR_INVALIDPATH when an owner is given, an empty one with
+// TIMELINE_OPENERROR_EMPTY and one of another kind with TIMELINE_OPENERROR_NOTATIMELINE, each naming the
+// file; a file whose size cannot be told fails without a message. 1 on success, else 0.
 int LoadTimelineFile(Timeline& timeline, const char* path, HWND owner);
 
 // Writes the timeline to its path (Timeline::Save); a failure is shown with the system's text for it and

@@ -356,9 +356,12 @@ void ReportParagraph::SetText(const char* text)
     hasText_ = true;
 }
 
-void ReportParagraph::AppendText(const char* text)
+bool ReportParagraph::AppendText(const char* text)
 {
-    if (text != nullptr)
-        text_ += text;
+    const std::size_t add = text != nullptr ? std::strlen(text) : 0;
+    if (add > ReportStringLimit - std::min(text_.size(), ReportStringLimit))
+        return false;
+    text_.append(text != nullptr ? text : "", add);
     hasText_ = true;
+    return true;
 }

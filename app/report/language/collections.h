@@ -231,7 +231,8 @@ class ReportParagraph {
 public:
     // No text gives the empty text.
     void SetText(const char* text);
-    void AppendText(const char* text);
+    // False, with the text as it was, when it would grow beyond ReportStringLimit.
+    bool AppendText(const char* text);
     // Null until a text was set.
     const char* Text() const { return hasText_ ? text_.c_str() : nullptr; }
 

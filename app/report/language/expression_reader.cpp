@@ -185,7 +185,8 @@ std::int32_t OperandList::Add(int left, std::int32_t wanted)
         a.SetReal(a.Real() + b.Real());
         break;
     default:
-        a.AppendString(b.TextOrEmpty());
+        if (!a.AppendString(b.TextOrEmpty()))
+            return ReportErrorTextTooLong;
         break;
     }
     return 0;
@@ -815,6 +816,8 @@ const char* ReportErrorKey(std::int32_t error)
         return LanguageKey("REPORT_ERROR51");
     case 52:
         return LanguageKey("REPORT_ERROR52");
+    case 53:
+        return LanguageKey("REPORT_ERROR53");
     case 14:
         return LanguageKey("REPORT_ERROR14");
     case 15:

@@ -76,6 +76,8 @@ inline constexpr std::int32_t ReportErrorConversion = 7;
 inline constexpr std::int32_t ReportErrorComparison = 10;
 inline constexpr std::int32_t ReportErrorOpenString = 12;
 inline constexpr std::int32_t ReportErrorRange = 16;
+// A text that would grow beyond ReportStringLimit.
+inline constexpr std::int32_t ReportErrorTextTooLong = 53;
 inline constexpr std::int32_t ReportErrorSystemMissing = 28;
 
 // Error numbers of the object model: a missing or unreadable object of each type.

@@ -1,5 +1,6 @@
 #include "report/language/report_value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -299,20 +300,23 @@ void ReportValue::SetStringN(const char* bytes, std::size_t n)
     payload_.text = copy;
 }
 
-void ReportValue::AppendString(const char* text)
+bool ReportValue::AppendString(const char* text)
 {
     if (type_ != ReportString || text == nullptr)
-        return;
+        return true;
     std::size_t old = payload_.text != nullptr ? std::strlen(payload_.text) : 0;
     std::size_t add = std::strlen(text);
+    if (add > ReportStringLimit - std::min(old, ReportStringLimit))
+        return false;
     char* joined = new (std::nothrow) char[old + add + 1];
     if (joined == nullptr)
-        return;
+        return false;
     if (old != 0)
         std::memcpy(joined, payload_.text, old);
     std::memcpy(joined + old, text, add + 1);
     delete[] payload_.text;
     payload_.text = joined;
+    return true;
 }
 
 const char* ReportValue::TextOrEmpty() const

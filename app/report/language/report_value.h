@@ -82,6 +82,10 @@ enum ReportValueType : std::int32_t {
     ReportSettingsType = 81,
 };
 
+// The longest text a report's value or paragraph may hold: a script that doubles a text in a loop would
+// otherwise take the program's memory, and each step more time than Cancel may wait.
+inline constexpr std::size_t ReportStringLimit = std::size_t{16} << 20;
+
 // The record types 11 to 21 and PLACE: values that refer to a record by id.
 bool IsReportRecordType(std::int32_t type);
 
@@ -119,7 +123,9 @@ public:
     void SetLong(std::int64_t value);
     void SetString(const char* text);
     void SetStringN(const char* bytes, std::size_t n);
-    void AppendString(const char* text);
+    // Extends the text by a copy of `text`. False, with the text as it was, when the two together would be
+    // longer than ReportStringLimit or the room cannot be had.
+    bool AppendString(const char* text);
     // Any record type: frees a loaded record and keeps id and database for a read on next use.
     void SetRecord(std::uint32_t id, Database* database);
     void SetDatabase(Database* database);

@@ -23,6 +23,7 @@ ReportDocumentCheck ReportDocumentReader::Check()
 {
     position_ = 0;
     damaged_ = false;
+    stylesCut_ = false;
     if (size_ < ReportDocumentHeaderSize || !HasDocumentMagic(data_))
         return ReportDocumentCheck::UnknownFormat;
     DecodeDocumentHeader(data_, header_);
@@ -38,6 +39,11 @@ ReportDocumentCheck ReportDocumentReader::Check()
         ++styleRecords_;
         position_ += ReportStyleRecordSize;
     }
+    // A style record cut short: the document ends inside its style block. What follows is no body: the
+    // body is empty, and the document was cut.
+    stylesCut_ = position_ < size_ && data_[position_] == RecordStyle && !Has(ReportStyleRecordSize);
+    if (stylesCut_)
+        position_ = size_;
     bodyStart_ = position_;
     return ReportDocumentCheck::Valid;
 }
@@ -80,8 +86,9 @@ bool ReportDocumentReader::Next(ReportRecord& record)
 {
     record.offset = position_;
     record.text = std::string_view();
+    // A finished document ends its body with a code 0: one whose bytes end first was cut short.
     if (position_ >= size_)
-        return End(record, false);
+        return End(record, true);
     const std::uint8_t code = data_[position_];
     record.code = code;
 

@@ -1,6 +1,7 @@
 // The one reader of report documents that the report window, the page layout and the converters share. It
 // walks the body record by record and never reads past the bytes it was given: a record cut short by the
-// end of the document ends the body like a code 0, and the reader tells that it was damaged.
+// end of the document, or an end of the bytes before the code 0 that ends a finished document's body, ends
+// the body, and the reader tells that it was damaged.
 #pragma once
 
 #include <cstddef>
@@ -79,8 +80,9 @@ public:
     std::size_t Position() const { return position_; }
     void Seek(std::size_t position);
     std::size_t BodyStart() const { return bodyStart_; }
-    // The walk since Check or the last Seek ended in a record cut short by the end of the document.
-    bool Damaged() const { return damaged_; }
+    // The document was cut short: its style block ends inside a style record, or the walk since Check or
+    // the last Seek reached the end of the bytes inside a record or before the code 0 that ends the body.
+    bool Damaged() const { return damaged_ || stylesCut_; }
 
 private:
     bool Has(std::size_t length) const { return length <= size_ - position_; }
@@ -93,6 +95,7 @@ private:
     std::size_t position_ = 0;
     std::size_t bodyStart_ = 0;
     bool damaged_ = false;
+    bool stylesCut_ = false;
     ReportDocumentHeader header_;
     ReportStyle styles_[ReportStyleCount];
     int styleRecords_ = 0;

@@ -519,8 +519,8 @@ void ReportInterpreter::AssignParagraph(ReportValue& object, MemberCall& call)
         if (call.Value(text, ReportString) && paragraph != nullptr)
             paragraph->SetText(text.Text());
     } else if (call.Is("ADDTEXT(")) {
-        if (call.Argument(text, ReportString) && paragraph != nullptr)
-            paragraph->AppendText(text.TextOrEmpty());
+        if (call.Argument(text, ReportString) && paragraph != nullptr && !paragraph->AppendText(text.TextOrEmpty()))
+            Fail(ReportErrorTextTooLong);
     } else if (call.Is("PRINT")) {
         PrintParagraph(object);
     } else if (!AssignInteger(ParagraphMembers, object, call)) {

@@ -263,16 +263,15 @@ GenerationSteps::GenerationSteps(ReportRun& run, ReportRunDialog& dialog)
 
 int GenerationSteps::Steps(Clock::duration budget)
 {
-    // The clock is read every few lines only: most lines take well under a microsecond.
-    constexpr std::uint32_t LinesBetweenClockReads = 16;
+    // The clock is read after every line: a line may take long (a text grown to its bound), and the slice
+    // must end within its budget for Cancel to be seen at once.
     const Clock::time_point until = Clock::now() + budget;
     ReportRunContext& context = run_->Context();
-    for (std::uint32_t lines = 1;; ++lines) {
+    for (;;) {
         if (int result = RunLine(); result >= 0)
             return result;
         const bool failed = context.state.errorNumber != 0;
-        if (!failed && budget > Clock::duration::zero() &&
-            (lines % LinesBetweenClockReads != 0 || Clock::now() < until))
+        if (!failed && budget > Clock::duration::zero() && Clock::now() < until)
             continue;
         dialog_->PumpMessages();
         if (failed) {

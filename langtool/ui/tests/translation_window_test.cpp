@@ -231,6 +231,45 @@ TEST_F(TranslationWindowTest, CancelledOrUnreadableFilesChangeNothing)
     EXPECT_TRUE(boxes_.empty());
 }
 
+TEST_F(TranslationWindowTest, FilesOfAnotherKindAreRefusedByNameAndEmptyOnesTold)
+{
+    const std::string picture = Write("picture.lan", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
+    const std::string prose = Write("prose.lan", "Dear John,\r\nthe weather is fine.\r\n");
+    const std::string empty = Write("empty.lan", "");
+    // None of them is a reference: nothing opens, and each is named.
+    for (const std::string& path : {picture, prose, empty}) {
+        boxes_.clear();
+        CommandWithFile(IDM_OPEN_REFERENCE, path);
+        EXPECT_FALSE(State().referenceOpen) << path;
+        EXPECT_EQ(List() != nullptr ? ListView_GetItemCount(List()) : -1, 0) << path;
+        ASSERT_EQ(boxes_.size(), 1u) << path;
+        EXPECT_NE(boxes_[0].text.find(path), std::string::npos) << boxes_[0].text;
+        EXPECT_EQ(boxes_[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP)) << path;
+    }
+    CommandWithFile(IDM_OPEN_REFERENCE, Write("English.lan", "A=1\r\nB=2\r\n"));
+    ASSERT_TRUE(State().referenceOpen);
+    // A translation of another kind opens nothing; an empty one opens untranslated, and the user is told.
+    boxes_.clear();
+    CommandWithFile(IDM_OPEN, picture);
+    EXPECT_FALSE(State().translationOpen);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_NE(boxes_[0].text.find(picture), std::string::npos) << boxes_[0].text;
+    boxes_.clear();
+    CommandWithFile(IDM_OPEN, empty);
+    EXPECT_TRUE(State().translationOpen);
+    EXPECT_EQ(State().translationPath, empty);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_NE(boxes_[0].text.find(empty), std::string::npos) << boxes_[0].text;
+    EXPECT_EQ(boxes_[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
+    EXPECT_EQ(Cell(0, 3), "");
+    // The previous version likewise.
+    boxes_.clear();
+    CommandWithFile(IDM_OPEN_PREVIOUS, prose);
+    EXPECT_FALSE(Enabled(IDM_CLOSE_PREVIOUS));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_NE(boxes_[0].text.find(prose), std::string::npos) << boxes_[0].text;
+}
+
 TEST_F(TranslationWindowTest, ActivatingARowTranslatesIt)
 {
     OpenExample();

@@ -12,6 +12,7 @@
 
 #include "core/engine_transaction.h"
 #include "core/name_record.h"
+#include "exchange/import_log.h"
 #include "records/given_names.h"
 #include "res/given_names_resource.h"
 #include "settings/settings.h"
@@ -288,6 +289,30 @@ TEST_F(GivenNamesWindowTest, AFileOfNamesIsImportedAndTheListExportedAsItReadsBa
     EXPECT_GE(boxes_.boxes.size(), 2u);
     EXPECT_EQ(boxes_.boxes.back().caption, GetLanguageText("NAMES_IMPORT_TITLE"));
     EXPECT_EQ(ListViewRows(Names(window), 2).size(), 3u);
+
+    // A file of another kind is refused and an empty one told, each by its name; nothing is added.
+    TempPath binary("picture.csv");
+    std::ofstream(binary.str(), std::ios::binary) << std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
+    TempPath empty("empty.csv");
+    std::ofstream(empty.str(), std::ios::binary).flush();
+    const struct {
+        std::string path;
+        const char* key;
+        UINT icon;
+    } refusals[] = {
+        {binary.str(), "NAMES_IMPORT_NOTTEXT", MB_ICONSTOP},
+        {empty.str(), "NAMES_IMPORT_NONAMES", MB_ICONINFORMATION},
+    };
+    for (const auto& r : refusals) {
+        files_.paths = {r.path};
+        const std::size_t before = boxes_.boxes.size();
+        WhenDialogOpens(FrameWindow, [](HWND dialog) { Click(dialog, IDOK); });
+        Click(Page(window), IDC_GIVEN_NAMES_IMPORT);
+        ASSERT_EQ(boxes_.boxes.size(), before + 1) << r.key;
+        EXPECT_EQ(boxes_.boxes.back().text, SubstituteText(GetLanguageText(r.key), {r.path})) << r.key;
+        EXPECT_EQ(boxes_.boxes.back().type & MB_ICONMASK, r.icon) << r.key;
+        EXPECT_EQ(ListViewRows(Names(window), 2).size(), 3u) << r.key;
+    }
 }
 
 } // namespace

@@ -22,6 +22,8 @@ using test_support::ScopedLanguage;
 using test_support::TempPath;
 
 constexpr char Texts[] = "TIMELINE_OPENERROR_INVALIDPATH=cannot open\n"
+                         "TIMELINE_OPENERROR_EMPTY=%s is empty\n"
+                         "TIMELINE_OPENERROR_NOTATIMELINE=%s is no timeline\n"
                          "TIMELINE_SAVEERROR=not saved\n"
                          "TIMELINE_OPEN_TITLE=Open a timeline\n"
                          "TIMELINE_FILTER=Timelines (*.vtl)|*.vtl|\n";
@@ -54,6 +56,32 @@ TEST(TimelineFileWindows, AFileThatCannotBeOpenedIsReportedOnlyOverAnOwner)
             EXPECT_EQ(boxes.boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP)) << c.what;
         }
         EXPECT_EQ(timeline.Count(), static_cast<std::size_t>(c.result)) << c.what;
+    }
+}
+
+TEST(TimelineFileWindows, AnEmptyFileAndAFileOfAnotherKindAreRefusedByName)
+{
+    ScopedLanguage language(Texts);
+    TempPath empty("empty.vtl");
+    std::ofstream(empty.str(), std::ios::binary).flush();
+    TempPath binary("picture.vtl");
+    std::ofstream(binary.str(), std::ios::binary) << std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0", 20);
+    dialog_test::OwnerWindow owner;
+    const struct {
+        std::string path;
+        std::string text;
+    } cases[] = {
+        {empty.str(), empty.str() + " is empty"},
+        {binary.str(), binary.str() + " is no timeline"},
+    };
+    for (const auto& c : cases) {
+        AnsweredBoxes boxes;
+        Timeline timeline;
+        EXPECT_EQ(LoadTimelineFile(timeline, c.path.c_str(), owner.get()), 0) << c.path;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << c.path;
+        EXPECT_EQ(boxes.boxes[0].text, c.text);
+        EXPECT_EQ(boxes.boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP)) << c.path;
+        EXPECT_EQ(timeline.Count(), 0u) << c.path;
     }
 }
 

@@ -548,6 +548,41 @@ TEST_F(ReportDocuments, TheHeaderDecidesWhetherADocumentIsRead)
     EXPECT_EQ(ReportDocumentCheckMessageKey(ReportDocumentCheck::Valid), nullptr);
 }
 
+TEST_F(ReportDocuments, ADocumentCutAnywhereAfterItsHeaderIsDamaged)
+{
+    static const std::uint8_t image[] = {0x89, 'P', 'N', 'G', 0, 1, 2};
+    const Bytes sound = Document([](ReportDocumentWriter& writer) {
+        TextRunHeader run;
+        writer.WriteTextRunHeader(run);
+        writer.WriteTextAndEnd("ab");
+        writer.WriteCode(RecordNewParagraph);
+        TableHeader table;
+        table.columns = 1;
+        table.widths[0] = 250;
+        writer.WriteTable(table);
+        writer.WriteCell(NoColor);
+        writer.WriteTextRunHeader(run);
+        writer.WriteTextAndEnd("cell");
+        writer.WriteCode(RecordTableEnd);
+        PictureHeader picture;
+        picture.imageSize = sizeof image;
+        writer.WritePicture(picture, "png", image);
+        writer.WriteCode(RecordNewLine);
+    });
+    // Every cut that leaves the header: the three zeros that end the body are gone with any of what came
+    // before them, and the reader says so; a cut of only the last one or two zeros loses nothing.
+    for (std::size_t size = ReportDocumentHeaderSize; size <= sound.size(); ++size) {
+        const Bytes cut(sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(size));
+        ReportDocumentReader reader(cut.data(), cut.size());
+        ASSERT_EQ(reader.Check(), ReportDocumentCheck::Valid) << size;
+        ReportRecord record;
+        std::size_t records = 0;
+        while (reader.Next(record))
+            ASSERT_LT(++records, cut.size()) << size;
+        EXPECT_EQ(reader.Damaged(), size < sound.size() - 2) << size << " of " << sound.size();
+    }
+}
+
 TEST_F(ReportDocuments, AStyleBlockOfAnotherLengthIsRead)
 {
     Bytes bytes = Document([](ReportDocumentWriter& writer) { writer.WriteCode(RecordNewLine); });
