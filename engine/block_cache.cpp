@@ -483,21 +483,48 @@ bool BlockCache::DropParked()
     return any;
 }
 
+namespace {
+
+// Pieces that follow each other in the file, gathered to go out in one write of up to 32 blocks. The bytes are
+// the cache's own vector, whose memory stays for the next commit.
+class PieceRun {
+public:
+    PieceRun(platform::File& file, std::vector<std::uint8_t>& bytes) : file_(file), bytes_(bytes) { bytes_.clear(); }
+
+    // Room for the piece at `offset` at the run's end; the run so far is written first where the piece does not
+    // follow it or the run is long enough. Null where that write failed.
+    std::uint8_t* Next(std::uint64_t offset)
+    {
+        if (!bytes_.empty() && (offset != start_ + bytes_.size() || bytes_.size() >= LongestRun) && !Flush())
+            return nullptr;
+        if (bytes_.empty())
+            start_ = offset;
+        std::size_t at = bytes_.size();
+        bytes_.resize(at + WritePiece);
+        return bytes_.data() + at;
+    }
+
+    bool Flush()
+    {
+        bool written = bytes_.empty() || file_.WriteAt(start_, bytes_.data(), bytes_.size());
+        bytes_.clear();
+        return written;
+    }
+
+private:
+    static constexpr std::size_t LongestRun = 32 * BlockSize;
+    platform::File& file_;
+    std::vector<std::uint8_t>& bytes_;
+    std::uint64_t start_ = 0;
+};
+
+} // namespace
+
 bool BlockCache::WriteBlocks(platform::File& file, const std::vector<std::int32_t>& blocks,
                              const std::vector<PieceMask>* pieces)
 {
     constexpr int PiecesPerBlock = BlockSize / WritePiece;
-    // Pieces that follow each other in the file go out in one write, up to 32 blocks' worth.
-    constexpr std::size_t LongestRun = 32 * BlockSize;
-    // Its memory stays for the next commit.
-    std::vector<std::uint8_t>& run = writeRun_;
-    run.clear();
-    std::uint64_t runStart = 0;
-    auto flush = [&] {
-        bool written = run.empty() || file.WriteAt(runStart, run.data(), run.size());
-        run.clear();
-        return written;
-    };
+    PieceRun run(file, writeRun_);
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         std::int32_t n = blocks[i];
         if (!IsDirty(n) || slots_[n].inView)
@@ -507,30 +534,20 @@ bool BlockCache::WriteBlocks(platform::File& file, const std::vector<std::int32_
             if ((mask & (PieceMask {1} << k)) == 0)
                 continue;
             std::uint64_t offset = static_cast<std::uint64_t>(n) * BlockSize + static_cast<std::uint64_t>(k) * WritePiece;
-            if (!run.empty() && (offset != runStart + run.size() || run.size() >= LongestRun) && !flush())
+            std::uint8_t* piece = run.Next(offset);
+            if (piece == nullptr)
                 return false;
-            if (run.empty())
-                runStart = offset;
-            const std::uint8_t* piece = buffers_[n] + k * WritePiece;
-            run.insert(run.end(), piece, piece + WritePiece);
+            std::memcpy(piece, buffers_[n] + k * WritePiece, WritePiece);
         }
     }
-    return flush();
+    return run.Flush();
 }
 
 bool BlockCache::WriteParkedInPlace(platform::File& file, const std::vector<std::int32_t>& blocks,
                                     const std::vector<PieceMask>& pieces)
 {
     constexpr int PiecesPerBlock = BlockSize / WritePiece;
-    constexpr std::size_t LongestRun = 32 * BlockSize;
-    std::vector<std::uint8_t>& run = writeRun_;
-    run.clear();
-    std::uint64_t runStart = 0;
-    auto flush = [&] {
-        bool written = run.empty() || file.WriteAt(runStart, run.data(), run.size());
-        run.clear();
-        return written;
-    };
+    PieceRun run(file, writeRun_);
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         std::int32_t n = blocks[i];
         if (InBuffer(n) || !parked_.Holds(n))
@@ -540,21 +557,18 @@ bool BlockCache::WriteParkedInPlace(platform::File& file, const std::vector<std:
             if ((pieces[i] & (PieceMask {1} << k)) == 0)
                 continue;
             std::uint64_t offset = blockStart + static_cast<std::uint64_t>(k) * WritePiece;
-            if (!run.empty() && (offset != runStart + run.size() || run.size() >= LongestRun) && !flush())
+            std::uint8_t* piece = run.Next(offset);
+            if (piece == nullptr)
                 return false;
-            if (run.empty())
-                runStart = offset;
-            std::size_t at = run.size();
-            run.resize(at + WritePiece);
             // The file's bytes of the piece (taken in place, before the run is written), then the lines.
             if (const std::uint8_t* inFile = file.ReadView(offset, WritePiece))
-                std::memcpy(run.data() + at, inFile, WritePiece);
-            else if (file.ReadAt(offset, run.data() + at, WritePiece) != WritePiece)
+                std::memcpy(piece, inFile, WritePiece);
+            else if (file.ReadAt(offset, piece, WritePiece) != WritePiece)
                 return false;
-            parked_.LayOver(n, k * WritePiece, WritePiece, run.data() + at);
+            parked_.LayOver(n, k * WritePiece, WritePiece, piece);
         }
     }
-    if (!flush())
+    if (!run.Flush())
         return false;
     ForgetParked(blocks);
     return true;
