@@ -1,6 +1,6 @@
-// Writers killed part-way: every export format, the backup, the restore and the import of given names, each
-// run in a child process that ends as if killed at each of its file operations in turn, and a few times by a
-// real SIGKILL at moments spread over its run. After every kill the file the user had under the target's
+// Writers killed part-way: every export format, the backup, the restore, the import of given names, the import
+// log, and the report saved as HTML, LaTeX, RTF, text or as the pages' pictures in RTF, each run in a child
+// process that ends as if killed at each of its file operations in turn, and a few times by a real SIGKILL at moments spread over its run. After every kill the file the user had under the target's
 // name is there as it was (no short file stands under that name), and the next run clears whatever the
 // killed one left beside it; a database written by a killed run opens whole, all-old or all-new.
 #ifndef _WIN32
@@ -34,9 +34,13 @@
 #include "records/delimited_text.h"
 #include "records/given_names.h"
 #include "records/given_names_exchange.h"
+#include "report/output/graphics_rtf.h"
+#include "report/output/report_converter.h"
+#include "report/output/report_document_writer.h"
 #include "engine/tolvane_check.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/test_database.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -331,6 +335,117 @@ TEST_F(KilledWriters, GivenNamesImportKeepsAllOrNothing)
         ASSERT_EQ(status, Killed) << n;
     }
     FAIL() << "the import never got to its end";
+}
+
+TEST_F(KilledWriters, ImportLogIsTheEarlierOrTheWholeNewOne)
+{
+    const std::string gedcom = Beside("small.ged");
+    std::string lines = "0 HEAD\r\n1 CHAR ANSI\r\n";
+    for (int i = 1; i <= 6; ++i)
+        lines += "0 @I" + std::to_string(i) + "@ INDI\r\n1 NAME Anne" + std::to_string(i) + " /Brown/\r\n1 BIRT\r\n" +
+                 "2 DATE 31 FEB 18" + std::to_string(i) + "0\r\n1 _ODD a tag the log tells\r\n";
+    lines += "0 TRLR\r\n";
+    WriteWholeFile(gedcom, lines);
+    const std::string target = Beside("small.log");
+    const auto reset = [&] {
+        WriteWholeFile(Path(), databaseBytes_);
+        std::error_code ignored;
+        fs::remove(Path() + TLV_JOURNAL_SUFFIX, ignored);
+        WriteWholeFile(target, "the log of last week's import");
+    };
+    const std::function<bool()> import = [&] {
+        std::unique_ptr<Database> database(OpenDatabase(nullptr, Path().c_str(), nullptr));
+        if (database == nullptr)
+            return false;
+        import_test::GedcomRun run(*database, gedcom, target);
+        return run.stored;
+    };
+    reset();
+    ASSERT_EQ(RunChild(import, 0), 0);
+    const std::string whole = ReadWholeFile(target);
+    ASSERT_GT(whole.size(), 40u) << whole;
+    KillEverywhere(target, reset, import, [&](const std::string& bytes) { return bytes == whole; },
+                   {platform::ReplacingPathOf(target)});
+}
+
+// A report document of some length, written as the report run writes one.
+std::string WriteReportDocument(const std::string& path)
+{
+    ReportDocumentWriter writer;
+    EXPECT_TRUE(writer.CreateAt(path));
+    writer.WriteHeader(ReportDocumentHeader());
+    for (int n = 0; n < ReportStyleCount; ++n) {
+        ReportStyle style;
+        std::snprintf(style.faceName, sizeof style.faceName, "%s", "Arial");
+        style.size = 12;
+        writer.WriteStyle(style);
+    }
+    for (int n = 0; n < 4000; ++n) {
+        TextRunHeader run;
+        run.code = RecordParagraphText;
+        writer.WriteTextRunHeader(run);
+        writer.WriteTextAndEnd("Paragraph " + std::to_string(n) + " of the report, with some words in it");
+    }
+    for (int n = 0; n < 3; ++n)
+        writer.WriteCode(0);
+    EXPECT_TRUE(writer.Close());
+    return writer.Release();
+}
+
+TEST(KilledReportOutputs, EachFormatLeavesTheEarlierFileOrTheWholeNewOne)
+{
+    ScopedLanguage language {ScopedLanguage::Master()};
+    const fs::path folder = test_support::ClaimTestFolder();
+    const std::string document = WriteReportDocument((folder / "report.ves").string());
+    const struct {
+        ReportFormat format;
+        const char* name;
+    } formats[] = {{ReportFormat::Html, "report.htm"},
+                   {ReportFormat::Latex, "report.tex"},
+                   {ReportFormat::Rtf, "report.rtf"},
+                   {ReportFormat::Text, "report.txt"}};
+    for (const auto& f : formats) {
+        const std::string target = (folder / f.name).string();
+        const std::function<bool()> convert = [&] {
+            ReportConversion conversion(f.format, document, target, {});
+            if (!conversion.Start())
+                return false;
+            while (conversion.Step(200)) {
+            }
+            return conversion.Finish();
+        };
+        ASSERT_EQ(RunChild(convert, 0), 0) << f.name;
+        const std::string whole = ReadWholeFile(target);
+        ASSERT_GT(whole.size(), 4000u * 40) << f.name;
+        KillEverywhere(
+            target, [&] { WriteWholeFile(target, "the report saved last week"); }, convert,
+            [&](const std::string& bytes) { return bytes == whole; }, {platform::ReplacingPathOf(target)});
+    }
+
+    // A graphics report's pages as pictures in RTF.
+    const std::string target = (folder / "pages.rtf").string();
+    const std::function<bool()> pages = [&] {
+        ReportPageRtfJob job(
+            [](int index, std::vector<std::uint8_t>& bytes) {
+                bytes.assign(40000, static_cast<std::uint8_t>(index));
+                return true;
+            },
+            6, 2100, 2970, target);
+        bool written = job.Create() && job.WriteRtfPagesHead();
+        for (int i = 0; written && i < job.PageCount(); ++i)
+            written = job.WriteRtfPagePicture(i);
+        written = written && job.WriteRtfPagesTail();
+        if (!written)
+            job.Discard();
+        return written;
+    };
+    ASSERT_EQ(RunChild(pages, 0), 0);
+    const std::string whole = ReadWholeFile(target);
+    KillEverywhere(
+        target, [&] { WriteWholeFile(target, "the pages saved last week"); }, pages,
+        [&](const std::string& bytes) { return bytes == whole; }, {platform::ReplacingPathOf(target)});
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
 }
 
 } // namespace
