@@ -1,6 +1,7 @@
 // Writers killed part-way: every export format, the backup, the restore, the import of given names, the import
-// log, and the report saved as HTML, LaTeX, RTF, text or as the pages' pictures in RTF, each run in a child
-// process that ends as if killed at each of its file operations in turn, and a few times by a real SIGKILL at moments spread over its run. After every kill the file the user had under the target's
+// log, the rename of a place, and the report saved as HTML, LaTeX, RTF, text or as the pages' pictures in RTF,
+// each run in a child process that ends as if killed at each of its file operations in turn, and a few times
+// by a real SIGKILL at moments spread over its run. After every kill the file the user had under the target's
 // name is there as it was (no short file stands under that name), and the next run clears whatever the
 // killed one left beside it; a database written by a killed run opens whole, all-old or all-new.
 #ifndef _WIN32
@@ -27,9 +28,11 @@
 #include "exchange/export_run.h"
 #include "exchange/extract.h"
 #include "exchange/html_export.h"
+#include "exchange/tests/family_builder.h"
 #include "exchange/tests/gedcom_test_support.h"
 #include "exchange/tests/import_test_support.h"
 #include "platform/file.h"
+#include "persons/place_usage.h"
 #include "platform/replacing_file.h"
 #include "records/delimited_text.h"
 #include "records/given_names.h"
@@ -366,6 +369,94 @@ TEST_F(KilledWriters, ImportLogIsTheEarlierOrTheWholeNewOne)
     ASSERT_GT(whole.size(), 40u) << whole;
     KillEverywhere(target, reset, import, [&](const std::string& bytes) { return bytes == whole; },
                    {platform::ReplacingPathOf(target)});
+}
+
+// A place renamed in a database of many places, killed at every file operation of its transaction and by
+// real SIGKILLs: the database opens sound, every row of the name old or every one new. The engine is given
+// little memory, so that the rename writes changed blocks into the file before it ends.
+TEST(KilledPlaceRename, LeavesEveryRowOfTheNameOldOrEveryOneNew)
+{
+    ScopedLanguage language {ScopedLanguage::Master()};
+    TestDatabase database {true, "places.vdb"};
+    {
+        extract_test::FamilyBuilder family(*database);
+        const std::int32_t visit = family.EventType("Visit");
+        const std::int32_t anne = family.Person("Anne/Bronte/");
+        const std::int32_t emily = family.Person("Emily/Bronte/");
+        EngineTransaction once(database->file, TLV_READWRITE);
+        for (int i = 0; i < 300; ++i)
+            family.Event(visit, {{i % 2 == 0 ? anne : emily}}, i % 3 == 0 ? "Scarborough, Yorkshire" : "Haworth, Yorkshire");
+    }
+    database.Close();
+    const std::string path = database.path().str();
+    const std::string bytes = ReadWholeFile(path);
+    const auto named = [](Database& opened, const char* text) {
+        PlaceRecord place(opened);
+        place.Parse(text);
+        place.ComputeSortTexts();
+        return place.row;
+    };
+    // The rows of the old name and of the new, and of the place left alone; {-1, -1, -1} when the database
+    // does not open sound.
+    const auto rows = [&] {
+        std::vector<std::size_t> counts(3, static_cast<std::size_t>(-1));
+        if (CheckDatabaseFile(path.c_str()) != DatabaseFileCheck::Sound)
+            return counts;
+        std::unique_ptr<Database> opened(OpenDatabase(nullptr, path.c_str(), nullptr));
+        if (opened == nullptr)
+            return counts;
+        EngineTransaction transaction(opened->file, TLV_READ);
+        counts[0] = PlaceRowsNamed(*opened, named(*opened, "Haworth, Yorkshire")).size();
+        counts[1] = PlaceRowsNamed(*opened, named(*opened, "Haworth, West Riding")).size();
+        counts[2] = PlaceRowsNamed(*opened, named(*opened, "Scarborough, Yorkshire")).size();
+        return counts;
+    };
+    const std::vector<std::size_t> allOld = {200, 0, 100}, allNew = {0, 200, 100};
+    ASSERT_EQ(rows(), allOld);
+    const std::function<bool()> rename = [&] {
+        std::unique_ptr<Database> opened(OpenDatabase(nullptr, path.c_str(), nullptr));
+        if (opened == nullptr)
+            return false;
+        tlvSetMemory(16, opened->file);
+        tlvSetSpillBatch(1, opened->file);
+        const PlaceRow renamed = named(*opened, "Haworth, West Riding");
+        return RenamePlace(*opened, named(*opened, "Haworth, Yorkshire"), renamed.parts) == 200;
+    };
+    const auto reset = [&] {
+        WriteWholeFile(path, bytes);
+        std::error_code ignored;
+        fs::remove(path + TLV_JOURNAL_SUFFIX, ignored);
+    };
+    // Kills at forty of its file operations, spread over the whole rename.
+    reset();
+    platform::SetFileFault(platform::FileFaultMode::Off, 0);
+    ASSERT_TRUE(rename());
+    const int operations = platform::MutatingFileOperations();
+    ASSERT_EQ(rows(), allNew);
+    ASSERT_GT(operations, 40) << "the rename writes into the file at many moments";
+    for (int k = 0; k < 40; ++k) {
+        const int n = 1 + k * (operations - 1) / 39;
+        reset();
+        const int status = RunChild(rename, n);
+        ASSERT_TRUE(status == Killed || (status == 0 && n == operations)) << n << ": " << status;
+        const std::vector<std::size_t> after = rows();
+        EXPECT_TRUE(after == allOld || after == allNew) << "killed at operation " << n << " of " << operations << ": "
+                                                        << after[0] << " old, " << after[1] << " new, " << after[2]
+                                                        << " other";
+    }
+
+    reset();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunChild(rename, 0), 0);
+    const auto length = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    for (int step = 1; step <= 6; ++step) {
+        reset();
+        const auto delay = std::chrono::microseconds(std::max<std::int64_t>(1, length.count() * step / 7));
+        const int status = RunChild(rename, 0, delay);
+        ASSERT_TRUE(status == 0 || status == Killed) << status;
+        const std::vector<std::size_t> after = rows();
+        EXPECT_TRUE(after == allOld || after == allNew) << "killed after " << delay.count() << " us";
+    }
 }
 
 // A report document of some length, written as the report run writes one.
