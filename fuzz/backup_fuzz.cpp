@@ -66,9 +66,13 @@ struct Scratch {
     Bytes standing;    // that database
 };
 
+// The scratch folder goes when the process ends normally; one that stopped on a fault keeps it for a look.
+void RemoveScratchFolder();
+
 const Scratch& TheScratch()
 {
-    static const Scratch scratch = [] {
+    // Never destroyed, so that the removal at exit still finds it.
+    static const Scratch& scratch = *new Scratch([] {
         Scratch made;
         made.folder = fs::temp_directory_path() / ("backup_fuzz_" + std::to_string(getpid()));
         fs::remove_all(made.folder);
@@ -83,9 +87,16 @@ const Scratch& TheScratch()
             Fail("cannot create the database that stands at the target");
         database.reset();
         made.standing = Read(standing);
+        std::atexit(RemoveScratchFolder);
         return made;
-    }();
+    }());
     return scratch;
+}
+
+void RemoveScratchFolder()
+{
+    std::error_code ignored;
+    fs::remove_all(TheScratch().folder, ignored);
 }
 
 // The database a backup file holds, read here on its own: the content of its first gzip stream after the
