@@ -105,10 +105,12 @@ void ParkedLines::LayOver(std::int32_t n, std::uint8_t* block) const
 
 void ParkedLines::LayOver(std::int32_t n, int offset, int length, std::uint8_t* bytes) const
 {
-    auto it = blocks_.find(n);
-    if (it == blocks_.end())
-        return;
-    const Parked& parked = it->second;
+    if (const Parked* parked = Find(n))
+        LayOver(*parked, offset, length, bytes);
+}
+
+void ParkedLines::LayOver(const Parked& parked, int offset, int length, std::uint8_t* bytes)
+{
     for (LineMask left = parked.lines & LinesOf(offset, length); left != 0; left &= left - 1) {
         int line = __builtin_ctzll(left);
         int index = CountOf(parked.lines & ((LineMask {1} << line) - 1));
@@ -120,14 +122,14 @@ void ParkedLines::LayOver(std::int32_t n, int offset, int length, std::uint8_t* 
     }
 }
 
-void ParkedLines::Change(std::int32_t n, int offset, const std::uint8_t* data, int length, const std::uint8_t* fileBlock)
+bool ParkedLines::Change(std::int32_t n, int offset, const std::uint8_t* data, int length, const std::uint8_t* fileBlock)
 {
     const LineMask lines = LinesOf(offset, length);
     auto it = blocks_.find(n);
     const LineMask had = it == blocks_.end() ? 0 : it->second.lines;
     const LineMask all = had | lines;
-    if (CountOf(all) > MostLines || lines == AllLines)
-        std::abort(); // the cache asks CountAfter first
+    if (CountOf(all) > MostLines)
+        return false;
     if (all != had) {
         // A longer run: the lines parked before, and the new ones as the file holds them.
         std::uint8_t* bytes = Take(CountOf(all));
@@ -161,6 +163,7 @@ void ParkedLines::Change(std::int32_t n, int offset, const std::uint8_t* data, i
         std::memcpy(parked.bytes + index * LineBytes + inLine, data + done, static_cast<std::size_t>(take));
         done += take;
     }
+    return true;
 }
 
 void ParkedLines::Forget(std::int32_t n)
@@ -189,8 +192,9 @@ void ParkedLines::Clear()
 
 void ParkedLines::GiveBackMemory()
 {
-    // The first call keeps what the most stores in use needed; with none in use, the second keeps nothing.
-    pool_.ReleaseSpareArenas();
+    // Keeps what the most stores in use at once since the last call needed, as the block pool does: a run of
+    // large transactions parks its lines in the same memory instead of taking it zero-filled from the system
+    // each time, and the next transaction that parks less gives back what it did not need.
     pool_.ReleaseSpareArenas();
 }
 

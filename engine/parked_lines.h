@@ -39,12 +39,13 @@ public:
     // Lays them over `bytes`, the file's `length` bytes at `offset` of block n, where they touch that range.
     void LayOver(std::int32_t n, int offset, int length, std::uint8_t* bytes) const;
     // Changes `length` bytes at `offset` of block n, which is in no buffer: the lines they touch are parked,
-    // those not parked yet taken from `fileBlock`, what the file holds of the block. The caller asks
-    // CountAfter first.
-    void Change(std::int32_t n, int offset, const std::uint8_t* data, int length, const std::uint8_t* fileBlock);
+    // those not parked yet taken from `fileBlock`, what the file holds of the block. False, with nothing
+    // changed, when the block would then keep more than MostLines lines.
+    bool Change(std::int32_t n, int offset, const std::uint8_t* data, int length, const std::uint8_t* fileBlock);
     void Forget(std::int32_t n);
     void Clear();
-    // Gives the memory of the stores back to the system; for the end of a transaction.
+    // Gives the memory of the stores back to the system, but for what the most stores in use at once since
+    // the last call needed; for the end of a transaction.
     void GiveBackMemory();
     // The parked blocks in ascending order.
     std::vector<std::int32_t> Blocks() const;
@@ -55,11 +56,22 @@ public:
     // A block never parks more lines than this.
     static constexpr int MostLines = LinesPerBlock / 4;
 
-private:
     struct Parked {
         LineMask lines = 0;
         std::uint8_t* bytes = nullptr; // the lines in ascending order, LineBytes each
     };
+    // What block n has parked, or null: for a reader that asks more than once of the same block. Valid until
+    // the next change of the parked lines.
+    const Parked* Find(std::int32_t n) const
+    {
+        auto it = blocks_.find(n);
+        return it == blocks_.end() ? nullptr : &it->second;
+    }
+    // Lays the lines of `parked` over `bytes`, the file's `length` bytes at `offset` of its block, where they
+    // touch that range.
+    static void LayOver(const Parked& parked, int offset, int length, std::uint8_t* bytes);
+
+private:
     // Room for `count` lines, and giving it back. The lines of a block live in one run, taken from stores
     // of a block's size and reused by length; the stores come from a pool of their own, apart from the heap,
     // so that the memory goes back whole once the lines are written.
