@@ -524,18 +524,23 @@ Figures RunTolvane(const Workload& w, const std::string& path)
     }
     f.Add(LineSize, static_cast<double>(std::filesystem::file_size(path)) / 1048576.0);
     std::filesystem::remove(path);
-    f.Time(LineBatched, [&] {
+    tolvane::WriteStatistics beforeBatches;
+    tolvane::WriteStatistics afterBatches;
+    double batchedSeconds = f.Time(LineBatched, [&] {
               Tolvane db(path, w.memoryKb, w.spillBatch);
+              beforeBatches = (*db)->Statistics();
               for (int first = 0; first < w.rows; first += BatchRows) {
                   db.Begin(TLV_READWRITE);
                   for (int i = first; i < w.rows && i < first + BatchRows; ++i)
                       db.Insert(MakeRow(w.seeds[i]));
                   db.Commit("a batch of inserts");
               }
+              afterBatches = (*db)->Statistics();
               db.Begin(TLV_READ);
               Require(tlvNumberOfRecords(db.Table(), *db) == w.rows, "tlvNumberOfRecords after the batches");
               db.Commit("the count");
           });
+    AddTimes(f, "batched insert, a row", beforeBatches, afterBatches, batchedSeconds, w.rows, false);
     std::filesystem::remove(path);
     return f;
 }

@@ -9,10 +9,9 @@ namespace tolvane {
 
 namespace {
 
-// What the map takes for one block beside its lines: the node with its key and value, and the allocator's
-// own words for it.
-constexpr std::size_t BookkeepingPerBlock = 48;
 constexpr std::size_t StoreBytes = BlockSize;
+// The table of blocks grows in steps of this many entries.
+constexpr std::size_t EntryStep = 1024;
 
 int CountOf(LineMask lines)
 {
@@ -33,8 +32,16 @@ LineMask LinesOf(int offset, int length)
 
 LineMask ParkedLines::Lines(std::int32_t n) const
 {
-    auto it = blocks_.find(n);
-    return it == blocks_.end() ? 0 : it->second.lines;
+    const Parked* parked = Find(n);
+    return parked == nullptr ? 0 : parked->lines;
+}
+
+ParkedLines::Parked& ParkedLines::Entry(std::int32_t n)
+{
+    const auto index = static_cast<std::size_t>(n);
+    if (index >= blocks_.size())
+        blocks_.resize(std::max(blocks_.size() * 2, (index / EntryStep + 1) * EntryStep));
+    return blocks_[index];
 }
 
 int ParkedLines::CountAfter(std::int32_t n, LineMask lines) const
@@ -72,11 +79,15 @@ void ParkedLines::Give(std::uint8_t* bytes, int count)
 
 void ParkedLines::Park(std::int32_t n, LineMask lines, const std::uint8_t* block)
 {
-    Parked& parked = blocks_[n];
+    if (n < 0 || lines == 0)
+        return;
+    Parked& parked = Entry(n);
     LineMask all = parked.lines | lines;
     int count = CountOf(all);
     if (count > MostLines)
         std::abort(); // the cache asks CountAfter first
+    if (parked.bytes == nullptr)
+        ++count_;
     if (count != CountOf(parked.lines) || parked.bytes == nullptr) {
         Give(parked.bytes, CountOf(parked.lines));
         parked.bytes = Take(count);
@@ -92,11 +103,11 @@ void ParkedLines::Park(std::int32_t n, LineMask lines, const std::uint8_t* block
 
 void ParkedLines::LayOver(std::int32_t n, std::uint8_t* block) const
 {
-    auto it = blocks_.find(n);
-    if (it == blocks_.end())
+    const Parked* parked = Find(n);
+    if (parked == nullptr)
         return;
-    const std::uint8_t* from = it->second.bytes;
-    for (LineMask left = it->second.lines; left != 0; left &= left - 1) {
+    const std::uint8_t* from = parked->bytes;
+    for (LineMask left = parked->lines; left != 0; left &= left - 1) {
         int line = __builtin_ctzll(left);
         std::memcpy(block + line * LineBytes, from, LineBytes);
         from += LineBytes;
@@ -125,15 +136,15 @@ void ParkedLines::LayOver(const Parked& parked, int offset, int length, std::uin
 bool ParkedLines::Change(std::int32_t n, int offset, const std::uint8_t* data, int length, const std::uint8_t* fileBlock)
 {
     const LineMask lines = LinesOf(offset, length);
-    auto it = blocks_.find(n);
-    const LineMask had = it == blocks_.end() ? 0 : it->second.lines;
+    const Parked* found = Find(n);
+    const LineMask had = found == nullptr ? 0 : found->lines;
     const LineMask all = had | lines;
-    if (CountOf(all) > MostLines)
+    if (n < 0 || CountOf(all) > MostLines)
         return false;
     if (all != had) {
         // A longer run: the lines parked before, and the new ones as the file holds them.
         std::uint8_t* bytes = Take(CountOf(all));
-        const std::uint8_t* from = it == blocks_.end() ? nullptr : it->second.bytes;
+        const std::uint8_t* from = found == nullptr ? nullptr : found->bytes;
         std::uint8_t* to = bytes;
         for (LineMask left = all; left != 0; left &= left - 1) {
             int line = __builtin_ctzll(left);
@@ -145,15 +156,15 @@ bool ParkedLines::Change(std::int32_t n, int offset, const std::uint8_t* data, i
             }
             to += LineBytes;
         }
-        if (it == blocks_.end()) {
-            it = blocks_.emplace(n, Parked {}).first;
-        } else {
-            Give(it->second.bytes, CountOf(had));
-        }
-        it->second.bytes = bytes;
-        it->second.lines = all;
+        Parked& entry = Entry(n);
+        if (entry.bytes == nullptr)
+            ++count_;
+        else
+            Give(entry.bytes, CountOf(had));
+        entry.bytes = bytes;
+        entry.lines = all;
     }
-    Parked& parked = it->second;
+    Parked& parked = blocks_[static_cast<std::size_t>(n)];
     for (int done = 0; done < length;) {
         int at = offset + done;
         int line = at / LineBytes;
@@ -168,20 +179,21 @@ bool ParkedLines::Change(std::int32_t n, int offset, const std::uint8_t* data, i
 
 void ParkedLines::Forget(std::int32_t n)
 {
-    auto it = blocks_.find(n);
-    if (it == blocks_.end())
+    if (Find(n) == nullptr)
         return;
-    Give(it->second.bytes, CountOf(it->second.lines));
-    blocks_.erase(it);
+    Parked& parked = blocks_[static_cast<std::size_t>(n)];
+    Give(parked.bytes, CountOf(parked.lines));
+    parked = Parked {};
     // With the last block written, the stores start afresh, their runs of every length given back.
-    if (blocks_.empty())
+    if (--count_ == 0)
         Clear();
 }
 
 void ParkedLines::Clear()
 {
-    // Swapped out, so that the buckets go too.
-    std::unordered_map<std::int32_t, Parked>().swap(blocks_);
+    // Swapped out, so that the table's memory goes too.
+    std::vector<Parked>().swap(blocks_);
+    count_ = 0;
     for (std::uint8_t* store : stores_)
         pool_.Release(store);
     std::vector<std::uint8_t*>().swap(stores_);
@@ -201,10 +213,10 @@ void ParkedLines::GiveBackMemory()
 std::vector<std::int32_t> ParkedLines::Blocks() const
 {
     std::vector<std::int32_t> blocks;
-    blocks.reserve(blocks_.size());
-    for (const auto& entry : blocks_)
-        blocks.push_back(entry.first);
-    std::sort(blocks.begin(), blocks.end());
+    blocks.reserve(count_);
+    for (std::size_t n = 0; n < blocks_.size(); ++n)
+        if (blocks_[n].bytes != nullptr)
+            blocks.push_back(static_cast<std::int32_t>(n));
     return blocks;
 }
 
@@ -213,8 +225,7 @@ std::size_t ParkedLines::Bytes() const
     std::size_t reuse = 0;
     for (const std::vector<std::uint8_t*>& reused : free_)
         reuse += reused.capacity() * sizeof(std::uint8_t*);
-    return stores_.size() * StoreBytes + reuse + blocks_.size() * BookkeepingPerBlock +
-           blocks_.bucket_count() * sizeof(void*);
+    return stores_.size() * StoreBytes + reuse + blocks_.capacity() * sizeof(Parked);
 }
 
 } // namespace tolvane

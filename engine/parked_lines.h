@@ -9,7 +9,6 @@
 #include "engine/format.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace tolvane {
@@ -26,7 +25,7 @@ LineMask LinesOf(int offset, int length);
 
 class ParkedLines {
 public:
-    bool Holds(std::int32_t n) const { return blocks_.count(n) != 0; }
+    bool Holds(std::int32_t n) const { return Find(n) != nullptr; }
     // The lines parked for block n, 0 when none.
     LineMask Lines(std::int32_t n) const;
     // How many lines block n would keep after parking `lines` more of it.
@@ -49,12 +48,12 @@ public:
     void GiveBackMemory();
     // The parked blocks in ascending order.
     std::vector<std::int32_t> Blocks() const;
-    std::size_t Count() const { return blocks_.size(); }
-    // The memory held: the stores of lines and the bookkeeping of each block with them.
+    std::size_t Count() const { return count_; }
+    // The memory held: the stores of lines and the table of blocks.
     std::size_t Bytes() const;
 
     // A block never parks more lines than this.
-    static constexpr int MostLines = LinesPerBlock / 4;
+    static constexpr int MostLines = LinesPerBlock * 3 / 4;
 
     struct Parked {
         LineMask lines = 0;
@@ -64,8 +63,9 @@ public:
     // the next change of the parked lines.
     const Parked* Find(std::int32_t n) const
     {
-        auto it = blocks_.find(n);
-        return it == blocks_.end() ? nullptr : &it->second;
+        return n >= 0 && static_cast<std::size_t>(n) < blocks_.size() && blocks_[static_cast<std::size_t>(n)].bytes
+                   ? &blocks_[static_cast<std::size_t>(n)]
+                   : nullptr;
     }
     // Lays the lines of `parked` over `bytes`, the file's `length` bytes at `offset` of its block, where they
     // touch that range.
@@ -78,7 +78,12 @@ private:
     std::uint8_t* Take(int count);
     void Give(std::uint8_t* bytes, int count);
 
-    std::unordered_map<std::int32_t, Parked> blocks_;
+    // The entry of block n, made when missing (with no lines).
+    Parked& Entry(std::int32_t n);
+    // By block number (a database has at most MaxBlocks), as far as the highest parked block: a block without
+    // lines has no bytes. Finding a block's lines is an index, not a search, on the path of every read.
+    std::vector<Parked> blocks_;
+    std::size_t count_ = 0;
     // Arenas of 32 stores: the memory taken beyond the stores in use is at most 256 KB.
     BlockPool pool_ {32};
     std::vector<std::uint8_t*> stores_;
