@@ -755,6 +755,10 @@ void LayOutListDialog(HWND window, std::span<const HWND> pages, int width, int h
     GetWindowRect(GetDlgItem(window, IDHELP), &button);
     MoveWindow(GetDlgItem(window, IDHELP), width - (button.right - button.left) - 10, height - buttonHeight - 10,
                button.right - button.left, buttonHeight, TRUE);
+    // The items moved while the window itself changed size: the bits kept of the old window hold nothing of
+    // them at their new places (a widened list showed only the tail of its names, the Help button not at all),
+    // so the whole window is drawn afresh.
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 std::int32_t ChosenItemId(HWND control, bool tree)

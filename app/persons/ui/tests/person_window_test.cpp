@@ -40,6 +40,7 @@
 #include "tests/support/mdi_test_frame.h"
 #include "tests/support/scoped_list_states.h"
 #include "tests/support/screenshot_pause.h"
+#include "tests/support/shown_pixels.h"
 #include "ui_common/private_messages.h"
 
 namespace {
@@ -91,28 +92,8 @@ HWND ExcerptPage(HWND window)
 // where nothing of it was drawn over the dialog's face.
 std::set<std::uint32_t> ShownColours(HWND window)
 {
-    RECT box{};
-    GetWindowRect(window, &box);
-    const int width = box.right - box.left, height = box.bottom - box.top;
-    std::set<std::uint32_t> colours;
-    if (width <= 0 || height <= 0)
-        return colours;
-    HDC shown = GetWindowDC(window);
-    HDC memory = CreateCompatibleDC(shown);
-    HBITMAP bitmap = CreateCompatibleBitmap(shown, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, shown, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    BITMAPINFOHEADER info{sizeof info, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(), reinterpret_cast<BITMAPINFO*>(&info),
-              DIB_RGB_COLORS);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(window, shown);
-    for (std::uint32_t pixel : pixels)
-        colours.insert(pixel & 0xFFFFFFu);
-    return colours;
+    const std::vector<std::uint32_t> pixels = test_support::ShownPixels(window);
+    return std::set<std::uint32_t>(pixels.begin(), pixels.end());
 }
 
 // The event page in the assertion editor: the child dialog holding the type list.

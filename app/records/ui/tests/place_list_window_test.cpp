@@ -17,6 +17,7 @@
 #include "tests/support/dialog_test_support.h"
 #include "tests/support/list_window_driving.h"
 #include "tests/support/screenshot_pause.h"
+#include "tests/support/shown_pixels.h"
 
 namespace {
 
@@ -175,6 +176,7 @@ TEST_F(PlaceListWindowTest, TheColumnFitsTheLongestNameOrTheWindowAsItIsWidened)
     };
     Sizes opened;
     Sizes widened;
+    std::size_t unpainted = 0;
     auto measure = [](HWND dialog, const char* text) {
         HWND list = GetDlgItem(ShownPage(dialog), IDC_LIST_VIEW);
         Sizes sizes;
@@ -196,6 +198,7 @@ TEST_F(PlaceListWindowTest, TheColumnFitsTheLongestNameOrTheWindowAsItIsWidened)
         MoveWindow(dialog, window.left, window.top, 900, window.bottom - window.top, TRUE);
         widened = measure(dialog, "Oslo, Norway");
         test_support::PauseForScreenshot("place_list_widened");
+        unpainted = test_support::PixelsUnlikeAFreshPaint(dialog);
         Click(dialog, IDCANCEL);
     });
     EXPECT_EQ(ShowPlaceList(nullptr, *db_), 0);
@@ -203,6 +206,7 @@ TEST_F(PlaceListWindowTest, TheColumnFitsTheLongestNameOrTheWindowAsItIsWidened)
     EXPECT_EQ(widened.window, 900) << "the window can be widened";
     EXPECT_GE(widened.column, widened.list) << "the column fills the widened list";
     EXPECT_GT(widened.list, opened.list);
+    EXPECT_EQ(unpainted, 0u) << "the widened window is drawn whole: its list, its names and its buttons";
 }
 
 } // namespace
