@@ -14,6 +14,11 @@ class ListDialogTest : public DialogTest {
 protected:
     // `addMakers` sets the makers of the list states the test needs.
     ListDialogTest(const char* texts, void (*addMakers)(DatabaseStateMakers&)) : language_{texts}, states_{addMakers} {}
+    // The same with a whole language table (the master's, say, for windows shown as the user sees them).
+    ListDialogTest(std::unique_ptr<LanguageTable> texts, void (*addMakers)(DatabaseStateMakers&))
+        : language_{std::move(texts)}, states_{addMakers}
+    {
+    }
 
     void SetUp() override
     {

@@ -13,6 +13,7 @@
 #include "settings/settings.h"
 #include "ui_common/custom_controls.h"
 #include "ui_common/frame_globals.h"
+#include "ui_common/file_dialog.h"
 #include "ui_common/guarded_procedure.h"
 #include "ui_common/message_box.h"
 #include "ui_common/private_messages.h"
@@ -138,17 +139,22 @@ void BeginPage(HWND page)
 }
 
 // OK stores and notifies through every page, so each is made when the sheet comes up, not when it is
-// first looked at; the first page is shown again afterwards.
+// first looked at; the first page is shown again afterwards. Once all are made, the page the user turned to
+// stays.
 constexpr UINT WM_MAKEALLPAGES = WM_APP + 1;
 
 void MakeAllPages(HWND sheet)
 {
     HWND tabs = PropSheet_GetTabControl(sheet);
     auto count = tabs ? static_cast<int>(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
+    bool made = false;
     for (int index = count - 1; index >= 0; --index)
-        if (!PropSheet_IndexToHwnd(sheet, index))
+        if (!PropSheet_IndexToHwnd(sheet, index)) {
             PropSheet_SetCurSel(sheet, nullptr, index);
-    PropSheet_SetCurSel(sheet, nullptr, 0);
+            made = true;
+        }
+    if (made)
+        PropSheet_SetCurSel(sheet, nullptr, 0);
 }
 
 // ---- Editing ----
@@ -535,7 +541,7 @@ void AddReportType(HWND page)
     dialog.lpstrInitialDir = CurrentSettings.AppDir;
     dialog.lpstrDefExt = "rpt";
     dialog.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-    if (!GetOpenFileNameA(&dialog))
+    if (!ShowOpenFileDialog(dialog))
         return;
     char* target = State.reportTypes.Lists[State.category];
     if (!AppendReportTypeEntry(target, ReportTypeListSize, path)) {

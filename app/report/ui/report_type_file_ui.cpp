@@ -9,6 +9,7 @@
 #include "language/language_table.h"
 #include "report/output/report_type.h"
 #include "report/ui/scintilla_control.h"
+#include "ui_common/file_dialog.h"
 #include "ui_common/message_box.h"
 #include "ui_common/window_helpers.h"
 
@@ -46,7 +47,7 @@ int ChooseReportTypeSavePath(ReportType& type, HWND owner)
     dialog.lpstrTitle = GetLanguageText("REPORTTYPE_SAVEASTITLE");
     dialog.lpstrDefExt = "rpt";
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
-    if (!GetSaveFileNameA(&dialog))
+    if (!ShowSaveFileDialog(dialog))
         return 0;
     type.SaveAsPath(path);
     return 1;

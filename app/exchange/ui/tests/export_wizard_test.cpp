@@ -15,6 +15,7 @@
 #include "res/export_resource.h"
 #include "exchange/ui/tests/wizard_sheet_test_support.h"
 #include "tests/support/dialog_test_support.h"
+#include "tests/support/screenshot_pause.h"
 
 namespace {
 
@@ -220,6 +221,7 @@ TEST_F(ExportWizardTest, CsvGoesThroughItsOwnPages)
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(details, IDC_EXPORT_CSV_ADD)));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(details, IDC_EXPORT_CSV_CHOOSESOURCE)));
     EXPECT_FALSE(ButtonEnabled(WizardNext)) << "no column chosen: a file of empty rows";
+    test_support::PauseForScreenshot("export_csv_columns_none");
     // Choose the page and the text, in that order, and move the text up.
     for (const char* key : {"EXPORT_CSVDETAILS_EXCERPT_PAGE", "EXPORT_CSVDETAILS_EXCERPT_TEXT"}) {
         const LRESULT index = SendMessageA(available, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
@@ -248,6 +250,7 @@ TEST_F(ExportWizardTest, CsvGoesThroughItsOwnPages)
     EXPECT_EQ(ListText(details, IDC_EXPORT_CSV_SELECTED, 0), GetLanguageText("EXPORT_CSVDETAILS_EXCERPT_TEXT"));
     Pump();
     SaveShot(sheet_, "export_csvdetails");
+    test_support::PauseForScreenshot("export_csv_columns_chosen");
     // Back to the persons: the choice is offered anew.
     Press(PSBTN_BACK);
     CheckRadioButton(Page(), IDC_EXPORT_CSV_PERSON, IDC_EXPORT_CSV_OBJECTIVE, IDC_EXPORT_CSV_PERSON);

@@ -897,6 +897,7 @@ void NoteRepeatedMnemonics(HMENU menu, const std::string& path, std::vector<std:
 // The popup menu a window shows on WM_CONTEXTMENU, walked while it is open and then closed.
 std::vector<std::string>* ContextMenuRepeats = nullptr;
 bool ContextMenuSeen = false;
+const char* OpenMenuPicture = "report_type_editor_context_menu";
 
 void CALLBACK WalkOpenContextMenu(HWND, UINT, UINT_PTR timer, DWORD)
 {
@@ -909,7 +910,7 @@ void CALLBACK WalkOpenContextMenu(HWND, UINT, UINT_PTR timer, DWORD)
     if (auto menu = reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0))) {
         ContextMenuSeen = true;
         NoteRepeatedMnemonics(menu, "context menu", *ContextMenuRepeats);
-        test_support::PauseForScreenshot("report_type_editor_context_menu");
+        test_support::PauseForScreenshot(OpenMenuPicture);
     }
     EndMenu();
 }
@@ -943,6 +944,17 @@ TEST_F(Frame, EveryMenuOffersEachKeyOnce)
     const UINT_PTR timer = SetTimer(nullptr, 0, 50, WalkOpenContextMenu);
     SendMessageA(GetWindow(editor, GW_CHILD), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(editor), MAKELPARAM(20, 20));
     KillTimer(nullptr, timer);
+    EXPECT_TRUE(ContextMenuSeen);
+    // The View menu as it drops from the menu bar.
+    ContextMenuSeen = false;
+    OpenMenuPicture = "frame_view_menu";
+    const UINT_PTR viewTimer = SetTimer(nullptr, 0, 50, WalkOpenContextMenu);
+    RECT bar = {};
+    GetMenuItemRect(FrameWindow, GetMenu(FrameWindow), ViewMenuPosition, &bar);
+    TrackPopupMenu(GetSubMenu(GetMenu(FrameWindow), ViewMenuPosition), TPM_LEFTALIGN | TPM_TOPALIGN, bar.left,
+                   bar.bottom, 0, FrameWindow, nullptr);
+    KillTimer(nullptr, viewTimer);
+    OpenMenuPicture = "report_type_editor_context_menu";
     ContextMenuRepeats = nullptr;
     EXPECT_TRUE(ContextMenuSeen);
 

@@ -3,14 +3,18 @@
 #include "frame_fixture.h"
 
 #include "tests/support/dialog_test_support.h"
+#include "tests/support/file_dialog_answers.h"
 #include "tests/support/screenshot_pause.h"
 
 #include "frame/ui/menus.h"
 #include "frame/ui/preferences_sheet.h"
+#include "report/output/report_type.h"
+#include "report/ui/report_type_editor.h"
 #include "ui_common/custom_controls.h"
 #include "ui_common/private_messages.h"
 #include "res/frame_resource.h"
 #include "res/preferences_resource.h"
+#include "res/report_editor_resource.h"
 
 #include <commctrl.h>
 #include <prsht.h>
@@ -497,38 +501,50 @@ TEST_F(PreferencesSheet, AReportTypeThatDoesNotFitIsRefusedWithAMessage)
     EXPECT_EQ(std::string(CurrentSettings.reportTypes.Lists[ReportCategoryOther]), list);
 }
 
-TEST_F(PreferencesSheet, AReportTypeSavedWithoutANameIsAddedListedRemovedAndInTheSubmenuAtOnce)
+TEST_F(PreferencesSheet, AReportTypeJustSavedFromTheEditorIsAddedListedRemovedAndInTheSubmenuAtOnce)
 {
-    // As the editor saves a new report type whose properties were left as they come: no name.
-    const std::string saved = folder_ + "\\Family book.rpt";
-    WriteReportType(saved, "", "");
-    auto typeName = [&](HWND dialog) {
-        HWND name = GetDlgItem(dialog, 0x47C); // the name box of the Explorer-style dialog
-        if (!name)
-            name = GetDlgItem(dialog, 0x480);
-        SetWindowTextA(name, saved.c_str());
-        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
-    };
+    // A new report type made in the editor, named in its properties, saved as a file of its own.
+    const std::string saved = folder_ + "\\book.rpt";
+    test_support::FileDialogAnswers files;
+    HWND editor = nullptr;
+    {
+        DialogDriver properties([](HWND dialog) {
+            SetDlgItemTextA(dialog, IDC_RTPROP_NAME, "Family book");
+            PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        });
+        editor = OpenReportTypeEditor(nullptr);
+        EXPECT_TRUE(properties.Acted());
+    }
+    ASSERT_NE(editor, nullptr);
+    files.paths = {saved};
+    SendMessageA(editor, WM_COMMAND, IDM_FILE_SAVEAS, 0);
+    PumpMessages();
+    ReportType written;
+    ASSERT_EQ(written.Open(saved.c_str()), ReportTypeLoadResult::Loaded);
+    EXPECT_STREQ(written.Header().name, "Family book");
+    SendMessageA(editor, WM_CLOSE, 0, 0);
+    PumpMessages();
+    ASSERT_FALSE(IsWindow(editor));
+
     Open();
     HWND page = PageWindow(ReportTypesPage);
     ChooseComboEntry(page, IDC_PREF_CATEGORY, ReportCategoryOther);
     const std::string other = GetLanguageText("PREF_REPORTTYPES_OTHER");
     const std::string add = GetLanguageText("PREF_REPORTTYPES_ADD");
-    {
-        DialogDriver driver(typeName);
-        DoubleClickRow(page, 0);
-        EXPECT_TRUE(driver.Acted());
-    }
+    files.paths = {saved};
+    DoubleClickRow(page, 0);
+    EXPECT_TRUE(files.paths.empty()) << "the add row asks for a file";
     EXPECT_EQ(ReportRows(page), (std::vector<std::string>{"Family book | " + other, add}));
+    // Turned to, the page stays in front while the sheet serves its messages.
+    PropSheet_SetCurSel(sheet_, nullptr, ReportTypesPage);
+    PumpMessages();
+    EXPECT_EQ(PropSheet_GetCurrentPageHwnd(sheet_), page);
     test_support::PauseForScreenshot("preferences_report_types");
     SelectRow(page, 0);
     PressKeyInList(page, VK_DELETE);
     EXPECT_EQ(ReportRows(page), (std::vector<std::string>{add}));
-    {
-        DialogDriver driver(typeName);
-        DoubleClickRow(page, 0);
-        EXPECT_TRUE(driver.Acted());
-    }
+    files.paths = {saved};
+    DoubleClickRow(page, 0);
     EXPECT_EQ(ReportRows(page), (std::vector<std::string>{"Family book | " + other, add}));
     Apply();
     EXPECT_EQ(std::string(CurrentSettings.reportTypes.Lists[ReportCategoryOther]), saved);

@@ -11,18 +11,15 @@
 #include "records/ui/list_window.h"
 #include "tests/support/list_dialog_test.h"
 #include "tests/support/list_window_driving.h"
+#include "tests/support/screenshot_pause.h"
 
 namespace {
 
 using namespace dialog_test;
 
-constexpr const char* Texts = "NAME_LIST_TITLE=Select a person\n"
-                              "NAME_LIST_HEADINGNAME=Name\n"
-                              "NAME_SEARCH_SOUNDEX=Soundex\n";
-
 class PersonListTest : public ListDialogTest {
 protected:
-    PersonListTest() : ListDialogTest(Texts, AddListStateMakers) {}
+    PersonListTest() : ListDialogTest(test_support::ScopedLanguage::Master(), AddListStateMakers) {}
 
     void SetUp() override
     {
@@ -132,6 +129,7 @@ TEST_F(PersonListTest, TypingFindsTheNameByTheWholeTypedText)
             const int row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
             chosen.push_back(row < 0 ? "" : ListViewRows(list, 1)[static_cast<std::size_t>(row)]);
         }
+        test_support::PauseForScreenshot("select_person_typeahead");
         Click(dialog, IDOK);
     });
     EXPECT_EQ(SelectPerson(nullptr, **database_), joseph);

@@ -322,6 +322,7 @@ TEST_F(TimelineWindowTest, TheDialogKeepsItsLeastSize)
     const int borderX = (frame.right - frame.left) - client.right;
     const int borderY = (frame.bottom - frame.top) - client.bottom;
     SetWindowPos(window, nullptr, 0, 0, borderX + 10, borderY + 10, SWP_NOMOVE | SWP_NOZORDER);
+    test_support::PauseForScreenshot("timeline_window_least_size");
     GetClientRect(window, &client);
     RECT dialog = {};
     GetClientRect(Editor(window), &dialog);
@@ -332,6 +333,7 @@ TEST_F(TimelineWindowTest, TheDialogKeepsItsLeastSize)
     EXPECT_TRUE(client.right < 40 || client.bottom < 40) << client.right << " x " << client.bottom;
     // Large again, the dialog takes the client area.
     SetWindowPos(window, nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER);
+    test_support::PauseForScreenshot("timeline_window_large_again");
     GetClientRect(window, &client);
     GetClientRect(Editor(window), &dialog);
     EXPECT_EQ(dialog.right, client.right);
