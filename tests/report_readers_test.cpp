@@ -225,6 +225,7 @@ class ReportReaders : public ::testing::TestWithParam<int> {
 protected:
     static void SetUpTestSuite()
     {
+        // The settings of a fresh installation, as the program loads them (the sentences in its language).
         Settings::Load();
         // A user who asked for titles, page numbers and the index.
         CurrentSettings.report.IncludeTitle = 1;
@@ -234,6 +235,7 @@ protected:
         database_ = (*folder_ / "Kennedy.vdb").string();
         // As the program does, with its language: a new database takes its sentence templates from it.
         test_support::ScopedLanguage language{test_support::ScopedLanguage::Master()};
+        Settings::LoadReportFormatting();
         ASSERT_TRUE(CreateDemonstrationDatabase(test_support::SourceFile("demo/Kennedy.ged"), database_));
     }
     static void TearDownTestSuite()
@@ -295,6 +297,9 @@ protected:
         EXPECT_TRUE(converter.Run());
         EXPECT_FALSE(converter.Damaged());
         WriteAll(path, sink.text);
+        // Kept for a look when asked, as the print tests keep their PDF files.
+        if (const char* shots = std::getenv("VESTRADA_SCREENSHOTS"))
+            WriteAll(fs::path(shots) / path.filename(), sink.text);
         return path;
     }
 

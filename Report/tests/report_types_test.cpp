@@ -282,6 +282,43 @@ std::vector<std::string> DocumentLines(const std::string& document)
     return lines;
 }
 
+// The paragraphs of a document as a reader meets them, the empty ones too: each paragraph text, and the text
+// before each paragraph break. A break that ends a heading or a table (whose end a break follows) is no
+// paragraph; one that follows another break at once is an empty one.
+std::vector<std::string> Paragraphs(const std::string& document)
+{
+    std::vector<std::string> paragraphs;
+    ReportDocumentReader reader(reinterpret_cast<const std::uint8_t*>(document.data()), document.size());
+    EXPECT_EQ(reader.Check(), ReportDocumentCheck::Valid);
+    std::string text;
+    bool open = false;       // text has been written since the last break, heading or table
+    bool afterBreak = false; // the last thing was a paragraph break
+    ReportRecord record;
+    while (reader.Next(record)) {
+        if (record.kind == ReportRecordKind::TextRun || record.kind == ReportRecordKind::Text) {
+            text += record.text;
+            open = true;
+        } else if (record.kind == ReportRecordKind::Layout && record.code == 14) {
+            if (open || afterBreak)
+                paragraphs.push_back(text);
+            text.clear();
+            open = false;
+            afterBreak = true;
+        } else if (record.kind == ReportRecordKind::ParagraphText || record.kind == ReportRecordKind::Table ||
+                   record.kind == ReportRecordKind::TableEnd) {
+            if (open)
+                paragraphs.push_back(text);
+            if (record.kind == ReportRecordKind::ParagraphText)
+                paragraphs.emplace_back(record.text);
+            text.clear();
+            open = afterBreak = false;
+        }
+    }
+    if (open)
+        paragraphs.push_back(text);
+    return paragraphs;
+}
+
 // Runs a shipped report type on the database and answers the lines of its document.
 std::vector<std::string> RunShipped(const char* file, Database& database, ReportUser& user)
 {
@@ -601,6 +638,66 @@ TEST_F(ShippedReportTypes, IndividualSummaryShowsNoEmptyParenthesesNorEmptyLabel
     // His death cites the source "Assassinated", without a page.
     EXPECT_TRUE(Contains(lines, "(Assassinated)"));
     EXPECT_TRUE(Contains(lines, "    Source: Assassinated"));
+
+    // A user whose sentence of an information (the notes of the file) is empty: those details say nothing,
+    // and take no line.
+    CurrentSettings.report.InfoFormatting[0] = '\0';
+    ReportUser user;
+    user.records = {{"P", jfk}};
+    const auto withoutNotes = RunShipped("IndividualSummary.rpt", database, user);
+    EXPECT_FALSE(Contains(withoutNotes, "John F. Kennedy's charismatic personality was evident from early"));
+    EXPECT_TRUE(Contains(withoutNotes, "    Source: Assassinated"));
+    for (const std::string& paragraph : Paragraphs(user.document))
+        EXPECT_FALSE(paragraph.empty()) << "an empty paragraph";
+}
+
+// A family whose members lack names: Anna's father, her husband and one of her children have none. The
+// reports about her name whom they can and print no label, heading or list without its value.
+TEST_F(ShippedReportTypes, PersonsWithoutANameLeaveNoLabelEmpty)
+{
+    const std::string gedcom = "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5\r\n1 CHAR ASCII\r\n"
+                               "0 @I1@ INDI\r\n1 NAME Anna /Bell/\r\n1 SEX F\r\n1 BIRT\r\n2 DATE 1 JAN 1900\r\n"
+                               "1 FAMC @F1@\r\n1 FAMS @F2@\r\n"
+                               "0 @I2@ INDI\r\n1 NAME //\r\n1 SEX M\r\n1 FAMS @F1@\r\n"
+                               "0 @I3@ INDI\r\n1 NAME Mary /Grey/\r\n1 SEX F\r\n1 FAMS @F1@\r\n"
+                               "0 @I4@ INDI\r\n1 NAME //\r\n1 SEX M\r\n1 FAMS @F2@\r\n"
+                               "0 @I5@ INDI\r\n1 NAME //\r\n1 SEX M\r\n1 BIRT\r\n2 DATE 1921\r\n1 FAMC @F2@\r\n"
+                               "0 @I6@ INDI\r\n1 NAME Carl /Bell/\r\n1 SEX M\r\n1 FAMC @F2@\r\n1 FAMS @F3@\r\n"
+                               "0 @I7@ INDI\r\n1 NAME //\r\n1 SEX F\r\n1 FAMS @F3@\r\n"
+                               "0 @F1@ FAM\r\n1 HUSB @I2@\r\n1 WIFE @I3@\r\n1 CHIL @I1@\r\n"
+                               "0 @F2@ FAM\r\n1 HUSB @I4@\r\n1 WIFE @I1@\r\n1 MARR\r\n2 DATE 1920\r\n"
+                               "1 CHIL @I5@\r\n1 CHIL @I6@\r\n"
+                               "0 @F3@ FAM\r\n1 HUSB @I6@\r\n1 WIFE @I7@\r\n"
+                               "0 TRLR\r\n";
+    ImportedFamily bells(gedcom, "Bells.ged");
+    const std::int32_t anna = bells.families.Id("I1");
+    for (const char* report : {"FamilyGroup.rpt", "IndividualSummary.rpt"}) {
+        SCOPED_TRACE(report);
+        ReportUser user;
+        user.records = {{"P", anna}};
+        ASSERT_TRUE(test_support::RunShippedReport(report, *bells.database, user));
+        const std::vector<std::string> paragraphs = Paragraphs(user.document);
+        std::string all;
+        for (const std::string& paragraph : paragraphs) {
+            all += paragraph + "\n";
+            EXPECT_FALSE(paragraph.empty()) << "an empty paragraph or heading after:\n" << all;
+            const std::size_t last = paragraph.find_last_not_of(' ');
+            if (last == std::string::npos)
+                continue;
+            EXPECT_NE(paragraph[last], ':') << paragraph;
+            EXPECT_NE(paragraph.back(), ',') << paragraph;
+            EXPECT_EQ(paragraph.find(": ,"), std::string::npos) << paragraph;
+            EXPECT_FALSE(paragraph.size() >= 4 && paragraph.compare(paragraph.size() - 4, 4, " and") == 0) << paragraph;
+        }
+        // The persons who have names are all there.
+        EXPECT_NE(all.find("Mother: Mary Grey"), std::string::npos) << all;
+        EXPECT_NE(all.find("Carl Bell"), std::string::npos) << all;
+        // The lines of a table: the spouses of a child name only those with a name.
+        for (const std::string& line : RunShipped(report, *bells.database, {{"P", anna}})) {
+            EXPECT_EQ(line.find(", |"), std::string::npos) << line;
+            EXPECT_FALSE(line.size() >= 2 && line.compare(line.size() - 2, 2, ", ") == 0) << line;
+        }
+    }
 }
 
 // With the person index on, the reports that list persons mark an index entry for each person they name,

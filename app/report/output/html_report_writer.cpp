@@ -193,10 +193,10 @@ void HtmlReportWriter::WriteRuns(ConverterInput& in, bool paragraphs)
         case ReportRecordKind::Layout:
             if (record.code == RecordNewLine) {
                 out_.Put("<BR>");
-            } else if (paragraphs) {
-                if (paragraphOpen_)
-                    CloseParagraph();
-                OpenParagraph();
+            } else if (paragraphs && paragraphOpen_) {
+                // The paragraph ends here; the next text opens the next one, so that no empty paragraph stands
+                // before an index anchor, a heading or a table that follows.
+                CloseParagraph();
             }
             break;
         default:

@@ -162,6 +162,12 @@ TEST(HtmlReportWriter, RunSequences)
          "<P><B>ab</B></P>\r\n<P><B>cd</B></P>\r\n"},
         {"new page between runs", Doc().Run("a").Code(RecordNewPage).Run("b").End(), "<P>a</P>\r\n<HR>\r\n<P>b</P>\r\n"},
         {"new line at the top", Doc().Code(RecordNewLine).End(), "<BR>\r\n"},
+        {"a paragraph break at the end opens no paragraph", Doc().Run("a").Code(RecordNewParagraph).End(),
+         "<P>a</P>\r\n"},
+        {"paragraph breaks in a row give one break",
+         Doc().Run("a").Code(RecordNewParagraph).Code(RecordNewParagraph).Run("b").End(), "<P>a</P>\r\n<P>b</P>\r\n"},
+        {"a paragraph break before a heading", Doc().Run("a").Code(RecordNewParagraph).Paragraph("H").End(),
+         "<P>a</P>\r\n<P>H</P>\r\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Body(ReportFormat::Html, c.document), c.expected) << c.name;
@@ -225,6 +231,22 @@ TEST(HtmlReportWriter, IndexLinesPerTextAndGroup)
                                  "<A href=\"#P1\">Smith</A>, <A href=\"#P3\">2</A>, <A href=\"#P6\">3</A><BR>\r\n"
                                  "<A href=\"#P4\">Smith</A><BR>\r\n");
     EXPECT_EQ(html.find("<A name=\"P1\"></A><P>one</P>\r\n<A name=\"P2\"></A>"), 0u);
+
+    // Lines of a report, each its own paragraph and each with the entry of the person it names: no empty
+    // paragraph stands before an entry's anchor.
+    const std::string lines = Body(ReportFormat::Html, Doc()
+                                                           .Run("Born: 1917")
+                                                           .Code(RecordNewParagraph)
+                                                           .Index("Kennedy, Joseph", 0)
+                                                           .Run("Father: Joseph Kennedy")
+                                                           .Code(RecordNewParagraph)
+                                                           .Index("Fitzgerald, Rose", 0)
+                                                           .Run("Mother: Rose Fitzgerald")
+                                                           .Code(RecordNewParagraph)
+                                                           .End());
+    EXPECT_EQ(lines.substr(0, lines.find("<HR>")), "<P>Born: 1917</P>\r\n"
+                                                   "<A name=\"P1\"></A><P>Father: Joseph Kennedy</P>\r\n"
+                                                   "<A name=\"P2\"></A><P>Mother: Rose Fitzgerald</P>\r\n");
 }
 
 TEST(IndexList, ChunksSortedApartAreMergedIntoTheIndexOrder)
