@@ -6,6 +6,7 @@
 // target as it was (no file, or the database that stood there byte for byte) and no other file beside it.
 // What stands at the target never changes the answer.
 #include "backup_fuzz_pack.h"
+#include "scratch_folder.h"
 #include "core/database.h"
 #include "core/open_create.h"
 #include "engine/database_file.h"
@@ -14,7 +15,6 @@
 #include "engine/tolvane_check.h"
 #include "exchange/backup.h"
 
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -67,16 +67,11 @@ struct Scratch {
     Bytes standing;    // that database
 };
 
-// The scratch folder goes when the process ends normally; one that stopped on a fault keeps it for a look.
-void RemoveScratchFolder();
-
 const Scratch& TheScratch()
 {
-    // Never destroyed, so that the removal at exit still finds it.
-    static const Scratch& scratch = *new Scratch([] {
+    static const Scratch scratch = [] {
         Scratch made;
-        made.folder = fs::temp_directory_path() / ("backup_fuzz_" + std::to_string(getpid()));
-        fs::remove_all(made.folder);
+        made.folder = fuzz_support::ScratchFolder("backup_fuzz");
         made.backup = made.folder / "backup.vbk";
         made.free = made.folder / "free";
         made.occupied = made.folder / "occupied";
@@ -88,16 +83,9 @@ const Scratch& TheScratch()
             Fail("cannot create the database that stands at the target");
         database.reset();
         made.standing = Read(standing);
-        std::atexit(RemoveScratchFolder);
         return made;
-    }());
+    }();
     return scratch;
-}
-
-void RemoveScratchFolder()
-{
-    std::error_code ignored;
-    fs::remove_all(TheScratch().folder, ignored);
 }
 
 // The input as the restore reads it.

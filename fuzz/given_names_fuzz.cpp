@@ -9,7 +9,8 @@
 
 #include "core/engine_transaction.h"
 
-#include <unistd.h>
+
+#include "scratch_folder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,13 +34,7 @@ namespace {
 // Each fuzzing process works in a folder of its own.
 const std::filesystem::path& ScratchFolder()
 {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("given_names_fuzz_" + std::to_string(getpid()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    return folder;
+    return fuzz_support::ScratchFolder("given_names_fuzz");
 }
 
 // The database the imports go into; made anew every so many inputs, so that it stays small.

@@ -6,7 +6,8 @@
 #include "report/output/report_converter.h"
 #include "report/output/report_document_reader.h"
 
-#include <unistd.h>
+
+#include "scratch_folder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,13 +28,7 @@ namespace {
 // The HTML output writes its pictures beside its file: a folder of this process's own.
 const std::filesystem::path& ScratchFolder()
 {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("report_converter_fuzz_" + std::to_string(getpid()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    return folder;
+    return fuzz_support::ScratchFolder("report_converter_fuzz");
 }
 
 } // namespace

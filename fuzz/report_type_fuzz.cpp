@@ -2,6 +2,8 @@
 // load again to the same header and script.
 #include "report/output/report_type.h"
 
+#include "scratch_folder.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,20 +13,13 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
 
 namespace {
 
 // Each fuzzing process reads and writes files of its own, so workers never share one.
 const std::filesystem::path& ScratchFolder()
 {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("report_type_fuzz_" + std::to_string(getpid()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    return folder;
+    return fuzz_support::ScratchFolder("report_type_fuzz");
 }
 
 [[noreturn]] void Fail(const char* what)

@@ -2,6 +2,8 @@
 // over-long lines. A file that loads must save and load again to the same timeline.
 #include "records/timeline.h"
 
+#include "scratch_folder.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,20 +14,13 @@
 #include <string>
 #include <system_error>
 
-#include <unistd.h>
 
 namespace {
 
 // Each fuzzing process reads and writes files of its own, so workers never share one.
 const std::filesystem::path& ScratchFolder()
 {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("timeline_fuzz_" + std::to_string(getpid()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    return folder;
+    return fuzz_support::ScratchFolder("timeline_fuzz");
 }
 
 bool SameEvents(const Timeline& a, const Timeline& b)

@@ -18,7 +18,7 @@
 #include "settings/settings.h"
 #include "tests/support/old_database.h"
 
-#include <unistd.h>
+#include "scratch_folder.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -53,12 +53,7 @@ public:
 
 const std::string& ScratchPath()
 {
-    static const std::string path = [] {
-        const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() / ("upgrade_fuzz_" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
-        return (folder / "old.vdb").string();
-    }();
+    static const std::string path = (fuzz_support::ScratchFolder("upgrade_fuzz") / "old.vdb").string();
     return path;
 }
 

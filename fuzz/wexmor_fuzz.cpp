@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include <unistd.h>
-
+#include "scratch_folder.h"
 #include "wexmor.h"
 
 namespace {
@@ -15,20 +14,9 @@ namespace {
 // One file per fuzzing process, rewritten for each input: the library reads files by path.
 const std::string& InputPath()
 {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/wexmor_fuzz_XXXXXX";
-        int fd = mkstemp(pattern);
-        if (fd < 0)
-            std::abort();
-        close(fd);
-        return std::string(pattern);
-    }();
+    static const std::string path = (fuzz_support::ScratchFolder("wexmor_fuzz") / "input.xml").string();
     return path;
 }
-
-struct RemoveAtExit {
-    ~RemoveAtExit() { std::remove(InputPath().c_str()); }
-} removeAtExit;
 
 void WalkName(WZName* name)
 {

@@ -1,6 +1,6 @@
 // Temporary files: a scratch file of the program's own in the system's temporary folder, under a unique
 // name that starts with a short prefix, open read-write for its one handle and deleted when that handle is
-// closed. Sorted trees and id maps that may outgrow memory live in such files.
+// closed, or when the process ends in any way. Sorted trees and id maps that may outgrow memory live in such files.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +25,8 @@ public:
     bool IsOpen() const;
     // Closes the handle; the file is deleted.
     void Close();
-    // The file's full path while it is open.
+    // The full path the file was made under. Under Windows the file stands there until it is closed; natively
+    // the name is removed at once and only the open handle reaches the file.
     const std::string& Path() const { return path_; }
 
     // Reads up to `length` bytes at `offset`; the number read (short only at the end of the file), or -1.

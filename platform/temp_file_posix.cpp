@@ -65,6 +65,11 @@ TempFile TempFile::Create(const char* prefix)
 {
     TempFile file;
     file.descriptor_ = MakeUniqueFile(prefix, file.path_);
+    // The name goes at once and the open descriptor keeps the file: a process that is killed leaves nothing
+    // in the temporary folder, as the system's delete-on-close does on Windows. Nor can a later file that
+    // takes the same name be removed by this one's close.
+    if (file.descriptor_ >= 0)
+        ::unlink(file.path_.c_str());
     return file;
 }
 
@@ -88,7 +93,6 @@ void TempFile::Close()
     if (descriptor_ < 0)
         return;
     ::close(descriptor_);
-    ::unlink(path_.c_str());
     descriptor_ = -1;
     path_.clear();
 }

@@ -35,4 +35,19 @@ inline std::filesystem::path ClaimTestFolder(const char* prefix = "vestrada_")
     return {};
 }
 
+// A folder claimed as above that goes, with everything in it, when the object goes: the temporary folder
+// keeps nothing of a test that ended.
+class TestFolder : public std::filesystem::path {
+public:
+    explicit TestFolder(const char* prefix = "vestrada_") : std::filesystem::path(ClaimTestFolder(prefix)) {}
+    ~TestFolder()
+    {
+        std::error_code ignored;
+        if (!empty())
+            std::filesystem::remove_all(*this, ignored);
+    }
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+};
+
 } // namespace test_support

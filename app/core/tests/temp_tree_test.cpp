@@ -76,7 +76,7 @@ TEST(TempTree, CutsLongKeysAndAnswersNothingForUnknownEntries)
     EXPECT_EQ(tree.Next(99), 0u);
 }
 
-TEST(TempTree, FileExistsOnlyWhileTheTreeLives)
+TEST(TempTree, FileGoesWithTheTree)
 {
     std::filesystem::path file;
     {
@@ -84,7 +84,12 @@ TEST(TempTree, FileExistsOnlyWhileTheTreeLives)
         tree.Insert("x", 1, 1);
         file = tree.FilePath();
         EXPECT_EQ(file.filename().string().rfind("VES", 0), 0u) << file;
+#ifdef _WIN32
         EXPECT_TRUE(std::filesystem::exists(file));
+#else
+        // Natively the name goes at once, and the open descriptor keeps the file for the tree.
+        EXPECT_FALSE(std::filesystem::exists(file));
+#endif
     }
     EXPECT_FALSE(std::filesystem::exists(file));
 }

@@ -486,7 +486,7 @@ std::string WriteReportDocument(const std::string& path)
 TEST(KilledReportOutputs, EachFormatLeavesTheEarlierFileOrTheWholeNewOne)
 {
     ScopedLanguage language {ScopedLanguage::Master()};
-    const fs::path folder = test_support::ClaimTestFolder();
+    const test_support::TestFolder folder;
     const std::string document = WriteReportDocument((folder / "report.ves").string());
     const struct {
         ReportFormat format;

@@ -112,7 +112,7 @@ protected:
         return "";
     }
 
-    std::filesystem::path folder_ = test_support::ClaimTestFolder();
+    test_support::TestFolder folder_;
 };
 
 TEST_F(RtfJob, AOnePageReportIsTheHeadOnePictureAndTheTail)

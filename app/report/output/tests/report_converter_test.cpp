@@ -188,7 +188,7 @@ TEST(HtmlReportWriter, Tables)
 
 TEST(HtmlReportWriter, PicturesGoToFilesBesideThePage)
 {
-    const std::filesystem::path folder = test_support::ClaimTestFolder();
+    const test_support::TestFolder folder;
     const std::string output = (folder / "out.htm").string();
     {
         std::ofstream old(folder / "out1.png");
@@ -562,7 +562,6 @@ protected:
     void TearDown() override
     {
         platform::SetFileFault(platform::FileFaultMode::Off, 0);
-        std::filesystem::remove_all(folder_);
     }
     std::string Write(const Bytes& bytes, const char* name)
     {
@@ -571,7 +570,7 @@ protected:
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
-    std::filesystem::path folder_ = test_support::ClaimTestFolder();
+    test_support::TestFolder folder_;
 };
 
 // A conversion that fails at any of its writes, at the flush of the whole file or where it takes the

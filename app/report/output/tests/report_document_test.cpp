@@ -54,7 +54,7 @@ protected:
         return bytes;
     }
 
-    std::filesystem::path folder_ = test_support::ClaimTestFolder();
+    test_support::TestFolder folder_;
 };
 
 std::vector<ReportRecord> Records(const Bytes& bytes, bool* damaged = nullptr)

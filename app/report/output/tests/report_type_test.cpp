@@ -110,7 +110,7 @@ protected:
         return names;
     }
 
-    std::filesystem::path folder_ = test_support::ClaimTestFolder();
+    test_support::TestFolder folder_;
 };
 
 TEST_F(ReportTypeFiles, EachVersionIsReadInTheLayoutItCallsFor)

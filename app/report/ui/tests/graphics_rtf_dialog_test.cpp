@@ -101,7 +101,7 @@ protected:
 
     ScopedLanguage language_{ScopedLanguage::Master()};
     std::vector<HENHMETAFILE> pages_;
-    std::filesystem::path folder_ = test_support::ClaimTestFolder();
+    test_support::TestFolder folder_;
 };
 
 TEST_F(PagesToRtf, EveryPageIsOnePictureOfItsMetafile)

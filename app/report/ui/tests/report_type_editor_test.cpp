@@ -176,7 +176,7 @@ protected:
 
     test_support::ScopedLanguage language_{test_support::ScopedLanguage::Master()};
     test_support::AnsweredBoxes boxes_{IDOK};
-    fs::path folder_ = test_support::ClaimTestFolder();
+    test_support::TestFolder folder_;
     std::string path_;
     StavicSettings saved_{};
 };

@@ -115,7 +115,7 @@ protected:
 
     test_support::ScopedLanguage language_{test_support::ScopedLanguage::Master()};
     test_support::AnsweredBoxes boxes_;
-    std::filesystem::path folder_ = test_support::ClaimTestFolder();
+    test_support::TestFolder folder_;
     std::string path_;
     ReportSettings saved_{};
 };
