@@ -50,6 +50,11 @@ FileLock FileLock::Take(const std::string& path, int retries, int retryDelayMs)
     return lock;
 }
 
+bool FileLock::SomeoneWaitsFor(const std::string& path)
+{
+    return SomeoneQueued(LockPathOf(path) + "-queue");
+}
+
 FileLock::~FileLock()
 {
     Release();

@@ -33,6 +33,9 @@ public:
     // someone else waits for it).
     static FileLock Take(const std::string& path, int retries = 0, int retryDelayMs = 500);
 
+    // Whether someone waits in the queue for the lock of the file at `path`.
+    static bool SomeoneWaitsFor(const std::string& path);
+
     FileLockState State() const { return state_; }
     bool Held() const { return state_ == FileLockState::Held; }
     void Release();

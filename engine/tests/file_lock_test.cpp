@@ -48,9 +48,11 @@ TEST(FileLockTest, AWaiterIsServedBeforeThoseWhoDoNotWait)
     FileLock waited;
     std::thread waiter([&] { waited = FileLock::Take(file.Path(), 20, 250); });
     const std::string queue = platform::LockPathOf(file.Path()) + "-queue";
-    for (int i = 0; i < 500 && !platform::FileExists(queue); ++i)
+    // The queue's file is made a moment before the waiter holds it: the waiter queues once it holds it.
+    for (int i = 0; i < 2500 && !FileLock::SomeoneWaitsFor(file.Path()); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_TRUE(platform::FileExists(queue)) << "the waiter queues";
+    ASSERT_TRUE(FileLock::SomeoneWaitsFor(file.Path())) << "the waiter queues";
+    EXPECT_TRUE(platform::FileExists(queue));
     holder.Release();
     EXPECT_EQ(FileLock::Take(file.Path()).State(), FileLockState::HeldElsewhere) << "the waiter comes first";
     waiter.join();
