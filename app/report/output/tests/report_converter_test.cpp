@@ -431,6 +431,38 @@ TEST(RtfReportWriter, TablesInTwips)
     EXPECT_NE(bordered.find("\\clbrdrr\\brdrs\\brdrw5 \\cellx4320 "), std::string::npos);
 }
 
+// The RTF document keeps the report's margins, which the Report settings give, and a table's open columns
+// share the line between them on the narrower of A4 and Letter: a reader's page holds what the report's does.
+TEST(RtfReportWriter, TheReportsMarginsAndTheLineBetweenThem)
+{
+    ReportSettings settings{};
+    settings.LeftMargin = 200;
+    settings.TopMargin = 150;
+    settings.RightMargin = 250;
+    settings.BottomMargin = 300;
+    const ReportConverterOptions options = ConverterOptionsOf(settings);
+    std::string words;
+    for (int n = 0; n < 100; ++n)
+        words += "abcd ";
+    const Bytes table = Doc().Table(TwoColumns(0, 0, 0)).Cell("a").Cell(words).Code(RecordTableEnd).End();
+
+    const std::string kept = Convert(ReportFormat::Rtf, table, options);
+    EXPECT_NE(kept.find("{\\info{\\author Vestrada 1.4.3}}\r\n\\margl1133\\margr1417\\margt850\\margb1700\r\n"),
+              std::string::npos)
+        << kept.substr(0, 300);
+    // The long text fills the line of 210 mm less 45 mm of margins: 9354 twips.
+    const std::size_t last = kept.rfind("\\cellx");
+    ASSERT_NE(last, std::string::npos);
+    const long long edge = std::atoll(kept.c_str() + last + 6);
+    EXPECT_LE(edge, 9354);
+    EXPECT_GE(edge, 9340);
+
+    // Without margins of the report's the reader's own stand, and the line is theirs.
+    const std::string own = Convert(ReportFormat::Rtf, table);
+    EXPECT_EQ(own.find("\\marg"), std::string::npos);
+    EXPECT_LE(std::atoll(own.c_str() + own.rfind("\\cellx") + 6), 8306);
+}
+
 TEST(RtfReportWriter, PicturesChartsAndIndex)
 {
     PictureHeader picture;
