@@ -217,6 +217,7 @@ PersonRow UpdatedRow(const Workload& w, std::int32_t id, std::uint32_t round)
 const char* const FaultsPrefix = "faults|";
 const char* const ProcessorPrefix = "cpu|";
 const char* const LoadPrefix = "load|";
+const char* const WrittenPrefix = "written|";
 
 // The figures of one engine, in the order of the table; a name the engine does not run is left out.
 struct Figures {
@@ -228,8 +229,12 @@ struct Figures {
     {
         long long faults = bench::PageFaults();
         double processor = bench::ProcessorSeconds();
+        long long written = BytesWritten();
         double seconds = Seconds(work);
         Add(name, seconds);
+        long long writtenAfter = BytesWritten();
+        if (written >= 0 && writtenAfter > 0)
+            Add(WrittenPrefix + name, static_cast<double>(writtenAfter - written) / 1048576.0);
         if (faults >= 0)
             Add(FaultsPrefix + name, static_cast<double>(bench::PageFaults() - faults));
         if (processor >= 0)
@@ -519,18 +524,23 @@ Figures RunTolvane(const Workload& w, const std::string& path)
     }
     f.Add(LineSize, static_cast<double>(std::filesystem::file_size(path)) / 1048576.0);
     std::filesystem::remove(path);
-    f.Time(LineBatched, [&] {
+    tolvane::WriteStatistics beforeBatches;
+    tolvane::WriteStatistics afterBatches;
+    double batchedSeconds = f.Time(LineBatched, [&] {
               Tolvane db(path, w.memoryKb, w.spillBatch);
+              beforeBatches = (*db)->Statistics();
               for (int first = 0; first < w.rows; first += BatchRows) {
                   db.Begin(TLV_READWRITE);
                   for (int i = first; i < w.rows && i < first + BatchRows; ++i)
                       db.Insert(MakeRow(w.seeds[i]));
                   db.Commit("a batch of inserts");
               }
+              afterBatches = (*db)->Statistics();
               db.Begin(TLV_READ);
               Require(tlvNumberOfRecords(db.Table(), *db) == w.rows, "tlvNumberOfRecords after the batches");
               db.Commit("the count");
           });
+    AddTimes(f, "batched insert, a row", beforeBatches, afterBatches, batchedSeconds, w.rows, false);
     std::filesystem::remove(path);
     return f;
 }
@@ -869,7 +879,7 @@ void PrintTable(const std::string& heading, const std::vector<std::string>& titl
     // What each timed line ran beside, and each run's seconds, so that the spread is seen beside the median.
     std::printf("%-38s", "beside each line (medians):");
     for (const std::string& title : titles)
-        std::printf(" %26s", (title + ": faults k/cpu s/load").c_str());
+        std::printf(" %32s", (title + ": faults k/cpu s/MB out/load").c_str());
     std::printf("\n");
     for (const std::string& name : order) {
         if (results.empty() || results[0].count(LoadPrefix + name) == 0)
@@ -879,8 +889,9 @@ void PrintTable(const std::string& heading, const std::vector<std::string>& titl
             auto faults = figures.find(FaultsPrefix + name);
             std::string text = (faults == figures.end() ? std::string("-") : Figure({{"", faults->second / 1000}}, "", "%.1f")) +
                                " / " + Figure(figures, ProcessorPrefix + name, "%.2f") + " / " +
+                               Figure(figures, WrittenPrefix + name, "%.0f") + " / " +
                                Figure(figures, LoadPrefix + name, "%.1f");
-            std::printf(" %26s", text.c_str());
+            std::printf(" %32s", text.c_str());
         }
         std::printf("\n");
     }

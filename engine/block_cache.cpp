@@ -282,14 +282,15 @@ void BlockCache::SpillNow()
 const std::uint8_t* BlockCache::ReadBytes(platform::File& file, std::int32_t n, int offset, int length)
 {
     const bool inBuffer = n >= 0 && n < SlotCount() && buffers_[n] != nullptr;
-    if (!inBuffer && viewUse_ == Views::ShortReads && limit_ > 0 && LoadedCount() >= limit_ && parked_.Holds(n) &&
-        offset >= 0 && length > 0 && offset + length <= BlockSize) {
+    const ParkedLines::Parked* parked = nullptr;
+    if (!inBuffer && viewUse_ == Views::ShortReads && limit_ > 0 && LoadedCount() >= limit_ &&
+        (parked = parked_.Find(n)) != nullptr && offset >= 0 && length > 0 && offset + length <= BlockSize) {
         if (const std::uint8_t* inFile = file.ReadView(static_cast<std::uint64_t>(n) * BlockSize, BlockSize)) {
             ++readsUnderLines_;
-            if ((parked_.Lines(n) & LinesOf(offset, length)) == 0)
+            if ((parked->lines & LinesOf(offset, length)) == 0)
                 return inFile + offset;
             std::memcpy(underLines_.data(), inFile + offset, static_cast<std::size_t>(length));
-            parked_.LayOver(n, offset, length, underLines_.data());
+            ParkedLines::LayOver(*parked, offset, length, underLines_.data());
             return underLines_.data();
         }
     }
@@ -303,13 +304,10 @@ bool BlockCache::ChangeParked(platform::File& file, std::int32_t n, int offset, 
         return false;
     if (n < SlotCount() && buffers_[n] != nullptr && !slots_[n].inView)
         return false;
-    if (parked_.CountAfter(n, LinesOf(offset, length)) > ParkedLines::MostLines)
-        return false;
     const bool loaded = n < SlotCount() && buffers_[n] != nullptr;
     const std::uint8_t* inFile = file.ReadView(static_cast<std::uint64_t>(n) * BlockSize, BlockSize);
-    if (inFile == nullptr)
+    if (inFile == nullptr || !parked_.Change(n, offset, data, length, inFile))
         return false;
-    parked_.Change(n, offset, data, length, inFile);
     // Read in place, the block shows the file's bytes, not its lines: it goes (nothing holds a short read).
     if (loaded)
         Release(n);

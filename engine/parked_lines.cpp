@@ -9,10 +9,9 @@ namespace tolvane {
 
 namespace {
 
-// What the map takes for one block beside its lines: the node with its key and value, and the allocator's
-// own words for it.
-constexpr std::size_t BookkeepingPerBlock = 48;
 constexpr std::size_t StoreBytes = BlockSize;
+// The table of blocks grows in steps of this many entries.
+constexpr std::size_t EntryStep = 1024;
 
 int CountOf(LineMask lines)
 {
@@ -33,8 +32,16 @@ LineMask LinesOf(int offset, int length)
 
 LineMask ParkedLines::Lines(std::int32_t n) const
 {
-    auto it = blocks_.find(n);
-    return it == blocks_.end() ? 0 : it->second.lines;
+    const Parked* parked = Find(n);
+    return parked == nullptr ? 0 : parked->lines;
+}
+
+ParkedLines::Parked& ParkedLines::Entry(std::int32_t n)
+{
+    const auto index = static_cast<std::size_t>(n);
+    if (index >= blocks_.size())
+        blocks_.resize(std::max(blocks_.size() * 2, (index / EntryStep + 1) * EntryStep));
+    return blocks_[index];
 }
 
 int ParkedLines::CountAfter(std::int32_t n, LineMask lines) const
@@ -72,11 +79,15 @@ void ParkedLines::Give(std::uint8_t* bytes, int count)
 
 void ParkedLines::Park(std::int32_t n, LineMask lines, const std::uint8_t* block)
 {
-    Parked& parked = blocks_[n];
+    if (n < 0 || lines == 0)
+        return;
+    Parked& parked = Entry(n);
     LineMask all = parked.lines | lines;
     int count = CountOf(all);
     if (count > MostLines)
         std::abort(); // the cache asks CountAfter first
+    if (parked.bytes == nullptr)
+        ++count_;
     if (count != CountOf(parked.lines) || parked.bytes == nullptr) {
         Give(parked.bytes, CountOf(parked.lines));
         parked.bytes = Take(count);
@@ -92,11 +103,11 @@ void ParkedLines::Park(std::int32_t n, LineMask lines, const std::uint8_t* block
 
 void ParkedLines::LayOver(std::int32_t n, std::uint8_t* block) const
 {
-    auto it = blocks_.find(n);
-    if (it == blocks_.end())
+    const Parked* parked = Find(n);
+    if (parked == nullptr)
         return;
-    const std::uint8_t* from = it->second.bytes;
-    for (LineMask left = it->second.lines; left != 0; left &= left - 1) {
+    const std::uint8_t* from = parked->bytes;
+    for (LineMask left = parked->lines; left != 0; left &= left - 1) {
         int line = __builtin_ctzll(left);
         std::memcpy(block + line * LineBytes, from, LineBytes);
         from += LineBytes;
@@ -105,10 +116,12 @@ void ParkedLines::LayOver(std::int32_t n, std::uint8_t* block) const
 
 void ParkedLines::LayOver(std::int32_t n, int offset, int length, std::uint8_t* bytes) const
 {
-    auto it = blocks_.find(n);
-    if (it == blocks_.end())
-        return;
-    const Parked& parked = it->second;
+    if (const Parked* parked = Find(n))
+        LayOver(*parked, offset, length, bytes);
+}
+
+void ParkedLines::LayOver(const Parked& parked, int offset, int length, std::uint8_t* bytes)
+{
     for (LineMask left = parked.lines & LinesOf(offset, length); left != 0; left &= left - 1) {
         int line = __builtin_ctzll(left);
         int index = CountOf(parked.lines & ((LineMask {1} << line) - 1));
@@ -120,18 +133,18 @@ void ParkedLines::LayOver(std::int32_t n, int offset, int length, std::uint8_t* 
     }
 }
 
-void ParkedLines::Change(std::int32_t n, int offset, const std::uint8_t* data, int length, const std::uint8_t* fileBlock)
+bool ParkedLines::Change(std::int32_t n, int offset, const std::uint8_t* data, int length, const std::uint8_t* fileBlock)
 {
     const LineMask lines = LinesOf(offset, length);
-    auto it = blocks_.find(n);
-    const LineMask had = it == blocks_.end() ? 0 : it->second.lines;
+    const Parked* found = Find(n);
+    const LineMask had = found == nullptr ? 0 : found->lines;
     const LineMask all = had | lines;
-    if (CountOf(all) > MostLines || lines == AllLines)
-        std::abort(); // the cache asks CountAfter first
+    if (n < 0 || CountOf(all) > MostLines)
+        return false;
     if (all != had) {
         // A longer run: the lines parked before, and the new ones as the file holds them.
         std::uint8_t* bytes = Take(CountOf(all));
-        const std::uint8_t* from = it == blocks_.end() ? nullptr : it->second.bytes;
+        const std::uint8_t* from = found == nullptr ? nullptr : found->bytes;
         std::uint8_t* to = bytes;
         for (LineMask left = all; left != 0; left &= left - 1) {
             int line = __builtin_ctzll(left);
@@ -143,15 +156,15 @@ void ParkedLines::Change(std::int32_t n, int offset, const std::uint8_t* data, i
             }
             to += LineBytes;
         }
-        if (it == blocks_.end()) {
-            it = blocks_.emplace(n, Parked {}).first;
-        } else {
-            Give(it->second.bytes, CountOf(had));
-        }
-        it->second.bytes = bytes;
-        it->second.lines = all;
+        Parked& entry = Entry(n);
+        if (entry.bytes == nullptr)
+            ++count_;
+        else
+            Give(entry.bytes, CountOf(had));
+        entry.bytes = bytes;
+        entry.lines = all;
     }
-    Parked& parked = it->second;
+    Parked& parked = blocks_[static_cast<std::size_t>(n)];
     for (int done = 0; done < length;) {
         int at = offset + done;
         int line = at / LineBytes;
@@ -161,24 +174,26 @@ void ParkedLines::Change(std::int32_t n, int offset, const std::uint8_t* data, i
         std::memcpy(parked.bytes + index * LineBytes + inLine, data + done, static_cast<std::size_t>(take));
         done += take;
     }
+    return true;
 }
 
 void ParkedLines::Forget(std::int32_t n)
 {
-    auto it = blocks_.find(n);
-    if (it == blocks_.end())
+    if (Find(n) == nullptr)
         return;
-    Give(it->second.bytes, CountOf(it->second.lines));
-    blocks_.erase(it);
+    Parked& parked = blocks_[static_cast<std::size_t>(n)];
+    Give(parked.bytes, CountOf(parked.lines));
+    parked = Parked {};
     // With the last block written, the stores start afresh, their runs of every length given back.
-    if (blocks_.empty())
+    if (--count_ == 0)
         Clear();
 }
 
 void ParkedLines::Clear()
 {
-    // Swapped out, so that the buckets go too.
-    std::unordered_map<std::int32_t, Parked>().swap(blocks_);
+    // Swapped out, so that the table's memory goes too.
+    std::vector<Parked>().swap(blocks_);
+    count_ = 0;
     for (std::uint8_t* store : stores_)
         pool_.Release(store);
     std::vector<std::uint8_t*>().swap(stores_);
@@ -189,18 +204,19 @@ void ParkedLines::Clear()
 
 void ParkedLines::GiveBackMemory()
 {
-    // The first call keeps what the most stores in use needed; with none in use, the second keeps nothing.
-    pool_.ReleaseSpareArenas();
+    // Keeps what the most stores in use at once since the last call needed, as the block pool does: a run of
+    // large transactions parks its lines in the same memory instead of taking it zero-filled from the system
+    // each time, and the next transaction that parks less gives back what it did not need.
     pool_.ReleaseSpareArenas();
 }
 
 std::vector<std::int32_t> ParkedLines::Blocks() const
 {
     std::vector<std::int32_t> blocks;
-    blocks.reserve(blocks_.size());
-    for (const auto& entry : blocks_)
-        blocks.push_back(entry.first);
-    std::sort(blocks.begin(), blocks.end());
+    blocks.reserve(count_);
+    for (std::size_t n = 0; n < blocks_.size(); ++n)
+        if (blocks_[n].bytes != nullptr)
+            blocks.push_back(static_cast<std::int32_t>(n));
     return blocks;
 }
 
@@ -209,8 +225,7 @@ std::size_t ParkedLines::Bytes() const
     std::size_t reuse = 0;
     for (const std::vector<std::uint8_t*>& reused : free_)
         reuse += reused.capacity() * sizeof(std::uint8_t*);
-    return stores_.size() * StoreBytes + reuse + blocks_.size() * BookkeepingPerBlock +
-           blocks_.bucket_count() * sizeof(void*);
+    return stores_.size() * StoreBytes + reuse + blocks_.capacity() * sizeof(Parked);
 }
 
 } // namespace tolvane

@@ -108,6 +108,11 @@ private:
     }
     // Maps the first `size` bytes of the file anew, of the given kind, or answers false.
     bool MapFile(std::uint64_t size, bool copyOnWrite);
+#ifndef _WIN32
+    // Lets the shared mapping cover the file's first `length` bytes, where the address space it took has room
+    // for them; false when it has not (or there is none).
+    bool FollowGrowth(std::uint64_t length);
+#endif
     void Unmap();
     void TakeFrom(File& other) noexcept;
 
@@ -133,6 +138,9 @@ private:
         std::uint8_t* windows[MaxWindows] = {};
 #else
         std::uint8_t* view = nullptr;
+        // The address space the view takes: for a shared one, room beyond the file's end into which the file
+        // grows without being mapped again (the pages a mapping holds stay mapped as it grows).
+        std::uint64_t reserved = 0;
 #endif
     };
     Mapping mapping_;

@@ -1,5 +1,6 @@
 #include "platform/file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
@@ -83,19 +84,47 @@ void File::Close()
     }
 }
 
+namespace {
+
+// A shared view reaches this far beyond the file's end, and at least as far again as the file is long: a file
+// that grows through the handle's writes stays mapped, its pages mapped so far with it, instead of being
+// mapped anew (and every page faulted in again) each time it grows past its end. Only where address space is
+// plentiful; nothing is read beyond the file's end.
+constexpr std::uint64_t LeastRoomToGrow = std::uint64_t {64} << 20;
+
+std::uint64_t SharedReservation(std::uint64_t size)
+{
+    if (sizeof(void*) < 8)
+        return size;
+    std::uint64_t reserved = size + std::max(size, LeastRoomToGrow);
+    return reserved > SIZE_MAX ? size : reserved;
+}
+
+} // namespace
+
 bool File::MapFile(std::uint64_t size, bool copyOnWrite)
 {
     Unmap();
     if (size == 0 || size > SIZE_MAX)
         return false;
+    const std::uint64_t reserved = copyOnWrite ? size : SharedReservation(size);
     void* view = copyOnWrite ? ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ | PROT_WRITE, MAP_PRIVATE,
                                       descriptor_, 0)
-                             : ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED, descriptor_, 0);
+                             : ::mmap(nullptr, static_cast<std::size_t>(reserved), PROT_READ, MAP_SHARED, descriptor_, 0);
     if (view == MAP_FAILED)
         return false;
     mapping_.view = static_cast<std::uint8_t*>(view);
     mapping_.viewSize = size;
+    mapping_.reserved = reserved;
     mapping_.viewIsPrivate = copyOnWrite;
+    return true;
+}
+
+bool File::FollowGrowth(std::uint64_t length)
+{
+    if (mapping_.view == nullptr || mapping_.viewIsPrivate || length > mapping_.reserved)
+        return false;
+    mapping_.viewSize = length;
     return true;
 }
 
@@ -107,9 +136,10 @@ std::uint8_t* File::MappedRange(std::uint64_t offset, std::size_t length, bool c
 void File::Unmap()
 {
     if (mapping_.view != nullptr)
-        ::munmap(mapping_.view, static_cast<std::size_t>(mapping_.viewSize));
+        ::munmap(mapping_.view, static_cast<std::size_t>(mapping_.reserved));
     mapping_.view = nullptr;
     mapping_.viewSize = 0;
+    mapping_.reserved = 0;
     mapping_.viewIsPrivate = false;
     mapping_.lent = false;
 }
@@ -139,8 +169,9 @@ bool File::WriteAt(std::uint64_t offset, const void* data, std::size_t length)
     // A read-only handle may have handed out pointers into its private view: it never unmaps for a write.
     if (descriptor_ < 0 || mapping_.readOnlyHandle || !MutatingOperationMayRun())
         return false;
-    // The shared mapping sees what is written inside it; one that does not reach the written range goes.
-    if (offset + length > mapping_.viewSize)
+    // The shared mapping sees what is written inside it, and follows the file as it grows into the room the
+    // mapping keeps for that; one that does not reach the written range goes.
+    if (offset + length > mapping_.viewSize && !FollowGrowth(offset + length))
         Unmap();
     std::size_t done = 0;
     const auto* bytes = static_cast<const char*>(data);
@@ -175,7 +206,10 @@ bool File::Truncate(std::uint64_t length)
 {
     if (descriptor_ < 0 || mapping_.readOnlyHandle || !MutatingOperationMayRun())
         return false;
-    Unmap();
+    // A file cut shorter must not be read past its new end; one that grows keeps its mapping where the
+    // mapping has room for it.
+    if (length < mapping_.viewSize || !FollowGrowth(length))
+        Unmap();
     return ::ftruncate(descriptor_, static_cast<off_t>(length)) == 0;
 }
 

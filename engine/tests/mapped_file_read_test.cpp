@@ -193,10 +193,24 @@ TEST(ReadView, LendsTheReadMappingUntilAWritePastItsEnd)
     EXPECT_EQ(file.MappedBytes(), 10u) << "a write inside the mapping keeps it";
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(view), 4), "cXYf") << "and the view shows what was written";
     ASSERT_TRUE(file.WriteAt(10, "kl", 2));
+#ifdef _WIN32
     EXPECT_EQ(file.MappedBytes(), 0u) << "a write past its end drops it";
+#else
+    EXPECT_EQ(file.MappedBytes(), 12u) << "a write past its end is followed where the mapping has room";
+    EXPECT_EQ(file.ReadView(0, 12), view - 2) << "the mapping stays where it was";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view), 4), "cXYf");
+#endif
     const std::uint8_t* grown = file.ReadView(10, 2);
     ASSERT_NE(grown, nullptr) << "after a write the file is mapped as it now is";
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(grown), 2), "kl");
+    ASSERT_TRUE(file.Truncate(6));
+    EXPECT_EQ(file.MappedBytes(), 0u) << "a file cut shorter is mapped anew, never read past its new end";
+    EXPECT_EQ(file.ReadView(5, 2), nullptr);
+    ASSERT_TRUE(file.Truncate(9000));
+    const std::uint8_t* longer = file.ReadView(8990, 10);
+    ASSERT_NE(longer, nullptr) << "a file made longer is read up to its new end";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(longer), 10), std::string(10, '\0'));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(longer - 8990), 6), "abcXYf");
     ScratchFile plain("plain.bin");
     platform::File unmapped = OpenScratch(plain.Path(), false);
     ASSERT_TRUE(unmapped.WriteAt(0, "abc", 3));
