@@ -154,6 +154,8 @@ public:
     void WriteRecord(std::int32_t table, std::int32_t id, const void* data);
     void DeleteRecord(std::int32_t table, std::int32_t id);
     std::int32_t NumberOfRecords(std::int32_t table);
+    // The most records that can still be added to the table, counting the blocks left in the file as its own.
+    std::int32_t RoomForRecords(std::int32_t table);
     std::int32_t GetField(std::int32_t table, std::int32_t column, std::int32_t id, void* buffer, std::int32_t length);
     void SetField(std::int32_t table, std::int32_t column, std::int32_t id, const void* data, std::int32_t length);
 

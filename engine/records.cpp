@@ -237,6 +237,46 @@ void DatabaseFile::DeleteRecord(std::int32_t tableArgument, std::int32_t id)
     }
 }
 
+std::int32_t DatabaseFile::RoomForRecords(std::int32_t tableArgument)
+{
+    RequireTransaction();
+    Table table = LoadTable(tableArgument);
+    // Ids that deletions freed are issued again in the slots they had.
+    std::int64_t freedIds = 0;
+    for (std::int32_t n = table.d.freeIdHead; n >= 1; ++freedIds) {
+        CheckStored(freedIds < table.d.highestId);
+        RecordPlace place = LocateRecord(table, n, false);
+        CheckStored(place && place.SlotWord() != LiveSlot);
+        n = place.SlotWord();
+    }
+    // The blocks the file can still take: those never used, and those freed.
+    std::int64_t freeBlocks = MaxBlocks - HeaderField16(header::BlockCount);
+    if (GetU16(header_.Data() + header::Version) == FormatVersion) {
+        for (std::int32_t n = GetI32(header_.Data() + header::FreeBlockHead); n != 0; ++freeBlocks) {
+            CheckStored(freeBlocks < MaxBlocks);
+            CheckBlockNumber(n);
+            n = GetI32(Block(n, false).Data());
+        }
+    }
+    // Each new id past the highest takes a slot in a data block and a node in each index's blocks; the page
+    // maps that lead to them are left out, so that no more ever fit than this says.
+    const std::int64_t highest = table.d.highestId;
+    const auto blocksFor = [&](std::int64_t ids) {
+        const auto chunks = [ids](std::int64_t perBlock) { return (ids + perBlock - 1) / perBlock; };
+        return chunks(table.d.recordsPerBlock) + table.d.indexCount * chunks(NodesPerBlock);
+    };
+    std::int64_t low = 0;
+    std::int64_t high = std::max<std::int64_t>(0, MaxRecordIds(table.d) - highest);
+    while (low < high) {
+        const std::int64_t middle = low + (high - low + 1) / 2;
+        if (blocksFor(highest + middle) - blocksFor(highest) <= freeBlocks)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return static_cast<std::int32_t>(std::min<std::int64_t>(freedIds + low, 0x7FFFFFFF));
+}
+
 std::int32_t DatabaseFile::NumberOfRecords(std::int32_t tableArgument)
 {
     RequireTransaction();

@@ -264,6 +264,13 @@ int32_t TLVAPI tlvCheckDatabase(DatabaseFile* db)
         [&]() -> std::int32_t { return db->CheckIndexes(TreeCheck::Order).empty() ? 0 : InputOutput; }, Code);
 }
 
+int32_t TLVAPI tlvRoomForRecords(int32_t table, DatabaseFile* db)
+{
+    if (!db)
+        return -1;
+    return db->Run([&] { return db->RoomForRecords(table); }, Answer(-1));
+}
+
 RecordCollection* TLVAPI tlvFindAll(int32_t table, int32_t column, const void* key, DatabaseFile* db)
 {
     if (!db)

@@ -17,14 +17,15 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,32 +100,47 @@ void RemoveScratchFolder()
     fs::remove_all(TheScratch().folder, ignored);
 }
 
-// The database a backup file holds, read here on its own: the content of its first gzip stream after the
-// header. Nothing when the stream is damaged or cut short, or holds no whole header.
-std::optional<Bytes> HeldDatabase(const std::uint8_t* data, std::size_t size)
+// The input as the restore reads it.
+struct Input {
+    const std::uint8_t* data;
+    std::size_t size;
+    bool backupFile; // the input is the backup file itself, not the database it holds
+};
+
+// Whether the file at `path` holds exactly the database the backup holds: the content of its first gzip
+// stream after the header, unpacked here on its own and compared as it comes, since a small backup may hold
+// a large database. False when that stream is damaged or cut short, or holds no whole header.
+bool HoldsTheBackupsDatabase(const fs::path& path, const Input& input)
 {
+    if (!input.backupFile)
+        return Read(path) == Bytes(input.data, input.data + input.size);
+    std::ifstream file(path, std::ios::binary);
+    std::vector<char> stored(65536);
+    // The file's next `size` bytes are `bytes`.
+    const auto follows = [&](const std::uint8_t* bytes, std::size_t size) {
+        return size == 0 || (file.read(stored.data(), static_cast<std::streamsize>(size)) &&
+                             std::memcmp(stored.data(), bytes, size) == 0);
+    };
     z_stream stream{};
     if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
         Fail("zlib");
-    stream.next_in = const_cast<Bytef*>(data);
-    stream.avail_in = static_cast<uInt>(size);
-    Bytes content;
+    stream.next_in = const_cast<Bytef*>(input.data);
+    stream.avail_in = static_cast<uInt>(input.size);
     std::uint8_t block[65536];
+    std::size_t header = BackupHeaderSize; // bytes of the header still to be passed over
+    bool same = true;
     int status = Z_OK;
-    while (status == Z_OK) {
+    while (same && status == Z_OK) {
         stream.next_out = block;
         stream.avail_out = sizeof block;
         status = inflate(&stream, Z_NO_FLUSH);
-        content.insert(content.end(), block, block + (sizeof block - stream.avail_out));
-        if (status == Z_BUF_ERROR && stream.avail_out != 0)
-            break;
-        if (status == Z_BUF_ERROR)
-            status = Z_OK;
+        const std::size_t produced = sizeof block - stream.avail_out;
+        const std::size_t skipped = std::min(header, produced);
+        header -= skipped;
+        same = follows(block + skipped, produced - skipped);
     }
     inflateEnd(&stream);
-    if (status != Z_STREAM_END || content.size() < BackupHeaderSize)
-        return std::nullopt;
-    return Bytes(content.begin() + BackupHeaderSize, content.end());
+    return same && status == Z_STREAM_END && header == 0 && file.peek() == EOF;
 }
 
 std::vector<std::string> FilesIn(const fs::path& folder)
@@ -165,7 +181,7 @@ void CheckSound(const std::string& path)
 
 // One restore into `folder`, where `before` stands at the target (nothing when empty); true when it answered
 // success.
-bool RestoreInto(const fs::path& folder, const Bytes* before, const std::optional<Bytes>& held)
+bool RestoreInto(const fs::path& folder, const Bytes* before, const Input& input)
 {
     const fs::path target = folder / "restored.vdb";
     const RestoreResult result = UnpackBackup(TheScratch().backup.string(), target.string());
@@ -173,10 +189,8 @@ bool RestoreInto(const fs::path& folder, const Bytes* before, const std::optiona
     if (result == RestoreResult::Restored) {
         if (files.size() != 1 || files[0] != "restored.vdb")
             Fail("a restore left other files beside its target");
-        if (!held)
-            Fail("a backup whose stream is damaged was restored");
-        if (Read(target) != *held)
-            Fail("a restored database differs from the one its backup holds");
+        if (!HoldsTheBackupsDatabase(target, input))
+            Fail("a restored database differs from the one its backup holds, or its backup is damaged");
         CheckSound(target.string());
         return true;
     }
@@ -199,22 +213,17 @@ bool RestoreInto(const fs::path& folder, const Bytes* before, const std::optiona
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const Scratch& scratch = TheScratch();
-    const bool backupFile = size >= 2 && data[0] == 0x1F && data[1] == 0x8B;
-    std::optional<Bytes> held;
-    if (backupFile) {
+    const Input input{data, size, size >= 2 && data[0] == 0x1F && data[1] == 0x8B};
+    if (input.backupFile)
         Write(scratch.backup, data, size);
-        held = HeldDatabase(data, size);
-    } else {
-        if (!backup_fuzz::PackDatabase(scratch.backup.string(), data, size))
-            Fail("cannot pack the backup file");
-        held = Bytes(data, data + size);
-    }
+    else if (!backup_fuzz::PackDatabase(scratch.backup.string(), data, size))
+        Fail("cannot pack the backup file");
 
     Empty(scratch.free);
-    const bool toFree = RestoreInto(scratch.free, nullptr, held);
+    const bool toFree = RestoreInto(scratch.free, nullptr, input);
     Empty(scratch.occupied);
     Write(scratch.occupied / "restored.vdb", scratch.standing.data(), scratch.standing.size());
-    const bool overDatabase = RestoreInto(scratch.occupied, &scratch.standing, held);
+    const bool overDatabase = RestoreInto(scratch.occupied, &scratch.standing, input);
     if (toFree != overDatabase)
         Fail(toFree ? "a backup restored to a free place was refused over a database"
                     : "a backup refused at a free place was restored over a database");

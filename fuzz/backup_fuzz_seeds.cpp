@@ -1,8 +1,8 @@
 // Writes the seeds of backup_fuzz into the folder named by its first argument: backups as the program makes
 // them (of a family imported from a GEDCOM file, and of a new database without data), both databases
 // themselves (which the target packs), and damaged backups: cut short, a bit flipped in the packed bytes, two
-// backups one after the other, no backup's header, and sound streams of a cut database and of one with a
-// block wiped.
+// backups one after the other, no backup's header, sound streams of a cut database and of one with a block
+// wiped, and a small backup of a large file whose check at its end fails.
 //
 //     backup_fuzz_seeds <seed folder> <language file> <GEDCOM file>
 #include "backup_fuzz_pack.h"
@@ -98,6 +98,18 @@ bool MakeSeeds(const fs::path& seeds, const std::string& gedcom)
     if (!backup_fuzz::PackDatabase((seeds / "database-cut.vbk").string(), database.data(), database.size() / 2) ||
         !backup_fuzz::PackDatabase((seeds / "block-wiped.vbk").string(), wiped.data(), wiped.size()))
         return Fail("cannot pack the damaged databases");
+
+    // A small backup of a large file whose check at the end fails: the whole file is unpacked before the
+    // damage shows.
+    Bytes large = database;
+    large.resize(32u << 20);
+    const fs::path bomb = seeds / "large-check-damaged.vbk";
+    if (!backup_fuzz::PackDatabase(bomb.string(), large.data(), large.size()))
+        return Fail("cannot pack the large database");
+    Bytes packed = Read(bomb);
+    packed[packed.size() - 8] ^= 0x01; // the stream's CRC
+    if (!Write(bomb, packed))
+        return Fail("cannot write " + bomb.string());
     return true;
 }
 

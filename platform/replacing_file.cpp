@@ -27,6 +27,8 @@ bool ReplacingFile::Create(const std::string& target, bool keepOpen)
         return false;
     target_ = target;
     temporary_ = temporary;
+    appended_ = 0;
+    failed_ = false;
     if (!keepOpen)
         file_.Close();
     return true;
@@ -42,6 +44,16 @@ bool ReplacingFile::Claim(const std::string& target)
     return Create(target, false);
 }
 
+bool ReplacingFile::Append(const void* data, std::size_t length)
+{
+    if (failed_ || !file_.IsOpen() || (length > 0 && !file_.WriteAt(appended_, data, length))) {
+        failed_ = true;
+        return false;
+    }
+    appended_ += length;
+    return true;
+}
+
 bool ReplacingFile::Close()
 {
     const bool flushed = !file_.IsOpen() || file_.Flush();
@@ -53,6 +65,10 @@ bool ReplacingFile::Commit()
 {
     if (!Active())
         return false;
+    if (failed_) {
+        Abandon();
+        return false;
+    }
     if (!file_.IsOpen()) {
         // Written by its path: open it once more to make what was written durable.
         FileOpenOptions options;

@@ -12,7 +12,6 @@ bool FileExportSink::Create(const std::string& path)
         return false;
     path_ = path;
     failed_ = false;
-    offset_ = 0;
     buffer_.clear();
     buffer_.reserve(BufferSize);
     return true;
@@ -31,10 +30,8 @@ void FileExportSink::Drain()
 {
     if (buffer_.empty() || failed_)
         return;
-    if (!file_.Handle().WriteAt(offset_, buffer_.data(), buffer_.size()))
+    if (!file_.Append(buffer_.data(), buffer_.size()))
         failed_ = true;
-    else
-        offset_ += buffer_.size();
     buffer_.clear();
 }
 

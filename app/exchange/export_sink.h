@@ -62,5 +62,4 @@ private:
     platform::ReplacingFile file_;
     std::string path_;
     std::string buffer_;
-    std::uint64_t offset_ = 0;
 };

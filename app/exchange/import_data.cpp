@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "records/kept_files.h"
+
 
 namespace {
 
@@ -78,9 +80,10 @@ bool SetImportLogPath(ImportWizardData& block, std::string_view path)
 {
     if (path.empty())
         return false;
-    // The log never replaces the file being imported: a log path naming it gets ".log" appended.
+    // The log never replaces the file being imported: a log path naming it, under any spelling, gets ".log"
+    // appended.
     std::string log(path);
-    if (EqualsIgnoringCase(log, block.inputPath))
+    if (WouldWriteOver(log, block.inputPath))
         log += ".log";
     return CopyPath(block.logPath, log);
 }

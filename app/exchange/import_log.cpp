@@ -2,25 +2,34 @@
 
 #include <cstring>
 
-bool ImportLog::Create(const char* path)
+#include "records/kept_files.h"
+
+bool ImportLog::Create(const char* path, const Database* database, const char* inputPath)
 {
-    platform::FileOpenOptions options;
-    options.access = platform::FileAccess::ReadWrite;
-    options.share = platform::FileShare::None;
-    options.disposition = platform::FileDisposition::CreateAlways;
-    file_ = platform::File::Open(path ? path : "", options);
-    return file_.IsOpen();
+    const std::string target = path != nullptr ? path : "";
+    // Nothing the program works on, nor the file being imported, is ever replaced by a log.
+    if (WouldWriteOverKeptFile(database, target) ||
+        (inputPath != nullptr && inputPath[0] != '\0' && WouldWriteOver(target, inputPath)))
+        return false;
+    failed_ = false;
+    return file_.Open(target);
 }
 
 void ImportLog::Close()
 {
+    if (!file_.Active())
+        return;
     Flush();
-    file_.Close();
+    // A log with a piece missing is no log of this import: the earlier one stays then.
+    if (failed_)
+        file_.Abandon();
+    else
+        file_.Commit();
 }
 
 void ImportLog::Write(std::string_view text)
 {
-    if (!file_.IsOpen())
+    if (!IsOpen())
         return;
     held_ += text;
     if (held_.size() >= 64 * 1024)
@@ -29,11 +38,11 @@ void ImportLog::Write(std::string_view text)
 
 void ImportLog::Flush()
 {
-    if (!file_.IsOpen() || held_.empty())
+    if (!IsOpen() || held_.empty())
         return;
-    const std::int64_t end = file_.Size();
-    if (end >= 0)
-        file_.WriteAt(static_cast<std::uint64_t>(end), held_.data(), held_.size());
+    const std::int64_t end = file_.Handle().Size();
+    if (end < 0 || !file_.Handle().WriteAt(static_cast<std::uint64_t>(end), held_.data(), held_.size()))
+        failed_ = true;
     held_.clear();
 }
 

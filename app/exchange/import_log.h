@@ -1,5 +1,5 @@
 // The import log: a text file beside the imported file into which the converter and the importers write
-// counts and errors. Language texts that carry numbers or names are filled in by SubstituteText, never
+// counts and errors. It is written beside its own name and takes that name's place when the import is done. Language texts that carry numbers or names are filled in by SubstituteText, never
 // used as printf formats, so that a translation cannot make the program read arguments it never passed.
 #pragma once
 
@@ -9,6 +9,9 @@
 #include <string_view>
 
 #include "platform/file.h"
+#include "platform/replacing_file.h"
+
+class Database;
 
 class ImportLog {
 public:
@@ -16,22 +19,25 @@ public:
     ImportLog(const ImportLog&) = delete;
     ImportLog& operator=(const ImportLog&) = delete;
     ~ImportLog() { Close(); }
-    // Creates (replaces) the file for writing, not shared; false when it cannot be created, and then
-    // every write is lost.
-    bool Create(const char* path);
-    bool IsOpen() const { return file_.IsOpen(); }
-    // Writes what is held and closes the file.
+    // Creates the file that takes the place of the log at `path` when it is closed, not shared. False when it
+    // cannot be created, or when `path` is a file no log may replace: the open `database` (null: none) or
+    // another the program works on, or the file being imported at `inputPath`; every write is lost then.
+    bool Create(const char* path, const Database* database = nullptr, const char* inputPath = nullptr);
+    bool IsOpen() const { return file_.Handle().IsOpen(); }
+    // Writes what is held and puts the log in its place; a log whose writes failed goes, and the file that
+    // stood under its name stays as it was (as it does when the program is killed before).
     void Close();
     // Appends the bytes; they reach the file in pieces, and all of them by Flush or Close.
     void Write(std::string_view text);
     // Writes what is held to the end of the file as it now is (after whatever another writer, the converter
     // in the Windows build, put there through the file's handle).
     void Flush();
-    platform::File& File() { return file_; }
+    platform::File& File() { return file_.Handle(); }
 
 private:
-    platform::File file_;
+    platform::ReplacingFile file_;
     std::string held_;
+    bool failed_ = false;
 };
 
 // `format` with its placeholders replaced in order by `values`: each "%" followed by optional flags, width

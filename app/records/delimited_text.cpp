@@ -38,7 +38,8 @@ bool DelimitedTextReader::Open(std::uint32_t* systemError)
         Close();
         return false;
     }
-    reader_ = std::make_unique<BlockReader>(file_, static_cast<std::uint64_t>(size));
+    size_ = static_cast<std::uint64_t>(size);
+    reader_ = std::make_unique<BlockReader>(file_, size_);
     // The mark is three bytes; a file that starts with only a part of it is read as it stands, which the
     // reader cannot give back: such a file's first bytes are kept apart and read first.
     utf8_ = true;

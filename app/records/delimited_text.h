@@ -50,6 +50,8 @@ public:
     std::string ReadField(std::size_t limit = DelimitedFieldLength);
 
     const char* Path() const { return path_; }
+    // The size in bytes of the file last opened.
+    std::uint64_t FileSize() const { return size_; }
     // Whether what was read of the open file so far held a byte that no text holds (platform::IsBinaryByte):
     // then it is no delimited text. The file is read a block ahead, so a short file is known at its start.
     bool HeldBinary() const;
@@ -74,6 +76,7 @@ private:
     std::unique_ptr<BlockReader> reader_;
     // Bytes taken from the file but not yet read: the start of a file that looked like the byte-order mark.
     std::string pending_;
+    std::uint64_t size_ = 0;
     bool utf8_ = false;
 };
 

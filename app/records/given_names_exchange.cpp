@@ -1,8 +1,11 @@
 #include "records/given_names_exchange.h"
 
 #include <algorithm>
+#include <new>
+#include <vector>
 
 #include "core/engine_transaction.h"
+#include "engine/tolvane_check.h"
 #include "platform/codepage.h"
 #include "records/delimited_text.h"
 #include "records/given_names.h"
@@ -59,6 +62,45 @@ void AppendExportField(std::string& out, const std::string& text)
     out += '"';
 }
 
+// Whether the names of the reader's open file may fit in the `room` rows the database has left. Each row
+// added is a name of at least one byte of the file: a file smaller than the room always fits. A larger one
+// is read once through: its different first names (told apart by a hash of the name as it is stored, so that
+// two names of one hash count once) less every row the database holds are names it adds at the least. False, with the figures in `result`, when those are more than the room; the reader is at the
+// start of the file again when it answers true.
+bool MayFit(DatabaseFile* names, DelimitedTextReader& reader, std::int32_t room, GivenNamesImport& result)
+{
+    if (reader.FileSize() < static_cast<std::uint64_t>(room))
+        return true;
+    std::vector<std::uint32_t> hashes;
+    try {
+        while (reader.HasMore() && !reader.HeldBinary()) {
+            const std::string name = NormaliseGivenName(reader.ReadField());
+            reader.SkipLine();
+            if (name.empty())
+                continue;
+            std::uint32_t hash = 2166136261u;
+            for (const char c : name)
+                hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+            hashes.push_back(hash);
+        }
+    } catch (const std::bad_alloc&) {
+        // Too many to count here: the import itself finds out.
+        hashes.clear();
+    }
+    std::sort(hashes.begin(), hashes.end());
+    const auto different = static_cast<std::int64_t>(std::unique(hashes.begin(), hashes.end()) - hashes.begin());
+    const std::int64_t held = std::max(0, tlvNumberOfRecords(GivenNamesTable, names));
+    const std::int64_t fewest = different - held;
+    reader.Close();
+    if (fewest > room) {
+        result.tooMany = true;
+        result.room = room;
+        result.newNames = fewest;
+        return false;
+    }
+    return reader.Open(&result.systemError);
+}
+
 } // namespace
 
 std::string NormaliseGivenName(std::string_view text)
@@ -80,6 +122,14 @@ GivenNamesImport ImportGivenNames(DatabaseFile* names, DelimitedTextReader& read
         return result;
     EngineTransaction transaction(names, TLV_READWRITE);
     bool written = transaction.Running();
+    const std::int32_t room = written ? tlvRoomForRecords(GivenNamesTable, names) : -1;
+    written = written && room >= 0;
+    // Before the long work: a file that cannot fit is told at once, and nothing of it is written.
+    if (written && !MayFit(names, reader, room, result)) {
+        reader.Close();
+        transaction.End(false);
+        return result;
+    }
     int added = 0;
     while (written && reader.HasMore() && !reader.HeldBinary()) {
         const std::string name = NormaliseGivenName(reader.ReadField());
@@ -94,18 +144,31 @@ GivenNamesImport ImportGivenNames(DatabaseFile* names, DelimitedTextReader& read
         if (mainName == name)
             mainName.clear();
         std::int32_t mainId = 0;
-        if (!mainName.empty()) {
+        if (!mainName.empty())
             mainId = MainNameOf(names, mainName);
-            if (mainId == 0) {
-                mainId = AddGivenName(names, mainName.c_str(), 0);
-                written = mainId != 0;
-                added += written ? 1 : 0;
-            }
+        // A name found not to fit after all (the file named more than the first look could tell) ends the
+        // import as soon as that is known.
+        const int rows = !mainName.empty() && mainId == 0 ? 2 : 1;
+        if (added + rows > room) {
+            result.tooMany = true;
+            result.room = room;
+            written = false;
+            break;
+        }
+        if (!mainName.empty() && mainId == 0) {
+            mainId = AddGivenName(names, mainName.c_str(), 0);
+            written = mainId != 0;
+            added += written ? 1 : 0;
         }
         if (written) {
             written = AddGivenName(names, name.c_str(), mainId) != 0;
             added += written ? 1 : 0;
         }
+    }
+    // The engine's own limit, met before the room ran out (its room is the most that can fit, not the least).
+    if (!written && !result.tooMany && tlvGetLastError(names) == TLV_ERROR_LIMIT) {
+        result.tooMany = true;
+        result.room = room;
     }
     result.notText = reader.HeldBinary();
     if (result.notText) {

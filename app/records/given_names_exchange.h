@@ -23,6 +23,9 @@ struct GivenNamesImport {
     bool notText = false;      // the file holds bytes no text holds: it was refused, nothing was kept
     int named = 0;             // the lines that named a given name: none in an empty file
     int added = 0;             // the rows written
+    bool tooMany = false;      // the names cannot fit in the database: nothing was kept
+    std::int64_t newNames = 0; // with tooMany before the import began: the new names the file holds at the least
+    std::int32_t room = 0;     // with tooMany: the rows the database could still take
 };
 
 // Reads the reader's file (opened here, its header skipped when the reader says so) line by line: the first
@@ -32,6 +35,10 @@ struct GivenNamesImport {
 // main name equal to its name makes it a main name. One read-write transaction for the whole file. A file
 // holding a byte that no text holds is not a list of names but some other file: it is refused, and nothing
 // read of it before the byte was found is kept.
+//
+// A file whose names cannot fit in the rows that the engine's file format lets the database still take is
+// refused with tooMany, nothing of it kept: at once, before anything is written, when a first read of the
+// file shows it (it writes nothing and is far quicker than the import), else as soon as the import finds it.
 GivenNamesImport ImportGivenNames(DatabaseFile* names, DelimitedTextReader& reader);
 
 struct GivenNameListRow {

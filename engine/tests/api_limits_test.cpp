@@ -2,6 +2,7 @@
 // reaches 32767 takes no more records, and what was stored stays sound and committable.
 #include "engine/tests/test_support.h"
 #include "engine/tolvane.h"
+#include "engine/tolvane_check.h"
 
 #include <gtest/gtest.h>
 
@@ -67,4 +68,72 @@ TEST(FormatLimits, AFullFileRefusesNewRecordsCleanly)
         EXPECT_TRUE(EngineConsistent(db));
     }
     tlvCloseDatabase(db);
+}
+
+// The room a table reports is the most records that can still be added: issuing ids until the file is full
+// never gets past it, and gets to it but for the few blocks that lead to the rest (page maps). Deleted ids
+// count as room, and what is added takes its room away.
+TEST(FormatLimits, TheRoomOfATableIsTheMostThatStillFits)
+{
+    struct Case {
+        const char* name;
+        std::vector<ColumnDefinition> columns;
+        std::int32_t blocksLeft;
+    } cases[] = {
+        {"rows of a block each", {Column(TLV_BYTE, 8184), Column(TLV_INT32, 1)}, 12},
+        {"small rows in two indexes",
+         {Column(TLV_TEXT, 32, true), Column(TLV_INT32, 1, true), Column(TLV_LONGTEXT, 1)},
+         40},
+        {"small rows without an index", {Column(TLV_INT32, 1), Column(TLV_INT32, 1)}, 9},
+    };
+    for (const Case& c : cases) {
+        ScratchFile file("room.vdb");
+        DatabaseFile* db = tlvCreateDatabaseEx(file.c_str(), 0);
+        ASSERT_NE(db, nullptr);
+        const std::int32_t table = AddTable(db, "T", c.columns);
+        std::int32_t roomAtStart = 0;
+        {
+            Transaction t(db, TLV_READ);
+            roomAtStart = tlvRoomForRecords(table, db);
+        }
+        tlvCloseDatabase(db);
+        EXPECT_GT(roomAtStart, 30000) << c.name;
+
+        std::vector<std::uint8_t> bytes = ReadWholeFile(file.Path());
+        const std::int32_t count = 32767 - c.blocksLeft;
+        bytes[10] = static_cast<std::uint8_t>(count & 0xFF);
+        bytes[11] = static_cast<std::uint8_t>(count >> 8);
+        WriteWholeFile(file.Path(), bytes);
+        std::filesystem::resize_file(file.Path(), std::uintmax_t {32767} * 8192);
+
+        db = tlvOpenDatabaseEx(file.c_str(), 0);
+        ASSERT_NE(db, nullptr);
+        {
+            Transaction t(db);
+            const std::int32_t room = tlvRoomForRecords(table, db);
+            ASSERT_GT(room, 0) << c.name;
+            std::int32_t issued = 0;
+            std::int32_t afterFirst = 0;
+            while (tlvNewID(table, db) != 0) {
+                ++issued;
+                ASSERT_LE(issued, room) << c.name;
+                // From the first on, each record added takes one of the room (the first may take the page
+                // maps that lead to the records' blocks besides).
+                if (issued == 1) {
+                    afterFirst = tlvRoomForRecords(table, db);
+                } else if (issued % 10 == 0) {
+                    ASSERT_EQ(tlvRoomForRecords(table, db), afterFirst - (issued - 1)) << c.name << " at " << issued;
+                }
+            }
+            EXPECT_EQ(tlvGetLastError(db), TLV_ERROR_LIMIT) << c.name;
+            // Full but for what a new record needs with the blocks that lead to its own.
+            EXPECT_GE(issued, room - 3 * 409) << c.name << ": room " << room;
+            EXPECT_LT(tlvRoomForRecords(table, db), 3 * 409) << c.name;
+            // A deleted id is room again.
+            const std::int32_t left = tlvRoomForRecords(table, db);
+            EXPECT_EQ(tlvDeleteRecord(table, 1, db), 0);
+            EXPECT_EQ(tlvRoomForRecords(table, db), left + 1) << c.name;
+        }
+        tlvCloseDatabase(db);
+    }
 }

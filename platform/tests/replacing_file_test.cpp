@@ -153,6 +153,30 @@ TEST_F(FilesAsFiles, AFailureAtAnyStepLeavesTheTargetAsItWas)
         EXPECT_FALSE(fs::exists(platform::ReplacingPathOf(target))) << "failing operation " << failing;
     }
 
+    // A writer that appends without reading each answer: a file with a piece missing never takes the target's
+    // place, even when every later write and the flush succeed.
+    for (int failing = 1; failing <= 2; ++failing) {
+        Made(target, "the user's file");
+        platform::ReplacingFile file;
+        ASSERT_TRUE(file.Open(target));
+        platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, failing);
+        file.Append("first", 5);
+        file.Append(" second", 7);
+        const bool committed = file.Commit();
+        platform::SetFileFault(platform::FileFaultMode::Off, 0);
+        EXPECT_FALSE(committed) << "failing append " << failing;
+        EXPECT_EQ(Read(target), "the user's file") << "failing append " << failing;
+        EXPECT_FALSE(fs::exists(platform::ReplacingPathOf(target))) << "failing append " << failing;
+    }
+    {
+        platform::ReplacingFile file;
+        ASSERT_TRUE(file.Open(target));
+        EXPECT_TRUE(file.Append("first", 5) && file.Append(" second", 7));
+        EXPECT_EQ(file.Appended(), 12u);
+        ASSERT_TRUE(file.Commit());
+        EXPECT_EQ(Read(target), "first second");
+    }
+
     // The same through the one-call form.
     Made(target, "the user's file");
     platform::SetFileFault(platform::FileFaultMode::FailFromNth, 2);

@@ -1,6 +1,7 @@
-// Writers killed part-way: every export format, the backup, the restore and the import of given names, each
-// run in a child process that ends as if killed at each of its file operations in turn, and a few times by a
-// real SIGKILL at moments spread over its run. After every kill the file the user had under the target's
+// Writers killed part-way: every export format, the backup, the restore, the import of given names, the import
+// log, the rename of a place, and the report saved as HTML, LaTeX, RTF, text or as the pages' pictures in RTF,
+// each run in a child process that ends as if killed at each of its file operations in turn, and a few times
+// by a real SIGKILL at moments spread over its run. After every kill the file the user had under the target's
 // name is there as it was (no short file stands under that name), and the next run clears whatever the
 // killed one left beside it; a database written by a killed run opens whole, all-old or all-new.
 #ifndef _WIN32
@@ -27,16 +28,22 @@
 #include "exchange/export_run.h"
 #include "exchange/extract.h"
 #include "exchange/html_export.h"
+#include "exchange/tests/family_builder.h"
 #include "exchange/tests/gedcom_test_support.h"
 #include "exchange/tests/import_test_support.h"
 #include "platform/file.h"
+#include "persons/place_usage.h"
 #include "platform/replacing_file.h"
 #include "records/delimited_text.h"
 #include "records/given_names.h"
 #include "records/given_names_exchange.h"
+#include "report/output/graphics_rtf.h"
+#include "report/output/report_converter.h"
+#include "report/output/report_document_writer.h"
 #include "engine/tolvane_check.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/test_database.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -331,6 +338,205 @@ TEST_F(KilledWriters, GivenNamesImportKeepsAllOrNothing)
         ASSERT_EQ(status, Killed) << n;
     }
     FAIL() << "the import never got to its end";
+}
+
+TEST_F(KilledWriters, ImportLogIsTheEarlierOrTheWholeNewOne)
+{
+    const std::string gedcom = Beside("small.ged");
+    std::string lines = "0 HEAD\r\n1 CHAR ANSI\r\n";
+    for (int i = 1; i <= 6; ++i)
+        lines += "0 @I" + std::to_string(i) + "@ INDI\r\n1 NAME Anne" + std::to_string(i) + " /Brown/\r\n1 BIRT\r\n" +
+                 "2 DATE 31 FEB 18" + std::to_string(i) + "0\r\n1 _ODD a tag the log tells\r\n";
+    lines += "0 TRLR\r\n";
+    WriteWholeFile(gedcom, lines);
+    const std::string target = Beside("small.log");
+    const auto reset = [&] {
+        WriteWholeFile(Path(), databaseBytes_);
+        std::error_code ignored;
+        fs::remove(Path() + TLV_JOURNAL_SUFFIX, ignored);
+        WriteWholeFile(target, "the log of last week's import");
+    };
+    const std::function<bool()> import = [&] {
+        std::unique_ptr<Database> database(OpenDatabase(nullptr, Path().c_str(), nullptr));
+        if (database == nullptr)
+            return false;
+        import_test::GedcomRun run(*database, gedcom, target);
+        return run.stored;
+    };
+    reset();
+    ASSERT_EQ(RunChild(import, 0), 0);
+    const std::string whole = ReadWholeFile(target);
+    ASSERT_GT(whole.size(), 40u) << whole;
+    KillEverywhere(target, reset, import, [&](const std::string& bytes) { return bytes == whole; },
+                   {platform::ReplacingPathOf(target)});
+}
+
+// A place renamed in a database of many places, killed at every file operation of its transaction and by
+// real SIGKILLs: the database opens sound, every row of the name old or every one new. The engine is given
+// little memory, so that the rename writes changed blocks into the file before it ends.
+TEST(KilledPlaceRename, LeavesEveryRowOfTheNameOldOrEveryOneNew)
+{
+    ScopedLanguage language {ScopedLanguage::Master()};
+    TestDatabase database {true, "places.vdb"};
+    {
+        extract_test::FamilyBuilder family(*database);
+        const std::int32_t visit = family.EventType("Visit");
+        const std::int32_t anne = family.Person("Anne/Bronte/");
+        const std::int32_t emily = family.Person("Emily/Bronte/");
+        EngineTransaction once(database->file, TLV_READWRITE);
+        for (int i = 0; i < 300; ++i)
+            family.Event(visit, {{i % 2 == 0 ? anne : emily}}, i % 3 == 0 ? "Scarborough, Yorkshire" : "Haworth, Yorkshire");
+    }
+    database.Close();
+    const std::string path = database.path().str();
+    const std::string bytes = ReadWholeFile(path);
+    const auto named = [](Database& opened, const char* text) {
+        PlaceRecord place(opened);
+        place.Parse(text);
+        place.ComputeSortTexts();
+        return place.row;
+    };
+    // The rows of the old name and of the new, and of the place left alone; {-1, -1, -1} when the database
+    // does not open sound.
+    const auto rows = [&] {
+        std::vector<std::size_t> counts(3, static_cast<std::size_t>(-1));
+        if (CheckDatabaseFile(path.c_str()) != DatabaseFileCheck::Sound)
+            return counts;
+        std::unique_ptr<Database> opened(OpenDatabase(nullptr, path.c_str(), nullptr));
+        if (opened == nullptr)
+            return counts;
+        EngineTransaction transaction(opened->file, TLV_READ);
+        counts[0] = PlaceRowsNamed(*opened, named(*opened, "Haworth, Yorkshire")).size();
+        counts[1] = PlaceRowsNamed(*opened, named(*opened, "Haworth, West Riding")).size();
+        counts[2] = PlaceRowsNamed(*opened, named(*opened, "Scarborough, Yorkshire")).size();
+        return counts;
+    };
+    const std::vector<std::size_t> allOld = {200, 0, 100}, allNew = {0, 200, 100};
+    ASSERT_EQ(rows(), allOld);
+    const std::function<bool()> rename = [&] {
+        std::unique_ptr<Database> opened(OpenDatabase(nullptr, path.c_str(), nullptr));
+        if (opened == nullptr)
+            return false;
+        tlvSetMemory(16, opened->file);
+        tlvSetSpillBatch(1, opened->file);
+        const PlaceRow renamed = named(*opened, "Haworth, West Riding");
+        return RenamePlace(*opened, named(*opened, "Haworth, Yorkshire"), renamed.parts) == 200;
+    };
+    const auto reset = [&] {
+        WriteWholeFile(path, bytes);
+        std::error_code ignored;
+        fs::remove(path + TLV_JOURNAL_SUFFIX, ignored);
+    };
+    // Kills at forty of its file operations, spread over the whole rename.
+    reset();
+    platform::SetFileFault(platform::FileFaultMode::Off, 0);
+    ASSERT_TRUE(rename());
+    const int operations = platform::MutatingFileOperations();
+    ASSERT_EQ(rows(), allNew);
+    ASSERT_GT(operations, 40) << "the rename writes into the file at many moments";
+    for (int k = 0; k < 40; ++k) {
+        const int n = 1 + k * (operations - 1) / 39;
+        reset();
+        const int status = RunChild(rename, n);
+        ASSERT_TRUE(status == Killed || (status == 0 && n == operations)) << n << ": " << status;
+        const std::vector<std::size_t> after = rows();
+        EXPECT_TRUE(after == allOld || after == allNew) << "killed at operation " << n << " of " << operations << ": "
+                                                        << after[0] << " old, " << after[1] << " new, " << after[2]
+                                                        << " other";
+    }
+
+    reset();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunChild(rename, 0), 0);
+    const auto length = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    for (int step = 1; step <= 6; ++step) {
+        reset();
+        const auto delay = std::chrono::microseconds(std::max<std::int64_t>(1, length.count() * step / 7));
+        const int status = RunChild(rename, 0, delay);
+        ASSERT_TRUE(status == 0 || status == Killed) << status;
+        const std::vector<std::size_t> after = rows();
+        EXPECT_TRUE(after == allOld || after == allNew) << "killed after " << delay.count() << " us";
+    }
+}
+
+// A report document of some length, written as the report run writes one.
+std::string WriteReportDocument(const std::string& path)
+{
+    ReportDocumentWriter writer;
+    EXPECT_TRUE(writer.CreateAt(path));
+    writer.WriteHeader(ReportDocumentHeader());
+    for (int n = 0; n < ReportStyleCount; ++n) {
+        ReportStyle style;
+        std::snprintf(style.faceName, sizeof style.faceName, "%s", "Arial");
+        style.size = 12;
+        writer.WriteStyle(style);
+    }
+    for (int n = 0; n < 4000; ++n) {
+        TextRunHeader run;
+        run.code = RecordParagraphText;
+        writer.WriteTextRunHeader(run);
+        writer.WriteTextAndEnd("Paragraph " + std::to_string(n) + " of the report, with some words in it");
+    }
+    for (int n = 0; n < 3; ++n)
+        writer.WriteCode(0);
+    EXPECT_TRUE(writer.Close());
+    return writer.Release();
+}
+
+TEST(KilledReportOutputs, EachFormatLeavesTheEarlierFileOrTheWholeNewOne)
+{
+    ScopedLanguage language {ScopedLanguage::Master()};
+    const fs::path folder = test_support::ClaimTestFolder();
+    const std::string document = WriteReportDocument((folder / "report.ves").string());
+    const struct {
+        ReportFormat format;
+        const char* name;
+    } formats[] = {{ReportFormat::Html, "report.htm"},
+                   {ReportFormat::Latex, "report.tex"},
+                   {ReportFormat::Rtf, "report.rtf"},
+                   {ReportFormat::Text, "report.txt"}};
+    for (const auto& f : formats) {
+        const std::string target = (folder / f.name).string();
+        const std::function<bool()> convert = [&] {
+            ReportConversion conversion(f.format, document, target, {});
+            if (!conversion.Start())
+                return false;
+            while (conversion.Step(200)) {
+            }
+            return conversion.Finish();
+        };
+        ASSERT_EQ(RunChild(convert, 0), 0) << f.name;
+        const std::string whole = ReadWholeFile(target);
+        ASSERT_GT(whole.size(), 4000u * 40) << f.name;
+        KillEverywhere(
+            target, [&] { WriteWholeFile(target, "the report saved last week"); }, convert,
+            [&](const std::string& bytes) { return bytes == whole; }, {platform::ReplacingPathOf(target)});
+    }
+
+    // A graphics report's pages as pictures in RTF.
+    const std::string target = (folder / "pages.rtf").string();
+    const std::function<bool()> pages = [&] {
+        ReportPageRtfJob job(
+            [](int index, std::vector<std::uint8_t>& bytes) {
+                bytes.assign(40000, static_cast<std::uint8_t>(index));
+                return true;
+            },
+            6, 2100, 2970, target);
+        bool written = job.Create() && job.WriteRtfPagesHead();
+        for (int i = 0; written && i < job.PageCount(); ++i)
+            written = job.WriteRtfPagePicture(i);
+        written = written && job.WriteRtfPagesTail();
+        if (!written)
+            job.Discard();
+        return written;
+    };
+    ASSERT_EQ(RunChild(pages, 0), 0);
+    const std::string whole = ReadWholeFile(target);
+    KillEverywhere(
+        target, [&] { WriteWholeFile(target, "the pages saved last week"); }, pages,
+        [&](const std::string& bytes) { return bytes == whole; }, {platform::ReplacingPathOf(target)});
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "core/address_record.h"
@@ -12,6 +13,7 @@
 #include "core/notice_sink.h"
 #include "core/place_record.h"
 #include "core/role.h"
+#include "exchange/export_data.h"
 #include "exchange/import_data.h"
 #include "exchange/import_log.h"
 #include "exchange/tests/import_test_support.h"
@@ -32,6 +34,7 @@
 #include "tests/support/scoped_language.h"
 #include "tests/support/test_database.h"
 #include "platform/file.h"
+#include "platform/replacing_file.h"
 
 namespace {
 
@@ -118,6 +121,64 @@ TEST(ImportPaths, ChosenLogPath)
     const std::string before = block.logPath;
     EXPECT_FALSE(SetImportLogPath(block, longInput));
     EXPECT_EQ(std::string(block.logPath), before);
+}
+
+// The log is written beside its name and takes that name's place when the import is done: until then, and
+// when a write of it failed, the earlier log is as it was. It never replaces the database, nor the file being
+// imported, under any spelling of their paths.
+TEST(ImportLogFile, WholeOrNotAtAllAndNeverOverAFileThatIsKept)
+{
+    TestDatabase database;
+    const std::string folder = std::string(ImportFolderOf(database.path().str()));
+    const std::string path = folder + "family.log";
+    const std::string earlier = "the log of last week's import";
+    const std::string lines(100 * 1024, 'x'); // more than is held: written in pieces
+    struct Case {
+        const char* name;
+        int failing; // the mutating file operation that fails, 0 none
+        bool replaced;
+    } cases[] = {{"whole", 0, true}, {"a write fails", 1, false}, {"the flush fails", 3, false},
+                 {"the rename fails", 4, false}};
+    for (const Case& c : cases) {
+        WriteWholeFile(path, earlier);
+        {
+            ImportLog log;
+            ASSERT_TRUE(log.Create(path.c_str(), database.get(), (folder + "family.ged").c_str())) << c.name;
+            platform::SetFileFault(c.failing > 0 ? platform::FileFaultMode::FailOnlyNth : platform::FileFaultMode::Off,
+                                   c.failing);
+            log.Write(lines);
+            log.Write("the end\r\n");
+            EXPECT_EQ(ReadWholeFile(path), earlier) << c.name << ": the earlier log is kept while this one is written";
+            log.Close();
+            platform::SetFileFault(platform::FileFaultMode::Off, 0);
+        }
+        EXPECT_EQ(ReadWholeFile(path), c.replaced ? lines + "the end\r\n" : earlier) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(platform::ReplacingPathOf(path))) << c.name;
+    }
+
+    const std::string input = folder + "family.ged";
+    WriteWholeFile(input, "0 HEAD\r\n0 TRLR\r\n");
+    const std::string databasePath = database.path().str();
+    const std::string databaseBytes = ReadWholeFile(databasePath);
+    const std::string journalBytes = ReadWholeFile(databasePath + TLV_JOURNAL_SUFFIX);
+    const std::string refused[] = {databasePath, folder + "./" + std::string(ExportFileNameOf(databasePath)),
+                                   databasePath + TLV_JOURNAL_SUFFIX, input, folder + "sub/../family.ged"};
+    std::filesystem::create_directories(folder + "sub");
+    for (const std::string& kept : refused) {
+        ImportLog log;
+        EXPECT_FALSE(log.Create(kept.c_str(), database.get(), input.c_str())) << kept;
+        log.Write("a line");
+        log.Close();
+    }
+    EXPECT_EQ(ReadWholeFile(databasePath), databaseBytes);
+    EXPECT_EQ(ReadWholeFile(input), "0 HEAD\r\n0 TRLR\r\n");
+    EXPECT_EQ(ReadWholeFile(databasePath + TLV_JOURNAL_SUFFIX), journalBytes);
+
+    // Chosen in the wizard, the imported file under another spelling of its path is no log path either.
+    ImportWizardData block;
+    ASSERT_TRUE(InitImportWizardData(block, input.c_str()));
+    ASSERT_TRUE(SetImportLogPath(block, folder + "sub/../family.ged"));
+    EXPECT_EQ(std::string(block.logPath), folder + "sub/../family.ged.log");
 }
 
 TEST(ImportTexts, SubstitutionNeverReadsMissingArguments)

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/engine_transaction.h"
+#include "engine/tolvane_check.h"
 #include "records/delimited_text.h"
 #include "records/given_names.h"
 #include "tests/support/test_database.h"
@@ -115,6 +117,77 @@ TEST_F(GivenNamesExchange, EachLineAddsWhatTheDatabaseLacks)
         EXPECT_EQ(result.added, c.added) << c.what;
         EXPECT_EQ(Rows(file_), c.rows) << c.what;
     }
+}
+
+// A given-names database with little room left: the file grown (sparse) to the length that its block counter,
+// moved near its end, claims, as a database of millions of names would be.
+class NearlyFullGivenNames : public GivenNamesExchange {
+protected:
+    NearlyFullGivenNames()
+    {
+        EXPECT_EQ(Import("Anna\nBerta\n", false).added, 2);
+        CloseGivenNamesDatabase(file_);
+        const std::string& full = place_.str();
+        std::fstream header(full, std::ios::binary | std::ios::in | std::ios::out);
+        const std::int32_t blocks = 32767 - 30;
+        const char count[2] = {static_cast<char>(blocks & 0xFF), static_cast<char>(blocks >> 8)};
+        header.seekp(10);
+        header.write(count, 2);
+        header.close();
+        std::filesystem::resize_file(full, std::uintmax_t {32767} * 8192);
+        file_ = OpenGivenNamesDatabase(full.substr(0, full.find_last_of("/\\")));
+        EXPECT_NE(file_, nullptr);
+        EngineTransaction transaction(file_, TLV_READ);
+        room_ = tlvRoomForRecords(GivenNamesTable, file_);
+    }
+
+    std::int32_t room_ = 0;
+};
+
+// Names that cannot fit are told, and nothing of the file is kept: before anything is written when a first
+// read shows it, as soon as the import finds it otherwise; a file longer than the room whose names are mostly
+// there already fits.
+TEST_F(NearlyFullGivenNames, NamesThatCannotFitAreToldAndNothingIsKept)
+{
+    ASSERT_GT(room_, 1000);
+    ASSERT_LT(room_, 10000);
+    const std::vector<std::string> before = {"Anna", "Berta"};
+    ASSERT_EQ(Rows(file_), before);
+
+    std::string distinct;
+    for (int n = 0; n < room_ + 50; ++n)
+        distinct += "Name" + std::to_string(n) + "\r\n";
+    GivenNamesImport result = Import(distinct, false);
+    EXPECT_TRUE(result.tooMany);
+    EXPECT_FALSE(result.stored);
+    EXPECT_EQ(result.room, room_);
+    EXPECT_EQ(result.newNames, room_ + 50 - 2) << "told from the first read, before the import";
+    EXPECT_EQ(result.added, 0);
+    EXPECT_EQ(Rows(file_), before);
+
+    // Each line a new name with a new main name: the first read finds few enough first names, the import
+    // finds the rows too many.
+    std::string pairs;
+    for (int n = 0; n < room_ * 3 / 4; ++n)
+        pairs += "Name" + std::to_string(n) + ";Main" + std::to_string(n) + "\r\n";
+    result = Import(pairs, false);
+    EXPECT_TRUE(result.tooMany);
+    EXPECT_FALSE(result.stored);
+    EXPECT_EQ(result.newNames, 0);
+    EXPECT_EQ(Rows(file_), before);
+
+    std::string known;
+    for (int n = 0; n < room_ + 50; ++n)
+        known += n % 2 == 0 ? "ANNA\r\n" : "berta;Anna\r\n";
+    known += "Carl\r\n";
+    result = Import(known, false);
+    EXPECT_FALSE(result.tooMany);
+    EXPECT_TRUE(result.stored);
+    EXPECT_EQ(result.added, 1);
+    EXPECT_EQ(Rows(file_), (std::vector<std::string>{"Anna", "Berta", "Carl"}));
+
+    EngineTransaction transaction(file_, TLV_READ);
+    EXPECT_EQ(tlvCheckDatabase(file_), TLV_OK);
 }
 
 TEST_F(GivenNamesExchange, ALongNameIsStoredCutAndFoundAgain)

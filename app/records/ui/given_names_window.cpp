@@ -677,6 +677,12 @@ void ImportGivenNames(HWND owner, DatabaseFile* names)
         ShowSystemError(owner, GetLanguageText("NAMES_IMPORT_TITLE"), result.systemError);
         return;
     }
+    if (result.tooMany) {
+        const std::string text =
+            SubstituteText(GetLanguageText("NAMES_IMPORT_TOOMANY"), {reader.Path(), std::to_string(result.room)});
+        ShowMessageBox(owner, text.c_str(), GetLanguageText("NAMES_IMPORT_RESULTTITLE"), MB_OK | MB_ICONSTOP);
+        return;
+    }
     if (result.notText || result.named == 0) {
         // A file of another kind, or one without a name: the user is told which file it was.
         const bool refused = result.notText;

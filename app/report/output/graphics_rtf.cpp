@@ -59,16 +59,10 @@ ReportPageRtfJob::ReportPageRtfJob(RtfPageBytes pages, int pageCount, std::int32
 
 bool ReportPageRtfJob::Create()
 {
-    platform::FileOpenOptions options;
-    options.access = platform::FileAccess::ReadWrite;
-    options.disposition = platform::FileDisposition::CreateAlways;
-    output_ = platform::File::Open(outputPath_, options);
-    if (!output_.IsOpen()) {
+    if (!output_.Open(outputPath_)) {
         systemError_ = platform::LastSystemError();
         return Fail(RtfJobFailure::Create);
     }
-    created_ = true;
-    written_ = 0;
     return true;
 }
 
@@ -91,27 +85,26 @@ bool ReportPageRtfJob::WriteRtfPagesTail()
 {
     if (!Write(RtfPagesTail()))
         return false;
-    output_.Close();
+    if (!output_.Commit()) {
+        systemError_ = platform::LastSystemError();
+        return Fail(RtfJobFailure::Write);
+    }
     return true;
 }
 
 void ReportPageRtfJob::Discard()
 {
-    output_.Close();
-    if (created_)
-        platform::RemoveFile(outputPath_);
-    created_ = false;
+    output_.Abandon();
 }
 
 bool ReportPageRtfJob::Write(const std::string& text)
 {
     if (failure_ != RtfJobFailure::None)
         return false;
-    if (!output_.IsOpen() || !output_.WriteAt(written_, text.data(), text.size())) {
+    if (!output_.Append(text.data(), text.size())) {
         systemError_ = platform::LastSystemError();
         return Fail(RtfJobFailure::Write);
     }
-    written_ += text.size();
     return true;
 }
 

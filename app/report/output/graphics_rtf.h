@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/replacing_file.h"
 
 // A length in tenths of a millimetre in twips (1440 an inch), cut toward zero.
 std::int32_t TenthsMillimetreToTwips(std::int32_t tenths);
@@ -35,7 +36,9 @@ enum class RtfJobFailure {
 };
 
 // One output: the file is created, then written piece by piece (head, each page, tail), so that a progress
-// dialog can do one page a step. After a failure nothing more is written, and Discard removes what was.
+// dialog can do one page a step. It is written beside its target and takes the target's place with its tail;
+// until then the file that stood under that name is as it was. After a failure nothing more is written, and
+// Discard removes what was.
 class ReportPageRtfJob {
 public:
     ReportPageRtfJob(RtfPageBytes pages, int pageCount, std::int32_t pageWidth, std::int32_t pageHeight,
@@ -43,13 +46,13 @@ public:
     ReportPageRtfJob(const ReportPageRtfJob&) = delete;
     ReportPageRtfJob& operator=(const ReportPageRtfJob&) = delete;
 
-    // Creates the output file, replacing a file of that name.
+    // Creates the file that will take the output's place.
     bool Create();
     bool WriteRtfPagesHead();
     bool WriteRtfPagePicture(int index);
-    // Writes the tail and closes the file.
+    // Writes the tail and puts the file in the output's place.
     bool WriteRtfPagesTail();
-    // Closes the file and removes it: what a failed output leaves behind is no RTF document.
+    // Removes what was written: a failed output leaves no RTF document behind, and the earlier file as it was.
     void Discard();
 
     int PageCount() const { return pageCount_; }
@@ -67,9 +70,7 @@ private:
     std::int32_t pageWidth_;
     std::int32_t pageHeight_;
     std::string outputPath_;
-    platform::File output_;
-    std::uint64_t written_ = 0;
-    bool created_ = false;
+    platform::ReplacingFile output_;
     RtfJobFailure failure_ = RtfJobFailure::None;
     std::uint32_t systemError_ = 0;
 };

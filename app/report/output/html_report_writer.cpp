@@ -258,13 +258,11 @@ void HtmlReportWriter::WritePicture(ConverterInput& in)
         return;
     const std::string path = PicturePath(options_.outputPath, ++pictures_, record.text);
     if (!options_.outputPath.empty()) {
-        // A picture that cannot be written keeps its place in the page; the conversion goes on.
-        platform::FileOpenOptions create;
-        create.access = platform::FileAccess::ReadWrite;
-        create.disposition = platform::FileDisposition::CreateAlways;
-        platform::File file = platform::File::Open(path, create);
-        if (file.IsOpen() && record.picture.imageSize > 0)
-            file.WriteAt(0, record.image, record.picture.imageSize);
+        // A picture that cannot be written keeps its place in the page; the conversion goes on. The file is
+        // written beside its target and takes its place with the page (EndSideFiles).
+        auto file = std::make_unique<platform::ReplacingFile>();
+        if (file->Open(path) && file->Append(record.image, record.picture.imageSize) && file->Close())
+            sideFiles_.push_back(std::move(file));
     }
     const std::size_t folder = path.find_last_of("\\/");
     out_.Put("<P class=pic align=\"");
@@ -278,6 +276,15 @@ void HtmlReportWriter::WritePicture(ConverterInput& in)
     }
     in.TakeIf(RecordPictureEnd);
     out_.Put("</P>\r\n");
+}
+
+void HtmlReportWriter::EndSideFiles(bool place)
+{
+    if (place)
+        for (const auto& file : sideFiles_)
+            file->Commit();
+    // Those not placed are removed as their objects go.
+    sideFiles_.clear();
 }
 
 void HtmlReportWriter::WriteTitle(const TitleRecord& title)

@@ -4,8 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/replacing_file.h"
 
 #include "report/output/index_list.h"
 #include "report/output/report_converter.h"
@@ -38,6 +42,10 @@ public:
     void WriteIndexList();
     void WriteTrailer();
 
+    // Puts the pictures' files in their places (after the page took its own), or removes them (the page was
+    // not written). Until then the files that stood under their names are as they were.
+    void EndSideFiles(bool place);
+
     // Where the n-th picture (from 1) of file type `type` goes: beside the output, named after it.
     static std::string PicturePath(const std::string& outputPath, int number, std::string_view type);
 
@@ -53,6 +61,7 @@ private:
     const ReportDocumentReader& document_;
     ReportConverterOptions options_;
     int pictures_ = 0;
+    std::vector<std::unique_ptr<platform::ReplacingFile>> sideFiles_; // the pictures' files, not yet in place
     // The index entries met, their texts in the document: sorted for the list at the end.
     IndexList index_;
     std::uint32_t indexEntries_ = 0;

@@ -16,13 +16,7 @@
 
 bool FileOutputSink::Create(const std::string& path)
 {
-    path_ = path;
-    written_ = 0;
-    platform::FileOpenOptions options;
-    options.access = platform::FileAccess::ReadWrite;
-    options.disposition = platform::FileDisposition::CreateAlways;
-    file_ = platform::File::Open(path, options);
-    if (!file_.IsOpen()) {
+    if (!file_.Open(path)) {
         systemError_ = platform::LastSystemError();
         return false;
     }
@@ -31,20 +25,19 @@ bool FileOutputSink::Create(const std::string& path)
 
 bool FileOutputSink::Write(const char* bytes, std::size_t length)
 {
-    if (!file_.IsOpen() || !file_.WriteAt(written_, bytes, length)) {
+    if (!file_.Append(bytes, length)) {
         systemError_ = platform::LastSystemError();
         return false;
     }
-    written_ += length;
     return true;
 }
 
-void FileOutputSink::Remove()
+bool FileOutputSink::Commit()
 {
-    const bool made = file_.IsOpen() || written_ > 0;
-    file_.Close();
-    if (made && !path_.empty())
-        platform::RemoveFile(path_);
+    if (file_.Commit())
+        return true;
+    systemError_ = platform::LastSystemError();
+    return false;
 }
 
 // The buffered output
@@ -299,13 +292,21 @@ bool ReportConverter::Finish()
     return output_.Flush();
 }
 
+void ReportConverter::EndSideFiles(bool place)
+{
+    if (auto* html = std::get_if<HtmlReportWriter>(&writers_->writer))
+        html->EndSideFiles(place);
+}
+
 bool ReportConverter::Run()
 {
     if (Start() != ReportDocumentCheck::Valid)
         return false;
     while (Step(1 << 16)) {
     }
-    return Finish();
+    const bool finished = Finish();
+    EndSideFiles(finished);
+    return finished;
 }
 
 // The conversion of a file
@@ -341,7 +342,8 @@ bool ReportConversion::Start()
     converter_->Start();
     if (converter_->Failed()) {
         failure_ = Failure::Write;
-        sink_.Remove();
+        converter_->EndSideFiles(false);
+        sink_.Abandon();
         return false;
     }
     return true;
@@ -362,12 +364,15 @@ bool ReportConversion::Finish()
 {
     if (converter_ == nullptr || failure_ != Failure::None)
         return false;
-    if (!converter_->Finish()) {
+    // What was written takes the place of the output only when it got to its end; a cancelled conversion
+    // ends with its trailer too, a whole document of what it converted.
+    const bool written = converter_->Finish() && sink_.Commit();
+    converter_->EndSideFiles(written);
+    if (!written) {
         failure_ = Failure::Write;
-        sink_.Remove();
+        sink_.Abandon();
         return false;
     }
-    sink_.Close();
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/replacing_file.h"
 #include "report/language/report_objects.h"
 #include "report/output/report_document.h"
 #include "report/output/report_document_reader.h"
@@ -46,21 +47,21 @@ public:
     std::string text;
 };
 
-// The output file: made anew (replacing a file of that name), written front to back.
+// The output file: written beside its target and put in the target's place by Commit only when whole; until
+// then, and after a failure, the file that stood under the target's name is as it was.
 class FileOutputSink : public ReportOutputSink {
 public:
     // False, with the system's error code kept, when the file cannot be created.
     bool Create(const std::string& path);
     bool Write(const char* bytes, std::size_t length) override;
-    void Close() { file_.Close(); }
-    // Closes the file and removes it: a conversion that failed leaves nothing behind.
-    void Remove();
+    // Puts what was written in the target's place; false (nothing replaced) when that or a write failed.
+    bool Commit();
+    // Removes what was written: a conversion that failed leaves nothing behind.
+    void Abandon() { file_.Abandon(); }
     std::uint32_t SystemError() const { return systemError_; }
 
 private:
-    platform::File file_;
-    std::string path_;
-    std::uint64_t written_ = 0;
+    platform::ReplacingFile file_;
     std::uint32_t systemError_ = 0;
 };
 
@@ -246,7 +247,10 @@ public:
     // Writes what follows the last item (HTML's index unless cancelled, the trailer) and hands all to the
     // sink; false when any write failed.
     bool Finish();
-    // The whole conversion at once; false when the document was refused or a write failed.
+    // Puts the files written beside the output (HTML's pictures) in their places, once the output is in its
+    // own; or, when it is not, removes them.
+    void EndSideFiles(bool place);
+    // The whole conversion at once, the side files placed; false when the document was refused or a write failed.
     bool Run();
 
     bool Cancelled() const { return cancelled_; }
@@ -276,7 +280,7 @@ public:
         Open,     // the document cannot be opened or read (SystemError tells why)
         Document, // it is no report document
         Create,   // the output file cannot be created (SystemError tells why)
-        Write,    // a write to it failed: the file was removed
+        Write,    // a write to it failed: what was written is gone, the earlier file as it was
     };
 
     ReportConversion(ReportFormat format, std::string documentPath, std::string outputPath,

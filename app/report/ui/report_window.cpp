@@ -18,6 +18,7 @@
 #include "exchange/import_log.h"
 #include "language/language_table.h"
 #include "platform/file.h"
+#include "records/kept_files.h"
 #include "report/output/report_document_reader.h"
 #include "report/ui/gdi_page_canvas.h"
 #include "report/ui/graphics_rtf_dialog.h"
@@ -724,6 +725,13 @@ void SaveCommand(ReportWindowState& state)
     if (!ShowSaveFileDialog(dialog))
         return;
     HWND owner = DialogOwner(state.window);
+    // Nothing is saved over the open database or another file the program works on, nor over the report's
+    // own document, which the window deletes when it closes.
+    if (WouldWriteOverKeptFile(CurrentDatabase, path) || WouldWriteOver(path, state.path)) {
+        ShowMessageBox(owner, SubstituteText(GetLanguageText("REPORT_SAVE_SAMEFILE"), {path}).c_str(),
+                       GetLanguageText("REPORT_WINDOW_TITLE"), MB_OK | MB_ICONWARNING);
+        return;
+    }
     const char* document = state.path.c_str();
     const char* reportTitle = state.title.c_str();
     const ReportSaveFormat format = SaveFormatFor(path, graphics);

@@ -184,6 +184,15 @@ TEST_F(ImportWizardTest, BrowseChoosesTheLogFile)
     Click(logPage, IDC_IMPORT_LOGBROWSE);
     EXPECT_EQ(choice.proposed, elsewhere) << "the next Browse starts from the chosen log";
     EXPECT_EQ(std::string(block_.logPath), file_.str() + ".log");
+
+    // The open database is no log: the wizard says so and keeps the log it had.
+    const std::filesystem::path open = database_->path;
+    choice.chosen = (open.parent_path() / "." / open.filename()).string();
+    boxes_.boxes.clear();
+    Click(logPage, IDC_IMPORT_LOGBROWSE);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("IMPORT_LOGFILE_SAMEFILE"), {choice.chosen}));
+    EXPECT_EQ(std::string(block_.logPath), file_.str() + ".log");
     SetFileDialogAnswerer(nullptr, nullptr);
     Press(PSBTN_NEXT);
     EXPECT_NE(GetDlgItem(Page(), IDC_IMPORT_RESEARCH), nullptr) << "Next goes on to the data page";

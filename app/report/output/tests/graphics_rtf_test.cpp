@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/replacing_file.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -156,8 +157,9 @@ TEST_F(RtfJob, AFileThatCannotBeCreatedIsAFailure)
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-// Whatever step fails, nothing after it is written and the partial file goes.
-TEST_F(RtfJob, AFailureLeavesNoPartialFile)
+// Whatever step fails, nothing after it is written, the partial file goes, and the file the user had under
+// the output's name is there as it was, before and after.
+TEST_F(RtfJob, AFailureLeavesTheEarlierFileAndNoPartialOne)
 {
     const struct {
         int failingWrite; // 1 the head, 2 the first page, ...
@@ -168,11 +170,15 @@ TEST_F(RtfJob, AFailureLeavesNoPartialFile)
         {1, {{1}, {2}}, "head", RtfJobFailure::Write},
         {3, {{1}, {2}}, "page 1", RtfJobFailure::Write},
         {4, {{1}, {2}}, "tail", RtfJobFailure::Write},
+        {5, {{1}, {2}}, "tail", RtfJobFailure::Write}, // the flush of the whole file
+        {6, {{1}, {2}}, "tail", RtfJobFailure::Write}, // the file taking the earlier one's place
         {0, {{1}, {}, {3}}, "page 1", RtfJobFailure::PageBits},
     };
     int n = 0;
     for (const auto& c : cases) {
         const std::filesystem::path path = folder_ / ("out" + std::to_string(n++) + ".rtf");
+        const std::string earlier = "{\\rtf1 the report saved last week}";
+        std::ofstream(path, std::ios::binary) << earlier;
         ReportPageRtfJob job(PagesOf(c.pages), static_cast<int>(c.pages.size()), 2100, 2970, path.string());
         ASSERT_TRUE(job.Create());
         if (c.failingWrite > 0)
@@ -186,13 +192,14 @@ TEST_F(RtfJob, AFailureLeavesNoPartialFile)
         if (failed.empty() && !job.WriteRtfPagesTail())
             failed = "tail";
         platform::SetFileFault(platform::FileFaultMode::Off, 0);
-        EXPECT_EQ(failed, c.step);
+        EXPECT_EQ(failed, c.step) << c.failingWrite;
         EXPECT_EQ(job.Failure(), c.failure);
         // Once failed, the job writes nothing more.
         EXPECT_FALSE(job.WriteRtfPagesTail());
-        EXPECT_TRUE(std::filesystem::exists(path));
+        EXPECT_EQ(ReadAll(path), earlier) << c.failingWrite;
         job.Discard();
-        EXPECT_FALSE(std::filesystem::exists(path)) << c.step;
+        EXPECT_EQ(ReadAll(path), earlier) << c.failingWrite;
+        EXPECT_FALSE(std::filesystem::exists(platform::ReplacingPathOf(path.string()))) << c.failingWrite;
     }
 }
 

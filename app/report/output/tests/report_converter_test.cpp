@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/file.h"
+#include "platform/replacing_file.h"
 #include "report/output/html_report_writer.h"
 #include "report/output/index_list.h"
 #include "report/output/latex_report_writer.h"
@@ -604,30 +605,82 @@ protected:
     std::filesystem::path folder_ = test_support::ClaimTestFolder();
 };
 
-TEST_F(ReportConversionTest, WritesTheFileAndRemovesItWhenAWriteFails)
+// A conversion that fails at any of its writes, at the flush of the whole file or where it takes the
+// earlier file's place leaves that file as it was, its pictures' files too, and nothing beside them.
+TEST_F(ReportConversionTest, AFailedConversionLeavesTheEarlierFilesAsTheyWere)
 {
     Doc doc;
-    for (int n = 0; n < 20000; ++n)
+    PictureHeader picture;
+    doc.Picture(picture, "png", Bytes{1, 2, 3}).Code(RecordPictureEnd);
+    for (int n = 0; n < 20000; ++n) {
         doc.Paragraph("A paragraph of the report");
+        if (n % 100 == 99)
+            doc.Code(RecordNewPage);
+    }
     const std::string document = Write(doc.End(), "report.ves");
-    const std::string output = (folder_ / "report.txt").string();
+    const std::string output = (folder_ / "report.htm").string();
+    const std::string picturePath = (folder_ / "report1.png").string();
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const auto run = [&](ReportConversion& conversion) {
+        if (!conversion.Start())
+            return false;
+        while (conversion.Step(100)) {
+        }
+        return conversion.Finish();
+    };
 
-    ReportConversion whole(ReportFormat::Text, document, output, {});
-    ASSERT_TRUE(whole.Start());
-    while (whole.Step(100)) {
-    }
-    EXPECT_EQ(whole.Percent(), 99);
-    EXPECT_TRUE(whole.Finish());
-    EXPECT_EQ(std::filesystem::file_size(output), 20000u * 29);
+    platform::SetFileFault(platform::FileFaultMode::Off, 0);
+    ReportConversion whole(ReportFormat::Html, document, output, {});
+    ASSERT_TRUE(run(whole));
+    const int operations = platform::MutatingFileOperations();
+    const std::string written = read(output);
+    EXPECT_GT(written.size(), 20000u * 29);
+    EXPECT_EQ(read(picturePath), "\x01\x02\x03");
 
-    platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, 3);
-    ReportConversion failing(ReportFormat::Text, document, output, {});
-    ASSERT_TRUE(failing.Start());
-    while (failing.Step(100)) {
+    // The operations: the picture's file is written and flushed (1, 2), then the page (3 on), whose file is
+    // flushed and takes its place (operations - 3, - 2) before the picture's file takes its own (the last two).
+    const int failing[] = {3, 4, operations - 4, operations - 3, operations - 2};
+    for (const int n : failing) {
+        Write(Bytes{'o', 'l', 'd'}, "report.htm");
+        Write(Bytes{'p', 'i', 'c'}, "report1.png");
+        platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, n);
+        ReportConversion failed(ReportFormat::Html, document, output, {});
+        EXPECT_FALSE(run(failed)) << n;
+        platform::SetFileFault(platform::FileFaultMode::Off, 0);
+        EXPECT_EQ(failed.FailureOf(), ReportConversion::Failure::Write) << n;
+        EXPECT_EQ(read(output), "old") << n;
+        EXPECT_EQ(read(picturePath), "pic") << n;
+        for (const std::string& path : {output, picturePath})
+            EXPECT_FALSE(std::filesystem::exists(platform::ReplacingPathOf(path))) << n;
     }
-    EXPECT_FALSE(failing.Finish());
-    EXPECT_EQ(failing.FailureOf(), ReportConversion::Failure::Write);
-    EXPECT_FALSE(std::filesystem::exists(output));
+
+    // A picture that cannot be written, or put in its place, is left out as the conversion goes on: the
+    // earlier file of its name stays whole.
+    for (const int n : {1, 2, operations - 1, operations}) {
+        Write(Bytes{'p', 'i', 'c'}, "report1.png");
+        platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, n);
+        ReportConversion withoutPicture(ReportFormat::Html, document, output, {});
+        EXPECT_TRUE(run(withoutPicture)) << n;
+        platform::SetFileFault(platform::FileFaultMode::Off, 0);
+        EXPECT_EQ(read(output), written) << n;
+        EXPECT_EQ(read(picturePath), "pic") << n;
+        EXPECT_FALSE(std::filesystem::exists(platform::ReplacingPathOf(picturePath))) << n;
+    }
+
+    // Cancelled, the conversion ends with its trailer: a whole document of what it converted takes the place
+    // of the earlier file.
+    Write(Bytes{'o', 'l', 'd'}, "report.htm");
+    ReportConversion cancelled(ReportFormat::Html, document, output, {});
+    ASSERT_TRUE(cancelled.Start());
+    cancelled.Step(10);
+    cancelled.Cancel();
+    EXPECT_TRUE(cancelled.Finish());
+    const std::string ended = read(output);
+    EXPECT_LT(ended.size(), written.size());
+    EXPECT_EQ(ended.substr(ended.size() - 16), written.substr(written.size() - 16));
 }
 
 TEST_F(ReportConversionTest, ADocumentThatIsNoneReplacesNothing)

@@ -9,9 +9,11 @@
 #include <iterator>
 #include <vector>
 
+#include "exchange/import_log.h"
 #include "platform/file.h"
 #include "report/ui/report_converter_dialog.h"
 #include "report/ui/report_pages.h"
+#include "tests/support/test_database.h"
 #include "ui_common/file_dialog.h"
 
 using namespace report_window_test;
@@ -400,6 +402,41 @@ TEST_F(ReportWindowTest, SavingWritesWhatTheExtensionAsksInAnyCase)
               "This report cannot be saved as a file of the type \"doc\". Choose one of the types that the list of "
               "the save dialog offers.");
 
+    SetReportConverters(DefaultReportConverters());
+    SetFileDialogAnswerer(nullptr, nullptr);
+}
+
+// Nothing is saved over the open database (under any spelling of its path), nor over the report's own
+// document, which the window deletes when it closes: the window says so, and every file is as it was.
+TEST_F(ReportWindowTest, NothingIsSavedOverTheOpenDatabaseNorTheReportsDocument)
+{
+    HWND window = Open(Pages(1));
+    ASSERT_NE(window, nullptr);
+    test_support::TestDatabase database(false, "family.rtf");
+    CurrentDatabase = database.get();
+    const std::string databaseBytes = FileBytes(database.path().str());
+    const std::string documentBytes = FileBytes(path_);
+    ChosenFile chosen;
+    SetFileDialogAnswerer(ChosenFile::Answer, &chosen);
+    ConvertedCall::calls.clear();
+    ReportConverters converters;
+    converters.rtf = ConvertedCall::Convert;
+    SetReportConverters(converters);
+    const std::filesystem::path file = database.path().str();
+    const std::filesystem::path document = path_;
+    for (const std::string& path :
+         {file.string(), (file.parent_path() / "." / file.filename()).string(), path_,
+          (document.parent_path() / "." / document.filename()).string()}) {
+        boxes_.boxes.clear();
+        chosen.path = path;
+        Command(window, IDM_FILE_SAVE);
+        ASSERT_EQ(boxes_.boxes.size(), 1u) << path;
+        EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("REPORT_SAVE_SAMEFILE"), {path}));
+    }
+    EXPECT_TRUE(ConvertedCall::calls.empty());
+    EXPECT_EQ(FileBytes(database.path().str()), databaseBytes);
+    EXPECT_EQ(FileBytes(path_), documentBytes);
+    CurrentDatabase = nullptr;
     SetReportConverters(DefaultReportConverters());
     SetFileDialogAnswerer(nullptr, nullptr);
 }
