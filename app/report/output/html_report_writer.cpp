@@ -278,6 +278,15 @@ void HtmlReportWriter::WritePicture(ConverterInput& in)
     out_.Put("</P>\r\n");
 }
 
+std::vector<std::string> HtmlReportWriter::ExistingSideFiles() const
+{
+    std::vector<std::string> existing;
+    for (const auto& file : sideFiles_)
+        if (platform::FileExists(file->Target()))
+            existing.push_back(file->Target());
+    return existing;
+}
+
 void HtmlReportWriter::EndSideFiles(bool place)
 {
     if (place)

@@ -42,6 +42,8 @@ public:
     void WriteIndexList();
     void WriteTrailer();
 
+    // The pictures' files whose names a file holds already.
+    std::vector<std::string> ExistingSideFiles() const;
     // Puts the pictures' files in their places (after the page took its own), or removes them (the page was
     // not written). Until then the files that stood under their names are as they were.
     void EndSideFiles(bool place);

@@ -292,6 +292,13 @@ bool ReportConverter::Finish()
     return output_.Flush();
 }
 
+std::vector<std::string> ReportConverter::ExistingSideFiles() const
+{
+    if (const auto* html = std::get_if<HtmlReportWriter>(&writers_->writer))
+        return html->ExistingSideFiles();
+    return {};
+}
+
 void ReportConverter::EndSideFiles(bool place)
 {
     if (auto* html = std::get_if<HtmlReportWriter>(&writers_->writer))
@@ -366,7 +373,17 @@ bool ReportConversion::Finish()
         return false;
     // What was written takes the place of the output only when it got to its end; a cancelled conversion
     // ends with its trailer too, a whole document of what it converted.
-    const bool written = converter_->Finish() && sink_.Commit();
+    bool written = converter_->Finish();
+    if (written) {
+        const std::vector<std::string> existing = converter_->ExistingSideFiles();
+        if (!existing.empty() && options_.replaceSideFiles && !options_.replaceSideFiles(existing)) {
+            failure_ = Failure::Declined;
+            converter_->EndSideFiles(false);
+            sink_.Abandon();
+            return false;
+        }
+    }
+    written = written && sink_.Commit();
     converter_->EndSideFiles(written);
     if (!written) {
         failure_ = Failure::Write;

@@ -223,6 +223,9 @@ struct ReportConverterOptions {
     // The report's page margins in tenths of a millimetre (the Report settings'): the RTF output keeps them
     // and shares the line between them among a table's open columns. Negative: the reader's own margins.
     std::int32_t leftMargin = -1, topMargin = -1, rightMargin = -1, bottomMargin = -1;
+    // Asked once, at the end, when files of the pictures' names are there already (their paths): whether to
+    // replace them. Without an answer they are replaced; on false neither they nor the page are.
+    std::function<bool(const std::vector<std::string>& existing)> replaceSideFiles;
 };
 // The options the Report settings give.
 ReportConverterOptions ConverterOptionsOf(const ReportSettings& settings);
@@ -247,8 +250,10 @@ public:
     // Writes what follows the last item (HTML's index unless cancelled, the trailer) and hands all to the
     // sink; false when any write failed.
     bool Finish();
-    // Puts the files written beside the output (HTML's pictures) in their places, once the output is in its
-    // own; or, when it is not, removes them.
+    // The files written beside the output (HTML's pictures) whose names a file holds already.
+    std::vector<std::string> ExistingSideFiles() const;
+    // Puts the files written beside the output in their places, once the output is in its own; or, when it is
+    // not, removes them.
     void EndSideFiles(bool place);
     // The whole conversion at once, the side files placed; false when the document was refused or a write failed.
     bool Run();
@@ -281,6 +286,7 @@ public:
         Document, // it is no report document
         Create,   // the output file cannot be created (SystemError tells why)
         Write,    // a write to it failed: what was written is gone, the earlier file as it was
+        Declined, // the user would not have files of the pictures' names replaced: nothing was
     };
 
     ReportConversion(ReportFormat format, std::string documentPath, std::string outputPath,

@@ -4,7 +4,9 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "exchange/import_log.h"
 #include "language/language_table.h"
 #include "report/ui/chart_renderer.h"
 #include "report/ui/graphics_rtf_dialog.h"
@@ -33,6 +35,7 @@ struct ConvertDialogState {
 struct ConvertCall {
     ReportConversion* conversion;
     const char* captionKey;
+    HWND* dialog; // where the dialog is kept for the question asked from inside it
 };
 
 ConvertDialogState* StateOf(HWND dialog)
@@ -48,6 +51,7 @@ INT_PTR ConvertMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         auto* state = new ConvertDialogState;
         state->conversion = call->conversion;
         state->captionKey = call->captionKey;
+        *call->dialog = dialog;
         SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
         StartReportProgress(dialog, call->captionKey);
         if (!state->conversion->Start()) {
@@ -137,9 +141,22 @@ int ConvertReport(HWND owner, ReportFormat format, const char* document, const c
                   ReportConverterOptions options)
 {
     const char* captionKey = CaptionKey(format);
+    HWND dialog = nullptr;
+    if (!options.replaceSideFiles) {
+        // Files of the pictures' names that are there already are no files the user named: asked once.
+        options.replaceSideFiles = [&dialog, owner](const std::vector<std::string>& existing) {
+            const std::string& first = existing.front();
+            const std::size_t folder = first.find_last_of("\\/");
+            const std::string text =
+                SubstituteText(GetLanguageText("REPORT_HTML_REPLACE"),
+                               {std::to_string(existing.size()), folder == std::string::npos ? first : first.substr(folder + 1)});
+            return ShowMessageBox(dialog != nullptr ? dialog : owner, text.c_str(),
+                                  GetLanguageText("REPORT_CONVERT2HTML"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+        };
+    }
     ReportConversion conversion(format, document != nullptr ? document : "", output != nullptr ? output : "",
                                 std::move(options));
-    ConvertCall call{&conversion, captionKey};
+    ConvertCall call{&conversion, captionKey, &dialog};
     const INT_PTR result = DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_REPORT_PROGRESS), owner,
                                            ReportConvertDlgProc, reinterpret_cast<LPARAM>(&call));
     if (result == ConvertDone)
@@ -154,6 +171,8 @@ int ConvertReport(HWND owner, ReportFormat format, const char* document, const c
         break;
     case ReportConversion::Failure::Document:
         ShowMessageBox(owner, GetLanguageText("REPORT_UNKNOWNFORMAT"), caption, MB_OK | MB_ICONERROR);
+        break;
+    case ReportConversion::Failure::Declined: // the user said so
         break;
     case ReportConversion::Failure::Write:
     case ReportConversion::Failure::None: // no dialog at all

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/file.h"
 #include "platform/replacing_file.h"
@@ -681,6 +682,66 @@ TEST_F(ReportConversionTest, AFailedConversionLeavesTheEarlierFilesAsTheyWere)
     const std::string ended = read(output);
     EXPECT_LT(ended.size(), written.size());
     EXPECT_EQ(ended.substr(ended.size() - 16), written.substr(written.size() - 16));
+}
+
+// Files of the pictures' names that are there already were not named by the user: one question for all of
+// them at the end; No keeps them and the earlier page, Yes replaces them; with no files there, no question.
+TEST_F(ReportConversionTest, PictureFilesThatAreThereAreReplacedOnlyWhenTheUserSays)
+{
+    PictureHeader picture;
+    Doc doc;
+    doc.Picture(picture, "png", Bytes{1, 2, 3}).Code(RecordPictureEnd);
+    doc.Picture(picture, "jpg", Bytes{4, 5}).Code(RecordPictureEnd).Paragraph("The end");
+    const std::string document = Write(doc.End(), "report.ves");
+    const std::string output = (folder_ / "report.htm").string();
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    struct Case {
+        const char* name;
+        bool picturesThere;
+        bool answer;
+        std::vector<std::string> asked;
+        bool replaced;
+    } cases[] = {
+        {"No", true, false, {(folder_ / "report2.jpg").string()}, false},
+        {"Yes", true, true, {(folder_ / "report2.jpg").string()}, true},
+        {"nothing there", false, false, {}, true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(folder_ / "report1.png");
+        std::filesystem::remove(folder_ / "report2.jpg");
+        Write(Bytes{'o', 'l', 'd'}, "report.htm");
+        if (c.picturesThere)
+            Write(Bytes{'j', 'p', 'g'}, "report2.jpg");
+        std::vector<std::vector<std::string>> asked;
+        ReportConverterOptions options;
+        options.replaceSideFiles = [&](const std::vector<std::string>& existing) {
+            asked.push_back(existing);
+            return c.answer;
+        };
+        ReportConversion conversion(ReportFormat::Html, document, output, options);
+        ASSERT_TRUE(conversion.Start());
+        while (conversion.Step(10)) {
+        }
+        EXPECT_EQ(conversion.Finish(), c.replaced) << c.name;
+        EXPECT_EQ(asked, c.asked.empty() ? std::vector<std::vector<std::string>>{}
+                                         : std::vector<std::vector<std::string>>{c.asked})
+            << c.name;
+        if (c.replaced) {
+            EXPECT_NE(read(output).find("The end"), std::string::npos) << c.name;
+            EXPECT_EQ(read((folder_ / "report1.png").string()), "\x01\x02\x03") << c.name;
+            EXPECT_EQ(read((folder_ / "report2.jpg").string()), "\x04\x05") << c.name;
+        } else {
+            EXPECT_EQ(conversion.FailureOf(), ReportConversion::Failure::Declined);
+            EXPECT_EQ(read(output), "old") << c.name;
+            EXPECT_EQ(read((folder_ / "report2.jpg").string()), "jpg") << c.name;
+            EXPECT_FALSE(std::filesystem::exists(folder_ / "report1.png")) << c.name;
+        }
+        for (const char* name : {"report.htm", "report1.png", "report2.jpg"})
+            EXPECT_FALSE(std::filesystem::exists(platform::ReplacingPathOf((folder_ / name).string()))) << c.name;
+    }
 }
 
 TEST_F(ReportConversionTest, ADocumentThatIsNoneReplacesNothing)

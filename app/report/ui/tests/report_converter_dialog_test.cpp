@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "exchange/import_log.h"
 #include "platform/file.h"
 #include "report/ui/report_converter_dialog.h"
 #include "report/ui/tests/progress_dialog_support.h"
@@ -102,6 +103,36 @@ TEST_F(ReportConverterDialogTest, EachFormatIsWrittenByItsConverter)
     EXPECT_EQ(ReadAll(folder_ / "report.txt"), "The Kennedy family\r\n\r\nJohn and Rose & co\r\n\r\nName; Born\r\n"
                                                "Rose; 1890\r\n\r\n\r\n");
     EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+// A web page saved where files of its pictures' names are: the user is asked once, over the progress dialog,
+// with No as the default; No keeps every file as it was, Yes replaces them.
+TEST_F(ReportConverterDialogTest, PictureFilesThatAreThereAreReplacedOnlyAfterAQuestion)
+{
+    PictureHeader picture;
+    Doc doc;
+    doc.Picture(picture, "png", Bytes{1, 2, 3}).Code(RecordPictureEnd).Paragraph("The end");
+    HWND window = Open(doc.End());
+    ASSERT_NE(window, nullptr);
+    for (const int answer : {IDNO, IDYES}) {
+        {
+            std::ofstream(folder_ / "page.htm", std::ios::binary) << "the page of last year";
+            std::ofstream(folder_ / "page1.png", std::ios::binary) << "a picture of last year";
+        }
+        boxes_.boxes.clear();
+        boxes_.answer = answer;
+        Save(window, "page.htm");
+        ASSERT_EQ(boxes_.boxes.size(), 1u) << answer;
+        EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("REPORT_HTML_REPLACE"), {"1", "page1.png"}));
+        EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+        if (answer == IDNO) {
+            EXPECT_EQ(ReadAll(folder_ / "page.htm"), "the page of last year");
+            EXPECT_EQ(ReadAll(folder_ / "page1.png"), "a picture of last year");
+        } else {
+            EXPECT_NE(ReadAll(folder_ / "page.htm").find("The end"), std::string::npos);
+            EXPECT_EQ(ReadAll(folder_ / "page1.png"), "\x01\x02\x03");
+        }
+    }
 }
 
 // A document with a chart between two texts: the chart's drawing is where a test acts in the dialog.
