@@ -221,9 +221,17 @@ void LatexReportWriter::WriteRuns(ConverterInput& in, bool paragraphs)
             }
             break;
         }
-        case ReportRecordKind::IndexEntry:
+        case ReportRecordKind::IndexEntry: {
+            // An entry names what the text after it tells: it opens that text's paragraph, so that the text
+            // never runs on from a heading before the entry.
+            const std::uint8_t next = in.Peek();
+            if (paragraphs && !paragraphOpen_ && (next == RecordTextRun || next == ConverterInput::TextCode)) {
+                out_.Put("\r\n");
+                paragraphOpen_ = true;
+            }
             WriteIndexEntry(record.index, record.text);
             break;
+        }
         default:
             break;
         }
