@@ -153,6 +153,17 @@ void HtmlReportWriter::CloseParagraph()
     paragraphOpen_ = false;
 }
 
+std::string_view HtmlReportWriter::PutIndent(std::string_view text)
+{
+    // A browser folds the blanks that begin a paragraph away; the report indents with them.
+    std::size_t blanks = 0;
+    while (blanks < text.size() && text[blanks] == ' ') {
+        out_.Put("&nbsp;");
+        ++blanks;
+    }
+    return text.substr(blanks);
+}
+
 void HtmlReportWriter::PutRun(const TextRunHeader& run, std::string_view text)
 {
     for (const StyleTag& tag : StyleTags)
@@ -174,18 +185,22 @@ void HtmlReportWriter::WriteRuns(ConverterInput& in, bool paragraphs)
             break;
         switch (record.kind) {
         case ReportRecordKind::TextRun:
-        case ReportRecordKind::Text:
-            if (paragraphs && !paragraphOpen_)
+        case ReportRecordKind::Text: {
+            std::string_view text = record.text;
+            if (paragraphs && !paragraphOpen_) {
                 OpenParagraph();
-            if (!record.text.empty())
-                PutRun(record.run, record.text);
+                text = PutIndent(text);
+            }
+            if (!text.empty())
+                PutRun(record.run, text);
             break;
+        }
         case ReportRecordKind::ParagraphText: {
             if (paragraphOpen_)
                 CloseParagraph();
             const StyleElement element = ParagraphElement(record.run.style);
             out_.Put(element.open);
-            PutRun(record.run, record.text);
+            PutRun(record.run, PutIndent(record.text));
             out_.Put(element.close);
             out_.Put(LineEnd);
             break;

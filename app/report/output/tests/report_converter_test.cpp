@@ -168,6 +168,9 @@ TEST(HtmlReportWriter, RunSequences)
          "<P>a</P>\r\n"},
         {"paragraph breaks in a row give one break",
          Doc().Run("a").Code(RecordNewParagraph).Code(RecordNewParagraph).Run("b").End(), "<P>a</P>\r\n<P>b</P>\r\n"},
+        {"blanks that begin a paragraph indent it",
+         Doc().Run("a").Code(RecordNewParagraph).Run("  b  c").Run(" d").Paragraph(" H").End(),
+         "<P>a</P>\r\n<P>&nbsp;&nbsp;b  c d</P>\r\n<P>&nbsp;H</P>\r\n"},
         {"a paragraph break before a heading", Doc().Run("a").Code(RecordNewParagraph).Paragraph("H").End(),
          "<P>a</P>\r\n<P>H</P>\r\n"},
     };
