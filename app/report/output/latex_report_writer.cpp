@@ -145,7 +145,9 @@ void LatexReportWriter::WritePreamble()
         out_.Put("\\usepackage{makeidx}\r\n\\makeindex\r\n");
         makeIndex_ = true;
     }
-    out_.Put("\\parindent0pt \\parskip10pt\r\n\\begin{document}\r\n");
+    // The report's lines are set flush left, as its pages have them: no stretched blanks, no heading beyond
+    // the margin.
+    out_.Put("\\parindent0pt \\parskip10pt \\raggedright\r\n\\begin{document}\r\n");
 }
 
 void LatexReportWriter::WriteTrailer()

@@ -311,7 +311,7 @@ TEST(LatexReportWriter, PreambleAndTrailer)
     EXPECT_EQ(Convert(ReportFormat::Latex, Doc(header).End()),
               "\\documentclass[a4paper,10pt,notitlepage]{report}\r\n%LaTeX-file created by Vestrada 1.4.3\r\n"
               "\\usepackage[cp1252]{inputenc}\r\n\\usepackage[T1]{fontenc}\r\n\\usepackage{longtable}\r\n"
-              "\\parindent0pt \\parskip10pt\r\n\\begin{document}\r\n\\end{document}\r\n");
+              "\\parindent0pt \\parskip10pt \\raggedright\r\n\\begin{document}\r\n\\end{document}\r\n");
     // Index entries without makeidx never ask for an index that no package defines.
     const std::string withoutIndex = Convert(ReportFormat::Latex, Doc(header).Index("Kennedy", 0).End());
     EXPECT_NE(withoutIndex.find("\\index{Kennedy} "), std::string::npos);
