@@ -133,6 +133,9 @@ void HtmlReportWriter::WriteHeader()
     PutStyleRule("H1", document_.Style(FontTitle), options_.titleColor);
     PutStyleRule("P", document_.Style(FontNormal), options_.normalColor);
     PutStyleRule("P.pic", document_.Style(FontPicture), options_.pictureColor);
+    // A table's cell holds its text as a paragraph: without a paragraph's space above and below it, so that a
+    // row is as high as its text, as on the report's pages.
+    out_.Put("TD P {margin: 0}\r\n");
     // Each heading in the size, weight and colour of its style.
     static const char* const headings[] = {"H2", "H3", "H4", "H5"};
     for (int heading = 0; heading < 4; ++heading)

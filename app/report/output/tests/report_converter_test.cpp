@@ -134,6 +134,8 @@ TEST(HtmlReportWriter, HeaderDeclaresTheCharacterSetAndTheStyles)
                         "color: #FF0000; text-decoration: none}\r\n"),
               std::string::npos);
     EXPECT_NE(html.find("P.pic {font-family: \"Arial\""), std::string::npos);
+    // The paragraphs of table cells take no space around them.
+    EXPECT_NE(html.find("TD P {margin: 0}\r\n"), std::string::npos);
     const std::string trailer = "</BODY>\r\n</HTML>\r\n\r\n";
     EXPECT_EQ(html.substr(html.size() - trailer.size()), trailer);
 }
