@@ -15,9 +15,9 @@
 // nothing holds (SpillableBlocks) and marks them clean (MarkClean). From the first such call on, the cache
 // holds up to a batch of blocks, clean ones too, whatever its limit: memory that the changed blocks have
 // taken anyway, and clean blocks kept in it spare the transaction reading again what it is about to change.
-// Instead of being written, a changed block whose changes are a few lines can be parked (see ParkedLines):
-// it is then clean, may go, and comes back with its lines laid over the file's bytes; it is never read in
-// place while parked.
+// Instead of being written, a changed block whose changes leave a quarter of its lines untouched can be parked
+// (see ParkedLines): it is then clean, may go, and comes back with its lines laid over the file's bytes; it is
+// never read in place while parked.
 #pragma once
 
 #include "engine/block_copies.h"

@@ -220,7 +220,9 @@ char* EventAssertion::GetDatePlaceText(char* buffer, std::size_t size, const cha
     FormatDateRange(buffer, size, Date(), datePicture, CurrentSettings.dateFormat.ShowTime != 0, false);
     if (place_ && (place_->row.parts[0] != '\0' || place_->row.prefix[0] != '\0') &&
         ReportIncludes(CurrentSettings.report.IncludePlaces)) {
-        AppendBounded(buffer, size, " ");
+        // A blank between the date and the place; without a date the place begins the text.
+        if (buffer[0] != '\0')
+            AppendBounded(buffer, size, " ");
         const std::string prefix(place_->row.prefix, strnlen(place_->row.prefix, sizeof place_->row.prefix));
         if (!prefix.empty()) {
             AppendBounded(buffer, size, prefix.c_str());

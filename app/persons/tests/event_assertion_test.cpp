@@ -168,6 +168,11 @@ TEST_F(Events, SaveAndReloadEverything)
     EXPECT_TRUE(event.IsBirth());
     EXPECT_STREQ(event.GetDatePlaceText(text, sizeof text, "{dd}.{mm}.{yyyy}"), "15.03.1900 in Oslo, Norway");
     EXPECT_STREQ(event.GetDatePlaceText(text, sizeof text, "{yyyy}-{mm}-{dd}"), "1900-03-15 in Oslo, Norway");
+    // Without a date the place stands alone, without a blank before it.
+    const DateRange date = event.Date();
+    event.SetDate(DateRange{});
+    EXPECT_STREQ(event.GetDatePlaceText(text, sizeof text, "{dd}.{mm}.{yyyy}"), "in Oslo, Norway");
+    event.SetDate(date);
     NameRecord name(db());
     EXPECT_STREQ(event.FormatSentence(text, sizeof text, event.Links()[0], name, 2, false, "{dd}.{mm}.{yyyy}"),
                  "Birth 15.03.1900 in Oslo, Norway");

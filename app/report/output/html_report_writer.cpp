@@ -133,6 +133,9 @@ void HtmlReportWriter::WriteHeader()
     PutStyleRule("H1", document_.Style(FontTitle), options_.titleColor);
     PutStyleRule("P", document_.Style(FontNormal), options_.normalColor);
     PutStyleRule("P.pic", document_.Style(FontPicture), options_.pictureColor);
+    // A table's cell holds its text as a paragraph: without a paragraph's space above and below it, so that a
+    // row is as high as its text, as on the report's pages.
+    out_.Put("TD P {margin: 0}\r\n");
     // Each heading in the size, weight and colour of its style.
     static const char* const headings[] = {"H2", "H3", "H4", "H5"};
     for (int heading = 0; heading < 4; ++heading)
@@ -151,6 +154,17 @@ void HtmlReportWriter::CloseParagraph()
 {
     out_.Put("</P>\r\n");
     paragraphOpen_ = false;
+}
+
+std::string_view HtmlReportWriter::PutIndent(std::string_view text)
+{
+    // A browser folds the blanks that begin a paragraph away; the report indents with them.
+    std::size_t blanks = 0;
+    while (blanks < text.size() && text[blanks] == ' ') {
+        out_.Put("&nbsp;");
+        ++blanks;
+    }
+    return text.substr(blanks);
 }
 
 void HtmlReportWriter::PutRun(const TextRunHeader& run, std::string_view text)
@@ -174,18 +188,22 @@ void HtmlReportWriter::WriteRuns(ConverterInput& in, bool paragraphs)
             break;
         switch (record.kind) {
         case ReportRecordKind::TextRun:
-        case ReportRecordKind::Text:
-            if (paragraphs && !paragraphOpen_)
+        case ReportRecordKind::Text: {
+            std::string_view text = record.text;
+            if (paragraphs && !paragraphOpen_) {
                 OpenParagraph();
-            if (!record.text.empty())
-                PutRun(record.run, record.text);
+                text = PutIndent(text);
+            }
+            if (!text.empty())
+                PutRun(record.run, text);
             break;
+        }
         case ReportRecordKind::ParagraphText: {
             if (paragraphOpen_)
                 CloseParagraph();
             const StyleElement element = ParagraphElement(record.run.style);
             out_.Put(element.open);
-            PutRun(record.run, record.text);
+            PutRun(record.run, PutIndent(record.text));
             out_.Put(element.close);
             out_.Put(LineEnd);
             break;

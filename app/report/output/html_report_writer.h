@@ -55,6 +55,8 @@ private:
     // Report text: the characters HTML reserves as references, bytes that are no characters left out.
     void PutText(std::string_view text);
     void PutStyleRule(const char* selector, const ReportStyle& style, std::uint32_t color);
+    // The blanks that begin a paragraph's text as fixed blanks, which a browser keeps; the rest of the text.
+    std::string_view PutIndent(std::string_view text);
     void PutRun(const TextRunHeader& run, std::string_view text);
     void OpenParagraph();
     void CloseParagraph();

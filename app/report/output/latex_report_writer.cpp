@@ -145,7 +145,9 @@ void LatexReportWriter::WritePreamble()
         out_.Put("\\usepackage{makeidx}\r\n\\makeindex\r\n");
         makeIndex_ = true;
     }
-    out_.Put("\\parindent0pt \\parskip10pt\r\n\\begin{document}\r\n");
+    // The report's lines are set flush left, as its pages have them: no stretched blanks, no heading beyond
+    // the margin.
+    out_.Put("\\parindent0pt \\parskip10pt \\raggedright\r\n\\begin{document}\r\n");
 }
 
 void LatexReportWriter::WriteTrailer()
@@ -221,9 +223,17 @@ void LatexReportWriter::WriteRuns(ConverterInput& in, bool paragraphs)
             }
             break;
         }
-        case ReportRecordKind::IndexEntry:
+        case ReportRecordKind::IndexEntry: {
+            // An entry names what the text after it tells: it opens that text's paragraph, so that the text
+            // never runs on from a heading before the entry.
+            const std::uint8_t next = in.Peek();
+            if (paragraphs && !paragraphOpen_ && (next == RecordTextRun || next == ConverterInput::TextCode)) {
+                out_.Put("\r\n");
+                paragraphOpen_ = true;
+            }
             WriteIndexEntry(record.index, record.text);
             break;
+        }
         default:
             break;
         }

@@ -782,9 +782,15 @@ void ReportPageLayout::TableRow()
         textHeight = std::max(textHeight, static_cast<std::int64_t>(cell.lines.size()) * metrics.lineHeight);
     }
     const std::int32_t rowHeight = Limited(textHeight + table.topMargin + table.bottomMargin);
-    // A row that does not fit goes to the next page, unless the page holds nothing yet.
-    if (state_.y - rowHeight < setup_.printable.bottom && state_.y != setup_.printable.top && !OpenPage())
-        return;
+    // A row that does not fit goes to the next page, unless the page holds nothing yet; the frame of the
+    // table is closed under the last row of the page it leaves.
+    if (state_.y - rowHeight < setup_.printable.bottom && state_.y != setup_.printable.top) {
+        if (table.borderWidth > 0)
+            StrokeLine({shape.edges[0], state_.y}, {shape.edges[table.columns], state_.y},
+                       PagePen{0, table.borderWidth, 0});
+        if (!OpenPage())
+            return;
+    }
 
     const std::int32_t top = state_.y;
     const std::int32_t bottom = top - rowHeight;

@@ -1,5 +1,7 @@
 #include "report/output/report_converter.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -196,6 +198,10 @@ ReportConverterOptions ConverterOptionsOf(const ReportSettings& settings)
     for (int heading = 0; heading < 4; ++heading)
         options.headingColors[heading] = settings.FontColors[ReportFontHeading1 + heading];
     options.titlePage = settings.Titlepage != 0;
+    options.leftMargin = std::max<std::int32_t>(settings.LeftMargin, 0);
+    options.topMargin = std::max<std::int32_t>(settings.TopMargin, 0);
+    options.rightMargin = std::max<std::int32_t>(settings.RightMargin, 0);
+    options.bottomMargin = std::max<std::int32_t>(settings.BottomMargin, 0);
     return options;
 }
 
@@ -235,7 +241,9 @@ ReportDocumentCheck ReportConverter::Start()
         writers_->writer.emplace<LatexReportWriter>(output_, document, options_.titlePage);
         break;
     case ReportFormat::Rtf:
-        writers_->writer.emplace<RtfReportWriter>(output_, document, options_.chartPicture, options_.titlePage);
+        writers_->writer.emplace<RtfReportWriter>(output_, document, options_.chartPicture, options_.titlePage,
+                                                  RtfPageMargins{options_.leftMargin, options_.topMargin,
+                                                                 options_.rightMargin, options_.bottomMargin});
         break;
     case ReportFormat::Text:
         writers_->writer.emplace<TextReportWriter>(output_);

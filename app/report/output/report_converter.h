@@ -220,6 +220,9 @@ struct ReportConverterOptions {
     // The HTML output's path: its pictures become files beside it, named after it.
     std::string outputPath;
     ChartPicture chartPicture;
+    // The report's page margins in tenths of a millimetre (the Report settings'): the RTF output keeps them
+    // and shares the line between them among a table's open columns. Negative: the reader's own margins.
+    std::int32_t leftMargin = -1, topMargin = -1, rightMargin = -1, bottomMargin = -1;
     // Asked once, at the end, when files of the pictures' names are there already (their paths): whether to
     // replace them. Without an answer they are replaced; on false neither they nor the page are.
     std::function<bool(const std::vector<std::string>& existing)> replaceSideFiles;

@@ -14,9 +14,13 @@ namespace {
 constexpr std::size_t BreakAtBlank = 73;
 constexpr std::size_t BreakAnyway = 121;
 constexpr std::size_t HexBytesPerLine = 64;
-// The line that the columns of a table without widths share: the header sets no page, so a reader takes its
-// own, and this is the line of the narrower of A4 and Letter less margins of 1.25 inches (8306 twips).
-constexpr std::int32_t TableLineWidth = 1465;
+// The line that the columns of a table without widths share. The header sets no page size, so a reader takes
+// its own: the line is that of the narrower of A4 and Letter (A4, 210 mm) less the report's margins, or, where
+// the reader's margins stand, less RTF's default ones of 1.25 inches (8306 twips).
+constexpr std::int32_t NarrowerPageWidth = 2100;
+constexpr std::int32_t DefaultTableLine = 1465;
+// The least line a table gets, whatever the margins (5 cm).
+constexpr std::int32_t LeastTableLine = 500;
 
 struct Attribute {
     std::uint8_t bit;
@@ -49,6 +53,18 @@ bool SameType(std::string_view type, const char* name)
 void RtfReportWriter::PutAlignment(std::uint8_t alignment)
 {
     out_.Put(alignment == ReportAlignLeft ? "\\ql " : alignment == ReportAlignRight ? "\\qr " : "\\qc ");
+}
+
+bool RtfReportWriter::HasMargins() const
+{
+    return margins_.left >= 0 && margins_.top >= 0 && margins_.right >= 0 && margins_.bottom >= 0;
+}
+
+std::int32_t RtfReportWriter::TableLine() const
+{
+    if (!HasMargins())
+        return DefaultTableLine;
+    return std::max(NarrowerPageWidth - margins_.left - margins_.right, LeastTableLine);
 }
 
 void RtfReportWriter::PutParagraphDefaults()
@@ -118,6 +134,16 @@ void RtfReportWriter::WriteHeader()
         out_.Put(";}");
     }
     out_.Put("}{\\info{\\author Vestrada 1.4.3}}\r\n");
+    // The report's margins, so that the reader's page holds as much as the report's.
+    if (HasMargins()) {
+        const std::pair<const char*, std::int32_t> sides[] = {
+            {"\\margl", margins_.left}, {"\\margr", margins_.right}, {"\\margt", margins_.top}, {"\\margb", margins_.bottom}};
+        for (const auto& [word, margin] : sides) {
+            out_.Put(word);
+            out_.PutNumber(TenthsToTwips(margin));
+        }
+        out_.Put("\r\n");
+    }
     const ReportDocumentHeader& header = document_.Header();
     if (header.pageNumbering != 0) {
         const char* alignment = header.pageNumberAlignment == 1   ? "\\qr "
@@ -211,7 +237,7 @@ void RtfReportWriter::WriteTable(ConverterInput& in)
     out_.Put("\\par\\pard\r\n{");
     // The cells' widths as the document sets them, the open columns' shares of the line.
     std::int32_t widths[TableColumnCapacity] = {};
-    EstimateColumnWidths(in.Ahead(), table, TableLineWidth, widths);
+    EstimateColumnWidths(in.Ahead(), table, TableLine(), widths);
     for (int column = 0; column < table.columns; ++column)
         if (!IsOpenColumn(table.widths[column]))
             widths[column] = table.widths[column];

@@ -295,6 +295,27 @@ TEST(PageLayout, ATableRowThatDoesNotFitGoesToTheNextPage)
     EXPECT_EQ(At(laid.Texts(1)[0]), (PagePoint{Left, Top - Line}));
 }
 
+// A bordered table that goes on over a page break is closed at the foot of the page it leaves: a line under
+// the last row there, and the frame goes on from the top of the next page.
+TEST(PageLayout, ATableBrokenOverPagesIsClosedAtTheFootOfEach)
+{
+    Doc doc;
+    doc.Table(TableOf({400}, 2, 0));
+    for (int n = 0; n < 60; ++n)
+        doc.Cell("row" + std::to_string(n));
+    const Laid laid(doc.Code(RecordTableEnd).End());
+    ASSERT_EQ(laid.layout.PageCount(), 2);
+    const std::int32_t foot = Top - 49 * Line; // under the 49th row of the first page
+    for (int page = 0; page < 2; ++page) {
+        const std::int32_t bottom = page == 0 ? foot : Top - 11 * Line;
+        bool closed = false;
+        for (const PageDrawing& line : laid.OfKind(page, PageDrawing::Line))
+            closed = closed || (line.points.at(0).y == bottom && line.points.at(1).y == bottom &&
+                                line.points.at(0).x != line.points.at(1).x);
+        EXPECT_TRUE(closed) << "page " << page + 1;
+    }
+}
+
 TEST(PageLayout, PicturesAreFittedByTheirResizeMode)
 {
     struct Case {

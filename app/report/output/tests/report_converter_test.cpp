@@ -134,6 +134,8 @@ TEST(HtmlReportWriter, HeaderDeclaresTheCharacterSetAndTheStyles)
                         "color: #FF0000; text-decoration: none}\r\n"),
               std::string::npos);
     EXPECT_NE(html.find("P.pic {font-family: \"Arial\""), std::string::npos);
+    // The paragraphs of table cells take no space around them.
+    EXPECT_NE(html.find("TD P {margin: 0}\r\n"), std::string::npos);
     const std::string trailer = "</BODY>\r\n</HTML>\r\n\r\n";
     EXPECT_EQ(html.substr(html.size() - trailer.size()), trailer);
 }
@@ -168,6 +170,9 @@ TEST(HtmlReportWriter, RunSequences)
          "<P>a</P>\r\n"},
         {"paragraph breaks in a row give one break",
          Doc().Run("a").Code(RecordNewParagraph).Code(RecordNewParagraph).Run("b").End(), "<P>a</P>\r\n<P>b</P>\r\n"},
+        {"blanks that begin a paragraph indent it",
+         Doc().Run("a").Code(RecordNewParagraph).Run("  b  c").Run(" d").Paragraph(" H").End(),
+         "<P>a</P>\r\n<P>&nbsp;&nbsp;b  c d</P>\r\n<P>&nbsp;H</P>\r\n"},
         {"a paragraph break before a heading", Doc().Run("a").Code(RecordNewParagraph).Paragraph("H").End(),
          "<P>a</P>\r\n<P>H</P>\r\n"},
     };
@@ -308,7 +313,7 @@ TEST(LatexReportWriter, PreambleAndTrailer)
     EXPECT_EQ(Convert(ReportFormat::Latex, Doc(header).End()),
               "\\documentclass[a4paper,10pt,notitlepage]{report}\r\n%LaTeX-file created by Vestrada 1.4.3\r\n"
               "\\usepackage[cp1252]{inputenc}\r\n\\usepackage[T1]{fontenc}\r\n\\usepackage{longtable}\r\n"
-              "\\parindent0pt \\parskip10pt\r\n\\begin{document}\r\n\\end{document}\r\n");
+              "\\parindent0pt \\parskip10pt \\raggedright\r\n\\begin{document}\r\n\\end{document}\r\n");
     // Index entries without makeidx never ask for an index that no package defines.
     const std::string withoutIndex = Convert(ReportFormat::Latex, Doc(header).Index("Kennedy", 0).End());
     EXPECT_NE(withoutIndex.find("\\index{Kennedy} "), std::string::npos);
@@ -334,7 +339,10 @@ TEST(LatexReportWriter, RunsSizesAndBreaks)
         {"line break before text", Doc().Run("a").Code(RecordNewLine).Run("b").End(), "\r\na\\newline\r\nb\r\n"},
         {"line breaks of a list with index entries",
          Doc().Index("K", 0).Run("a").Code(RecordNewLine).Index("L", 0).Run("b").Code(RecordNewLine).End(),
-         "\\index{K} \r\na\\newline\r\n\\index{L} b\r\n"},
+         "\r\n\\index{K} a\\newline\r\n\\index{L} b\r\n"},
+        {"a heading, then the entry of the text after it: the text is a paragraph of its own",
+         Doc().Paragraph("Heading").Index("K", 0).Run("a").Code(RecordNewParagraph).Index("L", 0).Run("b").End(),
+         "\r\nHeading\r\n\r\n\\index{K} a\r\n\r\n\\index{L} b\r\n"},
         {"no line break at the end", Doc().Run("a").Code(RecordNewLine).Code(RecordNewPage).End(),
          "\r\na\r\n\\newpage\r\n"},
         {"no line break right after a paragraph break",
@@ -431,6 +439,38 @@ TEST(RtfReportWriter, TablesInTwips)
     const std::string bordered = Body(ReportFormat::Rtf, TwoByTwo(TwoColumns(254, 508, 1)));
     EXPECT_NE(bordered.find("\\trbrdrt\\brdrs\\brdrw5 "), std::string::npos);
     EXPECT_NE(bordered.find("\\clbrdrr\\brdrs\\brdrw5 \\cellx4320 "), std::string::npos);
+}
+
+// The RTF document keeps the report's margins, which the Report settings give, and a table's open columns
+// share the line between them on the narrower of A4 and Letter: a reader's page holds what the report's does.
+TEST(RtfReportWriter, TheReportsMarginsAndTheLineBetweenThem)
+{
+    ReportSettings settings{};
+    settings.LeftMargin = 200;
+    settings.TopMargin = 150;
+    settings.RightMargin = 250;
+    settings.BottomMargin = 300;
+    const ReportConverterOptions options = ConverterOptionsOf(settings);
+    std::string words;
+    for (int n = 0; n < 100; ++n)
+        words += "abcd ";
+    const Bytes table = Doc().Table(TwoColumns(0, 0, 0)).Cell("a").Cell(words).Code(RecordTableEnd).End();
+
+    const std::string kept = Convert(ReportFormat::Rtf, table, options);
+    EXPECT_NE(kept.find("{\\info{\\author Vestrada 1.4.3}}\r\n\\margl1133\\margr1417\\margt850\\margb1700\r\n"),
+              std::string::npos)
+        << kept.substr(0, 300);
+    // The long text fills the line of 210 mm less 45 mm of margins: 9354 twips.
+    const std::size_t last = kept.rfind("\\cellx");
+    ASSERT_NE(last, std::string::npos);
+    const long long edge = std::atoll(kept.c_str() + last + 6);
+    EXPECT_LE(edge, 9354);
+    EXPECT_GE(edge, 9340);
+
+    // Without margins of the report's the reader's own stand, and the line is theirs.
+    const std::string own = Convert(ReportFormat::Rtf, table);
+    EXPECT_EQ(own.find("\\marg"), std::string::npos);
+    EXPECT_LE(std::atoll(own.c_str() + own.rfind("\\cellx") + 6), 8306);
 }
 
 TEST(RtfReportWriter, PicturesChartsAndIndex)

@@ -430,10 +430,18 @@ TEST_F(ReportPrintTest, CancellingTheLayoutAfterPageSetupKeepsThePagesThereWere)
     EXPECT_EQ(ShowsLandscape(window), landscape);
 }
 
-// Every report type that ships, run over the demonstration family and printed from its window: the PDF holds
-// every word of the report whole and in the order of the report, and nothing else but what a chart draws.
+// Every report type that ships, run over the demonstration family with the settings of a fresh installation
+// (its dates, sentences, fonts and margins) and printed from its window: the PDF holds every word of the report
+// whole and in the order of the report, and nothing else but what a chart draws.
 TEST_F(ReportPrintTest, EveryShippedReportPrintsItsWordsInOrder)
 {
+    const Settings saved = CurrentSettings;
+    Settings::Load();
+    Settings::LoadReportFormatting();
+    struct PutBack {
+        const Settings& settings;
+        ~PutBack() { CurrentSettings = settings; }
+    } putBack{saved};
     test_support::DemonstrationFamily kennedy;
     const std::int32_t joseph = kennedy.joseph, jfk = kennedy.jfk;
     const std::map<std::string, std::map<std::string, std::int32_t>> records = {
