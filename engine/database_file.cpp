@@ -452,13 +452,18 @@ const DatabaseFile::Changes& DatabaseFile::ChangedBlocks(const std::vector<std::
     return changes;
 }
 
-bool DatabaseFile::WriteChanges(const Changes& changes, bool flush)
+void DatabaseFile::CountPiecesWritten(const Changes& changes)
 {
     for (std::size_t i = 0; i < changes.blocks.size(); ++i) {
         int pieces = __builtin_popcount(changes.pieces[i]);
         statistics_.pieces[static_cast<int>(KindOf(changes.blocks[i]))] += pieces;
         statistics_.databaseBytes += static_cast<std::int64_t>(pieces) * WritePiece;
     }
+}
+
+bool DatabaseFile::WriteChanges(const Changes& changes, bool flush)
+{
+    CountPiecesWritten(changes);
     {
         Stopwatch timed(statistics_.databaseWriteSeconds);
         if (!cache_.WriteBlocks(file_, changes.blocks, &changes.pieces))
@@ -634,26 +639,11 @@ void DatabaseFile::WriteParked()
         (cache_.InBuffer(n) ? parked : inPlace.blocks).push_back(n);
     if (!inPlace.blocks.empty()) {
         inPlace.pieces = cache_.ParkedPieces(inPlace.blocks);
-        // Durable in the journal first (journaled already, as a rule, with the early write before).
-        if (!Journaled(inPlace)) {
-            poison_ = InputOutput;
-            Fail(InputOutput);
-        }
-        spilled_ = true;
-        // As for an early write: blocks read in place must not outlive a write that ends the mapping.
-        std::uint64_t end = static_cast<std::uint64_t>(inPlace.blocks.back() + 1) * BlockSize;
-        if (!GrowAhead(end)) {
-            poison_ = InputOutput;
-            Fail(InputOutput);
-        }
-        if (end > file_.MappedBytes())
-            cache_.ReleaseViews();
-        for (std::size_t i = 0; i < inPlace.blocks.size(); ++i) {
-            int pieces = __builtin_popcount(inPlace.pieces[i]);
-            ++statistics_.changed[static_cast<int>(KindOf(inPlace.blocks[i]))];
-            statistics_.pieces[static_cast<int>(KindOf(inPlace.blocks[i]))] += pieces;
-            statistics_.databaseBytes += static_cast<std::int64_t>(pieces) * WritePiece;
-        }
+        // Journaled already, as a rule, with the early write before.
+        ReadyForEarlyWrite(inPlace);
+        for (std::int32_t n : inPlace.blocks)
+            ++statistics_.changed[static_cast<int>(KindOf(n))];
+        CountPiecesWritten(inPlace);
         bool written;
         {
             Stopwatch timed(statistics_.databaseWriteSeconds);
@@ -679,15 +669,8 @@ void DatabaseFile::WriteParked()
     }
 }
 
-void DatabaseFile::WriteEarly(const std::vector<std::int32_t>& blocks)
+void DatabaseFile::ReadyForEarlyWrite(const Changes& changes)
 {
-    if (blocks.empty())
-        return;
-    const Changes& changes = ChangedBlocks(blocks, false);
-    // Their buffers show their parked lines, which the file is about to hold or holds already.
-    cache_.ForgetParked(blocks);
-    if (changes.blocks.empty())
-        return;
     if (!Journaled(changes)) {
         poison_ = InputOutput;
         Fail(InputOutput);
@@ -703,6 +686,18 @@ void DatabaseFile::WriteEarly(const std::vector<std::int32_t>& blocks)
     }
     if (end > file_.MappedBytes())
         cache_.ReleaseViews();
+}
+
+void DatabaseFile::WriteEarly(const std::vector<std::int32_t>& blocks)
+{
+    if (blocks.empty())
+        return;
+    const Changes& changes = ChangedBlocks(blocks, false);
+    // Their buffers show their parked lines, which the file is about to hold or holds already.
+    cache_.ForgetParked(blocks);
+    if (changes.blocks.empty())
+        return;
+    ReadyForEarlyWrite(changes);
     if (!WriteChanges(changes, false)) {
         poison_ = InputOutput;
         Fail(InputOutput);

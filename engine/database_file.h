@@ -276,6 +276,11 @@ private:
     bool Journaled(const Changes& changes, bool flush = true);
     // Writes the changed pieces to the file; with `flush`, makes them durable. False on failure.
     bool WriteChanges(const Changes& changes, bool flush);
+    // Counts the pieces of the changed blocks about to be written, and their bytes.
+    void CountPiecesWritten(const Changes& changes);
+    // Before blocks are written inside the transaction: their old contents durable in the journal and the
+    // file grown ahead of them, failing the transaction when either cannot be done.
+    void ReadyForEarlyWrite(const Changes& changes);
     // Remembers what block n holds, for counting the writes.
     void NoteKind(std::int32_t n, tolvane::BlockKind kind);
     tolvane::BlockKind KindOf(std::int32_t n) const;
