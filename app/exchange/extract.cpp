@@ -68,10 +68,17 @@ bool ExtractData::WalkStep()
         return false;
     const auto person = static_cast<std::int32_t>(stack_.Pop());
     const auto generation = static_cast<std::int32_t>(stack_.GetPoppedExtra());
-    const bool closer = generation < 0   ? ReachedCloser(ancestorReached_, person, -generation)
-                        : generation > 0 ? ReachedCloser(descendantReached_, person, generation)
-                                         : ReachedCloser(ancestorReached_, person, 0) |
-                                               ReachedCloser(descendantReached_, person, 0);
+    bool closer = false;
+    if (generation < 0) {
+        closer = ReachedCloser(ancestorReached_, person, -generation);
+    } else if (generation > 0) {
+        closer = ReachedCloser(descendantReached_, person, generation);
+    } else {
+        // The start person: both maps must record it, so both are asked before the answers are combined.
+        const bool closerAsAncestor = ReachedCloser(ancestorReached_, person, 0);
+        const bool closerAsDescendant = ReachedCloser(descendantReached_, person, 0);
+        closer = closerAsAncestor || closerAsDescendant;
+    }
     if (closer)
         VisitPerson(person, generation);
     return true;
