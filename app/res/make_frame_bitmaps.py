@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the frame's toolbar bitmaps (strips of 16 x 16 images) and its icon.
+"""Draws the frame's toolbar bitmaps (strips of 16 x 16 images), its icon, the images of the small buttons
+and the kind images of the personal-data list.
 
-The toolbars map the light grey background to the button face. Run from this folder; the outputs are
-committed, so the build does not need this script.
+The toolbars and the buttons map the light grey background to the button face. Run from this folder; the
+outputs are committed, so the build does not need this script.
 """
 import struct
 
@@ -227,13 +228,13 @@ def strip(names):
 
 
 def write_bmp(path, canvases):
-    width, height = 16 * len(canvases), 16
+    width, height = sum(c.size for c in canvases), canvases[0].size
     row_bytes = (width * 3 + 3) & ~3
     data = bytearray()
     for y in reversed(range(height)):
         row = bytearray()
         for c in canvases:
-            for x in range(16):
+            for x in range(c.size):
                 r, g, b = c.px[y][x]
                 row += bytes((b, g, r))
         row += b'\0' * (row_bytes - len(row))
@@ -296,27 +297,42 @@ write_bmp('toolbar_timeline.bmp', strip(TIMELINE))
 write_icon('frame.ico')
 
 
-# Images of the small buttons in editing pages and dialogs (new, delete, edit, up, down, top, bottom, date calculator,
-# advanced), one 16 x 16 image each; the buttons map the light grey background to the button face.
-def button_glyph(c, name):
+# The small buttons' images. The move, new, edit and delete buttons are only 16 x 16 pixels, and a push button
+# keeps two pixels of each side for its edges and moves its face one pixel down and right while it is pressed:
+# their images are 11 x 11, which the button centres inside its edges, pressed or not, with the picture one
+# pixel clear of the image's own rim. The date-calculator and advanced buttons are larger and keep 16 x 16.
+# The buttons map the light grey background to the button face.
+SMALL_BUTTON = 11
+
+
+def small_button_glyph(c, name):
     if name == 'new':
-        page(c); c.disc(12, 3, 2, YELLOW)
+        c.fill(2, 1, 8, 9, WHITE); c.frame(2, 1, 8, 9, BLACK)
+        for y in (4, 6):
+            c.line(4, y, 6, y, GREY)
+        c.disc(8, 2, 1, YELLOW)
     elif name == 'delete':
-        cross(c)
-    elif name == 'edit':
-        page(c)
         for d in range(2):
-            c.line(6 + d, 13, 13 + d, 6, BROWN)
-        c.set(5, 14, BLACK)
+            c.line(1 + d, 1, 9, 9 - d, RED)
+            c.line(9 - d, 1, 1, 9 - d, RED)
+    elif name == 'edit':
+        c.fill(1, 1, 7, 9, WHITE); c.frame(1, 1, 7, 9, BLACK)
+        for y in (3, 5):
+            c.line(3, y, 5, y, GREY)
+        for d in range(2):
+            c.line(4 + d, 9, 8 + d, 5, BROWN)
     elif name == 'up':
-        c.triangle([(8, 3), (2, 10), (14, 10)], NAVY); c.fill(6, 10, 10, 13, NAVY)
+        c.triangle([(5, 1), (1, 5), (9, 5)], NAVY); c.fill(4, 6, 6, 9, NAVY)
     elif name == 'down':
-        c.triangle([(8, 13), (2, 6), (14, 6)], NAVY); c.fill(6, 3, 10, 6, NAVY)
+        c.triangle([(5, 9), (1, 5), (9, 5)], NAVY); c.fill(4, 1, 6, 4, NAVY)
     elif name == 'top':
-        c.fill(2, 2, 14, 3, NAVY); c.triangle([(8, 5), (2, 11), (14, 11)], NAVY); c.fill(6, 11, 10, 14, NAVY)
+        c.fill(1, 1, 9, 1, NAVY); c.triangle([(5, 3), (1, 7), (9, 7)], NAVY); c.fill(4, 8, 6, 9, NAVY)
     elif name == 'bottom':
-        c.fill(2, 13, 14, 14, NAVY); c.triangle([(8, 11), (2, 5), (14, 5)], NAVY); c.fill(6, 2, 10, 5, NAVY)
-    elif name == 'datecalc':
+        c.fill(1, 9, 9, 9, NAVY); c.triangle([(5, 7), (1, 3), (9, 3)], NAVY); c.fill(4, 1, 6, 2, NAVY)
+
+
+def button_glyph(c, name):
+    if name == 'datecalc':
         calendar(c); c.fill(9, 9, 15, 15, GREY); c.frame(9, 9, 15, 15, BLACK)
         c.line(11, 12, 13, 12, WHITE); c.line(12, 11, 12, 13, WHITE)
     elif name == 'advanced':
@@ -324,7 +340,11 @@ def button_glyph(c, name):
             c.fill(x, y, x + 1, y + 1, NAVY); c.line(x + 4, y, x + 10, y, BLACK)
 
 
-for button in ('new', 'delete', 'edit', 'up', 'down', 'top', 'bottom', 'datecalc', 'advanced'):
+for button in ('new', 'delete', 'edit', 'up', 'down', 'top', 'bottom'):
+    canvas = Canvas(SMALL_BUTTON)
+    small_button_glyph(canvas, button)
+    write_bmp('button_%s.bmp' % button, [canvas])
+for button in ('datecalc', 'advanced'):
     canvas = Canvas()
     button_glyph(canvas, button)
     write_bmp('button_%s.bmp' % button, [canvas])

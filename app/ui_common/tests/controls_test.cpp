@@ -600,7 +600,7 @@ TEST_F(ControlsTest, ImageButtonsShowTheirPictureAlsoWhenDisabled)
         const int enabled = DrawnPixels(button);
         EnableWindow(button, FALSE);
         const int disabled = DrawnPixels(button);
-        // The 16 x 16 picture covers 256 pixels, its background most of them.
+        // The picture covers at most 16 x 16 = 256 pixels, its background most of them.
         EXPECT_GT(enabled, 10) << c.bitmap;
         EXPECT_LT(enabled, 160) << c.bitmap;
         EXPECT_GT(disabled, 10) << c.bitmap;
@@ -610,6 +610,59 @@ TEST_F(ControlsTest, ImageButtonsShowTheirPictureAlsoWhenDisabled)
         DetachBitmapButton(parent_, attached);
         DestroyWindow(button);
     }
+}
+
+// The move, new, edit and delete buttons are 16 x 16 pixels: their pictures stay inside the buttons' edges,
+// which are painted exactly as on a button without a picture, at rest, pressed and disabled.
+TEST_F(ControlsTest, SixteenPixelImageButtonsKeepTheirEdgesWhole)
+{
+    AppInstance = GetModuleHandleA(nullptr);
+    constexpr int Size = 16;
+    constexpr int Edge = 2; // the two pixels of each side that the edges take
+    auto create = [&](int id) {
+        return CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_BITMAP, 10, 10 + id, Size,
+                               Size, parent_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                               GetModuleHandleA(nullptr), nullptr);
+    };
+    HWND plain = create(72);
+    ASSERT_NE(plain, nullptr);
+    // A state of both buttons: rest, pressed, disabled.
+    struct State {
+        const char* name;
+        bool pressed;
+        bool enabled;
+    } states[] = {{"at rest", false, true}, {"pressed", true, true}, {"disabled", false, false}};
+    for (int bitmap : {IDB_BUTTON_TOP, IDB_BUTTON_UP, IDB_BUTTON_DOWN, IDB_BUTTON_BOTTOM, IDB_BUTTON_NEW,
+                       IDB_BUTTON_EDIT, IDB_BUTTON_DELETE}) {
+        HWND button = create(73);
+        ASSERT_NE(button, nullptr);
+        const BitmapButton attached = {73, bitmap, "TOOLTIP_UP"};
+        AttachBitmapButton(parent_, attached);
+        for (const State& state : states) {
+            for (HWND each : {plain, button}) {
+                EnableWindow(each, state.enabled ? TRUE : FALSE);
+                SendMessageA(each, BM_SETSTATE, state.pressed ? TRUE : FALSE, 0);
+            }
+            Painted bare(plain);
+            Painted pictured(button);
+            int differing = 0;
+            for (int y = 0; y < Size; ++y)
+                for (int x = 0; x < Size; ++x) {
+                    const bool onEdge = x < Edge || y < Edge || x >= Size - Edge || y >= Size - Edge;
+                    if (onEdge && bare.At(x, y) != pictured.At(x, y))
+                        ++differing;
+                }
+            EXPECT_EQ(differing, 0) << bitmap << " " << state.name << ": the picture covers the button's edges";
+            EXPECT_GT(DrawnPixels(button), 5) << bitmap << " " << state.name << ": no picture";
+        }
+        for (HWND each : {plain, button}) {
+            SendMessageA(each, BM_SETSTATE, FALSE, 0);
+            EnableWindow(each, TRUE);
+        }
+        DetachBitmapButton(parent_, attached);
+        DestroyWindow(button);
+    }
+    DestroyWindow(plain);
 }
 
 } // namespace
