@@ -1,8 +1,8 @@
 // Reports over the demonstration database converted to HTML, LaTeX, RTF and text, each output read by the
 // program that readers use for it: an HTML5 parser (html5lib) finds no error and Chromium draws the page as
-// stored; pdflatex compiles the LaTeX without an error into as many pages as stored; LibreOffice reads the
-// RTF and finds the report's text in it; the text is as stored, byte for byte. scripts/setup installs the
-// readers.
+// stored; pdflatex compiles the LaTeX without an error into as many pages as stored, each with as many words
+// as stored; LibreOffice reads the RTF and finds the report's text in it; the text is as stored, byte for
+// byte. scripts/setup installs the readers.
 //
 // The stored results are in tests/report_readers/; after a deliberate change of the output, run the test
 // with VESTRADA_UPDATE_READERS=1 to store the new ones, and look at them before committing them.
@@ -370,9 +370,22 @@ TEST_P(ReportReaders, LatexCompilesIntoTheStoredPages)
     ASSERT_EQ(Shell("pdfinfo " + Quoted(pdf), output), 0) << output;
     const std::size_t at = output.find("Pages:");
     ASSERT_NE(at, std::string::npos) << output;
-    const std::string pages = std::to_string(std::atoi(output.c_str() + at + 6));
+    const int count = std::atoi(output.c_str() + at + 6);
+    const std::string pages = std::to_string(count);
     EXPECT_NE(pages, "0");
     EXPECT_EQ(pages, StoredOr(".pages", pages));
+
+    // How many words each page holds: a row or a paragraph that moves to another page (a table that cannot
+    // break, a forced break, a line of no content taking the room) changes them. Words, not the text: without
+    // outline fonts a PDF reader cannot tell a ligature's letters, and with them it can.
+    std::string words;
+    for (int page = 1; page <= count; ++page) {
+        const std::string number = std::to_string(page);
+        ASSERT_EQ(Shell("pdftotext -layout -f " + number + " -l " + number + " " + Quoted(pdf) + " -", output), 0)
+            << output;
+        words += "page " + number + ": " + std::to_string(Words(output).size()) + " words\n";
+    }
+    EXPECT_EQ(words, StoredOr(".words", words));
 }
 
 TEST_P(ReportReaders, LibreOfficeReadsTheTextOfTheRtf)
