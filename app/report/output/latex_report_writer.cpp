@@ -316,7 +316,8 @@ void LatexReportWriter::WriteTitle(const TitleRecord& title)
         PutEscaped(title.firstText);
         out_.Put("}\r\n");
     }
-    out_.Put("\\maketitle\r\n");
+    // The report holds no date: without one of its own, \maketitle would print the day of the conversion.
+    out_.Put("\\date{}\r\n\\maketitle\r\n");
 }
 
 void LatexReportWriter::WriteIndexEntry(const IndexEntry&, std::string_view text)

@@ -386,8 +386,12 @@ TEST(LatexReportWriter, TablesTitleAndIndex)
         columns += "p{99.99cm}|";
     EXPECT_NE(latex.find("\\begin{longtable}[l]{" + columns + "}\r\n"), std::string::npos);
 
+    // The title block shows what the report holds and no more: the owner as the author when there is one, and
+    // never a date, which LaTeX would otherwise take from the day of the conversion.
     EXPECT_EQ(Body(ReportFormat::Latex, Doc().Title(Title("100% Kennedy", "Smith & Co", "ignored")).End()),
-              "\\title{100\\% Kennedy}\r\n\\author{Smith \\& Co}\r\n\\maketitle\r\n");
+              "\\title{100\\% Kennedy}\r\n\\author{Smith \\& Co}\r\n\\date{}\r\n\\maketitle\r\n");
+    EXPECT_EQ(Body(ReportFormat::Latex, Doc().Title(Title("Kennedy", "", "ignored")).End()),
+              "\\title{Kennedy}\r\n\\date{}\r\n\\maketitle\r\n");
 }
 
 // RTF

@@ -104,7 +104,7 @@ TEST(ReportStructure, TheTitleHasAPageOfItsOwnOnlyWithTheTitlePageOption)
     EXPECT_EQ(latexPage.find("\\documentclass[a4paper,10pt]{report}\r\n"), 0u);
     const std::string latex = Convert(ReportFormat::Latex, document);
     EXPECT_EQ(latex.find("\\documentclass[a4paper,10pt,notitlepage]{report}\r\n"), 0u);
-    EXPECT_TRUE(Has(latex, "\\title{Ancestors of Rose}\r\n\\author{Jane Doe}\r\n\\maketitle\r\n"));
+    EXPECT_TRUE(Has(latex, "\\title{Ancestors of Rose}\r\n\\author{Jane Doe}\r\n\\date{}\r\n\\maketitle\r\n"));
 }
 
 TEST(ReportStructure, TheHtmlPageBearsTheReportsTitle)
