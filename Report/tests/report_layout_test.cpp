@@ -92,7 +92,7 @@ TEST_F(ShippedReportLayout, EveryReportOfTheDemonstrationFamilyReadsWholeOnFewPa
     test_support::DemonstrationFamily kennedy;
     const std::int32_t jfk = kennedy.jfk, joseph = kennedy.joseph;
     const int everyone = kennedy.persons;
-    ASSERT_EQ(everyone, 208);
+    ASSERT_EQ(everyone, 207);
 
     // How many persons each report is about: those it lists by number, the database's for the lists and
     // counts of every person, the couple and its nine children, one, or none.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "exchange/tests/import_test_support.h"
 #include "tests/support/scoped_language.h"
@@ -29,8 +30,24 @@ TEST(Demonstration, MadeFromTheShippedFileOnce)
     {
         std::unique_ptr<Database> database(OpenDatabase(nullptr, folder.c_str(), nullptr));
         ASSERT_NE(database, nullptr);
-        EXPECT_EQ(CountRows(*database, TablePerson), 208);
+        EXPECT_EQ(CountRows(*database, TablePerson), 207);
         EXPECT_STREQ(database->header.title, GetLanguageText("DEMO_DATABASE_TITLE"));
+        // Every name of the family has a surname: a name without one shows with a leading blank and sorts
+        // before everyone else in the person list, which is no sight for a newcomer.
+        EngineTransaction transaction(database->file, TLV_READ);
+        const std::int32_t highest = tlvNumberOfRecords(database->TableId(TableName), database->file);
+        int names = 0;
+        std::vector<unsigned char> row(TLV_MAX_RECORD_LENGTH);
+        for (std::int32_t id = 1; id <= highest; ++id) {
+            if (tlvReadRecord(database->TableId(TableName), id, row.data(), database->file) != 0)
+                continue;
+            ++names;
+            NameRecord name(id, *database);
+            char display[128] = {};
+            name.GetDisplayText(display, sizeof display);
+            EXPECT_NE(display[0], ' ') << "name " << id << ": \"" << display << "\" has no surname";
+        }
+        EXPECT_GE(names, 207);
     }
     TempPath other("Other.vdb", "vestrada_demonstration_");
     EXPECT_FALSE(CreateDemonstrationDatabase(shipped + ".missing", other.str()));
