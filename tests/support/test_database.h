@@ -97,16 +97,23 @@ inline std::vector<unsigned char> RawRow(Database& database, TableNumber table, 
     return row;
 }
 
-// The number of live rows of a table.
-inline int CountRows(Database& database, TableNumber table)
+// The ids of a table's live rows, in ascending order.
+inline std::vector<std::int32_t> LiveRowIds(Database& database, TableNumber table)
 {
     EngineTransaction transaction(database.file, TLV_READ);
     const std::int32_t highest = tlvNumberOfRecords(database.TableId(table), database.file);
     std::vector<unsigned char> row(TLV_MAX_RECORD_LENGTH);
-    int count = 0;
+    std::vector<std::int32_t> ids;
     for (std::int32_t id = 1; id <= highest; ++id)
-        count += tlvReadRecord(database.TableId(table), id, row.data(), database.file) == 0;
-    return count;
+        if (tlvReadRecord(database.TableId(table), id, row.data(), database.file) == 0)
+            ids.push_back(id);
+    return ids;
+}
+
+// The number of live rows of a table.
+inline int CountRows(Database& database, TableNumber table)
+{
+    return static_cast<int>(LiveRowIds(database, table).size());
 }
 
 } // namespace test_support

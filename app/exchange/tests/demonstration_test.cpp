@@ -15,6 +15,7 @@ namespace {
 
 using namespace import_test;
 using test_support::CountRows;
+using test_support::LiveRowIds;
 using test_support::ScopedLanguage;
 using test_support::TempPath;
 
@@ -34,20 +35,15 @@ TEST(Demonstration, MadeFromTheShippedFileOnce)
         EXPECT_STREQ(database->header.title, GetLanguageText("DEMO_DATABASE_TITLE"));
         // Every name of the family has a surname: a name without one shows with a leading blank and sorts
         // before everyone else in the person list, which is no sight for a newcomer.
+        const std::vector<std::int32_t> names = LiveRowIds(*database, TableName);
+        EXPECT_GE(names.size(), 207u);
         EngineTransaction transaction(database->file, TLV_READ);
-        const std::int32_t highest = tlvNumberOfRecords(database->TableId(TableName), database->file);
-        int names = 0;
-        std::vector<unsigned char> row(TLV_MAX_RECORD_LENGTH);
-        for (std::int32_t id = 1; id <= highest; ++id) {
-            if (tlvReadRecord(database->TableId(TableName), id, row.data(), database->file) != 0)
-                continue;
-            ++names;
+        for (std::int32_t id : names) {
             NameRecord name(id, *database);
             char display[128] = {};
             name.GetDisplayText(display, sizeof display);
             EXPECT_NE(display[0], ' ') << "name " << id << ": \"" << display << "\" has no surname";
         }
-        EXPECT_GE(names, 207);
     }
     TempPath other("Other.vdb", "vestrada_demonstration_");
     EXPECT_FALSE(CreateDemonstrationDatabase(shipped + ".missing", other.str()));

@@ -281,13 +281,19 @@ TEST(PageLayout, ACellsTextWrapsAndTheRowHoldsIt)
     EXPECT_EQ(fills[0].color, 0x00FF0000u);
 }
 
-TEST(PageLayout, ATableRowThatDoesNotFitGoesToTheNextPage)
+// A table of one column and 60 rows "row0" .. "row59", longer than a page.
+Bytes SixtyRowTable(std::uint8_t border)
 {
     Doc doc;
-    doc.Table(TableOf({400}, 0, 0));
+    doc.Table(TableOf({400}, border, 0));
     for (int n = 0; n < 60; ++n)
         doc.Cell("row" + std::to_string(n));
-    const Laid laid(doc.Code(RecordTableEnd).End());
+    return doc.Code(RecordTableEnd).End();
+}
+
+TEST(PageLayout, ATableRowThatDoesNotFitGoesToTheNextPage)
+{
+    const Laid laid(SixtyRowTable(0));
     ASSERT_EQ(laid.layout.PageCount(), 2);
     // (2770 - 200) / 52: 49 rows on the first page.
     ASSERT_EQ(laid.Texts(0).size(), 49u);
@@ -299,11 +305,7 @@ TEST(PageLayout, ATableRowThatDoesNotFitGoesToTheNextPage)
 // the last row there, and the frame goes on from the top of the next page.
 TEST(PageLayout, ATableBrokenOverPagesIsClosedAtTheFootOfEach)
 {
-    Doc doc;
-    doc.Table(TableOf({400}, 2, 0));
-    for (int n = 0; n < 60; ++n)
-        doc.Cell("row" + std::to_string(n));
-    const Laid laid(doc.Code(RecordTableEnd).End());
+    const Laid laid(SixtyRowTable(2));
     ASSERT_EQ(laid.layout.PageCount(), 2);
     const std::int32_t foot = Top - 49 * Line; // under the 49th row of the first page
     for (int page = 0; page < 2; ++page) {
