@@ -89,9 +89,14 @@ ReadResult ReadRawTextElement(WexmorFile& file, WexmorText& text, const char* na
 ReadResult ReadCodeElement(WexmorFile& file, char* field, size_t width, const char* name);
 ReadResult ReadLongElement(WexmorFile& file, int32_t& number, const char* name);
 ReadResult ReadIntElement(WexmorFile& file, int32_t& number, const char* name);
-// Attribute readers: name, "=", a double-quoted value of at most 23 characters.
+// Attribute readers: name, "=", a double-quoted value of at most 23 characters, or of as many as a wider field
+// holds with its terminator.
 constexpr size_t kAttributeSize = 24;
-ReadResult ReadAttribute(WexmorFile& file, char (&field)[kAttributeSize], const char* name);
+ReadResult ReadAttribute(WexmorFile& file, char* field, size_t width, const char* name);
+inline ReadResult ReadAttribute(WexmorFile& file, char (&field)[kAttributeSize], const char* name)
+{
+    return ReadAttribute(file, field, kAttributeSize, name);
+}
 ReadResult ReadNumberAttribute(WexmorFile& file, int32_t& number, const char* name);
 // An id attribute or value: the letter, then the decimal number.
 bool ParseLetteredId(const char* value, char letter, int32_t& id);

@@ -257,6 +257,25 @@ TEST(WexmorFile, AFileFarLargerThanTheReadingWindowReadsEveryElementWhole)
     EXPECT_GT(GetProgress(fixture.File()), 95);
 }
 
+// The header is loaded on its own too: a note larger than the window that held the file element reads whole,
+// and so does what follows it.
+TEST(WexmorFile, AHeaderLargerThanTheReadingWindowReadsWhole)
+{
+    const std::string note(3 << 20, 'h');
+    ReadFixture fixture("<file><version>200</version><level>0</level></file><header><exportingsystem>s"
+                        "</exportingsystem><version>v</version><exported>e</exported><note>" +
+                        note + "</note></header><repository id=\"R1\"><name>n</name></repository>" + kEmptyTotals);
+    ASSERT_NE(fixture.File(), nullptr);
+    WZHeader* header = CreateHeader();
+    ASSERT_EQ(HeaderImport(fixture.File(), WZ_NEXT, header), 0) << fixture.Context().substr(0, 200);
+    EXPECT_EQ(std::string(GetHeaderNote(header)), note);
+    ReleaseHeader(header);
+    WZRepository* repository = CreateRepository();
+    EXPECT_EQ(RepositoryImport(fixture.File(), WZ_NEXT, repository), 0);
+    EXPECT_EQ(std::string(GetRepositoryName(repository)), "n");
+    ReleaseRepository(repository);
+}
+
 // What follows the last section decides whether the file is whole: the root element must close; after it
 // white space, comments and processing instructions may stand, of any length.
 TEST(WexmorFile, TheFileEndIsReadOnToTheRootEndTag)
