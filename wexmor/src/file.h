@@ -20,11 +20,11 @@ struct WexmorFile {
     // whole (and a little of what follows it); what was read before it is dropped when the next element
     // begins, so that memory stays bounded by the largest element, not by the file.
     char* data = nullptr;
-    size_t size = 0;          // the whole file's bytes
-    size_t filled = 0;        // the file's bytes in data
-    size_t capacity = 0;      // bytes allocated for data, its terminator included
-    size_t dataOffset = 0;    // where data[0] stands in the file
-    bool loadedToEnd = false; // the window reaches the end of the file
+    unsigned long long size = 0;       // the whole file's bytes
+    size_t filled = 0;                 // the file's bytes in data
+    size_t capacity = 0;               // bytes allocated for data, its terminator included
+    unsigned long long dataOffset = 0; // where data[0] stands in the file
+    bool loadedToEnd = false;          // the window reaches the end of the file
     const char* pos = nullptr;
     const char* elementStart = nullptr;
 };

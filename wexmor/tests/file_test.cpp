@@ -110,6 +110,21 @@ TEST(WexmorFile, ProgressRunsFromZeroToAHundred)
     ReleaseHeader(header);
 }
 
+// The size of a file is taken in 64 bits: a file larger than 4 GB (here mostly a hole after the root end tag)
+// opens, and its progress is a share of its whole size.
+TEST(WexmorFile, AFileLargerThanFourGigabytesOpens)
+{
+    TempFile temp;
+    temp.Write(kDeclaration + kRootStart + kMinimalHeader + kEmptyTotals);
+    std::filesystem::resize_file(temp.Path(), (std::uintmax_t{7} << 30));
+    FileHandle file(CreateWZFile(temp.Path(), WZ_MODE_READ));
+    ASSERT_NE(file.file, nullptr);
+    WZHeader* header = CreateHeader();
+    EXPECT_EQ(HeaderImport(file.file, WZ_NEXT, header), 0);
+    ReleaseHeader(header);
+    EXPECT_EQ(GetProgress(file.file), 0);
+}
+
 // A file whose size is an exact multiple of a memory page, cut inside an element: the reader stops at the end.
 TEST(WexmorFile, AFileOfAWholePageCutInsideAnElementFailsCleanly)
 {
@@ -311,8 +326,8 @@ TEST(WexmorFile, TheFileEndIsReadOnToTheRootEndTag)
         {"a second root", WZ_NEXT, kEmptyTotals + "<wexmor></wexmor>", WZ_FILE_GOES_ON},
         {"an unclosed comment after the root", WZ_NEXT, kEmptyTotals + "<!-- never", WZ_FILE_GOES_ON},
         {"an end tag of another name", WZ_NEXT, totals + "</wexmorx>", WZ_FILE_GOES_ON},
-        {"searching past a damaged element", WZ_SEEK, "<person id=\"P1\"><name>" + longText + "</person>" + kEmptyTotals,
-         0},
+        {"searching past a damaged element", WZ_SEEK,
+         "<person id=\"P1\"><name>" + longText + "</person>" + kEmptyTotals, 0},
         {"searching in a file cut inside an element", WZ_SEEK, "<person id=\"P1\"><name>" + longText, WZ_FILE_CUT},
         {"an end tag inside character data is none", WZ_SEEK, "<note><![CDATA[</wexmor>]]></note>", WZ_FILE_CUT},
     };
