@@ -29,16 +29,30 @@ std::FILE* OpenExclusive(const char* path, const char* mode)
 #endif
 }
 
+// The size of an open file in 64 bits (a long holds 32 on Windows); -1 when it cannot be told.
+long long FileSize(std::FILE* stream)
+{
+#if defined(_WIN32)
+    if (_fseeki64(stream, 0, SEEK_END) != 0)
+        return -1;
+    const long long size = _ftelli64(stream);
+    return _fseeki64(stream, 0, SEEK_SET) == 0 ? size : -1;
+#else
+    if (fseeko(stream, 0, SEEK_END) != 0)
+        return -1;
+    const long long size = ftello(stream);
+    return fseeko(stream, 0, SEEK_SET) == 0 ? size : -1;
+#endif
+}
+
 // Opens the file for reading and loads its beginning; the rest is loaded element by element as it is read.
 bool OpenForReading(WexmorFile& file, const char* path)
 {
     file.stream = OpenExclusive(path, "rb");
-    if (!file.stream || std::fseek(file.stream, 0, SEEK_END) != 0)
+    const long long size = file.stream ? FileSize(file.stream) : -1;
+    if (size < 0)
         return false;
-    long size = std::ftell(file.stream);
-    if (size < 0 || std::fseek(file.stream, 0, SEEK_SET) != 0)
-        return false;
-    file.size = static_cast<size_t>(size);
+    file.size = static_cast<unsigned long long>(size);
     return LoadProlog(file);
 }
 

@@ -262,3 +262,31 @@ RelationshipEnds ChildAndParentOf(Relationship& relationship)
     }
     return ends;
 }
+
+void ForEachNewFamilyLink(FamilyMap& families, FamilyPartners& partners, std::int32_t personId,
+                          Relationship& relationship,
+                          const std::function<void(FamilyLink, const GedcomFamily&)>& write)
+{
+    const auto [child, parent] = ChildAndParentOf(relationship);
+    if (child == 0 || parent == 0)
+        return;
+    const int kind = relationship.row.relation;
+    if (personId == child) {
+        for (const auto& [father, mother] : partners.ChildFamiliesOf(child, relationship.Id(), kind)) {
+            GedcomFamily& family = families.GetFamily(father, mother);
+            if (family.HasChild(child))
+                continue;
+            family.AddChild(child);
+            write(FamilyLink::Child, family);
+        }
+        return;
+    }
+    for (const auto& [father, mother] : partners.ParentFamiliesOf(child, parent, kind)) {
+        GedcomFamily& family = families.GetFamily(father, mother);
+        bool* linked = personId == father ? &family.husbandLinked : personId == mother ? &family.wifeLinked : nullptr;
+        if (linked != nullptr && !*linked) {
+            *linked = true;
+            write(FamilyLink::Spouse, family);
+        }
+    }
+}

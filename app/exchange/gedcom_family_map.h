@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -110,3 +111,13 @@ private:
     std::unordered_map<std::int32_t, std::vector<std::int32_t>> personCouples_; // by person
     std::unordered_map<std::int64_t, ChildFamilies> families_;             // by child and kind
 };
+
+// The family links that a person's relationship adds to the person's record, in the writers' order. For
+// the relationship's child: each family of the child's parents of the relationship's kind that does not
+// have the child yet (which now has it). For its parent: each family of that parent with the child to
+// which the parent has no spouse link yet (which now has it). A relationship without a child or a parent
+// adds none.
+enum class FamilyLink { Child, Spouse };
+void ForEachNewFamilyLink(FamilyMap& families, FamilyPartners& partners, std::int32_t personId,
+                          Relationship& relationship,
+                          const std::function<void(FamilyLink, const GedcomFamily&)>& write);

@@ -503,33 +503,17 @@ void GedcomWriter::WriteFamilyLinks(std::int32_t personId, std::int32_t relation
     relationship.ReadAndLoad(relationshipId);
     if (relationship.Id() == 0)
         return;
-    const auto [childId, parentId] = ChildAndParentOf(relationship);
-    if (childId == 0 || parentId == 0)
-        return;
-    // The families of this relationship: its parent with each partner the child's parents of this kind pair
-    // it with. A child of several families (natural and adoptive parents, or a father with two wives) so
-    // gets a FAMC link to each, with the kind it is their child.
-    const int kind = relationship.row.relation;
-    if (personId == childId) {
-        for (const auto& [father, mother] : partners_.ChildFamiliesOf(childId, relationshipId, kind)) {
-            GedcomFamily& family = GetFamily(father, mother);
-            if (family.HasChild(childId))
-                continue;
-            family.AddChild(childId);
+    // A child of several families (natural and adoptive parents, or a father with two wives) gets a FAMC
+    // link to each, with the kind it is their child.
+    ForEachNewFamilyLink(families_, partners_, personId, relationship, [&](FamilyLink link, const GedcomFamily& family) {
+        if (link == FamilyLink::Child) {
             lines_.WritePointerLine(1, GedcomFamc, "F", family.number);
-            WritePedigree(2, kind);
-            WriteNoteById(2, GedcomNote, relationship.row.noteId);
-        }
-        return;
-    }
-    for (const auto& [father, mother] : partners_.ParentFamiliesOf(childId, parentId, kind)) {
-        GedcomFamily& family = GetFamily(father, mother);
-        if ((personId == father && !family.husbandLinked) || (personId == mother && !family.wifeLinked)) {
+            WritePedigree(2, relationship.row.relation);
+        } else {
             lines_.WritePointerLine(1, GedcomFams, "F", family.number);
-            WriteNoteById(2, GedcomNote, relationship.row.noteId);
-            (personId == father ? family.husbandLinked : family.wifeLinked) = true;
         }
-    }
+        WriteNoteById(2, GedcomNote, relationship.row.noteId);
+    });
 }
 
 bool GedcomWriter::StartIndividual(PersonRecord& person, std::int32_t id)

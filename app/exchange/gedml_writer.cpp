@@ -315,28 +315,9 @@ void GedmlWriter::WriteFamilyLinks(std::int32_t personId, std::int32_t relations
     relationship.ReadAndLoad(relationshipId);
     if (relationship.Id() == 0)
         return;
-    const auto [child, parent] = ChildAndParentOf(relationship);
-    if (child == 0 || parent == 0)
-        return;
-    const int kind = relationship.row.relation;
-    if (personId == child) {
-        for (const auto& [father, mother] : partners_.ChildFamiliesOf(child, relationshipId, kind)) {
-            GedcomFamily& family = GetFamily(father, mother);
-            if (family.HasChild(child))
-                continue;
-            family.AddChild(child);
-            WriteFamilyLink("FAMC", family.number, relationship.row.noteId);
-        }
-        return;
-    }
-    for (const auto& [father, mother] : partners_.ParentFamiliesOf(child, parent, kind)) {
-        GedcomFamily& family = GetFamily(father, mother);
-        bool* linked = personId == father ? &family.husbandLinked : personId == mother ? &family.wifeLinked : nullptr;
-        if (linked != nullptr && !*linked) {
-            *linked = true;
-            WriteFamilyLink("FAMS", family.number, relationship.row.noteId);
-        }
-    }
+    ForEachNewFamilyLink(families_, partners_, personId, relationship, [&](FamilyLink link, const GedcomFamily& family) {
+        WriteFamilyLink(link == FamilyLink::Child ? "FAMC" : "FAMS", family.number, relationship.row.noteId);
+    });
 }
 
 void GedmlWriter::WriteFamilyLink(const char* tag, std::uint32_t number, std::int32_t noteId)

@@ -20,11 +20,11 @@ struct WexmorFile {
     // whole (and a little of what follows it); what was read before it is dropped when the next element
     // begins, so that memory stays bounded by the largest element, not by the file.
     char* data = nullptr;
-    size_t size = 0;          // the whole file's bytes
-    size_t filled = 0;        // the file's bytes in data
-    size_t capacity = 0;      // bytes allocated for data, its terminator included
-    size_t dataOffset = 0;    // where data[0] stands in the file
-    bool loadedToEnd = false; // the window reaches the end of the file
+    unsigned long long size = 0;       // the whole file's bytes
+    size_t filled = 0;                 // the file's bytes in data
+    size_t capacity = 0;               // bytes allocated for data, its terminator included
+    unsigned long long dataOffset = 0; // where data[0] stands in the file
+    bool loadedToEnd = false;          // the window reaches the end of the file
     const char* pos = nullptr;
     const char* elementStart = nullptr;
 };
@@ -89,9 +89,14 @@ ReadResult ReadRawTextElement(WexmorFile& file, WexmorText& text, const char* na
 ReadResult ReadCodeElement(WexmorFile& file, char* field, size_t width, const char* name);
 ReadResult ReadLongElement(WexmorFile& file, int32_t& number, const char* name);
 ReadResult ReadIntElement(WexmorFile& file, int32_t& number, const char* name);
-// Attribute readers: name, "=", a double-quoted value of at most 23 characters.
+// Attribute readers: name, "=", a double-quoted value of at most 23 characters, or of as many as a wider field
+// holds with its terminator.
 constexpr size_t kAttributeSize = 24;
-ReadResult ReadAttribute(WexmorFile& file, char (&field)[kAttributeSize], const char* name);
+ReadResult ReadAttribute(WexmorFile& file, char* field, size_t width, const char* name);
+inline ReadResult ReadAttribute(WexmorFile& file, char (&field)[kAttributeSize], const char* name)
+{
+    return ReadAttribute(file, field, kAttributeSize, name);
+}
 ReadResult ReadNumberAttribute(WexmorFile& file, int32_t& number, const char* name);
 // An id attribute or value: the letter, then the decimal number.
 bool ParseLetteredId(const char* value, char letter, int32_t& id);

@@ -32,6 +32,8 @@ int ReadHeader(WexmorFile& file, WZHeader& header)
     header.level = number;
     if (!MatchEndTag(file, "file"))
         return kErrorFile;
+    // The header is an element of its own: it may reach past what was loaded with the file element.
+    LoadElement(file, "header");
     if (!OpenPlainElement(file, "header"))
         return kErrorHeader;
     WZ_TRY(ReadRequiredText(file, header.exportingSystem, "exportingsystem", kErrorExportingSystem));

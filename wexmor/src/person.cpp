@@ -78,8 +78,8 @@ int ReadPerson(WexmorFile& file, WZPerson& person)
     if (sex < 0)
         return kErrorSex;
     person.sex = static_cast<unsigned char>(sex);
-    if (ReadAttribute(file, value, "lang") == kRead)
-        SetCode(person.lang, sizeof person.lang, value);
+    // The person's language field is wider than the other records' ones: its code is read to its full width.
+    ReadAttribute(file, person.lang, sizeof person.lang, "lang");
     if (!MatchLiteral(file, ">", true))
         return kErrorPerson;
     WZ_TRY(ReadName(file, person.name));

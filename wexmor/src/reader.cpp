@@ -201,14 +201,14 @@ ReadResult ReadIntElement(WexmorFile& file, int32_t& number, const char* name)
     return ReadNumberElement(file, number, name, 11);
 }
 
-ReadResult ReadAttribute(WexmorFile& file, char (&field)[kAttributeSize], const char* name)
+ReadResult ReadAttribute(WexmorFile& file, char* field, size_t width, const char* name)
 {
     if (!MatchLiteral(file, name, true))
         return kAbsent;
     if (!ConsumeByte(file, '=') || !ConsumeByte(file, '"'))
         return kMalformed;
     const char* close = std::strchr(file.pos, '"');
-    if (!close || !CopyUnescaped(file.pos, static_cast<size_t>(close - file.pos), field, kAttributeSize))
+    if (!close || !CopyUnescaped(file.pos, static_cast<size_t>(close - file.pos), field, width))
         return kMalformed;
     file.pos = close + 1;
     return kRead;

@@ -110,6 +110,21 @@ TEST(WexmorFile, ProgressRunsFromZeroToAHundred)
     ReleaseHeader(header);
 }
 
+// The size of a file is taken in 64 bits: a file larger than 4 GB (here mostly a hole after the root end tag)
+// opens, and its progress is a share of its whole size.
+TEST(WexmorFile, AFileLargerThanFourGigabytesOpens)
+{
+    TempFile temp;
+    temp.Write(kDeclaration + kRootStart + kMinimalHeader + kEmptyTotals);
+    std::filesystem::resize_file(temp.Path(), (std::uintmax_t{7} << 30));
+    FileHandle file(CreateWZFile(temp.Path(), WZ_MODE_READ));
+    ASSERT_NE(file.file, nullptr);
+    WZHeader* header = CreateHeader();
+    EXPECT_EQ(HeaderImport(file.file, WZ_NEXT, header), 0);
+    ReleaseHeader(header);
+    EXPECT_EQ(GetProgress(file.file), 0);
+}
+
 // A file whose size is an exact multiple of a memory page, cut inside an element: the reader stops at the end.
 TEST(WexmorFile, AFileOfAWholePageCutInsideAnElementFailsCleanly)
 {
@@ -257,6 +272,25 @@ TEST(WexmorFile, AFileFarLargerThanTheReadingWindowReadsEveryElementWhole)
     EXPECT_GT(GetProgress(fixture.File()), 95);
 }
 
+// The header is loaded on its own too: a note larger than the window that held the file element reads whole,
+// and so does what follows it.
+TEST(WexmorFile, AHeaderLargerThanTheReadingWindowReadsWhole)
+{
+    const std::string note(3 << 20, 'h');
+    ReadFixture fixture("<file><version>200</version><level>0</level></file><header><exportingsystem>s"
+                        "</exportingsystem><version>v</version><exported>e</exported><note>" +
+                        note + "</note></header><repository id=\"R1\"><name>n</name></repository>" + kEmptyTotals);
+    ASSERT_NE(fixture.File(), nullptr);
+    WZHeader* header = CreateHeader();
+    ASSERT_EQ(HeaderImport(fixture.File(), WZ_NEXT, header), 0) << fixture.Context().substr(0, 200);
+    EXPECT_EQ(std::string(GetHeaderNote(header)), note);
+    ReleaseHeader(header);
+    WZRepository* repository = CreateRepository();
+    EXPECT_EQ(RepositoryImport(fixture.File(), WZ_NEXT, repository), 0);
+    EXPECT_EQ(std::string(GetRepositoryName(repository)), "n");
+    ReleaseRepository(repository);
+}
+
 // What follows the last section decides whether the file is whole: the root element must close; after it
 // white space, comments and processing instructions may stand, of any length.
 TEST(WexmorFile, TheFileEndIsReadOnToTheRootEndTag)
@@ -292,8 +326,8 @@ TEST(WexmorFile, TheFileEndIsReadOnToTheRootEndTag)
         {"a second root", WZ_NEXT, kEmptyTotals + "<wexmor></wexmor>", WZ_FILE_GOES_ON},
         {"an unclosed comment after the root", WZ_NEXT, kEmptyTotals + "<!-- never", WZ_FILE_GOES_ON},
         {"an end tag of another name", WZ_NEXT, totals + "</wexmorx>", WZ_FILE_GOES_ON},
-        {"searching past a damaged element", WZ_SEEK, "<person id=\"P1\"><name>" + longText + "</person>" + kEmptyTotals,
-         0},
+        {"searching past a damaged element", WZ_SEEK,
+         "<person id=\"P1\"><name>" + longText + "</person>" + kEmptyTotals, 0},
         {"searching in a file cut inside an element", WZ_SEEK, "<person id=\"P1\"><name>" + longText, WZ_FILE_CUT},
         {"an end tag inside character data is none", WZ_SEEK, "<note><![CDATA[</wexmor>]]></note>", WZ_FILE_CUT},
     };

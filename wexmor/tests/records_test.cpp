@@ -793,16 +793,23 @@ TEST(WexmorRecords, TheFormatVersionSetThroughTheInterfaceIsAlways200)
     ReleaseHeader(header);
 }
 
-// Codes and attribute values are the user's text too: quotes and markup in them must not break the file.
+// Codes and attribute values are the user's text too: quotes and markup in them must not break the file, nor
+// does a code that fills its field.
 TEST(WexmorRecords, CodesWithMarkupCharactersRoundTrip)
 {
     const char* language = "x\"<&>'y";
+    const std::string personLanguage = std::string(WZ_PERSON_LANG_SIZE - 4, 'p') + "&<\"";
     Records out;
     FillHeader(out.header);
     SetHeaderLanguage(language, out.header);
     SetRepositoryId(1, out.repository);
     SetRepositoryName("Archive", out.repository);
     SetRepositoryLang(language, out.repository);
+    SetPersonID(1, out.person);
+    WZName* name = MakeName("Anna", "Berg");
+    SetPersonName(name, out.person);
+    ReleaseName(name);
+    ASSERT_EQ(SetPersonLang(personLanguage.c_str(), out.person), WZ_PERSON_LANG_SIZE);
 
     TempFile temp;
     {
@@ -810,6 +817,7 @@ TEST(WexmorRecords, CodesWithMarkupCharactersRoundTrip)
         ASSERT_NE(file.file, nullptr);
         EXPECT_EQ(HeaderExport(file.file, out.header), 0);
         EXPECT_EQ(RepositoryExport(file.file, out.repository), 0);
+        EXPECT_EQ(PersonExport(file.file, out.person), 0);
     }
     EXPECT_EQ(temp.Read().find(language), std::string::npos) << "written unescaped";
 
@@ -823,4 +831,11 @@ TEST(WexmorRecords, CodesWithMarkupCharactersRoundTrip)
     EXPECT_STREQ(code, language);
     GetRepositoryLang(code, in.repository);
     EXPECT_STREQ(code, language);
+    ASSERT_EQ(SourceImport(file.file, WZ_NEXT, in.source), WZ_END_SOURCE);
+    ASSERT_EQ(ExcerptImport(file.file, WZ_NEXT, in.excerpt), WZ_END_EXCERPT);
+    ASSERT_EQ(EventtypeImport(file.file, WZ_NEXT, in.eventtype), WZ_END_EVENTTYPE);
+    ASSERT_EQ(PersonImport(file.file, WZ_NEXT, in.person), 0) << temp.Read();
+    char personCode[WZ_PERSON_LANG_SIZE];
+    GetPersonLang(personCode, in.person);
+    EXPECT_EQ(std::string(personCode), personLanguage);
 }
