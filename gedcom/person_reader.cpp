@@ -106,6 +106,15 @@ Relation PedigreeRelation(std::string_view value)
     return Relation::Other;
 }
 
+// An event line whose value is "N" says that the event did not take place ("1 DIV N": the couple did not
+// divorce).
+bool DeniesEvent(std::string_view value)
+{
+    while (!value.empty() && value.back() == ' ')
+        value.remove_suffix(1);
+    return value == "N" || value == "n";
+}
+
 } // namespace
 
 int RecordReader::EventTypeNumber(Tag tag, std::string_view typeText, int eventClass)
@@ -521,6 +530,9 @@ bool RecordReader::ReadEventExtra(Text& extras)
 
 bool RecordReader::ReadEvent(std::vector<Event>& events, int eventClass, Person* adoptee)
 {
+    // No event to keep: the line is logged as not converted, with what it holds.
+    if (DeniesEvent(reader_.Value()))
+        return reader_.NotConvertedSubtree();
     Event event;
     event.tag = reader_.CurrentTag();
     int level = reader_.Level();

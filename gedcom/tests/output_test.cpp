@@ -277,6 +277,24 @@ TEST(GedcomOutputTest, FamiliesWriteRelationshipsEventsAndTheFamilysCitationsOnc
                             "<gedcomtag>FAM</gedcomtag><roles>2</roles></eventtype>"));
 }
 
+// "1 DIV N" says that the couple did not divorce: no divorce is written, and the log names the line.
+TEST(GedcomOutputTest, AnEventWhoseValueIsNDidNotTakePlace)
+{
+    TestHost host;
+    std::string output = Convert({"0 @H@ INDI", "1 DEAT n ", "0 @W@ INDI", "0 @F1@ FAM", "1 HUSB @H@", "1 WIFE @W@",
+                                  "1 DIV N", "2 DATE 1900", "1 MARR", "2 DATE 1890", "1 ENGA No"},
+                                 {}, &host);
+    EXPECT_FALSE(Has(output, "<gedcomtag>DIV</gedcomtag>")) << output;
+    EXPECT_FALSE(Has(output, "<gedcomtag>DEAT</gedcomtag>")) << output;
+    EXPECT_TRUE(Has(Body(output), "<event type=\"E1\"><principal>P1</principal><principal>P2</principal><date>"
+                                  "<exact>1890-00-00</exact></date></event>"))
+        << output;
+    EXPECT_TRUE(Has(output, "<gedcomtag>ENGA</gedcomtag>")) << output;
+    EXPECT_EQ(host.log, "\r\nLine 4: Message 100\r\n1 DEAT n \r\n       ^\r\n"
+                        "\r\nLine 9: Message 100\r\n1 DIV N\r\n      ^\r\n"
+                        "The following lines were skipped:\r\n2 DATE 1900\r\n\r\n");
+}
+
 // Long names, places and types go out whole: the import keeps in free text what the database's fields cannot
 // hold, and a cut here would lose it without a trace.
 TEST(GedcomOutputTest, LongNamesPlacesAndTypesGoOutWhole)
