@@ -501,13 +501,8 @@ bool RecordReader::ReadNoteRecord()
     while (read && reader_.Level() > 0) {
         switch (reader_.CurrentTag()) {
         case Tag::CONC:
-            note.text += reader_.Value();
-            read = reader_.Next();
-            break;
         case Tag::CONT:
-            note.text += "\r\n";
-            note.text += reader_.Value();
-            read = reader_.Next();
+            read = Continue(note.text, "\r\n");
             break;
         case Tag::CHAN:
         case Tag::REFN:
@@ -679,13 +674,8 @@ bool RecordReader::ReadNote(std::vector<Note>& notes, bool citationsAllowed)
     while (read && reader_.Level() > level) {
         switch (reader_.CurrentTag()) {
         case Tag::CONC:
-            text += reader_.Value();
-            read = reader_.Next();
-            break;
         case Tag::CONT:
-            text += "\r\n";
-            text += reader_.Value();
-            read = reader_.Next();
+            read = Continue(text, "\r\n");
             break;
         case Tag::SOUR:
             read = citationsAllowed ? ReadCitation(note.citations) : reader_.NotConvertedSubtree();
@@ -746,14 +736,9 @@ bool RecordReader::ReadCitation(std::vector<int>& owner)
         while (read && reader_.Level() > level) {
             switch (reader_.CurrentTag()) {
             case Tag::CONC:
-                sourceText += reader_.Value();
-                read = reader_.Next();
-                break;
             case Tag::CONT:
                 // The text becomes the title of a source of its own: its lines part as a title's do.
-                sourceText += "\n";
-                sourceText += reader_.Value();
-                read = reader_.Next();
+                read = Continue(sourceText, "\n");
                 break;
             case Tag::NOTE:
                 read = ReadNote(citation.notes, false);
@@ -884,13 +869,17 @@ bool RecordReader::ReadText(std::string& text, std::string_view lineBreak)
     text = reader_.Value();
     bool read = reader_.Next();
     while (read && reader_.Level() > level &&
-           (reader_.CurrentTag() == Tag::CONC || reader_.CurrentTag() == Tag::CONT)) {
-        if (reader_.CurrentTag() == Tag::CONT)
-            text += lineBreak;
-        text += reader_.Value();
-        read = reader_.Next();
-    }
+           (reader_.CurrentTag() == Tag::CONC || reader_.CurrentTag() == Tag::CONT))
+        read = Continue(text, lineBreak);
     return read;
+}
+
+bool RecordReader::Continue(std::string& text, std::string_view lineBreak)
+{
+    if (reader_.CurrentTag() == Tag::CONT)
+        text += lineBreak;
+    text += reader_.Value();
+    return reader_.Next();
 }
 
 } // namespace pendrax

@@ -54,6 +54,8 @@ private:
     bool ReadSingleDate(SimpleDate& date);
     bool ReadText(std::string& text, std::string_view lineBreak);
     bool ReadText(Text& text, std::string_view lineBreak);
+    // The CONC or CONT line at hand appended to the text (a CONT after the line break), and the next line read.
+    bool Continue(std::string& text, std::string_view lineBreak);
     bool ReadEventExtra(Text& extras);
     bool ReadPersonNumber(Person& person);
 

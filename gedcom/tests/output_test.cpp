@@ -295,6 +295,38 @@ TEST(GedcomOutputTest, AnEventWhoseValueIsNDidNotTakePlace)
                         "The following lines were skipped:\r\n2 DATE 1900\r\n\r\n");
 }
 
+// What an event line says of itself beyond "Y" is kept: it leads the event's note, with its CONC and CONT lines.
+TEST(GedcomOutputTest, WhatAnEventLineSaysOfItselfLeadsItsNote)
+{
+    struct Case {
+        std::vector<std::string> lines; // of a person P1, and a family of P1 after them
+        const char* written;
+    };
+    const Case cases[] = {
+        {{"1 EVEN White", "2 TYPE Race"}, "</event><note>White</note></assertion>"},
+        {{"1 RESI Age: 57; Occu", "2 CONC pation: Farmer", "2 DATE 1880", "2 CONT Roll 666"},
+         "</event><note>Age: 57; Occupation: Farmer\r\nRoll 666</note></assertion>"},
+        {{"1 DEAT Whitesides Cemetery ", "2 CAUS fever", "2 NOTE own"},
+         "</event><note>Whitesides Cemetery\r\nfever.\r\nown</note></assertion>"},
+        {{"1 BIRT Y ", "2 NOTE born"}, "</event><note>born</note></assertion>"},
+        {{"1 BIRT y"}, "<principal>P1</principal></event></assertion>"},
+        {{"0 @F1@ FAM", "1 HUSB @I1@", "1 MARR St. Mary's", "2 DATE 1900"},
+         "</date></event><note>St. Mary&apos;s</note></assertion>"},
+    };
+    ConvertOptions options;
+    options.eventExtras = 2;
+    for (const Case& c : cases) {
+        std::string gedcom = "0 HEAD\r\n1 CHAR ANSI\r\n0 @I1@ INDI\r\n";
+        for (const std::string& line : c.lines)
+            gedcom += line + "\r\n";
+        gedcom += "0 TRLR\r\n";
+        TestHost host;
+        ASSERT_EQ(ConvertText(gedcom, options, host), ConvertOk) << gedcom;
+        EXPECT_TRUE(Has(host.output, c.written)) << gedcom << host.output;
+        EXPECT_EQ(host.log, "") << gedcom;
+    }
+}
+
 // Long names, places and types go out whole: the import keeps in free text what the database's fields cannot
 // hold, and a cut here would lose it without a trace.
 TEST(GedcomOutputTest, LongNamesPlacesAndTypesGoOutWhole)
