@@ -221,6 +221,7 @@ bool RecordReader::Run()
     for (;;) {
         Tag tag = reader_.CurrentTag();
         if (tag == Tag::TRLR) {
+            LogMissingRecords();
             LinkFamilies();
             return true;
         }
@@ -271,6 +272,23 @@ bool RecordReader::Run()
         if (!read)
             return false;
     }
+}
+
+void RecordReader::ExpectRecord(const XrefTable& table)
+{
+    // Records are looked up once the file is read, when every table is whole; until then only the first
+    // line that names each record is kept.
+    if (expectedXrefs_[&table].insert(reader_.Pointer()).second)
+        expected_.push_back({&table, reader_.Pointer(), reader_.LineNumber(), reader_.Line()});
+}
+
+void RecordReader::LogMissingRecords()
+{
+    for (const ExpectedRecord& expected : expected_)
+        if (expected.table->Find(expected.xref) == 0)
+            reader_.LogAt(LogMissingXref, expected.line, expected.shown);
+    expected_.clear();
+    expectedXrefs_.clear();
 }
 
 bool RecordReader::ReadHeader()
@@ -463,6 +481,7 @@ bool RecordReader::ReadSource()
             }
             RepositoryCitation citation;
             citation.pointer = reader_.Pointer();
+            ExpectRecord(store_.repositoryXrefs);
             int level = reader_.Level();
             read = reader_.Next();
             while (read && reader_.Level() > level) {
@@ -666,10 +685,12 @@ bool RecordReader::ReadNote(std::vector<Note>& notes, bool citationsAllowed)
     Note note;
     int level = reader_.Level();
     std::string text;
-    if (!reader_.Pointer().empty())
+    if (!reader_.Pointer().empty()) {
         note.pointer = reader_.Pointer();
-    else
+        ExpectRecord(store_.noteXrefs);
+    } else {
         text = reader_.Value();
+    }
     bool read = reader_.Next();
     while (read && reader_.Level() > level) {
         switch (reader_.CurrentTag()) {
@@ -697,6 +718,7 @@ bool RecordReader::ReadCitation(std::vector<int>& owner)
     bool read = true;
     if (!reader_.Pointer().empty()) {
         citation.pointer = reader_.Pointer();
+        ExpectRecord(store_.sourceXrefs);
         read = reader_.Next();
         while (read && reader_.Level() > level) {
             switch (reader_.CurrentTag()) {
@@ -771,6 +793,8 @@ bool RecordReader::ReadMediaLink(std::vector<MediaLink>& links)
     MediaLink link;
     int level = reader_.Level();
     link.pointer = reader_.Pointer();
+    if (!link.pointer.empty())
+        ExpectRecord(store_.objectXrefs);
     bool read = reader_.Next();
     while (read && link.pointer.empty() && reader_.Level() > level) {
         switch (reader_.CurrentTag()) {

@@ -495,6 +495,22 @@ TEST(GedcomOutputTest, FamiliesWithoutPartnersAndMissingPartnersAreLogged)
                         "\r\nError on line 9: Message 17\r\n1 HUSB @I8@\r\n");
 }
 
+// A pointer to a source, note, media object or repository that the file lacks is logged once, at the first line
+// that names it; a record that comes later in the file is found.
+TEST(GedcomOutputTest, PointersToRecordsTheFileLacksAreLoggedOnce)
+{
+    TestHost host;
+    std::string output = Convert({"0 @I1@ INDI", "1 SOUR @S7@", "1 SOUR @S1@", "1 NOTE @N5@", "1 OBJE @O4@",
+                                  "1 BIRT", "2 SOUR @S7@", "2 NOTE @N1@", "0 @S1@ SOUR", "1 REPO @R9@", "0 @N1@ NOTE",
+                                  "0 @I2@ INDI", "1 NOTE @N5@", "2 SOUR @S1@"},
+                                 {}, &host);
+    EXPECT_EQ(host.log, "\r\nError on line 4: Message 8\r\n1 SOUR @S7@\r\n"
+                        "\r\nError on line 6: Message 8\r\n1 NOTE @N5@\r\n"
+                        "\r\nError on line 7: Message 8\r\n1 OBJE @O4@\r\n"
+                        "\r\nError on line 12: Message 8\r\n1 REPO @R9@\r\n");
+    EXPECT_TRUE(Has(output, "<excerpt id=\"X2\"><sourceref>S1</sourceref></excerpt>")) << output;
+}
+
 TEST(GedcomOutputTest, ExtrasAndPersonNumbersGoIntoNotes)
 {
     ConvertOptions options;
