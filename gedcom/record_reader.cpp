@@ -479,6 +479,12 @@ bool RecordReader::ReadSource()
                 read = reader_.SkipSubtree();
                 break;
             }
+            // The output has room for one repository citation: the first one stays, and a further one is
+            // logged as not converted.
+            if (!source.repository.pointer.empty()) {
+                read = reader_.NotConvertedSubtree();
+                break;
+            }
             RepositoryCitation citation;
             citation.pointer = reader_.Pointer();
             ExpectRecord(store_.repositoryXrefs);
@@ -494,9 +500,7 @@ bool RecordReader::ReadSource()
                     read = reader_.SkipUnexpected();
                 }
             }
-            // The output has room for one repository citation: the first one stays.
-            if (source.repository.pointer.empty())
-                source.repository = std::move(citation);
+            source.repository = std::move(citation);
             break;
         }
         case Tag::REFN:
@@ -624,9 +628,13 @@ bool RecordReader::ReadAddress(Address& address)
 {
     int runLevel = reader_.Level();
     bool read = true;
+    // The output has one place for each: a second one is logged as not converted.
     auto keep = [&](Text& field) {
-        if (field.empty())
-            field = reader_.Value();
+        if (!field.empty()) {
+            read = reader_.NotConverted();
+            return;
+        }
+        field = reader_.Value();
         read = reader_.Next();
     };
     while (read && reader_.Level() == runLevel) {

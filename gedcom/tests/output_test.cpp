@@ -152,6 +152,25 @@ TEST(GedcomOutputTest, SourcesRepositoriesAndExcerpts)
     EXPECT_TRUE(Has(output, "<sources>2</sources><excerpts>3</excerpts>"));
 }
 
+// Where the output has one place and the file gives more (repository citations of a source, phones and the
+// like of an address), the first is written and each further one is logged as not converted.
+TEST(GedcomOutputTest, SecondValuesForOnePlaceAreLoggedAsNotConverted)
+{
+    TestHost host;
+    std::string output = Convert({"0 @R1@ REPO", "1 NAME First", "1 ADDR Main St", "1 PHON 111", "1 PHON 222",
+                                  "1 WWW a.org", "1 WWW b.org", "0 @R2@ REPO", "1 NAME Second", "0 @S1@ SOUR",
+                                  "1 REPO @R1@", "2 CALN 7", "1 REPO @R2@", "2 CALN 8"},
+                                 {}, &host);
+    EXPECT_TRUE(Has(output, "<repository id=\"R1\"><name>First</name><address><ap>Main St</ap><lf/><phone>111</phone>"
+                            "</address><uri>a.org</uri></repository>"))
+        << output;
+    EXPECT_TRUE(Has(output, "<repositoryref ref=\"R1\"><callnumber>7</callnumber></repositoryref>")) << output;
+    EXPECT_EQ(host.log, "\r\nLine 7: Message 100\r\n1 PHON 222\r\n       ^\r\n"
+                        "\r\nLine 9: Message 100\r\n1 WWW b.org\r\n      ^\r\n"
+                        "\r\nLine 15: Message 100\r\n1 REPO @R2@\r\n           ^\r\n"
+                        "The following lines were skipped:\r\n2 CALN 8\r\n\r\n");
+}
+
 // An address as a file writes it, under a repository (ADDR at level 1) and under a residence (level 2), and
 // the lines that the address element holds.
 struct AddressCase {
