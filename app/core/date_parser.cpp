@@ -40,29 +40,38 @@ bool CodeIs(const PictureCode& code, const char* name)
     return code.length == std::strlen(name) && std::memcmp(code.code, name, code.length) == 0;
 }
 
+// Years are typed with four digits. A stored year beyond 9999 (the year field holds a signed 16-bit
+// number) is written with five, and is read with five when four do not make a date.
+constexpr int YearDigits = 4;
+constexpr int LongYearDigits = 5;
+constexpr int LargestYear = 32767;
+
 // The year and what may follow it: the dual-year plus sign and an era word.
-bool ParseYear(const char* text, std::size_t& p, DateValue& value)
+bool ParseYear(const char* text, std::size_t& p, DateValue& value, int digits)
 {
-    const int year = ParseDigits(text + p, 4);
+    const int year = ParseDigits(text + p, digits);
     if (year < 0)
         return false;
     value.SetYear(year);
-    p += 4;
+    p += static_cast<std::size_t>(digits);
     if (text[p] == '+') {
         value.alternateYear = static_cast<std::uint8_t>((year + 1) % 100);
         ++p;
     }
     p = SkipBlanks(text, p);
+    bool beforeEra = false;
     if (std::size_t n = MatchDateWord(text + p, GetLanguageText("DATE_ERA_AFTER"))) {
         p += n;
     } else if (std::size_t n = MatchDateWord(text + p, GetLanguageText("DATE_ERA_BEFORE"))) {
         p += n;
+        beforeEra = true;
         value.SetYear(-year);
     }
-    return true;
+    // The stored year runs from -32768 to 32767.
+    return year <= LargestYear || (beforeEra && year == LargestYear + 1);
 }
 
-bool ParseField(const char* text, std::size_t& p, const PictureCode& code, DateValue& value)
+bool ParseField(const char* text, std::size_t& p, const PictureCode& code, DateValue& value, int yearDigits)
 {
     if (CodeIs(code, "dd")) {
         const int day = ParseDigits(text + p, 2);
@@ -77,7 +86,7 @@ bool ParseField(const char* text, std::size_t& p, const PictureCode& code, DateV
         value.month = static_cast<std::uint8_t>(month);
         p += 2;
     } else if (CodeIs(code, "yyyy")) {
-        return ParseYear(text, p, value);
+        return ParseYear(text, p, value, yearDigits);
     }
     return true; // other codes read nothing
 }
@@ -112,11 +121,11 @@ int ParseDigits(const char* text, int count)
     return result;
 }
 
-int ParseDateValue(const char* text, DateValue& value, const char* picture)
+namespace {
+
+int ParseDateValueWithYearDigits(const char* text, DateValue& value, const char* picture, int yearDigits)
 {
     value = EmptyDateValue();
-    if (!text || !picture)
-        return -1;
     std::size_t p = 0;
     for (int modifier : {DateModifierAbout, DateModifierAfter, DateModifierBefore, DateModifierEstimated}) {
         if (std::size_t n = MatchDateWord(text, DateModifierWord(modifier))) {
@@ -142,7 +151,7 @@ int ParseDateValue(const char* text, DateValue& value, const char* picture)
             continue;
         }
         const PictureCode code = ReadPictureCode(picture, i);
-        if (!ParseField(text, p, code, value))
+        if (!ParseField(text, p, code, value, yearDigits))
             return -1;
         i = code.next;
     }
@@ -150,6 +159,21 @@ int ParseDateValue(const char* text, DateValue& value, const char* picture)
     if (IsDigit(text[p]) && !ParseTime(text, p, value))
         return -1;
     return static_cast<int>(p);
+}
+
+} // namespace
+
+int ParseDateValue(const char* text, DateValue& value, const char* picture)
+{
+    if (!text || !picture) {
+        value = EmptyDateValue();
+        return -1;
+    }
+    // Four digits first, so that whatever reads as a date with a four-digit year keeps that reading.
+    const int read = ParseDateValueWithYearDigits(text, value, picture, YearDigits);
+    if (read >= 0)
+        return read;
+    return ParseDateValueWithYearDigits(text, value, picture, LongYearDigits);
 }
 
 namespace {

@@ -9,7 +9,8 @@
 int ParseDigits(const char* text, int count);
 
 // Reads one date from the start of `text` in the order of `picture` into `value` (set to the empty value
-// first). Returns the number of characters read, or -1 when the text is no date of this picture.
+// first). Returns the number of characters read, or -1 when the text is no date of this picture. A year
+// has four digits, or five when four make no date (the years from 10000 on, which the date editor takes).
 int ParseDateValue(const char* text, DateValue& value, const char* picture);
 
 // Reads a whole range. It never fails: a text that does not parse becomes a text date, so nothing

@@ -253,7 +253,17 @@ bool NameRecord::IsSimple() const
         else if (part.type != NamePartUnknown)
             return false;
     }
-    return surnames <= 1;
+    if (surnames > 1)
+        return false;
+    // The edit text is read back whenever its field is taken, so it must give the same name: a slash in a
+    // given name or in the surname, or a blank or comma at the edge of a piece, would not come back.
+    char edit[NamePartsSize];
+    NameRecord read(*this);
+    read.ParseEditText(FormatEditText(edit, sizeof edit));
+    const NameSplit before = Split(SplitTypedParts(row.parts, NamePartsSize, NameFirstCharacter));
+    const NameSplit after = Split(SplitTypedParts(read.row.parts, NamePartsSize, NameFirstCharacter));
+    return JoinPartTexts(before.before, " ") == JoinPartTexts(after.before, " ") &&
+           before.surname == after.surname && JoinPartTexts(before.after, " ") == JoinPartTexts(after.after, " ");
 }
 
 void NameRecord::ClearParts()

@@ -84,7 +84,8 @@ public:
     std::uint8_t GetPartType(int n) const;
     // The characters of part n in a buffer shared by all calls, valid until the next call; "" past the end.
     const char* GetPartText(int n) const;
-    // True when the edit text shows the name without loss: only type-1 parts and at most one surname part.
+    // True when the edit text shows the name without loss: only type-1 parts and at most one surname part,
+    // whose characters read back from the edit text as they are (no slash before the rest, for one).
     bool IsSimple() const;
 
     // Empties the parts.

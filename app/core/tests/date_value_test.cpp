@@ -172,6 +172,14 @@ TEST_F(DateTest, ParseDateValueReadsTheInputPicture)
         {"12.05.1850 9:30", -1},
         {"12.05.1850 09-30", -1},
         {"12.05.1850 and", 11, N, 0, 12, 5, 1850, N, N, N}, // stops before what is no part of a date
+        // five digits only where four make no date, and only as far as the stored year goes
+        {"12.05.18501", 11, N, 0, 12, 5, 18501, N, N, N},
+        {"12.05.32767+ 10:30", 18, N, 0, 12, 5, 32767, 68, 10, 30},
+        {"12.05.32768 BC", 14, N, 0, 12, 5, -32768, N, N, N},
+        {"12.05.32768", -1},
+        {"12.05.99999 BC", -1},
+        {"12.05.185010:30", 15, N, 0, 12, 5, 1850, N, 10, 30},
+        {"12.05.185012", -1},
         {"", -1},
         {"abt", -1},
     };
@@ -585,8 +593,9 @@ std::vector<DateValue> EveryKindOfValue()
     struct Fields {
         int day, month, year;
     };
-    const Fields fields[] = {{12, 5, 1850}, {0, 0, 1850},  {0, 13, -44},  {31, 12, -1}, {1, 1, 0},
-                             {0, 0, 0},     {29, 2, 9999}, {5, 6, -9999}, {9, 9, 50}};
+    const Fields fields[] = {{12, 5, 1850}, {0, 0, 1850},  {0, 13, -44},  {31, 12, -1},     {1, 1, 0},
+                             {0, 0, 0},     {29, 2, 9999}, {5, 6, -9999}, {9, 9, 50},       {1, 1, 10000},
+                             {0, 0, 32767}, {3, 4, -10000}, {31, 12, -32768}};
     const int modifiers[] = {DateModifierNone, DateModifierAbout, DateModifierAfter, DateModifierBefore,
                              DateModifierEstimated};
     const int calendars[] = {CalendarUnknown, CalendarCoptic, CalendarFrench, CalendarGregorian,

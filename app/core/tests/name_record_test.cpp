@@ -163,9 +163,44 @@ TEST_F(NameRecordText, FormatAndIsSimple)
     EXPECT_STREQ(name.Format(out, sizeof out, 42), "Kari Nordmann [#42]");
     EXPECT_STREQ(name.Format(out, 6, 42), "Kari ");
     EXPECT_TRUE(name.IsSimple());
-    EXPECT_FALSE(Name(database, {{6, "Kari"}}).IsSimple());
-    EXPECT_FALSE(Name(database, {{4, "A"}, {4, "B"}}).IsSimple());
     EXPECT_TRUE(NameRecord(database).IsSimple());
+}
+
+// A simple name's field is read back whenever the person is saved: it must give the same name again.
+TEST_F(NameRecordText, OnlyANameThatItsEditTextGivesBackIsSimple)
+{
+    const std::string full(60, 'g');
+    const struct {
+        std::vector<Part> parts;
+        bool simple;
+    } cases[] = {
+        {{{6, "Kari"}}, false},
+        {{{4, "A"}, {4, "B"}}, false},
+        {{{1, "Anna"}, {1, "Maria"}, {4, "Berg"}, {1, "Sr"}, {1, "a/b"}}, true}, // the rest keeps slashes
+        {{{1, "a"}, {4, "b"}, {1, "c/d"}}, true}, // what an edit text with three slashes gives
+        {{{1, "a/b/c"}}, false},
+        {{{1, "Jean/Pierre"}, {4, "Berg"}}, false},
+        {{{1, "Jean/Pierre"}}, false},
+        {{{1, "Anna"}, {4, "Berg/Dahl"}}, false},
+        {{{1, "Anna,"}, {4, "Berg"}}, false},
+        {{{1, "Anna"}, {4, " Berg"}}, false},
+        {{{1, full.c_str()}, {4, full.c_str()}, {1, "r"}}, true}, // every byte of the field used
+        {{{1, "Anna"}, {4, ""}}, true},
+    };
+    for (const auto& c : cases) {
+        const NameRecord name = Name(database, c.parts);
+        char edit[128];
+        SCOPED_TRACE(name.FormatEditText(edit, sizeof edit));
+        EXPECT_EQ(name.IsSimple(), c.simple);
+        if (!c.simple)
+            continue;
+        NameRecord read(database);
+        read.ParseEditText(edit);
+        EXPECT_EQ(Display(read), Display(name));
+        EXPECT_EQ(Given(read), Given(name));
+        EXPECT_EQ(Surname(read), Surname(name));
+        EXPECT_EQ(After(read), After(name));
+    }
 }
 
 // Records what the person list is told.

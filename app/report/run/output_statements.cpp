@@ -191,13 +191,15 @@ void ReportInterpreter::PrintTable(const ReportValue& value)
     header.topMargin = table->marginTop;
     header.rightMargin = table->marginRight;
     header.bottomMargin = table->marginBottom;
-    for (std::uint16_t column = 1; column <= table->Columns(); ++column)
-        header.widths[column - 1] = table->ColumnWidth(column);
+    // The counters are wider than the table's 16-bit sizes, which a table of 65535 rows reaches.
+    for (int column = 1; column <= table->Columns(); ++column)
+        header.widths[column - 1] = table->ColumnWidth(static_cast<std::uint16_t>(column));
     document_->WriteTable(header);
     std::uint32_t colour = context_->Host().NormalFontColor();
-    for (std::uint16_t row = 1; row <= table->Rows(); ++row) {
-        for (std::uint16_t column = 1; column <= table->Columns(); ++column) {
-            const ReportTable::Cell* cell = table->CellAt(column, row);
+    for (int row = 1; row <= table->Rows(); ++row) {
+        for (int column = 1; column <= table->Columns(); ++column) {
+            const ReportTable::Cell* cell =
+                table->CellAt(static_cast<std::uint16_t>(column), static_cast<std::uint16_t>(row));
             document_->WriteCell(static_cast<std::uint32_t>(cell->background));
             WriteRunHeader(RecordTextRun, cell->align, cell->fontSize, colour, cell->style, FontNormal);
             WriteText(cell->value ? cell->value->TextOrEmpty() : "");

@@ -1,6 +1,7 @@
 #include "report/run/report_interpreter.h"
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "report/language/expression_reader.h"
@@ -427,13 +428,17 @@ void ReportInterpreter::For(const char* text)
         return;
     }
     std::int32_t line = context_->state.currentLine;
+    // A pass after the one for the largest INTEGER is none: the variable would wrap to the smallest and the
+    // loop never end.
+    bool over = false;
     if (context_->InnermostIs(ControlFor, line - 1)) {
+        over = variable->Integer() == std::numeric_limits<std::int32_t>::max();
         variable->SetInteger(static_cast<std::int32_t>(static_cast<std::uint32_t>(variable->Integer()) + 1u));
     } else {
         context_->Push(line - 1, ControlFor);
         variable->SetInteger(first.Integer());
     }
-    if (variable->Integer() <= last.Integer())
+    if (!over && variable->Integer() <= last.Integer())
         return;
     if (!ScanToClosing("FOR ", "NEXT")) {
         context_->state.currentLine = line;

@@ -6,10 +6,13 @@
 
 #include "core/bounded_text.h"
 #include "core/open_filter.h"
+#include "exchange/import_log.h"
 #include "language/language_table.h"
+#include "records/kept_files.h"
 #include "report/output/report_type.h"
 #include "report/ui/scintilla_control.h"
 #include "ui_common/file_dialog.h"
+#include "ui_common/frame_globals.h"
 #include "ui_common/message_box.h"
 #include "ui_common/window_helpers.h"
 
@@ -24,8 +27,25 @@ int OpenReportTypeFile(ReportType& type, const char* path, HWND owner)
     return 0;
 }
 
+namespace {
+
+// Whether `path` is the open database or another file the program works on, which a report type would
+// destroy (the database file is not held open between transactions); the user is told so.
+bool RefusedAsKeptFile(const char* path, HWND owner)
+{
+    if (!WouldWriteOverKeptFile(CurrentDatabase, path))
+        return false;
+    ShowMessageBox(owner, SubstituteText(GetLanguageText("REPORTTYPE_SAVE_SAMEFILE"), {path}).c_str(),
+                   GetLanguageText("REPORTTYPE_SAVEERROR"), MB_OK | MB_ICONWARNING);
+    return true;
+}
+
+} // namespace
+
 bool SaveReportTypeFile(ReportType& type, HWND owner)
 {
+    if (RefusedAsKeptFile(type.Path(), owner))
+        return false;
     std::uint32_t error = 0;
     if (type.Save(&error))
         return true;
@@ -47,7 +67,7 @@ int ChooseReportTypeSavePath(ReportType& type, HWND owner)
     dialog.lpstrTitle = GetLanguageText("REPORTTYPE_SAVEASTITLE");
     dialog.lpstrDefExt = "rpt";
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
-    if (!ShowSaveFileDialog(dialog))
+    if (!ShowSaveFileDialog(dialog) || RefusedAsKeptFile(path, owner))
         return 0;
     type.SaveAsPath(path);
     return 1;

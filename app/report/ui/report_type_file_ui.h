@@ -12,13 +12,17 @@ class ReportType;
 int OpenReportTypeFile(ReportType& type, const char* path, HWND owner);
 
 // Writes the report type to its path (ReportType::Save); a failure is shown over `owner` with the system's
-// text for it under the caption REPORTTYPE_SAVEERROR, and the report type stays modified. True when written.
+// text for it under the caption REPORTTYPE_SAVEERROR, and the report type stays modified. A path that is the
+// open database or another file the program works on is refused, with REPORTTYPE_SAVE_SAMEFILE, and nothing
+// is written. True when written.
 bool SaveReportTypeFile(ReportType& type, HWND owner);
 
 // The save dialog for a report type under a new name (filter REPORTTYPE_FILTER, title
 // REPORTTYPE_SAVEASTITLE, extension "rpt", the present path as the file name, a question before an existing
 // file is replaced). On OK the path becomes the report type's and its revision starts again
-// (ReportType::SaveAsPath); nothing is written. 1 when a path was chosen, 0 when cancelled.
+// (ReportType::SaveAsPath); nothing is written. A path that is the open database or another file the program
+// works on is refused as SaveReportTypeFile does, and the report type keeps its own. 1 when a path was
+// chosen, 0 when cancelled or refused.
 int ChooseReportTypeSavePath(ReportType& type, HWND owner);
 
 // Replaces the report type's script by the text of the script editor (a Scintilla control). False when the

@@ -24,6 +24,10 @@ TEST(ControlFlow, Loops)
     const Case cases[] = {
         {"INTEGER I|FOR I = 1 TO 3|PRINT I|NEXT|PRINT I", "1,2,3,4"},
         {"INTEGER I|FOR I = 5 TO 1|PRINT I|NEXT|PRINT I", "5"},
+        // The pass for the largest INTEGER is the last; the variable then wraps as INTEGER arithmetic does.
+        // (The count leaves a loop that did not end.)
+        {"INTEGER I, K = 0|FOR I = 2147483646 TO 2147483647|PRINT I|K = K + 1|IF (K = 4) GOTO OUT|NEXT|:OUT|PRINT I",
+         "2147483646,2147483647,-2147483648"},
         // The end is read again on every pass.
         {"INTEGER I, N = 5|FOR I = 1 TO N|PRINT I|N = 2|NEXT", "1,2"},
         {"INTEGER I = 0|WHILE (I < 3)|I = I + 1|PRINT I|WEND|PRINT \"x\"", "1,2,3,x"},

@@ -145,6 +145,24 @@ TEST(OutputStatements, ObjectsPrintTheirRecords)
     EXPECT_EQ(Written("PICTURE P\r\nP.TEXT = \"c\"\r\nP.PRINT"), "");
 }
 
+// A table's rows count up to 65535 (a row count of -1 is that many): each row is printed once and the print
+// ends after the last one.
+TEST(OutputStatements, ATableOfTheMostRowsPrintsEachRowOnce)
+{
+    const std::string empty = Bytes({3, 0xFF, 0xFF, 0xFF, 0xFF, 4, 1, 0, 1, 2, 3, 0, 0, 0, 0});
+    const std::string last = Bytes({3, 0xFF, 0xFF, 0xFF, 0xFF, 4, 1, 0, 1, 2, 3, 0, 0, 0, 'z', 0, 21});
+    for (const char* declaration : {"TABLE T(1, 65535)", "TABLE T(1, -1)"}) {
+        const std::string table =
+            Written(std::string(declaration) + "\r\nT.VALUE(1, 65535) = \"z\"\r\nT.PRINT");
+        ASSERT_GE(table.size(), last.size()) << declaration;
+        EXPECT_EQ(table.substr(table.size() - last.size()), last) << declaration;
+        std::size_t cells = 0;
+        for (std::size_t at = table.find(empty); at != std::string::npos; at = table.find(empty, at + 1))
+            ++cells;
+        EXPECT_EQ(cells, 65534u) << declaration;
+    }
+}
+
 TEST(OutputStatements, AddIndexOnlyWhenTheReportHasAnIndex)
 {
     CurrentSettings.report.PersonIndex = 0;

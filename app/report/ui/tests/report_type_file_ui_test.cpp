@@ -3,18 +3,24 @@
 #include <windows.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/database.h"
+#include "engine/tolvane.h"
 #include "report/output/report_type.h"
 #include "report/ui/report_type_file_ui.h"
 #include "tests/support/dialog_driving.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/test_database.h"
+#include "ui_common/file_dialog.h"
+#include "ui_common/frame_globals.h"
 
 namespace {
 
@@ -28,6 +34,7 @@ constexpr char Texts[] = "REPORTTYPE_OPENERROR_INVALIDPATH=cannot open\n"
                          "REPORTTYPE_OPENERROR_NEWERVERSION=too new\n"
                          "REPORTTYPE_SAVEERROR=not saved\n"
                          "REPORTTYPE_SAVEASTITLE=Save the report type\n"
+                         "REPORTTYPE_SAVE_SAMEFILE=%s is in use\n"
                          "REPORTTYPE_FILTER=Report types (*.rpt)|*.rpt|\n";
 
 // A report-type file of the current layout and the given version.
@@ -135,6 +142,62 @@ TEST(ReportTypeFileWindows, TheSaveDialogTakesTheChosenPathAndWritesNothing)
     EXPECT_EQ(ChooseReportTypeSavePath(cancelled, owner.get()), 0);
     EXPECT_EQ(cancelled.Header().revision, 9u);
     EXPECT_STREQ(cancelled.Path(), "");
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The open database is not held open between its transactions, so nothing but this refusal keeps a report
+// type from being written in its place (or in its journal's): neither a save nor the save dialog takes it,
+// under any spelling of its path, and every file stays as it was.
+TEST(ReportTypeFileWindows, NothingIsSavedOverTheOpenDatabase)
+{
+    ScopedLanguage language(Texts);
+    TempPath kept("kept.rpt");
+    test_support::TestDatabase database(false, "family.rpt");
+    const std::filesystem::path file = database.path().str();
+    const std::string journal = file.string() + TLV_JOURNAL_SUFFIX;
+    const std::string databaseBytes = FileBytes(file.string());
+    const std::string journalBytes = FileBytes(journal);
+    dialog_test::OwnerWindow owner;
+    CurrentDatabase = database.get();
+    for (const std::string& path : {file.string(), (file.parent_path() / "." / file.filename()).string(), journal}) {
+        ReportType type;
+        type.SaveAsPath(path.c_str());
+        type.SetModified(true);
+        {
+            AnsweredBoxes boxes;
+            EXPECT_FALSE(SaveReportTypeFile(type, owner.get())) << path;
+            ASSERT_EQ(boxes.boxes.size(), 1u) << path;
+            EXPECT_EQ(boxes.boxes[0].text, path + " is in use");
+            EXPECT_EQ(boxes.boxes[0].caption, "not saved");
+            EXPECT_TRUE(type.IsModified());
+        }
+
+        ReportType chosen;
+        chosen.SaveAsPath(kept.c_str());
+        chosen.Header().revision = 7;
+        // The user names the file and confirms that it is replaced.
+        SetFileDialogAnswerer(
+            [](OPENFILENAMEA& dialog, void* context) {
+                lstrcpynA(dialog.lpstrFile, static_cast<const std::string*>(context)->c_str(),
+                          static_cast<int>(dialog.nMaxFile));
+                return true;
+            },
+            const_cast<std::string*>(&path));
+        AnsweredBoxes boxes;
+        EXPECT_EQ(ChooseReportTypeSavePath(chosen, owner.get()), 0) << path;
+        SetFileDialogAnswerer(nullptr, nullptr);
+        ASSERT_EQ(boxes.boxes.size(), 1u) << path;
+        EXPECT_STREQ(chosen.Path(), kept.c_str()) << "the report type keeps its own file";
+        EXPECT_EQ(chosen.Header().revision, 7u);
+    }
+    CurrentDatabase = nullptr;
+    EXPECT_TRUE(FileBytes(file.string()) == databaseBytes);
+    EXPECT_TRUE(FileBytes(journal) == journalBytes);
 }
 
 TEST(ReportTypeFileWindows, TheScriptComesFromTheEditorControl)
