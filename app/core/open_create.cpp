@@ -14,6 +14,7 @@
 #include "core/role.h"
 #include "platform/file.h"
 #include "platform/file_lock.h"
+#include "platform/same_file.h"
 
 namespace {
 
@@ -45,6 +46,15 @@ const char* FileNamePart(const char* path)
 bool HasFolder(const char* path)
 {
     return FileNamePart(path) != path;
+}
+
+// The engine opens the file again by its path for every transaction, and the program reads it by its path for
+// backups: a path that depends on the current folder (which every file dialog changes) would reach another
+// file later. So a database is known by its full path, "." and ".." resolved.
+std::string FullDatabasePath(const char* path)
+{
+    std::string full = platform::FullPathOf(path);
+    return full.empty() ? std::string(path) : full;
 }
 
 // A file name of 4 to 42 characters without its last four (the extension); otherwise its first 39.
@@ -127,8 +137,10 @@ DatabasePrompts* SetDatabasePrompts(DatabasePrompts* prompts)
     return previous;
 }
 
-Database* OpenDatabase(void* owner, const char* path, DatabaseUpgrade upgrade)
+Database* OpenDatabase(void* owner, const char* givenPath, DatabaseUpgrade upgrade)
 {
+    const std::string fullPath = givenPath != nullptr ? FullDatabasePath(givenPath) : std::string();
+    const char* path = givenPath != nullptr ? fullPath.c_str() : nullptr;
     DatabaseFile* file = path != nullptr ? tlvOpenDatabaseEx(path, 0) : nullptr;
     if (file == nullptr) {
         // The engine keeps a second writer out (another copy of the program, say): that is no damaged file.
@@ -185,10 +197,12 @@ DatabaseFileCheck CheckDatabaseFile(const char* path)
     return DatabaseFileCheck::Sound;
 }
 
-Database* CreateDatabase(const char* path, bool withStandardData)
+Database* CreateDatabase(const char* givenPath, bool withStandardData)
 {
-    if (path == nullptr || !HasFolder(path))
+    if (givenPath == nullptr || !HasFolder(givenPath))
         return nullptr;
+    const std::string fullPath = FullDatabasePath(givenPath);
+    const char* path = fullPath.c_str();
     DatabaseFile* file = tlvCreateDatabaseEx(path, 0);
     if (file == nullptr)
         return nullptr;

@@ -43,7 +43,8 @@ using DatabaseUpgrade = bool (*)(Database& database);
 
 // Opens the database file at `path`; null after telling the user why (unreadable file, damaged header,
 // version outside 97 .. 10403, an upgrade refused or not done). A database that needs the upgrade is
-// refused as too old when `upgrade` is null. The caller owns the answer.
+// refused as too old when `upgrade` is null. The Database keeps the file's full path, whatever the current
+// folder later becomes. The caller owns the answer.
 Database* OpenDatabase(void* owner, const char* path, DatabaseUpgrade upgrade);
 
 // The suffix of the file a restore unpacks a backup into beside its target database. One that a killed
@@ -63,5 +64,6 @@ DatabaseFileCheck CheckDatabaseFile(const char* path);
 
 // Creates a new database file at `path` (which must hold a backslash) with its schema and header, and with
 // the built-in event and attribute types and the standard roles of the language in use when
-// `withStandardData`. Null on any failure, and then no half-made file is left behind. No message is shown.
+// `withStandardData`; it keeps the full path as OpenDatabase does. Null on any failure, and then no half-made
+// file is left behind. No message is shown.
 Database* CreateDatabase(const char* path, bool withStandardData);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "language/language_table.h"
 #include "settings/settings.h"
 #include "platform/file.h"
+#include "platform/same_file.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/test_folder.h"
 
@@ -423,6 +425,68 @@ TEST_F(OpenCreateTest, RowsLongerThanTheProgramsRecordsAreRefused)
     EXPECT_EQ(OpenDatabase(nullptr, widePerson.c_str(), FailingUpgrade), nullptr);
 
     EXPECT_EQ(prompts.events, std::vector<std::string>(2, "error: error"));
+}
+
+// The current folder for the length of a scope.
+class CurrentFolder {
+public:
+    CurrentFolder() : previous_(std::filesystem::current_path()) {}
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+    ~CurrentFolder() { std::filesystem::current_path(previous_); }
+    void Enter(const std::filesystem::path& folder) { std::filesystem::current_path(folder); }
+
+private:
+    std::filesystem::path previous_;
+};
+
+// The engine reaches the file by its path again for every transaction, and a backup reads it by its path. A
+// database opened or made under a path that depends on the current folder stays that file when the folder
+// changes (every file dialog changes it), and a file of the same name in the new folder is never touched.
+TEST_F(OpenCreateTest, ADatabaseStaysItsFileWhenTheCurrentFolderChanges)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(NewPath("family.vdb")).parent_path();
+    fs::create_directory(folder / "sub");
+    fs::create_directory(folder / "elsewhere");
+    std::unique_ptr<Database>(CreateDatabase((folder / "family.vdb").string().c_str(), false)).reset();
+    const std::string namesake = (folder / "elsewhere" / "family.vdb").string();
+    std::unique_ptr<Database>(CreateDatabase(namesake.c_str(), false)).reset();
+    const std::vector<char> namesakeBytes = FileBytes(namesake);
+
+    struct Case {
+        const char* spelling;
+        bool create;
+    };
+    const Case cases[] = {
+        {"family.vdb", false},
+        {"./family.vdb", false},
+        {"sub/../family.vdb", false},
+        {"./made.vdb", true},
+    };
+    for (const Case& c : cases) {
+        const std::string file = (folder / fs::path(c.spelling).filename()).string();
+        CurrentFolder current;
+        current.Enter(folder);
+        std::unique_ptr<Database> database(c.create ? CreateDatabase(c.spelling, false)
+                                                    : OpenDatabase(nullptr, c.spelling, FailingUpgrade));
+        ASSERT_NE(database, nullptr) << c.spelling;
+        current.Enter(folder / "elsewhere");
+        EXPECT_TRUE(platform::SameFile(database->path, file)) << c.spelling << " kept as " << database->path;
+        {
+            EngineTransaction transaction(database->file, TLV_READWRITE);
+            EXPECT_TRUE(transaction.Running()) << c.spelling;
+            std::snprintf(database->header.title, sizeof database->header.title, "%s", c.spelling);
+            EXPECT_EQ(tlvWriteRecord(database->TableId(TableMain2), 1, &database->header, database->file), 0);
+            EXPECT_EQ(transaction.End(true), 0) << c.spelling;
+        }
+        database.reset();
+        std::unique_ptr<Database> reopened(OpenDatabase(nullptr, file.c_str(), FailingUpgrade));
+        ASSERT_NE(reopened, nullptr) << c.spelling;
+        EXPECT_STREQ(reopened->header.title, c.spelling);
+    }
+    EXPECT_EQ(FileBytes(namesake), namesakeBytes);
+    EXPECT_TRUE(prompts.events.empty());
 }
 
 TEST_F(OpenCreateTest, BackupReminderRunsOnlyWhenTheSettingIsOn)

@@ -43,7 +43,6 @@ char* FieldOf(AddressRecord& address, const AddressField& field)
     return reinterpret_cast<char*>(&address.row) + field.offset;
 }
 
-
 INT_PTR AddressPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -57,6 +56,8 @@ INT_PTR AddressPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam
             if (address)
                 std::memcpy(text, FieldOf(*address, field), field.size - 1);
             SetDlgItemTextA(page, field.edit, text);
+            // Nothing is typed that the field would not keep.
+            SendDlgItemMessageA(page, field.edit, EM_LIMITTEXT, field.size - 1, 0);
         }
         return TRUE;
     }

@@ -24,12 +24,31 @@ namespace {
 
 constexpr std::uint32_t HeaderRecordId = 1;
 
-// Rewrites record 1 of MAIN2 from the header in memory.
-void WriteHeader(Database& database)
+// Rewrites record 1 of MAIN2 from the header in memory; false when the file did not take it.
+bool WriteHeader(Database& database)
 {
     EngineTransaction transaction(database.file, TLV_READWRITE);
-    if (transaction.Running())
-        tlvWriteRecord(database.TableId(TableMain2), HeaderRecordId, &database.header, database.file);
+    if (!transaction.Running())
+        return false;
+    if (tlvWriteRecord(database.TableId(TableMain2), HeaderRecordId, &database.header, database.file) != 0) {
+        transaction.End(false);
+        return false;
+    }
+    return transaction.End(true) == 0;
+}
+
+// The answer to PSN_APPLY once the page's fields are in the header: the header stored, or, when the file
+// refuses it, the header as it was, the user told, and the sheet kept open on the page with what was typed.
+// True when stored.
+bool ApplyHeader(HWND page, Database& database, const DatabaseHeader& before)
+{
+    const bool stored = WriteHeader(database);
+    if (!stored) {
+        database.header = before;
+        ShowWriteFailure(page);
+    }
+    SetWindowLongPtrA(page, DWLP_MSGRESULT, stored ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE);
+    return stored;
 }
 
 // "long date time" in the user's locale, of a FILETIME that already is local time.
@@ -118,9 +137,9 @@ INT_PTR GeneralPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam
     case WM_NOTIFY:
         if (reinterpret_cast<NMHDR*>(lParam)->code == static_cast<UINT>(PSN_APPLY)) {
             Database& database = *PageDatabase(page);
+            const DatabaseHeader before = database.header;
             ReadField(page, IDC_PROPERTIES_TITLE, database.header.title, sizeof database.header.title);
-            WriteHeader(database);
-            SetWindowLongPtrA(page, DWLP_MSGRESULT, PSNRET_NOERROR);
+            ApplyHeader(page, database, before);
             return TRUE;
         }
         return FALSE;
@@ -243,14 +262,16 @@ INT_PTR OwnerPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
             bool modified = false;
             for (const OwnerField& field : fields)
                 modified = modified || SendDlgItemMessageA(page, field.item, EM_GETMODIFY, 0, 0) != 0;
-            if (modified) {
-                for (const OwnerField& field : fields) {
-                    ReadField(page, field.item, field.text, field.size);
-                    SendDlgItemMessageA(page, field.item, EM_SETMODIFY, FALSE, 0);
-                }
-                WriteHeader(database);
+            if (!modified) {
+                SetWindowLongPtrA(page, DWLP_MSGRESULT, PSNRET_NOERROR);
+                return TRUE;
             }
-            SetWindowLongPtrA(page, DWLP_MSGRESULT, PSNRET_NOERROR);
+            const DatabaseHeader before = database.header;
+            for (const OwnerField& field : fields)
+                ReadField(page, field.item, field.text, field.size);
+            if (ApplyHeader(page, database, before))
+                for (const OwnerField& field : fields)
+                    SendDlgItemMessageA(page, field.item, EM_SETMODIFY, FALSE, 0);
             return TRUE;
         }
         return FALSE;

@@ -5,6 +5,7 @@
 
 #include "core/database.h"
 #include "core/engine_transaction.h"
+#include "platform/file.h"
 #include "language/language_table.h"
 #include "persons/person_record.h"
 #include "report/language/expression_reader.h"
@@ -87,8 +88,19 @@ int ReportRun::ContinueRun(ReportRunUi& ui)
         // Each generation dialog runs in a read-write transaction of its own, committed also after a
         // cancelled or aborted run.
         std::unique_ptr<EngineTransaction> transaction;
-        if (database_ != nullptr)
+        if (database_ != nullptr) {
             transaction = std::make_unique<EngineTransaction>(database_->file, TLV_READWRITE);
+            // A run writes nothing to the database: one on read-only media is read in a read transaction.
+            if (!transaction->Running())
+                transaction = std::make_unique<EngineTransaction>(database_->file, TLV_READ);
+            // A database that cannot be read at all (another program holds it) would give a report that
+            // finds no records and says so as if it were true.
+            if (!transaction->Running()) {
+                context_->deleteOutput = true;
+                ui.ShowFileError(LanguageKey("DATABASE_IN_USE"), platform::LastSystemError());
+                return GenerationCancelled;
+            }
+        }
         result = ui.Generate(*this);
     }
     if (output_.Failed()) {

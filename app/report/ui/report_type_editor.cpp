@@ -1124,12 +1124,14 @@ LRESULT EditorWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         break;
     }
     case WM_CLOSE:
-        if (CloseEditor(*state)) {
-            if (MdiClient != nullptr && GetParent(window) == MdiClient)
-                SendMessageA(MdiClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
-            else
-                DestroyWindow(window);
-        }
+        // Non-zero when the window stays: whoever closes all windows (the frame's shut-down) stops there
+        // instead of taking the window and its unsaved text away.
+        if (!CloseEditor(*state))
+            return 1;
+        if (MdiClient != nullptr && GetParent(window) == MdiClient)
+            SendMessageA(MdiClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
+        else
+            DestroyWindow(window);
         return 0;
     case WM_QUERYCLOSECHILD:
         if (!Debugging(*state))

@@ -214,6 +214,27 @@ TEST_F(AddressPageTest, OkReadsTheFieldsBackCutToTheirWidths)
     EXPECT_STREQ(address.row.fax, "22 00 00 00");
 }
 
+// The page cuts each field to its width on OK; typing takes no more than that, so nothing typed is lost.
+TEST_F(AddressPageTest, TypingStopsAtTheWidthOfEachField)
+{
+    Database database;
+    AddressRecord address(database);
+    CreatePage(IDD_ADDRESS_PAGE, AddressPageDlgProc, &address);
+    const struct {
+        int edit;
+        std::size_t kept;
+    } fields[] = {{IDC_ADDRESS_LINE1, 63}, {IDC_ADDRESS_LINE2, 63}, {IDC_ADDRESS_CITY, 63},
+                  {IDC_ADDRESS_COUNTRY, 63}, {IDC_ADDRESS_PHONE, 31}, {IDC_ADDRESS_FAX, 31}};
+    const std::string typed(100, '7');
+    for (const auto& field : fields) {
+        SendDlgItemMessageA(page_, field.edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(typed.c_str()));
+        EXPECT_EQ(ControlText(field.edit), std::string(field.kept, '7')) << field.edit;
+    }
+    Ok();
+    EXPECT_EQ(std::string(address.row.line1), std::string(63, '7'));
+    EXPECT_EQ(std::string(address.row.fax), std::string(31, '7'));
+}
+
 TEST_F(AddressPageTest, AnAddressEditedOnThePageIsStored)
 {
     test_support::TestDatabase db;

@@ -12,6 +12,7 @@
 #include "ui_common/window_helpers.h"
 #include "res/core_resource.h"
 #include "res/frame_resource.h"
+#include "tests/support/screenshot_pause.h"
 
 #include <cctype>
 #include <map>
@@ -338,6 +339,62 @@ TEST_F(FrameDialogs, PropertySheetShowsAndSavesTheDatabaseHeader)
     EXPECT_STREQ(stored.title, "Lind family");
     EXPECT_STREQ(stored.ownerName, "Ada Lind");
     EXPECT_EQ(std::string(stored.copyright), GeneratedCopyright(now.wYear, "Ada Lind"));
+}
+
+// A header that the file does not take (another program holds it) is not passed over as saved: the user is
+// told, what was typed stays in the sheet, the header stays as the file has it, and the next Apply stores it.
+TEST_F(FrameDialogs, PropertySheetThatCannotWriteTheHeaderSaysSoAndKeepsTheEdits)
+{
+    InstallLanguage();
+    ASSERT_TRUE(StartFrame());
+    std::string path = MakeDatabase("held.vdb");
+    OpenFileByExtension(FrameWindow, path.c_str());
+    ASSERT_NE(CurrentDatabase, nullptr);
+    Database& database = *CurrentDatabase;
+
+    struct Case {
+        int page;
+        int item;
+        const char* typed;
+        char* (*field)(DatabaseHeader&);
+    };
+    const Case cases[] = {
+        {0, IDC_PROPERTIES_TITLE, "Held family", [](DatabaseHeader& header) { return header.title; }},
+        {2, IDC_PROPERTIES_CITY, "Uppsala", [](DatabaseHeader& header) { return header.ownerCity; }},
+    };
+    for (const Case& c : cases) {
+        const std::string before = c.field(database.header);
+        HWND sheet = OpenDatabasePropertiesModeless(database, FrameWindow);
+        ASSERT_NE(sheet, nullptr);
+        PropSheet_SetCurSel(sheet, nullptr, c.page);
+        HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+        SetDlgItemTextA(page, c.item, c.typed);
+        SendDlgItemMessageA(page, c.item, EM_SETMODIFY, TRUE, 0);
+        boxes_.boxes.clear();
+        HANDLE holder = CreateFileA(database.path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        PropSheet_Apply(sheet);
+        CloseHandle(holder);
+        ASSERT_EQ(boxes_.boxes.size(), 1u) << c.typed;
+        EXPECT_EQ(boxes_.boxes[0].text, GetLanguageText("DATABASE_WRITE_ERROR"));
+        EXPECT_EQ(std::string(c.field(database.header)), before) << c.typed;
+        char text[64] = {};
+        GetDlgItemTextA(page, c.item, text, sizeof text);
+        EXPECT_STREQ(text, c.typed);
+        test_support::PauseForScreenshot(c.page == 0 ? "properties_general_refused" : "properties_owner_refused");
+
+        boxes_.boxes.clear();
+        PropSheet_Apply(sheet);
+        DestroyWindow(sheet);
+        EXPECT_TRUE(boxes_.boxes.empty()) << c.typed;
+        DatabaseHeader stored{};
+        {
+            EngineTransaction transaction(database.file, TLV_READ);
+            ASSERT_EQ(tlvReadRecord(database.TableId(TableMain2), 1, &stored, database.file), 0);
+        }
+        EXPECT_STREQ(c.field(stored), c.typed);
+        EXPECT_STREQ(c.field(database.header), c.typed);
+    }
 }
 
 // Apply stays unavailable until a field is edited: opening the sheet and clicking through its tabs fills

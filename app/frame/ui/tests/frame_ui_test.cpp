@@ -428,6 +428,42 @@ TEST_F(Frame, ShutDownStopsAtAChildThatRefusesAndEndsDespiteOneThatLingers)
     EXPECT_EQ(CurrentSettings.edit.LastDatabase[0], '\0');
 }
 
+// A document with unsaved edits asks before the program ends: Cancel keeps the window, its text and the
+// program; No lets both go.
+TEST_F(Frame, ShutDownKeepsAReportTypeWithUnsavedEditsWhenItsQuestionIsCancelled)
+{
+    InstallLanguage();
+    ASSERT_TRUE(StartFrame());
+    dialog_test::WhenDialogOpens(FrameWindow, [](HWND properties) {
+        SetDlgItemTextA(properties, IDC_RTPROP_NAME, "Unsaved");
+        PostMessageA(properties, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_NEWRT, 0);
+    PumpMessages();
+    HWND editor = GetWindow(MdiClient, GW_CHILD);
+    ReportTypeEditorView view;
+    ASSERT_TRUE(GetReportTypeEditorView(editor, view));
+    for (const char c : std::string("PRINT 1"))
+        SendMessageA(view.control, WM_CHAR, static_cast<unsigned char>(c), 0);
+    ASSERT_TRUE(GetReportTypeEditorView(editor, view) && view.modified);
+
+    boxes_.answer = IDCANCEL;
+    SendMessageA(FrameWindow, WM_CLOSE, 0, 0);
+    PumpMessages();
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    ASSERT_NE(FrameWindow, nullptr);
+    ASSERT_TRUE(IsWindow(editor));
+    char text[32] = {};
+    GetWindowTextA(view.control, text, sizeof text);
+    EXPECT_STREQ(text, "PRINT 1");
+
+    boxes_.answer = IDNO;
+    SendMessageA(FrameWindow, WM_CLOSE, 0, 0);
+    PumpMessages();
+    EXPECT_EQ(boxes_.boxes.size(), 2u);
+    EXPECT_EQ(FrameWindow, nullptr);
+}
+
 TEST_F(Frame, ShutDownSavesThePlacementAndTheLastDatabase)
 {
     InstallLanguage();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "report/run/tests/model_records.h"
 #include "report/run/tests/run_support.h"
 #include "settings/settings.h"
 
@@ -317,6 +318,42 @@ TEST(ReportRun, ATextBeyondWhatARunCanHoldIsAnErrorOfItsOwnAndEachLineStaysShort
     run_test::ScriptRun fits;
     EXPECT_EQ(fits.Run("STRING S\r\nINTEGER I\r\nS = \"ab\"\r\nFOR I = 1 TO 23\r\nS = S + S\r\nNEXT\r\nPRINT LENGTH(S)"), 0);
     EXPECT_EQ(fits.Printed(), std::vector<std::string>{std::to_string(std::size_t{2} << 23)});
+}
+
+// A report reads the database in a transaction of its own. A database that another program holds cannot be
+// read at all: the run says so and makes no report, where it used to report that there were no records. One
+// that cannot be written (read-only media) is read as it is.
+TEST(ReportRun, ADatabaseThatCannotBeReadStopsTheRunOneThatCannotBeWrittenIsRead)
+{
+    const struct {
+        const char* what;
+        bool held, readOnly;
+        std::vector<std::string> printed, fileErrors;
+    } cases[] = {
+        {"readable", false, false, {"1"}, {}},
+        {"read-only", false, true, {"1"}, {}},
+        {"held by another program", true, false, {}, {"DATABASE_IN_USE"}},
+    };
+    const Settings saved = CurrentSettings;
+    CurrentSettings.report.IncludePersons = 1;
+    for (const auto& c : cases) {
+        run_test::ScriptRun run;
+        model_test::ModelRecords(*run.database).Person("Ann/Smith/");
+        const std::string path = run.database->path;
+        platform::File other;
+        if (c.held)
+            other = platform::File::Open(path, {platform::FileAccess::Read, platform::FileShare::None});
+        if (c.readOnly)
+            platform::RefuseWritingTo(path);
+        run.Run("PRINT DATABASE.NPERSONS");
+        platform::RefuseWritingTo("");
+        EXPECT_EQ(run.ui.fileErrors, c.fileErrors) << c.what;
+        EXPECT_EQ(run.ui.opened, c.fileErrors.empty()) << c.what;
+        if (run.ui.opened)
+            EXPECT_EQ(run.Printed(), c.printed) << c.what;
+        EXPECT_TRUE(run.ui.errors.empty()) << c.what;
+    }
+    CurrentSettings = saved;
 }
 
 TEST(ReportRun, AFailingWriteStopsTheRunAndDeletesTheDocument)
