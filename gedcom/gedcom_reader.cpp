@@ -88,12 +88,13 @@ void GedcomReader::ConvertLine(size_t start, size_t end)
         AnselToCp1252(raw, line_);
         break;
     }
-    // The line is a C string to the rest of the system: it ends at a NUL.
+    // A NUL is no character of a text (and would end the line for whoever reads it as a C string): it becomes
+    // "?", which the log reports, and what follows it on the line is kept.
     // Searched here rather than by the C library, whose call would cost more than the search of a short line.
-    for (size_t i = 0; i < line_.size(); ++i) {
-        if (line_[i] == '\0') {
-            line_.resize(i);
-            break;
+    for (char& c : line_) {
+        if (c == '\0') {
+            c = '?';
+            replacedCharacters_ = true;
         }
     }
     // A character the Windows Latin-1 set lacks becomes "?": more of them than the input had is a change

@@ -95,7 +95,7 @@ struct MediaLink {
 struct EventDetails {
     Text typeText;
     Address address;
-    Text extras; // the AGE, AGNC, CAUS, STAT and TEMP texts kept as note
+    Text extras; // what the event line says of itself, and the AGE, AGNC, CAUS, STAT and TEMP texts, kept as note
     std::vector<Note> notes;
 };
 

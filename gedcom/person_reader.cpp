@@ -106,6 +106,13 @@ Relation PedigreeRelation(std::string_view value)
     return Relation::Other;
 }
 
+std::string_view WithoutTrailingBlanks(std::string_view value)
+{
+    while (!value.empty() && value.back() == ' ')
+        value.remove_suffix(1);
+    return value;
+}
+
 } // namespace
 
 int RecordReader::EventTypeNumber(Tag tag, std::string_view typeText, int eventClass)
@@ -521,12 +528,24 @@ bool RecordReader::ReadEventExtra(Text& extras)
 
 bool RecordReader::ReadEvent(std::vector<Event>& events, int eventClass, Person* adoptee)
 {
+    const std::string_view value = WithoutTrailingBlanks(reader_.Value());
+    // "N" says that the event did not take place ("1 DIV N": the couple did not divorce): no event to keep, and
+    // the line is logged as not converted, with what it holds.
+    if (value == "N" || value == "n")
+        return reader_.NotConvertedSubtree();
+    // What the line says of the event beyond "Y" (it took place) leads the event's note, with its CONC and CONT
+    // lines: "1 EVEN White" under "2 TYPE Race", the text of a census.
+    std::string said(value == "Y" || value == "y" ? std::string_view() : value);
     Event event;
     event.tag = reader_.CurrentTag();
     int level = reader_.Level();
     bool read = reader_.Next();
     while (read && reader_.Level() > level) {
         switch (reader_.CurrentTag()) {
+        case Tag::CONC:
+        case Tag::CONT:
+            read = Continue(said, "\r\n");
+            break;
         case Tag::ADDR:
             read = ReadAddress(event.details.Get().address);
             break;
@@ -569,6 +588,11 @@ bool RecordReader::ReadEvent(std::vector<Event>& events, int eventClass, Person*
             read = reader_.SkipUnexpected();
             break;
         }
+    }
+    if (!said.empty()) {
+        if (!event.details->extras.empty())
+            said += "\r\n" + event.details->extras.str();
+        event.details.Get().extras = said;
     }
     event.typeNumber = EventTypeNumber(event.tag, event.details->typeText.view(), eventClass);
     events.push_back(std::move(event));

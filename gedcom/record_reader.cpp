@@ -221,6 +221,7 @@ bool RecordReader::Run()
     for (;;) {
         Tag tag = reader_.CurrentTag();
         if (tag == Tag::TRLR) {
+            LogMissingRecords();
             LinkFamilies();
             return true;
         }
@@ -271,6 +272,23 @@ bool RecordReader::Run()
         if (!read)
             return false;
     }
+}
+
+void RecordReader::ExpectRecord(const XrefTable& table)
+{
+    // Records are looked up once the file is read, when every table is whole; until then only the first
+    // line that names each record is kept.
+    if (expectedXrefs_[&table].insert(reader_.Pointer()).second)
+        expected_.push_back({&table, reader_.Pointer(), reader_.LineNumber(), reader_.Line()});
+}
+
+void RecordReader::LogMissingRecords()
+{
+    for (const ExpectedRecord& expected : expected_)
+        if (expected.table->Find(expected.xref) == 0)
+            reader_.LogAt(LogMissingXref, expected.line, expected.shown);
+    expected_.clear();
+    expectedXrefs_.clear();
 }
 
 bool RecordReader::ReadHeader()
@@ -461,8 +479,15 @@ bool RecordReader::ReadSource()
                 read = reader_.SkipSubtree();
                 break;
             }
+            // The output has room for one repository citation: the first one stays, and a further one is
+            // logged as not converted.
+            if (!source.repository.pointer.empty()) {
+                read = reader_.NotConvertedSubtree();
+                break;
+            }
             RepositoryCitation citation;
             citation.pointer = reader_.Pointer();
+            ExpectRecord(store_.repositoryXrefs);
             int level = reader_.Level();
             read = reader_.Next();
             while (read && reader_.Level() > level) {
@@ -475,9 +500,7 @@ bool RecordReader::ReadSource()
                     read = reader_.SkipUnexpected();
                 }
             }
-            // The output has room for one repository citation: the first one stays.
-            if (source.repository.pointer.empty())
-                source.repository = std::move(citation);
+            source.repository = std::move(citation);
             break;
         }
         case Tag::REFN:
@@ -501,13 +524,8 @@ bool RecordReader::ReadNoteRecord()
     while (read && reader_.Level() > 0) {
         switch (reader_.CurrentTag()) {
         case Tag::CONC:
-            note.text += reader_.Value();
-            read = reader_.Next();
-            break;
         case Tag::CONT:
-            note.text += "\r\n";
-            note.text += reader_.Value();
-            read = reader_.Next();
+            read = Continue(note.text, "\r\n");
             break;
         case Tag::CHAN:
         case Tag::REFN:
@@ -610,9 +628,13 @@ bool RecordReader::ReadAddress(Address& address)
 {
     int runLevel = reader_.Level();
     bool read = true;
+    // The output has one place for each: a second one is logged as not converted.
     auto keep = [&](Text& field) {
-        if (field.empty())
-            field = reader_.Value();
+        if (!field.empty()) {
+            read = reader_.NotConverted();
+            return;
+        }
+        field = reader_.Value();
         read = reader_.Next();
     };
     while (read && reader_.Level() == runLevel) {
@@ -671,21 +693,18 @@ bool RecordReader::ReadNote(std::vector<Note>& notes, bool citationsAllowed)
     Note note;
     int level = reader_.Level();
     std::string text;
-    if (!reader_.Pointer().empty())
+    if (!reader_.Pointer().empty()) {
         note.pointer = reader_.Pointer();
-    else
+        ExpectRecord(store_.noteXrefs);
+    } else {
         text = reader_.Value();
+    }
     bool read = reader_.Next();
     while (read && reader_.Level() > level) {
         switch (reader_.CurrentTag()) {
         case Tag::CONC:
-            text += reader_.Value();
-            read = reader_.Next();
-            break;
         case Tag::CONT:
-            text += "\r\n";
-            text += reader_.Value();
-            read = reader_.Next();
+            read = Continue(text, "\r\n");
             break;
         case Tag::SOUR:
             read = citationsAllowed ? ReadCitation(note.citations) : reader_.NotConvertedSubtree();
@@ -707,6 +726,7 @@ bool RecordReader::ReadCitation(std::vector<int>& owner)
     bool read = true;
     if (!reader_.Pointer().empty()) {
         citation.pointer = reader_.Pointer();
+        ExpectRecord(store_.sourceXrefs);
         read = reader_.Next();
         while (read && reader_.Level() > level) {
             switch (reader_.CurrentTag()) {
@@ -746,14 +766,9 @@ bool RecordReader::ReadCitation(std::vector<int>& owner)
         while (read && reader_.Level() > level) {
             switch (reader_.CurrentTag()) {
             case Tag::CONC:
-                sourceText += reader_.Value();
-                read = reader_.Next();
-                break;
             case Tag::CONT:
                 // The text becomes the title of a source of its own: its lines part as a title's do.
-                sourceText += "\n";
-                sourceText += reader_.Value();
-                read = reader_.Next();
+                read = Continue(sourceText, "\n");
                 break;
             case Tag::NOTE:
                 read = ReadNote(citation.notes, false);
@@ -786,6 +801,8 @@ bool RecordReader::ReadMediaLink(std::vector<MediaLink>& links)
     MediaLink link;
     int level = reader_.Level();
     link.pointer = reader_.Pointer();
+    if (!link.pointer.empty())
+        ExpectRecord(store_.objectXrefs);
     bool read = reader_.Next();
     while (read && link.pointer.empty() && reader_.Level() > level) {
         switch (reader_.CurrentTag()) {
@@ -884,13 +901,17 @@ bool RecordReader::ReadText(std::string& text, std::string_view lineBreak)
     text = reader_.Value();
     bool read = reader_.Next();
     while (read && reader_.Level() > level &&
-           (reader_.CurrentTag() == Tag::CONC || reader_.CurrentTag() == Tag::CONT)) {
-        if (reader_.CurrentTag() == Tag::CONT)
-            text += lineBreak;
-        text += reader_.Value();
-        read = reader_.Next();
-    }
+           (reader_.CurrentTag() == Tag::CONC || reader_.CurrentTag() == Tag::CONT))
+        read = Continue(text, lineBreak);
     return read;
+}
+
+bool RecordReader::Continue(std::string& text, std::string_view lineBreak)
+{
+    if (reader_.CurrentTag() == Tag::CONT)
+        text += lineBreak;
+    text += reader_.Value();
+    return reader_.Next();
 }
 
 } // namespace pendrax

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "gedcom/gedcom_reader.h"
@@ -54,10 +55,16 @@ private:
     bool ReadSingleDate(SimpleDate& date);
     bool ReadText(std::string& text, std::string_view lineBreak);
     bool ReadText(Text& text, std::string_view lineBreak);
+    // The CONC or CONT line at hand appended to the text (a CONT after the line break), and the next line read.
+    bool Continue(std::string& text, std::string_view lineBreak);
     bool ReadEventExtra(Text& extras);
     bool ReadPersonNumber(Person& person);
 
     int EventTypeNumber(Tag tag, std::string_view typeText, int eventClass);
+    // The pointer of the current line names a record of the table's kind, which may come later in the file.
+    void ExpectRecord(const XrefTable& table);
+    // Once the file is read: a pointer that names no record is logged, at the first line that names it.
+    void LogMissingRecords();
     // Once the file is read: the persons of every family link, the relations of the children, the couples.
     void LinkFamilies();
     void LinkFamily(Family& family);
@@ -82,6 +89,14 @@ private:
     Peculiarity peculiarity_ = Peculiarity::None;
     std::unordered_map<std::string, int> eventTypeIndex_;
     std::string eventTypeKey_;
+    struct ExpectedRecord {
+        const XrefTable* table;
+        std::string xref;
+        int line;
+        std::string shown;
+    };
+    std::vector<ExpectedRecord> expected_; // the first line that names each record, in the order met
+    std::unordered_map<const XrefTable*, std::unordered_set<std::string>> expectedXrefs_; // by the table's kind
     Person person_; // the person being read; one for all, so that its lists' memory is taken once
 };
 

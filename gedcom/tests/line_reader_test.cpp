@@ -225,6 +225,25 @@ TEST(GedcomLineReaderTest, ByteOrderMarksSelectTheSet)
     EXPECT_EQ(replaced.log, "\r\nError on line 4: Message 20\r\n1 NAME Wh? ? /Lee/\r\n  ^\r\n");
 }
 
+// A NUL inside a line becomes "?", which the log names, and the rest of the line is kept, in every set.
+TEST(GedcomLineReaderTest, ANulInsideALineIsReplacedAndTheRestKept)
+{
+    const char records[] = "0 @I1@ INDI\r\n1 NAME An\0n /Lee/\r\n0 TRLR\r\n";
+    const std::string body(records, sizeof records - 1);
+    const std::string expectedLog = "\r\nError on line 4: Message 20\r\n1 NAME An?n /Lee/\r\n  ^\r\n";
+    for (const char* set : {"ANSI", "ANSEL", "IBMPC", "UTF-8"}) {
+        TestHost host;
+        ASSERT_EQ(ConvertText("0 HEAD\r\n1 CHAR " + std::string(set) + "\r\n" + body, {}, host), ConvertOk) << set;
+        EXPECT_NE(host.output.find("<np tp=\"unkw\">An?n </np><np tp=\"surn\">Lee</np>"), std::string::npos)
+            << set << host.output;
+        EXPECT_EQ(host.log, expectedLog) << set;
+    }
+    TestHost wide;
+    ASSERT_EQ(ConvertText(Utf16("0 HEAD\r\n1 CHAR UNICODE\r\n" + body, false), {}, wide), ConvertOk);
+    EXPECT_NE(wide.output.find(">An?n <"), std::string::npos) << wide.output;
+    EXPECT_EQ(wide.log, expectedLog);
+}
+
 TEST(GedcomLineReaderTest, Utf16LineIsReadWholeAndProgressAdvances)
 {
     TestHost whole;

@@ -152,6 +152,25 @@ TEST(GedcomOutputTest, SourcesRepositoriesAndExcerpts)
     EXPECT_TRUE(Has(output, "<sources>2</sources><excerpts>3</excerpts>"));
 }
 
+// Where the output has one place and the file gives more (repository citations of a source, phones and the
+// like of an address), the first is written and each further one is logged as not converted.
+TEST(GedcomOutputTest, SecondValuesForOnePlaceAreLoggedAsNotConverted)
+{
+    TestHost host;
+    std::string output = Convert({"0 @R1@ REPO", "1 NAME First", "1 ADDR Main St", "1 PHON 111", "1 PHON 222",
+                                  "1 WWW a.org", "1 WWW b.org", "0 @R2@ REPO", "1 NAME Second", "0 @S1@ SOUR",
+                                  "1 REPO @R1@", "2 CALN 7", "1 REPO @R2@", "2 CALN 8"},
+                                 {}, &host);
+    EXPECT_TRUE(Has(output, "<repository id=\"R1\"><name>First</name><address><ap>Main St</ap><lf/><phone>111</phone>"
+                            "</address><uri>a.org</uri></repository>"))
+        << output;
+    EXPECT_TRUE(Has(output, "<repositoryref ref=\"R1\"><callnumber>7</callnumber></repositoryref>")) << output;
+    EXPECT_EQ(host.log, "\r\nLine 7: Message 100\r\n1 PHON 222\r\n       ^\r\n"
+                        "\r\nLine 9: Message 100\r\n1 WWW b.org\r\n      ^\r\n"
+                        "\r\nLine 15: Message 100\r\n1 REPO @R2@\r\n           ^\r\n"
+                        "The following lines were skipped:\r\n2 CALN 8\r\n\r\n");
+}
+
 // An address as a file writes it, under a repository (ADDR at level 1) and under a residence (level 2), and
 // the lines that the address element holds.
 struct AddressCase {
@@ -275,6 +294,56 @@ TEST(GedcomOutputTest, FamiliesWriteRelationshipsEventsAndTheFamilysCitationsOnc
                             "<gedcomtag>MARR</gedcomtag><roles>2</roles></eventtype>"));
     EXPECT_TRUE(Has(output, "<eventtype id=\"E2\" class=\"other\"><description>Type1051</description>"
                             "<gedcomtag>FAM</gedcomtag><roles>2</roles></eventtype>"));
+}
+
+// "1 DIV N" says that the couple did not divorce: no divorce is written, and the log names the line.
+TEST(GedcomOutputTest, AnEventWhoseValueIsNDidNotTakePlace)
+{
+    TestHost host;
+    std::string output = Convert({"0 @H@ INDI", "1 DEAT n ", "0 @W@ INDI", "0 @F1@ FAM", "1 HUSB @H@", "1 WIFE @W@",
+                                  "1 DIV N", "2 DATE 1900", "1 MARR", "2 DATE 1890", "1 ENGA No"},
+                                 {}, &host);
+    EXPECT_FALSE(Has(output, "<gedcomtag>DIV</gedcomtag>")) << output;
+    EXPECT_FALSE(Has(output, "<gedcomtag>DEAT</gedcomtag>")) << output;
+    EXPECT_TRUE(Has(Body(output), "<event type=\"E1\"><principal>P1</principal><principal>P2</principal><date>"
+                                  "<exact>1890-00-00</exact></date></event>"))
+        << output;
+    EXPECT_TRUE(Has(output, "<gedcomtag>ENGA</gedcomtag>")) << output;
+    EXPECT_EQ(host.log, "\r\nLine 4: Message 100\r\n1 DEAT n \r\n       ^\r\n"
+                        "\r\nLine 9: Message 100\r\n1 DIV N\r\n      ^\r\n"
+                        "The following lines were skipped:\r\n2 DATE 1900\r\n\r\n");
+}
+
+// What an event line says of itself beyond "Y" is kept: it leads the event's note, with its CONC and CONT lines.
+TEST(GedcomOutputTest, WhatAnEventLineSaysOfItselfLeadsItsNote)
+{
+    struct Case {
+        std::vector<std::string> lines; // of a person P1, and a family of P1 after them
+        const char* written;
+    };
+    const Case cases[] = {
+        {{"1 EVEN White", "2 TYPE Race"}, "</event><note>White</note></assertion>"},
+        {{"1 RESI Age: 57; Occu", "2 CONC pation: Farmer", "2 DATE 1880", "2 CONT Roll 666"},
+         "</event><note>Age: 57; Occupation: Farmer\r\nRoll 666</note></assertion>"},
+        {{"1 DEAT Whitesides Cemetery ", "2 CAUS fever", "2 NOTE own"},
+         "</event><note>Whitesides Cemetery\r\nfever.\r\nown</note></assertion>"},
+        {{"1 BIRT Y ", "2 NOTE born"}, "</event><note>born</note></assertion>"},
+        {{"1 BIRT y"}, "<principal>P1</principal></event></assertion>"},
+        {{"0 @F1@ FAM", "1 HUSB @I1@", "1 MARR St. Mary's", "2 DATE 1900"},
+         "</date></event><note>St. Mary&apos;s</note></assertion>"},
+    };
+    ConvertOptions options;
+    options.eventExtras = 2;
+    for (const Case& c : cases) {
+        std::string gedcom = "0 HEAD\r\n1 CHAR ANSI\r\n0 @I1@ INDI\r\n";
+        for (const std::string& line : c.lines)
+            gedcom += line + "\r\n";
+        gedcom += "0 TRLR\r\n";
+        TestHost host;
+        ASSERT_EQ(ConvertText(gedcom, options, host), ConvertOk) << gedcom;
+        EXPECT_TRUE(Has(host.output, c.written)) << gedcom << host.output;
+        EXPECT_EQ(host.log, "") << gedcom;
+    }
 }
 
 // Long names, places and types go out whole: the import keeps in free text what the database's fields cannot
@@ -443,6 +512,22 @@ TEST(GedcomOutputTest, FamiliesWithoutPartnersAndMissingPartnersAreLogged)
     EXPECT_FALSE(Has(body, "<father>"));
     EXPECT_EQ(host.log, "\r\nError on line 5: Message 16\r\n0 @F1@ FAM\r\n"
                         "\r\nError on line 9: Message 17\r\n1 HUSB @I8@\r\n");
+}
+
+// A pointer to a source, note, media object or repository that the file lacks is logged once, at the first line
+// that names it; a record that comes later in the file is found.
+TEST(GedcomOutputTest, PointersToRecordsTheFileLacksAreLoggedOnce)
+{
+    TestHost host;
+    std::string output = Convert({"0 @I1@ INDI", "1 SOUR @S7@", "1 SOUR @S1@", "1 NOTE @N5@", "1 OBJE @O4@",
+                                  "1 BIRT", "2 SOUR @S7@", "2 NOTE @N1@", "0 @S1@ SOUR", "1 REPO @R9@", "0 @N1@ NOTE",
+                                  "0 @I2@ INDI", "1 NOTE @N5@", "2 SOUR @S1@"},
+                                 {}, &host);
+    EXPECT_EQ(host.log, "\r\nError on line 4: Message 8\r\n1 SOUR @S7@\r\n"
+                        "\r\nError on line 6: Message 8\r\n1 NOTE @N5@\r\n"
+                        "\r\nError on line 7: Message 8\r\n1 OBJE @O4@\r\n"
+                        "\r\nError on line 12: Message 8\r\n1 REPO @R9@\r\n");
+    EXPECT_TRUE(Has(output, "<excerpt id=\"X2\"><sourceref>S1</sourceref></excerpt>")) << output;
 }
 
 TEST(GedcomOutputTest, ExtrasAndPersonNumbersGoIntoNotes)

@@ -170,6 +170,9 @@ GedcomCounts CountGedcom(const std::string& path)
             ++counts.sources;
         if (line.level != 1)
             continue;
+        // An event whose value is N did not take place ("1 DIV N"): it is no event.
+        if (line.value == "N")
+            continue;
         if (record == "INDI" && personEvents.count(line.tag))
             ++counts.events;
         if (record == "FAM") {
