@@ -10,6 +10,9 @@ class Database;
 
 inline constexpr std::size_t NamePartsSize = 128;
 inline constexpr std::uint8_t NameFirstCharacter = 17; // bytes below are type bytes
+// The longest edit text whose every character ParseEditText keeps: each of its pieces takes a type byte, in
+// place of a slash or of the start, so the parts never take more than the text's length, one byte and the end.
+inline constexpr std::size_t NameEditTextLimit = NamePartsSize - 2;
 
 // Name-part types (the language key of each type's name is ADVNAME_TYPE_ and the code in the comment).
 enum NamePartType : std::uint8_t {

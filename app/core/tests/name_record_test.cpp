@@ -143,6 +143,34 @@ TEST_F(NameRecordText, ALongEditTextIsCutSoThatItsPartsFit)
     EXPECT_EQ(single.row.parts[127], '\0');
 }
 
+// The name fields take NameEditTextLimit characters: every character of such a text is kept; one more
+// character can be one too many.
+TEST_F(NameRecordText, EveryCharacterOfAnEditTextWithinTheLimitIsKept)
+{
+    const std::size_t limit = NameEditTextLimit;
+    const struct {
+        std::string given, surname, rest;
+        bool slashes;
+    } cases[] = {
+        {std::string(limit, 'g'), "", "", false},
+        {std::string(40, 'g'), std::string(40, 's'), std::string(limit - 82, 'r'), true},
+        {"", std::string(limit - 2, 's'), "", true},
+        {std::string(limit - 3, 'g'), "s", "", true},
+    };
+    for (const auto& c : cases) {
+        const std::string text = c.slashes ? c.given + "/" + c.surname + "/" + c.rest : c.given;
+        ASSERT_EQ(text.size(), limit);
+        NameRecord name(database);
+        name.ParseEditText(text.c_str());
+        EXPECT_EQ(Given(name), c.given) << text;
+        EXPECT_EQ(Surname(name), c.surname) << text;
+        EXPECT_EQ(After(name), c.rest) << text;
+    }
+    NameRecord longer(database);
+    longer.ParseEditText(std::string(limit + 1, 'g').c_str());
+    EXPECT_EQ(Given(longer), std::string(limit, 'g'));
+}
+
 TEST_F(NameRecordText, ControlCharactersNeverPassForTypeBytes)
 {
     NameRecord name(database);

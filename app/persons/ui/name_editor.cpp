@@ -45,7 +45,7 @@ constexpr DateItems NameDate = {IDC_NAME_DATE, IDC_NAME_DATEFORMATTED};
 constexpr int NoPlaceControl = -1;
 constexpr DatePlaceControls NameDateControls = {
     NameDate, IDC_NAME_DATEEDIT, IDC_NAME_DATECALC, {NoPlaceControl, NoPlaceControl}, NoPlaceControl};
-constexpr int NameTextLimit = static_cast<int>(NamePartsSize) - 1;
+constexpr int NameTextLimit = static_cast<int>(NameEditTextLimit);
 
 NameAssertion* PageName(HWND page)
 {

@@ -39,7 +39,7 @@
 namespace {
 
 constexpr const char* PersonHelpTopic = "DataPerson.htm";
-constexpr int NameEditLimit = 127;
+constexpr int NameEditLimit = static_cast<int>(NameEditTextLimit);
 
 enum PersonTab : int { TabPersonal, TabMultimedia, TabExcerpts, TabComments, TabResearch, TabCount };
 

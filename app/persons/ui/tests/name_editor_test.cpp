@@ -162,6 +162,26 @@ TEST_F(NameEditorTest, ANewNameIsSavedWithItsDatePrivacyAndPerson)
     EXPECT_EQ(sink_.posted[0].lParam, link.Id());
 }
 
+// The line takes no more than the parts keep: what it shows is what is saved.
+TEST_F(NameEditorTest, ATypedLineIsSavedAsTheFieldShowsIt)
+{
+    AssertionLink link = NewNameLink();
+    const std::string typed = std::string(60, 'g') + "/" + std::string(60, 's') + "/" + std::string(20, 'r');
+    std::string line;
+    ASSERT_EQ(EditName(link,
+                       [&](HWND editor, HWND page) {
+                           TypeKeys(GetDlgItem(page, IDC_NAME_NAME), typed);
+                           line = ItemText(page, IDC_NAME_NAME);
+                           Click(editor, IDOK);
+                       }),
+              1);
+    EXPECT_EQ(line, typed.substr(0, NameEditTextLimit));
+    EXPECT_EQ(PartsOf(*Stored(link)->Name()),
+              (std::vector<Part>{{NamePartUnknown, std::string(60, 'g')},
+                                 {NamePartSurname, std::string(60, 's')},
+                                 {NamePartUnknown, std::string(NameEditTextLimit - 122, 'r')}}));
+}
+
 TEST_F(NameEditorTest, AStoredNameShowsItsLineDateAndPrivacy)
 {
     AssertionLink link = StoredName({{NamePartUnknown, "Per"}, {NamePartSurname, "Aas"}, {NamePartUnknown, "Jr"}});
