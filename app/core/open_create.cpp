@@ -14,6 +14,7 @@
 #include "core/role.h"
 #include "platform/file.h"
 #include "platform/file_lock.h"
+#include "platform/replacing_file.h"
 #include "platform/same_file.h"
 
 namespace {
@@ -203,17 +204,39 @@ Database* CreateDatabase(const char* givenPath, bool withStandardData)
         return nullptr;
     const std::string fullPath = FullDatabasePath(givenPath);
     const char* path = fullPath.c_str();
-    DatabaseFile* file = tlvCreateDatabaseEx(path, 0);
-    if (file == nullptr)
+    // The lock every open database holds, taken for the target: a file of that name that another handle has
+    // open is never replaced, and nobody opens the target while it is put in place.
+    platform::FileLock lock = platform::FileLock::Take(fullPath);
+    if (lock.State() == platform::FileLockState::HeldElsewhere)
         return nullptr;
+    // The new file is made and filled beside the target and takes its place only when whole: a failure leaves
+    // the file that stood under that name (the user agreed to replace it) as it was.
+    const std::string made = platform::ReplacingPathOf(fullPath);
+    DatabaseFile* file = tlvCreateDatabaseEx(made.c_str(), 0);
+    if (file == nullptr) {
+        platform::RemoveFile(made);
+        return nullptr;
+    }
     tlvSetMemory(EngineMemoryKilobytes, file);
     auto database = std::make_unique<Database>();
     database->file = file;
-    if (!FillNewDatabase(*database, path, withStandardData)) {
-        // The file was made by this call: leave nothing half-made behind.
-        database.reset();
-        platform::RemoveFile(path);
+    const bool filled = FillNewDatabase(*database, path, withStandardData);
+    database.reset();
+    // A journal of an earlier file of the target's name must never be played into the new one.
+    if (!filled || !platform::RemoveFile(fullPath + TLV_JOURNAL_SUFFIX) || !platform::RenameFileOver(made, fullPath)) {
+        platform::RemoveFile(made);
         return nullptr;
     }
+    platform::FlushFolderOf(fullPath);
+    lock.Release();
+    file = tlvOpenDatabaseEx(path, 0);
+    if (file == nullptr)
+        return nullptr;
+    tlvSetMemory(EngineMemoryKilobytes, file);
+    database = std::make_unique<Database>();
+    database->file = file;
+    if (!ReadHeader(*database))
+        return nullptr;
+    database->SetPath(path);
     return database.release();
 }

@@ -16,6 +16,7 @@
 #include "language/language_table.h"
 #include "settings/settings.h"
 #include "platform/file.h"
+#include "platform/replacing_file.h"
 #include "platform/same_file.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/test_folder.h"
@@ -204,8 +205,9 @@ TEST_F(OpenCreateTest, CreateNeedsAFolderInThePath)
     EXPECT_EQ(CreateDatabase(nullptr, true), nullptr);
 }
 
-// An engine failure anywhere after the file was made answers null and leaves no half-made file.
-TEST_F(OpenCreateTest, FailedCreationRemovesTheFile)
+// An engine failure anywhere after the file was made answers null and leaves no half-made file: where a file
+// stood under the name (the user agreed to replace it), that file is left as it was.
+TEST_F(OpenCreateTest, FailedCreationLeavesNoHalfMadeFileAndTheEarlierFileAsItWas)
 {
 #ifdef _WIN32
     GTEST_SKIP() << "Tolvane.dll keeps its own file layer, out of reach of the test's fault seam";
@@ -221,25 +223,34 @@ TEST_F(OpenCreateTest, FailedCreationRemovesTheFile)
     int wholeCreate = platform::MutatingFileOperations();
     ASSERT_GT(wholeCreate, engineCreate);
 
-    int refused = 0;
-    for (int n = engineCreate + 1; n <= wholeCreate; ++n) {
-        std::string path = NewPath("failing.vdb");
-        platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, n);
-        std::unique_ptr<Database> database(CreateDatabase(path.c_str(), true));
-        platform::SetFileFault(platform::FileFaultMode::Off, 0);
-        if (database == nullptr) {
-            ++refused;
-            EXPECT_FALSE(platform::FileExists(path)) << "after failing operation " << n;
-            continue;
+    for (const char* earlier : {"", "the file that stood there"}) {
+        int refused = 0;
+        for (int n = engineCreate + 1; n <= wholeCreate; ++n) {
+            std::string path = NewPath("failing.vdb");
+            if (*earlier != '\0')
+                std::ofstream(path, std::ios::binary) << earlier;
+            platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, n);
+            std::unique_ptr<Database> database(CreateDatabase(path.c_str(), true));
+            platform::SetFileFault(platform::FileFaultMode::Off, 0);
+            EXPECT_FALSE(platform::FileExists(platform::ReplacingPathOf(path))) << "after failing operation " << n;
+            if (database == nullptr) {
+                ++refused;
+                if (*earlier == '\0')
+                    EXPECT_FALSE(platform::FileExists(path)) << "after failing operation " << n;
+                else
+                    EXPECT_EQ(std::string(FileBytes(path).data(), FileBytes(path).size()), earlier)
+                        << "after failing operation " << n;
+                continue;
+            }
+            // A failure the engine got over must still leave a whole database.
+            database.reset();
+            database.reset(OpenDatabase(nullptr, path.c_str(), FailingUpgrade));
+            ASSERT_NE(database, nullptr) << "after failing operation " << n;
+            EngineTransaction transaction(database->file, TLV_READ);
+            EXPECT_EQ(tlvNumberOfRecords(database->TableId(TableRole), database->file), 3);
         }
-        // A failure the engine got over must still leave a whole database.
-        database.reset();
-        database.reset(OpenDatabase(nullptr, path.c_str(), FailingUpgrade));
-        ASSERT_NE(database, nullptr) << "after failing operation " << n;
-        EngineTransaction transaction(database->file, TLV_READ);
-        EXPECT_EQ(tlvNumberOfRecords(database->TableId(TableRole), database->file), 3);
+        EXPECT_GT(refused, 0);
     }
-    EXPECT_GT(refused, 0);
 }
 
 TEST_F(OpenCreateTest, VersionGates)
