@@ -1,5 +1,6 @@
 // Feeds any bytes as a Wexmor file through every import function of the library, in the importer's order
-// and seeking, and walks what was read: an import must answer an error number, never crash or leak.
+// and seeking, walks what was read and reads on to the file's end: an import must answer an error number,
+// never crash or leak.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -91,6 +92,12 @@ void ReadAll(const char* path, int flag)
     ReadSection(file, flag, CreateAssertion, AssertionImport, ReleaseAssertion, WalkAssertion);
     ReadSection(file, flag, CreateObjective, ObjectiveImport, ReleaseObjective);
     ReadSection(file, flag, CreateTask, TaskImport, ReleaseTask);
+    // What follows the last section, read as the importer reads it and as it looks for a cut-off file.
+    char context[512];
+    ReadWZFileEnd(flag, file);
+    GetErrorStructure(context, sizeof context, file);
+    ReadWZFileEnd(WZ_SEEK, file);
+    GetErrorStructure(context, sizeof context, file);
     ReleaseWZFile(file);
 }
 

@@ -818,6 +818,8 @@ const char* ReportErrorKey(std::int32_t error)
         return LanguageKey("REPORT_ERROR52");
     case 53:
         return LanguageKey("REPORT_ERROR53");
+    case 54:
+        return LanguageKey("REPORT_ERROR54");
     case 14:
         return LanguageKey("REPORT_ERROR14");
     case 15:

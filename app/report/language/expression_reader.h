@@ -78,6 +78,8 @@ inline constexpr std::int32_t ReportErrorOpenString = 12;
 inline constexpr std::int32_t ReportErrorRange = 16;
 // A text that would grow beyond ReportStringLimit.
 inline constexpr std::int32_t ReportErrorTextTooLong = 53;
+// A line that needed more memory than the program could have.
+inline constexpr std::int32_t ReportErrorOutOfMemory = 54;
 inline constexpr std::int32_t ReportErrorSystemMissing = 28;
 
 // Error numbers of the object model: a missing or unreadable object of each type.

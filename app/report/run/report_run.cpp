@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "core/database.h"
 #include "core/engine_transaction.h"
@@ -321,7 +322,14 @@ int GenerationSteps::RunLine()
                 run_->debugMode = DebugRunToBreakpoint;
         }
         lineRun_ = true;
-        interpreter_.RunScriptLine(context.state.currentLine);
+        // A line that runs out of memory (a script filling its lists with long texts, say) fails as a
+        // run-time error: the run can then be stopped and its document deleted, where the exception would
+        // have left the generation dialog waiting for a step that never comes.
+        try {
+            interpreter_.RunScriptLine(context.state.currentLine);
+        } catch (const std::bad_alloc&) {
+            context.state.errorNumber = ReportErrorOutOfMemory;
+        }
         ++context.state.currentLine;
         return -1;
     }

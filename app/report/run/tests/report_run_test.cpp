@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <new>
 #include <string>
+#include <string_view>
 
 #include "report/run/tests/model_records.h"
 #include "report/run/tests/run_support.h"
@@ -354,6 +356,37 @@ TEST(ReportRun, ADatabaseThatCannotBeReadStopsTheRunOneThatCannotBeWrittenIsRead
         EXPECT_TRUE(run.ui.errors.empty()) << c.what;
     }
     CurrentSettings = saved;
+}
+
+// A host whose text comparison runs out of memory on one key, as a line that fills its lists with long texts
+// can.
+class ExhaustedHost : public report_test::TestHost {
+public:
+    int CompareText(std::string_view a, std::string_view b) const override
+    {
+        if (a == "exhausted" || b == "exhausted")
+            throw std::bad_alloc();
+        return report_test::TestHost::CompareText(a, b);
+    }
+};
+
+// A line that runs out of memory is a run-time error like any other: the user stops the run (no report) or
+// goes on with the next line.
+TEST(ReportRun, ALineThatRunsOutOfMemoryIsARunTimeError)
+{
+    for (const bool stop : {true, false}) {
+        ExhaustedHost host;
+        run_test::TestUi ui;
+        ui.stopOnError = stop;
+        ReportType type;
+        type.SetScript(run_test::Script("SORTLIST S|S.INSERT(\"a\", 1)|S.INSERT(\"exhausted\", 2)|PRINT S.SIZE").c_str());
+        test_support::TestDatabase database(true);
+        ReportRun run(database.get(), host, type);
+        EXPECT_EQ(run.Run(ui), stop ? 3 : 0);
+        ASSERT_EQ(ui.errors.size(), 1u);
+        EXPECT_NE(ui.errors[0].find(" 3:\r\nREPORT_ERROR54\r\n"), std::string::npos) << ui.errors[0];
+        EXPECT_EQ(ui.opened, !stop);
+    }
 }
 
 TEST(ReportRun, AFailingWriteStopsTheRunAndDeletesTheDocument)
