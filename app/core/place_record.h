@@ -11,6 +11,9 @@ class Database;
 
 inline constexpr std::size_t PlacePartsSize = 128;
 inline constexpr std::uint8_t PlaceFirstCharacter = 19; // bytes below are type bytes
+// The longest free text whose every piece Parse keeps: each piece's type byte stands in for a comma before
+// it (or for the start), so the parts never take more than the text's length, one byte and the end.
+inline constexpr std::size_t PlaceTextLimit = PlacePartsSize - 2;
 
 enum PlacePartType : std::uint8_t {
     PlacePartUnknown = 1,

@@ -64,6 +64,31 @@ TEST_F(PlaceRecordText, ParsingStopsAtAnEmptyPieceOrOneThatDoesNotFit)
     }
 }
 
+// The typed place field takes PlaceTextLimit characters: every piece of such a text is kept.
+TEST_F(PlaceRecordText, EveryPieceOfATextWithinTheLimitIsKept)
+{
+    std::string oneLetterPieces = "a";
+    while (oneLetterPieces.size() + 2 <= PlaceTextLimit)
+        oneLetterPieces += ",a";
+    const std::string texts[] = {
+        std::string(PlaceTextLimit, 'a'),
+        oneLetterPieces,
+        "b" + oneLetterPieces.substr(0, PlaceTextLimit - 1),
+        std::string(60, 'a') + ", " + std::string(PlaceTextLimit - 62, 'b'),
+    };
+    for (const std::string& text : texts) {
+        ASSERT_LE(text.size(), PlaceTextLimit);
+        PlaceRecord place(database);
+        place.Parse(text.c_str());
+        std::string joined;
+        for (int i = 0; i < place.CountParts(); ++i)
+            joined += (i > 0 ? "," : "") + std::string(place.GetPartText(i));
+        std::string withoutBlanks = text;
+        std::erase(withoutBlanks, ' ');
+        EXPECT_EQ(joined, withoutBlanks);
+    }
+}
+
 TEST_F(PlaceRecordText, FormatsOnlyThePartTypesSwitchedOn)
 {
     PlaceSettings saved = CurrentSettings.place;

@@ -161,6 +161,8 @@ INT_PTR ColourTextDate(HWND page, DateItems items, const DateRange& date, WPARAM
 void ShowPlaceField(HWND page, PlaceItems items, const PlaceRecord& place)
 {
     char text[FieldTextSize];
+    // A longer typed place would lose its last pieces when saved.
+    SendDlgItemMessageA(page, items.text, EM_LIMITTEXT, PlaceTextLimit, 0);
     SetDlgItemTextA(page, items.text, place.Format(text, sizeof text));
     EnableWindow(GetDlgItem(page, items.text), place.IsUntyped());
 }

@@ -273,6 +273,30 @@ TEST_F(AssertionEditorTest, TheEventPageStoresDateTypePrivacyPlaceAndPrefix)
     EXPECT_STREQ(event.Place()->row.prefix, "abcdefghijklmno");
 }
 
+// A typed place is saved as the field shows it: the field takes no more than the parts can keep.
+TEST_F(AssertionEditorTest, ATypedPlaceIsSavedAsTheFieldShowsIt)
+{
+    AssertionLink link = NewEventLink(anna_);
+    std::string typed;
+    for (int farm = 1; farm <= 20; ++farm)
+        typed += (farm > 1 ? ", Farm " : "Farm ") + std::to_string(1000 + farm);
+    std::string shown;
+    ASSERT_EQ(Edit(link,
+                   [&](HWND editor) {
+                       HWND page = PageWith(editor, IDC_EVENT_PLACE);
+                       TypeKeys(GetDlgItem(page, IDC_EVENT_PLACE), typed);
+                       shown = ItemText(page, IDC_EVENT_PLACE);
+                       Click(editor, IDOK);
+                   }),
+              1);
+    EXPECT_EQ(shown, typed.substr(0, PlaceTextLimit));
+    EventAssertion event(link.row.assertionId, *database_);
+    event.LoadLinked();
+    char place[256];
+    // The cut leaves "..., Farm " at the end, whose blank the parsing trims.
+    EXPECT_EQ(std::string(event.Place()->Format(place, sizeof place)) + " ", shown);
+}
+
 TEST_F(AssertionEditorTest, TheEventsOwnTypeIsSelectedAndATypedPlaceIsReadOnly)
 {
     const std::int32_t id = StoredEvent(typeA_, {{anna_, 0}});
