@@ -269,17 +269,20 @@ struct Header {
 // first entry of equal text, as a search from the first entry would; 0 when absent.
 class XrefTable {
 public:
-    void Add(std::string_view xref)
+    // False when the table holds the cross-reference already: the new entry still counts, but its text
+    // finds the first one.
+    bool Add(std::string_view xref)
     {
         keys_.emplace_back(xref);
-        index_.clear(); // made again by the next Find: the whole file is read before any
+        // Made again, twice as large, when it would be two-thirds full: the whole file is read in linear time.
+        if (index_.size() < keys_.size() + keys_.size() / 2)
+            MakeIndex(keys_.size() - 1);
+        return Insert(static_cast<uint32_t>(keys_.size()));
     }
     int Find(std::string_view xref) const
     {
         if (keys_.empty())
             return 0;
-        if (index_.empty())
-            MakeIndex();
         const size_t mask = index_.size() - 1;
         for (size_t at = Hash(xref) & mask;; at = (at + 1) & mask) {
             const uint32_t number = index_[at];
@@ -299,27 +302,32 @@ private:
             hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
         return static_cast<uint32_t>(hash ^ (hash >> 32));
     }
-    // Open addressing over the numbers, made once at its full size: a file's hundred thousand cross-references
-    // take no memory block each, and little fresh memory.
-    void MakeIndex() const
+    // Open addressing over the numbers of the first `count` keys, at most a third full when made: a file's hundred
+    // thousand cross-references take no memory block each, and little fresh memory.
+    void MakeIndex(size_t count)
     {
         size_t size = 64;
-        while (size < keys_.size() + keys_.size() / 2)
+        while (size < 3 * keys_.size())
             size *= 2;
         index_.assign(size, 0);
-        for (uint32_t number = 1; number <= keys_.size(); ++number) {
-            const std::string_view key = keys_[number - 1].view();
-            size_t at = Hash(key) & (size - 1);
-            for (; index_[at] != 0; at = (at + 1) & (size - 1))
-                if (keys_[index_[at] - 1].view() == key)
-                    break; // the first number stays
-            if (index_[at] == 0)
-                index_[at] = number;
-        }
+        for (uint32_t number = 1; number <= count; ++number)
+            Insert(number);
+    }
+    // False when an earlier number holds the same text: that one stays.
+    bool Insert(uint32_t number)
+    {
+        const std::string_view key = keys_[number - 1].view();
+        const size_t mask = index_.size() - 1;
+        size_t at = Hash(key) & mask;
+        for (; index_[at] != 0; at = (at + 1) & mask)
+            if (keys_[index_[at] - 1].view() == key)
+                return false;
+        index_[at] = number;
+        return true;
     }
 
-    std::vector<Text> keys_; // in the order added, in the arena
-    mutable std::vector<uint32_t> index_; // a number from 1, or 0 for a free place
+    std::vector<Text> keys_;       // in the order added, in the arena
+    std::vector<uint32_t> index_; // a number from 1, or 0 for a free place
 };
 
 // How a child is its family's child when its FAMC line names more than birth: by the child's number and the

@@ -7,6 +7,7 @@
 //   20 "Characters that the Windows Latin-1 set lacks were replaced by \"?\"."
 //   21 "CAL (a calculated date) was read as EST: the program keeps no calculated dates."
 //   22 "The date's phrase in parentheses is kept in the note: the date keeps its value."
+//   23 "An earlier record has this cross-reference already: the links that name it go to the earlier record."
 //   1051 "Family" (the description of the couple event of a family without children or events)
 #pragma once
 
@@ -35,6 +36,7 @@ enum LogCode : int {
     LogCharactersReplaced = 20,    // characters outside the Windows Latin-1 set became "?"
     LogCalculatedAsEstimated = 21, // CAL read as EST: no calculated dates are kept
     LogPhraseInNote = 22,          // an interpreted date keeps its value; its phrase goes into the note
+    LogDuplicateXref = 23,         // a record's cross-reference is an earlier record's: links go to the earlier one
     LogNotConverted = 100,
 };
 

@@ -243,26 +243,26 @@ bool RecordReader::Run()
             read = ReadSubmitter();
             break;
         case Tag::REPO:
-            store_.repositoryXrefs.Add(reader_.Xref());
+            KeepXref(store_.repositoryXrefs);
             read = ReadRepository();
             break;
         case Tag::SOUR:
-            store_.sourceXrefs.Add(reader_.Xref());
+            KeepXref(store_.sourceXrefs);
             read = ReadSource();
             break;
         case Tag::INDI:
-            store_.personXrefs.Add(reader_.Xref());
+            KeepXref(store_.personXrefs);
             read = ReadPerson();
             break;
         case Tag::FAM:
             read = ReadFamily();
             break;
         case Tag::NOTE:
-            store_.noteXrefs.Add(reader_.Xref());
+            KeepXref(store_.noteXrefs);
             read = ReadNoteRecord();
             break;
         case Tag::OBJE:
-            store_.objectXrefs.Add(reader_.Xref());
+            KeepXref(store_.objectXrefs);
             read = ReadObject();
             break;
         default:
@@ -272,6 +272,12 @@ bool RecordReader::Run()
         if (!read)
             return false;
     }
+}
+
+void RecordReader::KeepXref(XrefTable& table)
+{
+    if (!table.Add(reader_.Xref()))
+        reader_.LogError(LogDuplicateXref, true);
 }
 
 void RecordReader::ExpectRecord(const XrefTable& table)

@@ -61,6 +61,8 @@ private:
     bool ReadPersonNumber(Person& person);
 
     int EventTypeNumber(Tag tag, std::string_view typeText, int eventClass);
+    // The cross-reference of the record at hand joins the table; one that an earlier record has is logged.
+    void KeepXref(XrefTable& table);
     // The pointer of the current line names a record of the table's kind, which may come later in the file.
     void ExpectRecord(const XrefTable& table);
     // Once the file is read: a pointer that names no record is logged, at the first line that names it.

@@ -530,6 +530,21 @@ TEST(GedcomOutputTest, PointersToRecordsTheFileLacksAreLoggedOnce)
     EXPECT_TRUE(Has(output, "<excerpt id=\"X2\"><sourceref>S1</sourceref></excerpt>")) << output;
 }
 
+// A record whose cross-reference an earlier record of its kind has is still written, and logged: the links that
+// name the cross-reference go to the earlier record.
+TEST(GedcomOutputTest, ARecordWithAnEarlierRecordsCrossReferenceIsLogged)
+{
+    TestHost host;
+    std::string output = Convert({"0 @I1@ INDI", "1 NAME First", "0 @I1@ INDI", "1 NAME Second", "0 @X1@ SOUR",
+                                  "0 @X1@ NOTE", "0 @X1@ NOTE", "0 @F1@ FAM", "1 HUSB @I1@", "1 SOUR @X1@"},
+                                 {}, &host);
+    EXPECT_EQ(host.log, "\r\nError on line 5: Message 23\r\n0 @I1@ INDI\r\n           ^\r\n"
+                        "\r\nError on line 9: Message 23\r\n0 @X1@ NOTE\r\n           ^\r\n");
+    EXPECT_TRUE(Has(output, "<person id=\"P2\" sex=\"unknown\"><personalname><np tp=\"unkw\">Second</np>"))
+        << output;
+    EXPECT_TRUE(Has(Body(output), "<principal>P1</principal></event><excerptref>X1</excerptref>")) << output;
+}
+
 TEST(GedcomOutputTest, ExtrasAndPersonNumbersGoIntoNotes)
 {
     ConvertOptions options;

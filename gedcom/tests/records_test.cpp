@@ -41,14 +41,18 @@ TEST(XrefTableTest, NumbersInTheOrderAddedAndTheFirstOfATwiceAddedOneStays)
     ArenaScope scope(texts);
     XrefTable table;
     EXPECT_EQ(table.Find("I1"), 0);
-    for (int i = 1; i <= 10'000; ++i)
-        table.Add("I" + std::to_string(i));
-    table.Add("I5");
-    table.Add("");
-    EXPECT_EQ(table.Size(), 10'002u);
+    for (int i = 1; i <= 10'000; ++i) {
+        ASSERT_TRUE(table.Add("I" + std::to_string(i))) << i;
+        ASSERT_EQ(table.Find("I" + std::to_string(i / 2 + 1)), i / 2 + 1) << i;
+    }
+    EXPECT_FALSE(table.Add("I5"));
+    EXPECT_TRUE(table.Add(""));
+    EXPECT_FALSE(table.Add(""));
+    EXPECT_EQ(table.Size(), 10'003u);
     for (int i = 1; i <= 10'000; ++i)
         ASSERT_EQ(table.Find("I" + std::to_string(i)), i);
     EXPECT_EQ(table.Find(""), 10'002);
+    EXPECT_EQ(table.Find("I5"), 5);
     EXPECT_EQ(table.Find("I10001"), 0);
     EXPECT_EQ(table.Find("I"), 0);
 }

@@ -1,9 +1,9 @@
-// Writers killed part-way: every export format, the backup, the restore, the import of given names, the import
-// log, the rename of a place, and the report saved as HTML, LaTeX, RTF, text or as the pages' pictures in RTF,
-// each run in a child process that ends as if killed at each of its file operations in turn, and a few times
-// by a real SIGKILL at moments spread over its run. After every kill the file the user had under the target's
-// name is there as it was (no short file stands under that name), and the next run clears whatever the
-// killed one left beside it; a database written by a killed run opens whole, all-old or all-new.
+// Writers killed part-way: every export format, a new database, the backup, the restore, the import of given
+// names, the import log, the rename of a place, and the report saved as HTML, LaTeX, RTF, text or as the pages'
+// pictures in RTF, each run in a child process that ends as if killed at each of its file operations in turn,
+// and a few times by a real SIGKILL at moments spread over its run. After every kill the file the user had under
+// the target's name is there as it was (no short file stands under that name), and the next run clears whatever
+// the killed one left beside it; a database written by a killed run opens whole, all-old or all-new.
 #ifndef _WIN32
 
 #include <gtest/gtest.h>
@@ -239,6 +239,22 @@ TEST_F(KilledWriters, ExtractLeavesTheNewDatabaseWholeOrEmpty)
         ASSERT_EQ(status, Killed) << n;
     }
     FAIL() << "the extract never got to its end";
+}
+
+// A new database made under the name of a file the user agreed to replace (File/New, the import's new
+// database): the earlier file stays until the new database is whole.
+TEST_F(KilledWriters, NewDatabaseLeavesTheEarlierFileOrTheWholeNewOne)
+{
+    const std::string target = Beside("new.vdb");
+    const std::string copy = Beside("copy.vdb");
+    KillEverywhere(
+        target, [&] { WriteWholeFile(target, "the file that stood there"); },
+        [&] { return std::unique_ptr<Database>(CreateDatabase(target.c_str(), true)) != nullptr; },
+        [&](const std::string& bytes) {
+            WriteWholeFile(copy, bytes);
+            return CheckDatabaseFile(copy.c_str()) == DatabaseFileCheck::Sound;
+        },
+        {platform::ReplacingPathOf(target)});
 }
 
 TEST_F(KilledWriters, BackupLeavesTheEarlierBackupOrTheWholeNewOne)
