@@ -326,10 +326,12 @@ TEST_F(TimelineWindowTest, TheDialogKeepsItsLeastSize)
     GetClientRect(window, &client);
     RECT dialog = {};
     GetClientRect(Editor(window), &dialog);
-    if (client.right < 40)
+    if (client.right < 40) {
         EXPECT_EQ(dialog.right, 40);
-    if (client.bottom < 40)
+    }
+    if (client.bottom < 40) {
         EXPECT_EQ(dialog.bottom, 40);
+    }
     EXPECT_TRUE(client.right < 40 || client.bottom < 40) << client.right << " x " << client.bottom;
     // Large again, the dialog takes the client area.
     SetWindowPos(window, nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER);

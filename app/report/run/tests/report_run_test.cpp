@@ -351,8 +351,9 @@ TEST(ReportRun, ADatabaseThatCannotBeReadStopsTheRunOneThatCannotBeWrittenIsRead
         platform::RefuseWritingTo("");
         EXPECT_EQ(run.ui.fileErrors, c.fileErrors) << c.what;
         EXPECT_EQ(run.ui.opened, c.fileErrors.empty()) << c.what;
-        if (run.ui.opened)
+        if (run.ui.opened) {
             EXPECT_EQ(run.Printed(), c.printed) << c.what;
+        }
         EXPECT_TRUE(run.ui.errors.empty()) << c.what;
     }
     CurrentSettings = saved;
