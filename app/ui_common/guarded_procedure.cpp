@@ -41,5 +41,11 @@ LRESULT WindowSafeAnswer(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return FALSE;
     if (message == WM_CREATE)
         return -1;
+    // The handler of a close or of the end of the session asks about unsaved work: a window whose handler
+    // failed stays, with what it holds, instead of being destroyed by the default answer.
+    if (message == WM_CLOSE)
+        return 0;
+    if (message == WM_QUERYENDSESSION)
+        return FALSE;
     return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -20,7 +20,8 @@ void ReportProgramError(HWND window) noexcept;
 LRESULT DialogSafeAnswer(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
 // A window procedure answers what DefWindowProc answers, but fails its creation (WM_NCCREATE, WM_CREATE)
-// rather than leave a window its handler did not finish setting up.
+// rather than leave a window its handler did not finish setting up, and stays rather than close
+// (WM_CLOSE, WM_QUERYENDSESSION), so that a failed save question destroys nothing unsaved.
 LRESULT WindowSafeAnswer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
 // Runs `Handler` (a procedure without the calling convention) for one message; when it throws, reports

@@ -163,6 +163,24 @@ TEST_F(GuardedProcedureTest, AWindowWhoseCreationThrowsIsNotCreated)
     }
 }
 
+// The handler of a close asks about unsaved work: when it fails, the window and what it holds stay.
+TEST_F(GuardedProcedureTest, AWindowWhoseCloseThrowsStays)
+{
+    ASSERT_NE(CreateTestWindow(), nullptr);
+    ThrownFault = Fault::RuntimeError;
+    FaultyMessage = WM_CLOSE;
+    SendMessageA(window_, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(window_));
+    FaultyMessage = WM_QUERYENDSESSION;
+    EXPECT_EQ(SendMessageA(window_, WM_QUERYENDSESSION, 0, 0), FALSE);
+    EXPECT_EQ(boxes_.boxes.size(), 2u);
+    // Once the handler no longer fails, the close closes.
+    ThrownFault = Fault::None;
+    SendMessageA(window_, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(window_));
+    window_ = nullptr;
+}
+
 TEST_F(GuardedProcedureTest, ADialogThatThrowsShowsTheErrorAndAnswersNotHandled)
 {
     ASSERT_NE(CreateTestDialog(), nullptr);
