@@ -477,7 +477,6 @@ TEST_F(ReportOptionsSheetTest, EventTypesPageListsEveryTypeAndWritesTheChanged)
     });
     EXPECT_FALSE(newestChecked);
 
-    std::vector<std::string> stored;
     auto transaction = test_support::Transaction(database, TLV_READ);
     EXPECT_EQ(EventType(newest, database).row.print, 1u);
     EXPECT_EQ(EventType(first, database).row.print, 0u);
@@ -485,11 +484,10 @@ TEST_F(ReportOptionsSheetTest, EventTypesPageListsEveryTypeAndWritesTheChanged)
     for (const auto& [id, row] : before) {
         if (id == newest || id == first || id == deleted)
             continue;
-        stored.emplace_back(row.name, strnlen(row.name, sizeof row.name));
         std::uint8_t was[EventTypeRowSize] = {}, is[EventTypeRowSize] = {};
         EncodeEventTypeRow(row, was);
         EncodeEventTypeRow(EventType(id, database).row, is);
-        EXPECT_EQ(std::memcmp(was, is, sizeof was), 0) << stored.back();
+        EXPECT_EQ(std::memcmp(was, is, sizeof was), 0) << std::string(row.name, strnlen(row.name, sizeof row.name));
     }
     // Every type once, in the order of their names.
     auto byName = [](const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) < 0; };
