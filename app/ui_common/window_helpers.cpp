@@ -63,8 +63,23 @@ std::string HelpTopicTarget(const char* topic)
     return target;
 }
 
+namespace {
+HelpTopicViewer TopicViewer = nullptr;
+}
+
+HelpTopicViewer SetHelpTopicViewer(HelpTopicViewer viewer)
+{
+    HelpTopicViewer before = TopicViewer;
+    TopicViewer = viewer;
+    return before;
+}
+
 int ShowHelpTopic(UINT command, const char* topic)
 {
+    if (TopicViewer != nullptr) {
+        TopicViewer(command, topic);
+        return 1;
+    }
     char path[MAX_PATH];
     HelpFilePath(path, sizeof path);
     HtmlHelpFunction help = HtmlHelp();
