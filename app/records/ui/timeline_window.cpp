@@ -222,6 +222,15 @@ void TimelineCommand(TimelineWindow& state, UINT command, UINT notification)
 {
     switch (command) {
     case IDC_TIMELINE_TITLE:
+        // The window's caption names the timeline by its title as typed.
+        if (notification == EN_CHANGE && !state.filling) {
+            char title[TimelineTitleSize] = {};
+            GetDlgItemTextA(state.editor, IDC_TIMELINE_TITLE, title, sizeof title);
+            state.timeline->SetTitle(title);
+            SetWindowTextA(state.window, TimelineWindowTitle(*state.timeline).c_str());
+            MarkRecordChanged(state);
+        }
+        return;
     case IDC_TIMELINE_AUTHOR:
     case IDC_TIMELINE_DESCRIPTION:
         if (notification == EN_CHANGE)

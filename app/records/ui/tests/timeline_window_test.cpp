@@ -125,6 +125,8 @@ TEST_F(TimelineWindowTest, ANewTimelineIsTypedAndSavedInTheFileForm)
     test_support::PauseForScreenshot("timeline_window_empty");
 
     SetDlgItemTextA(Editor(window), IDC_TIMELINE_TITLE, "Wars");
+    // The caption names the timeline by its title as it is typed.
+    EXPECT_EQ(WindowText(window), std::string(GetLanguageText("TIMELINE_WINDOWTITLE")) + ": Wars - [" + noName + "]");
     SetDlgItemTextA(Editor(window), IDC_TIMELINE_AUTHOR, "Me");
     EXPECT_TRUE(FrameCommandEnabled(IDM_FILE_SAVE));
     AddEvent(window, "01.09.1939", "02.09.1945", "Second World War");
