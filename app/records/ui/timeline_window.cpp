@@ -61,6 +61,7 @@ struct TimelineWindow : RecordWindow {
     bool Shows(WPARAM, LPARAM) const override { return false; }
     // A timeline belongs to no database: the window stays open and lets the close go on.
     LRESULT AnswerDatabaseClosing() override { return 0; }
+    bool ClosesWithDatabase() const override { return false; }
 };
 
 // What WM_MDICREATE hands the window: the timeline, which the window takes when it is created.
