@@ -22,6 +22,7 @@
 #include "report/output/report_type.h"
 #include "report/run/script_completion.h"
 #include "report/ui/gdi_page_canvas.h"
+#include "report/ui/printer_settings.h"
 #include "report/ui/report_type_dialogs.h"
 #include "report/ui/report_type_file_ui.h"
 #include "report/ui/scintilla_control.h"
@@ -495,7 +496,7 @@ void PageSetup(EditorState& state)
     setup.lStructSize = sizeof setup;
     setup.hwndOwner = DialogOwner(state.window);
     setup.Flags = (setup.Flags & (PSD_INTHOUSANDTHSOFINCHES | PSD_INHUNDREDTHSOFMILLIMETERS)) | PSD_MARGINS;
-    PageSetupDlgA(&setup);
+    ChoosePageSetup(setup);
 }
 
 // The margins of the page setup in device pixels of `dc`, at least the part the printer cannot reach.

@@ -22,6 +22,7 @@
 #include "report/output/report_document_reader.h"
 #include "report/ui/gdi_page_canvas.h"
 #include "report/ui/graphics_rtf_dialog.h"
+#include "report/ui/printer_settings.h"
 #include "report/ui/report_converter_dialog.h"
 #include "report/ui/report_pages.h"
 #include "report/ui/report_progress.h"
@@ -495,36 +496,6 @@ HWND DialogOwner(HWND window)
     return FrameWindow != nullptr ? FrameWindow : GetAncestor(window, GA_ROOT);
 }
 
-// A copy of a block of global memory (printer settings); null for null or when there is no memory for it.
-HGLOBAL CopyGlobal(HGLOBAL block)
-{
-    if (block == nullptr)
-        return nullptr;
-    const SIZE_T size = GlobalSize(block);
-    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
-    const void* from = GlobalLock(block);
-    void* to = copy != nullptr ? GlobalLock(copy) : nullptr;
-    if (from != nullptr && to != nullptr)
-        std::memcpy(to, from, size);
-    if (to != nullptr)
-        GlobalUnlock(copy);
-    if (from != nullptr)
-        GlobalUnlock(block);
-    if (copy != nullptr && (from == nullptr || to == nullptr)) {
-        GlobalFree(copy);
-        copy = nullptr;
-    }
-    return copy;
-}
-
-// Puts `kept` in the place of `block`, freeing the one that was there (unless it is the same).
-void PutBack(HGLOBAL& block, HGLOBAL kept)
-{
-    if (block != nullptr && block != kept)
-        GlobalFree(block);
-    block = kept;
-}
-
 void PageSetupCommand(ReportWindowState& state)
 {
     const bool margins = !(state.Graphics() && state.header.margins == 0);
@@ -537,19 +508,9 @@ void PageSetupCommand(ReportWindowState& state)
                                     chosen.BottomMargin * 10}
                              : RECT{0, 0, 0, 0};
     // The printer settings as they were, for a layout that is cancelled.
-    const bool hadMode = setup.hDevMode != nullptr, hadNames = setup.hDevNames != nullptr;
-    HGLOBAL keptMode = CopyGlobal(setup.hDevMode);
-    HGLOBAL keptNames = CopyGlobal(setup.hDevNames);
-    auto dropKept = [&] {
-        if (keptMode != nullptr)
-            GlobalFree(keptMode);
-        if (keptNames != nullptr)
-            GlobalFree(keptNames);
-    };
-    if (!PageSetupDlgA(&setup)) {
-        dropKept();
+    KeptPrinterSettings before(setup);
+    if (!ChoosePageSetup(setup))
         return;
-    }
     if (margins) {
         chosen.LeftMargin = setup.rtMargin.left / 10;
         chosen.TopMargin = setup.rtMargin.top / 10;
@@ -567,13 +528,9 @@ void PageSetupCommand(ReportWindowState& state)
     }
     if (!LayoutPages(state, laid, chosen)) {
         // Cancelled: the report keeps the pages it had, and the printer settings they were made for.
-        if (keptMode != nullptr || !hadMode)
-            PutBack(setup.hDevMode, keptMode);
-        if (keptNames != nullptr || !hadNames)
-            PutBack(setup.hDevNames, keptNames);
+        before.PutBackInto(setup);
         return;
     }
-    dropKept();
     if (margins) {
         CurrentSettings.report.LeftMargin = chosen.LeftMargin;
         CurrentSettings.report.TopMargin = chosen.TopMargin;
