@@ -460,9 +460,17 @@ void Paint(ReportWindowState& state)
         SelectObject(dc, pen);
         SelectObject(dc, brush);
         const RECT area{page.left, page.top, page.right, page.bottom};
-        FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        if (HENHMETAFILE picture = state.pages->Page(state.view.page))
-            PlayEnhMetaFile(dc, picture, &area);
+        // Only what is to be painted of the page is drawn.
+        RECT shown = paint.rcPaint;
+        OffsetRect(&shown, state.scrollX, state.scrollY);
+        if (IntersectRect(&shown, &shown, &area)) {
+            HENHMETAFILE picture = state.pages->Page(state.view.page);
+            const PageSize size = ShownPageSize(state.size, state.Unlimited() ? &frame : nullptr);
+            if (picture != nullptr)
+                PaintReducedPage(dc, picture, POINT{page.left, page.top}, size, shown, state.view.zoom);
+            else
+                FillRect(dc, &shown, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        }
     }
     EndPaint(state.window, &paint);
 }
