@@ -1181,10 +1181,7 @@ HWND OpenReportTypeEditor(const char* path)
     create.cx = CW_USEDEFAULT;
     create.cy = CW_USEDEFAULT;
     create.lParam = reinterpret_cast<LPARAM>(given);
-    HWND window = reinterpret_cast<HWND>(SendMessageA(MdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
-    if (window != nullptr)
-        ShowWindow(window, SW_SHOW);
-    return window;
+    return CreateDocumentWindow(create, SW_SHOW);
 }
 
 bool GetReportTypeEditorView(HWND window, ReportTypeEditorView& view)

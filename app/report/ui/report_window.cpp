@@ -956,7 +956,7 @@ HWND OpenReportWindow(const std::string& path, const std::string& title)
     create.cy = 380;
     create.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL;
     create.lParam = reinterpret_cast<LPARAM>(path.c_str());
-    HWND window = reinterpret_cast<HWND>(SendMessageA(MdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
+    HWND window = CreateDocumentWindow(create, SW_SHOW);
     if (window == nullptr) {
         // Refused: the window's state, when it was made, took the document with it.
         platform::RemoveFile(path);
@@ -964,7 +964,6 @@ HWND OpenReportWindow(const std::string& path, const std::string& title)
     }
     if (ReportWindowState* state = StateOf(window))
         state->title = title;
-    ShowWindow(window, SW_SHOW);
     return window;
 }
 
