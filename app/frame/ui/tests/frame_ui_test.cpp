@@ -1,5 +1,9 @@
 // The real frame under Wine: start-up, menus, toolbars, status bar, databases from the command line, the
 // menus and the recent list, the relay of notices, and shut-down with children that refuse or linger.
+
+// The model first: <windows.h> has a macro ReportEvent that would rename the report value type of that name.
+#include "report/output/report_document_writer.h"
+
 #include "frame_fixture.h"
 
 #include "core/notice_sink.h"
@@ -909,20 +913,16 @@ TEST_F(Frame, EveryDocumentWindowOpensMaximisedWhileTheActiveOneIs)
     SendMessageA(MdiClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(person), 0);
     ASSERT_TRUE(IsZoomed(person));
 
-    // The document of a finished report run: the header and the styles of an empty report.
-    const std::string report = folder_ + "\\report.ves";
-    {
-        std::string bytes(312, '\0');
-        bytes.replace(0, 7, "\x05VESRPT");
-        for (int n = 0; n < 4; ++n)
-            bytes[8 + n] = static_cast<char>(10403 >> (8 * n));
-        for (int style = 0; style < 7; ++style) {
-            bytes[46 + style * 38] = 9;
-            bytes.replace(46 + style * 38 + 1, 5, "Arial");
-            bytes[46 + style * 38 + 37] = 12;
-        }
-        WriteWholeFile(report, bytes + std::string(3, '\0'));
-    }
+    // The document of a finished report run that printed nothing.
+    ReportDocumentWriter writer;
+    ASSERT_TRUE(writer.Create());
+    writer.WriteHeader(ReportDocumentHeader());
+    for (int style = 0; style < ReportStyleCount; ++style)
+        writer.WriteStyle(ReportStyle());
+    for (int end = 0; end < 3; ++end)
+        writer.WriteCode(0);
+    ASSERT_TRUE(writer.Close());
+    const std::string report = writer.Release();
     struct Opening {
         const char* className;
         std::function<void()> open;

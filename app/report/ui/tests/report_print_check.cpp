@@ -339,6 +339,15 @@ TEST_F(ReportPrintTest, ThePrintDialogStartsWithAllPages)
     EXPECT_TRUE(boxes_.boxes.empty());
 }
 
+// A printed file copied beside the screenshots, when they are taken, to be looked at as the pages it holds.
+void KeepForLooking(const fs::path& pdf, const std::string& name)
+{
+    if (const char* shots = std::getenv("VESTRADA_SCREENSHOTS")) {
+        std::error_code error;
+        fs::copy_file(pdf, fs::path(shots) / (name + ".pdf"), fs::copy_options::overwrite_existing, error);
+    }
+}
+
 // What pdfinfo tells of a printed file: its pages, the size of its first sheet in points, and whether the
 // sheet is shown turned.
 struct PrintedSheet {
@@ -429,6 +438,8 @@ TEST_F(ReportPrintTest, CancelInThePageSetupChangesNothing)
     AnswerPrintDialog(1, 1);
     const fs::path pdf = PrintedFile([&] { Command(window, IDM_FILE_PRINT); });
     ASSERT_FALSE(pdf.empty());
+    ShowForScreenshot(window, {}, "report_window_setup_cancelled");
+    KeepForLooking(pdf, "report_window_setup_cancelled");
     const PrintedSheet sheet = SheetOf(Info(pdf));
     EXPECT_EQ(sheet.pages, 1) << Info(pdf);
     EXPECT_TRUE(sheet.Landscape()) << Info(pdf);
@@ -516,11 +527,7 @@ TEST_F(ReportPrintTest, EveryShippedReportPrintsItsWordsInOrder)
         AnswerPrintDialog();
         const fs::path pdf = PrintedFile([&] { Command(window, IDM_FILE_PRINT); });
         ASSERT_FALSE(pdf.empty()) << "no PDF arrived in " << pdfFolder_.string();
-        if (const char* shots = std::getenv("VESTRADA_SCREENSHOTS")) {
-            std::error_code error;
-            fs::copy_file(pdf, fs::path(shots) / (fs::path(file).stem().string() + ".pdf"),
-                          fs::copy_options::overwrite_existing, error);
-        }
+        KeepForLooking(pdf, fs::path(file).stem().string());
         const test_support::DocumentWords report(user.document);
         const std::vector<std::string> printed = WordsOf(DrawnText(pdf));
         // The report's text is in code page 1252; the names of the demonstration family need no more of it than
