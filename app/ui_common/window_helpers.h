@@ -37,6 +37,11 @@ void RemoveTooltip(HWND control);
 void ShowEditorCaretPosition();
 void ClearEditorCaretPosition();
 
+// Creates a document window of the frame (an MDI child of MdiClient) as `create` describes it and shows it
+// with `showCommand`; null when it was not made. While the active child is maximised, the new one opens
+// maximised too, as the frame's children do on Windows, where shown as asked it would have restored them all.
+HWND CreateDocumentWindow(MDICREATESTRUCTA& create, int showCommand);
+
 // A message box with the system's text for `errorCode`.
 void ShowSystemError(HWND owner, const char* caption, DWORD errorCode);
 

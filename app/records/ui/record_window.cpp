@@ -49,10 +49,7 @@ HWND CreateRecordWindow(const char* className, const char* titleKey, int width, 
     create.cx = width;
     create.cy = height;
     create.lParam = static_cast<LPARAM>(id);
-    HWND window = reinterpret_cast<HWND>(SendMessageA(MdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
-    if (window != nullptr)
-        ShowWindow(window, showCommand);
-    return window;
+    return CreateDocumentWindow(create, showCommand);
 }
 
 std::int32_t CreationRecordId(LPARAM createStruct)

@@ -492,14 +492,13 @@ HWND CreateTimelineWindow(std::unique_ptr<Timeline> timeline)
     create.cx = static_cast<int>(CurrentSettings.edit.TimelineWindowX);
     create.cy = static_cast<int>(CurrentSettings.edit.TimelineWindowY);
     create.lParam = reinterpret_cast<LPARAM>(&creation);
-    HWND window = reinterpret_cast<HWND>(SendMessageA(MdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
+    HWND window = CreateDocumentWindow(create, SW_SHOWNORMAL);
     if (window == nullptr)
         return nullptr;
     if (auto* state = RecordWindowOf<TimelineWindow>(window); state != nullptr && unsaved) {
         state->changed = true;
         state->EnableCommands();
     }
-    ShowWindow(window, SW_SHOWNORMAL);
     return window;
 }
 

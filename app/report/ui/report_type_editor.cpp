@@ -22,6 +22,7 @@
 #include "report/output/report_type.h"
 #include "report/run/script_completion.h"
 #include "report/ui/gdi_page_canvas.h"
+#include "report/ui/printer_settings.h"
 #include "report/ui/report_type_dialogs.h"
 #include "report/ui/report_type_file_ui.h"
 #include "report/ui/scintilla_control.h"
@@ -501,7 +502,7 @@ void PageSetup(EditorState& state)
     setup.lStructSize = sizeof setup;
     setup.hwndOwner = DialogOwner(state.window);
     setup.Flags = (setup.Flags & (PSD_INTHOUSANDTHSOFINCHES | PSD_INHUNDREDTHSOFMILLIMETERS)) | PSD_MARGINS;
-    PageSetupDlgA(&setup);
+    ChoosePageSetup(setup);
 }
 
 // The margins of the page setup in device pixels of `dc`, at least the part the printer cannot reach.
@@ -1226,10 +1227,7 @@ HWND OpenReportTypeEditor(const char* path)
     create.cx = CW_USEDEFAULT;
     create.cy = CW_USEDEFAULT;
     create.lParam = reinterpret_cast<LPARAM>(given);
-    HWND window = reinterpret_cast<HWND>(SendMessageA(MdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
-    if (window != nullptr)
-        ShowWindow(window, SW_SHOW);
-    return window;
+    return CreateDocumentWindow(create, SW_SHOW);
 }
 
 bool GetReportTypeEditorView(HWND window, ReportTypeEditorView& view)

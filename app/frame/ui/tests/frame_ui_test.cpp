@@ -1,5 +1,9 @@
 // The real frame under Wine: start-up, menus, toolbars, status bar, databases from the command line, the
 // menus and the recent list, the relay of notices, and shut-down with children that refuse or linger.
+
+// The model first: <windows.h> has a macro ReportEvent that would rename the report value type of that name.
+#include "report/output/report_document_writer.h"
+
 #include "frame_fixture.h"
 
 #include "core/notice_sink.h"
@@ -11,6 +15,7 @@
 #include "ui_common/private_messages.h"
 #include "res/frame_resource.h"
 #include "report/ui/report_type_editor.h"
+#include "report/ui/report_window.h"
 #include "res/report_editor_resource.h"
 #include "tests/support/dialog_driving.h"
 #include "tests/support/screenshot_pause.h"
@@ -23,6 +28,7 @@
 #include <cctype>
 
 #include <deque>
+#include <functional>
 #include <map>
 
 namespace {
@@ -996,6 +1002,84 @@ TEST_F(Frame, APersonWindowOpensItsPedigreeWhichOpensThePersonAgain)
     PumpMessages();
     EXPECT_TRUE(DocumentWindowClasses().empty());
     EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+// While the active document window is maximised, every kind of document window the frame opens opens
+// maximised too, as on Windows; the one maximised before is restored behind it and maximised again when it is
+// active again.
+TEST_F(Frame, EveryDocumentWindowOpensMaximisedWhileTheActiveOneIs)
+{
+    InstallLanguage();
+    std::string path = MakeDatabase("windows.vdb");
+    ASSERT_TRUE(StartFrame());
+    OpenFileByExtension(FrameWindow, path.c_str());
+    ASSERT_NE(CurrentDatabase, nullptr);
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_INSERT_PERSON, 0);
+    HWND person = GetWindow(MdiClient, GW_CHILD);
+    SetDlgItemTextA(GetWindow(person, GW_CHILD), 102, "Siri/Dahl/");
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_SAVE, 0);
+    SendMessageA(MdiClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(person), 0);
+    ASSERT_TRUE(IsZoomed(person));
+
+    // The document of a finished report run that printed nothing.
+    ReportDocumentWriter writer;
+    ASSERT_TRUE(writer.Create());
+    writer.WriteHeader(ReportDocumentHeader());
+    for (int style = 0; style < ReportStyleCount; ++style)
+        writer.WriteStyle(ReportStyle());
+    for (int end = 0; end < 3; ++end)
+        writer.WriteCode(0);
+    ASSERT_TRUE(writer.Close());
+    const std::string report = writer.Release();
+    struct Opening {
+        const char* className;
+        std::function<void()> open;
+    };
+    const auto command = [](UINT id) { return [id] { SendMessageA(FrameWindow, WM_COMMAND, id, 0); }; };
+    const Opening openings[] = {
+        {"PedigreeWClass", command(IDM_VIEW_PEDIGREE)},
+        {"SourceWClass", command(IDM_INSERT_SOURCE)},
+        {"RepositoryWClass", command(IDM_INSERT_REPOSITORY)},
+        {"ObjectiveWClass", command(IDM_INSERT_RESEARCH)},
+        {"GivenNameWClass", command(IDM_TOOLS_NAMES)},
+        {"TimelineWClass", command(IDM_FILE_NEWTL)},
+        {"EditReportWClass",
+         [] {
+             // A new report type asks for its properties first.
+             dialog_test::WhenDialogOpens(FrameWindow, [](HWND properties) {
+                 SetDlgItemTextA(properties, IDC_RTPROP_NAME, "Maximised");
+                 PostMessageA(properties, WM_COMMAND, IDOK, 0);
+             });
+             SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_NEWRT, 0);
+         }},
+        {"PersonWClass", command(IDM_INSERT_PERSON)},
+        {"ReportWClass", [&report] { OpenReportWindow(report); }},
+    };
+    HWND previous = person;
+    for (const Opening& opening : openings) {
+        SCOPED_TRACE(opening.className);
+        opening.open();
+        PumpMessages();
+        BOOL maximised = FALSE;
+        HWND active =
+            reinterpret_cast<HWND>(SendMessageA(MdiClient, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximised)));
+        char className[32] = {};
+        GetClassNameA(active, className, sizeof className);
+        ASSERT_STREQ(className, opening.className);
+        EXPECT_NE(active, previous);
+        EXPECT_TRUE(maximised);
+        EXPECT_TRUE(IsZoomed(active));
+        EXPECT_NE(GetWindowLongA(active, GWL_STYLE) & WS_VISIBLE, 0);
+        // The frame's caption names the window maximised.
+        EXPECT_NE(WindowText(FrameWindow).find("[" + WindowText(active) + "]"), std::string::npos)
+            << WindowText(FrameWindow);
+        previous = active;
+    }
+    // Back to the person, which is maximised again.
+    SendMessageA(MdiClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(person), 0);
+    EXPECT_TRUE(IsZoomed(person));
+    EXPECT_NE(WindowText(FrameWindow).find("[" + WindowText(person) + "]"), std::string::npos)
+        << WindowText(FrameWindow);
 }
 
 namespace {
