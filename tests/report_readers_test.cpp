@@ -1,5 +1,5 @@
 // Reports over the demonstration database converted to HTML, LaTeX, RTF and text, each output read by the
-// program that readers use for it: an HTML5 parser (html5lib) finds no error and Chromium draws the page as
+// program that readers use for it: an HTML5 parser (html5lib) finds no error and Chromium prints the page as
 // stored; pdflatex compiles the LaTeX without an error into as many pages as stored, each with as many words
 // as stored; LibreOffice reads the RTF and finds the report's text in it; the text is as stored, byte for
 // byte. scripts/setup installs the readers.
@@ -338,8 +338,8 @@ TEST_P(ReportReaders, HtmlParsesWithoutErrorAndLooksAsStored)
     EXPECT_EQ(Shell("/usr/bin/python3 " + Quoted(readers) + " html " + Quoted(html), output), 0) << output;
 
     const fs::path picture = work_ / "page.png";
-    const std::string chromium = test_support::HeadlessChromiumCommand(html.string(), picture.string(),
-                                                                       (work_ / "browser").string(), 640, 900);
+    const std::string chromium =
+        test_support::HeadlessChromiumCommand(html.string(), picture.string(), (work_ / "browser").string());
     Shell(chromium, output);
     ASSERT_TRUE(fs::exists(picture)) << output;
     const std::string made = ReadAll(picture);
@@ -352,7 +352,7 @@ TEST_P(ReportReaders, HtmlParsesWithoutErrorAndLooksAsStored)
     // Alike but for the smoothing of a few edges: no moved line of text passes.
     double differing = 1, inked = 0;
     std::sscanf(output.substr(output.find('\n') + 1).c_str(), "%lf %lf", &differing, &inked);
-    EXPECT_GT(inked, 0.005) << "the page shows text";
+    EXPECT_GT(inked, 0.003) << "the page shows text"; // some 2,600 of a Letter page's pixels
     EXPECT_LE(differing, inked / 50) << output << "see " << picture;
 }
 

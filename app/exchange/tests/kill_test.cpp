@@ -180,6 +180,9 @@ protected:
 
     ScopedLanguage language_ {ScopedLanguage::Master()};
     TestDatabase database_ {true, "family.vdb"};
+    // What the killed children leave in the temporary folder (an import's converted file and its lock) goes
+    // with this one.
+    test_support::ScopedTemporaryFolder temporary_;
     std::string databaseBytes_;
 };
 
@@ -448,6 +451,7 @@ TEST_F(KilledWriters, ImportLogIsTheEarlierOrTheWholeNewOne)
     };
     reset();
     ASSERT_EQ(RunChild(import, 0), 0);
+    EXPECT_EQ(temporary_.Entries(), std::vector<std::string>{}) << "a finished import leaves its converted file";
     const std::string whole = ReadWholeFile(target);
     ASSERT_GT(whole.size(), 40u) << whole;
     KillEverywhere(target, reset, import, [&](const std::string& bytes) { return bytes == whole; });

@@ -9,6 +9,7 @@
 #include "report/run/tests/model_records.h"
 #include "report/run/tests/run_support.h"
 #include "settings/settings.h"
+#include "tests/support/test_folder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -393,13 +394,16 @@ TEST(ReportRun, ALineThatRunsOutOfMemoryIsARunTimeError)
 TEST(ReportRun, AFailingWriteStopsTheRunAndDeletesTheDocument)
 {
     run_test::ScriptRun run;
-    std::string path;
-    // The first write of the document fails (no header is written by an empty start then).
-    platform::SetFileFault(platform::FileFaultMode::FailFromNth, 1);
+    // The document is made in the temporary folder: this one shows whether it goes.
+    test_support::ScopedTemporaryFolder temporary;
+    // The first write of the document fails (no header is written by an empty start then); the writes after
+    // it would succeed, and the removal of the document does.
+    platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, 1);
     run.Run("PRINT 1\r\nPRINT 2");
     platform::SetFileFault(platform::FileFaultMode::Off, 0);
     EXPECT_FALSE(run.ui.opened);
     EXPECT_EQ(run.ui.fileErrors, std::vector<std::string>{"REPORT_ERRORWRITE"});
+    EXPECT_EQ(temporary.Entries(), std::vector<std::string>{});
 }
 
 } // namespace
