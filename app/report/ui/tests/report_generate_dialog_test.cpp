@@ -176,9 +176,11 @@ TEST_F(GenerateDialogTest, ShowsTheLineBeingRun)
 }
 
 // What the animation showed while a run went on: a picture of it every tick of a timer that the run's own
-// dispatching of messages serves; the run is cancelled after the last.
+// dispatching of messages serves, until three pictures differ (or so many were taken that the animation
+// plainly stands still); the run is cancelled after the last.
 struct AnimationWatch {
-    static constexpr int Pictures = 16;
+    static constexpr std::size_t Distinct = 3;
+    static constexpr std::size_t MostPictures = 500;
     static void CALLBACK Tick(HWND, UINT, UINT_PTR timer, DWORD)
     {
         AnimationWatch& watch = *Current;
@@ -201,7 +203,8 @@ struct AnimationWatch {
             test_support::PauseForScreenshot("report_generate_dialog_animation");
         }
         watch.pictures.push_back(test_support::ShownPixels(animation));
-        if (static_cast<int>(watch.pictures.size()) == Pictures) {
+        watch.distinct.insert(watch.pictures.back());
+        if (watch.distinct.size() == Distinct || watch.pictures.size() == MostPictures) {
             KillTimer(nullptr, timer);
             SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         }
@@ -211,6 +214,7 @@ struct AnimationWatch {
     std::string className;
     int width = 0;
     std::vector<std::vector<std::uint32_t>> pictures;
+    std::set<std::vector<std::uint32_t>> distinct;
 };
 
 TEST_F(GenerateDialogTest, TheAnimationPlaysWhileTheRunGoesOn)
@@ -223,10 +227,9 @@ TEST_F(GenerateDialogTest, TheAnimationPlaysWhileTheRunGoesOn)
     AnimationWatch::Current = nullptr;
 
     EXPECT_EQ(watch.className, ANIMATE_CLASSA);
-    ASSERT_EQ(watch.pictures.size(), static_cast<std::size_t>(AnimationWatch::Pictures));
+    ASSERT_FALSE(watch.pictures.empty());
     // The pictures change as the run goes on.
-    std::set<std::vector<std::uint32_t>> distinct(watch.pictures.begin(), watch.pictures.end());
-    EXPECT_GE(distinct.size(), 3u);
+    EXPECT_EQ(watch.distinct.size(), AnimationWatch::Distinct);
     // The page's drawing shows, on the dialog's own colour: the background of the frames (and of the box
     // around them) is the button face, not the colour the frames were drawn on.
     const COLORREF face = GetSysColor(COLOR_BTNFACE);

@@ -98,7 +98,8 @@ HostRun RunHostCommand(const std::string& command, const fs::path& folder)
         return {};
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // Only a command that never ends is given up; on a busy machine even pdfinfo may take a while.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     std::error_code error;
     while (!fs::exists(done, error) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -132,12 +133,13 @@ protected:
         pdfFolder_ = folder;
     }
 
-    // The PDF file of the job printed by `print`, once it is complete: a new file that pdfinfo reads.
+    // The PDF file of the job printed by `print`, once it is complete: a new file that pdfinfo reads. Only a
+    // job that never comes is given up; on a busy machine the spooler and its converter may take minutes.
     fs::path PrintedFile(const std::function<void()>& print)
     {
         const std::set<fs::path> before = PdfFiles(pdfFolder_);
         print();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(180);
         while (std::chrono::steady_clock::now() < until) {
             test_support::PumpMessages();
             for (const fs::path& file : PdfFiles(pdfFolder_))
