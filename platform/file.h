@@ -152,6 +152,8 @@ private:
 };
 
 bool FileExists(const std::string& path);
+// Whether anything stands under the name: a file, a folder, or a link (also one that leads nowhere).
+bool NameTaken(const std::string& path);
 // When the file was last written, in seconds since 1 January 1970 (UTC); false when that cannot be told.
 bool FileLastWriteTime(const std::string& path, std::int64_t& secondsSince1970);
 // Deletes the file; true when it is gone (also when it never existed).

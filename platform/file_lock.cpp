@@ -8,7 +8,7 @@ namespace platform {
 
 std::string LockPathOf(const std::string& path)
 {
-    return path + "-lock";
+    return path + LockSuffix;
 }
 
 FileLock::FileLock(FileLock&& other) noexcept

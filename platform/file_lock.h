@@ -58,7 +58,8 @@ private:
 #endif
 };
 
-// The companion file's path for the file at `path`.
+// The companion file's path for the file at `path`: the path followed by LockSuffix.
+inline constexpr char LockSuffix[] = "-lock";
 std::string LockPathOf(const std::string& path);
 
 } // namespace platform

@@ -227,6 +227,12 @@ bool FileExists(const std::string& path)
     return ::stat(path.c_str(), &info) == 0;
 }
 
+bool NameTaken(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
 bool FileLastWriteTime(const std::string& path, std::int64_t& secondsSince1970)
 {
     struct stat info {};

@@ -168,6 +168,11 @@ bool FileExists(const std::string& path)
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool NameTaken(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 bool FileLastWriteTime(const std::string& path, std::int64_t& secondsSince1970)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;

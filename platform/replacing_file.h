@@ -1,19 +1,22 @@
-// A file written whole or not at all. Everything goes into a temporary file beside the target,
-// "<target>.~new", which takes the target's place only once it is complete and flushed; until then the
-// file that stood under the target's name is untouched. A failure, a Cancel or a destructor without
-// Commit removes the temporary file and nothing else; a temporary file that a killed run left behind is
-// replaced by the next run that writes the same target.
+// A file written whole or not at all. Everything goes into a temporary file beside the target, which takes
+// the target's place only once it is complete and flushed; until then the file that stood under the target's
+// name is untouched. The temporary file is made new under a name that no file holds ("<target>.~new", or
+// "<target>.~new2", "<target>.~new3" and so on when that one is taken): a file that is there, the user's own
+// or one that a killed run left, is never opened, replaced or removed. A failure, a Cancel or a destructor
+// without Commit removes the temporary file and nothing else.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/file.h"
 
 namespace platform {
 
-// The name of the temporary file that is written for `target`.
+// The first name tried for the temporary file of `target`, the one it gets while no file holds that name.
 std::string ReplacingPathOf(const std::string& target);
 
 class ReplacingFile {
@@ -24,11 +27,14 @@ public:
     ~ReplacingFile();
 
     // Creates the temporary file for `target`, open for writing and shared with no one; false when it
-    // cannot be created.
-    bool Open(const std::string& target);
+    // cannot be created. `companions` are the suffixes of files that the writer, or a library that later
+    // opens the file, keeps beside it (a database's journal): the names of the temporary file followed by
+    // each are claimed the same way, made new and empty, and are removed with the temporary file, so that
+    // nothing ever opens or removes a file that stood under one of them.
+    bool Open(const std::string& target, std::span<const char* const> companions = {});
     // For a writer that opens the file by its path itself (a library): the temporary file is made empty and
-    // left closed for it at TemporaryPath(); false when it cannot be made.
-    bool Claim(const std::string& target);
+    // left closed for it at TemporaryPath(); false when it cannot be made. `companions` as for Open.
+    bool Claim(const std::string& target, std::span<const char* const> companions = {});
     // The open temporary file (after Open).
     File& Handle() { return file_; }
     const File& Handle() const { return file_; }
@@ -53,11 +59,16 @@ public:
     void Abandon();
 
 private:
-    bool Create(const std::string& target, bool keepOpen);
+    bool Create(const std::string& target, bool keepOpen, std::span<const char* const> companions);
+    // Makes the file at `path` new, as no file holds its name; Closed when it is taken or cannot be made.
+    static File MakeNew(const std::string& path);
+    // Removes the companion files; false when one could not be removed.
+    bool RemoveCompanions();
 
     File file_;
     std::string target_;
     std::string temporary_;
+    std::vector<std::string> companions_; // the companion files claimed beside the temporary file
     std::uint64_t appended_ = 0;
     bool failed_ = false;
 };

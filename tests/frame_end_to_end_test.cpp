@@ -16,6 +16,8 @@ namespace {
 
 constexpr const char* VersionKey = "Software\\Halmyr\\Vestrada\\1.4.3";
 constexpr const char* BackupKey = "Software\\Halmyr\\VestradaEndToEndBackup";
+// How long a program may take to show a window or to end, at most.
+constexpr DWORD ProgramPatience = 120000;
 
 std::string ProgramFolder()
 {
@@ -114,6 +116,21 @@ BOOL CALLBACK FindProcessFrame(HWND window, LPARAM lParam)
     return TRUE;
 }
 
+// Waits until `seen` holds, or the program has ended. Starting a program under Wine on a busy machine may take
+// long; only one that neither shows it nor ends within minutes is given up.
+template <typename Seen> bool SeenWhileRunning(HANDLE process, Seen seen)
+{
+    const ULONGLONG until = GetTickCount64() + ProgramPatience;
+    for (;;) {
+        if (seen())
+            return true;
+        if (WaitForSingleObject(process, 100) == WAIT_OBJECT_0)
+            return seen();
+        if (GetTickCount64() >= until)
+            return false;
+    }
+}
+
 std::string WindowTitle(HWND window)
 {
     char title[256] = {};
@@ -160,18 +177,18 @@ TEST(VestradaProgram, OpensTheDatabaseOfItsCommandLineAndRecordsItOnExit)
 
     FindFrame find{process.dwProcessId, nullptr};
     std::string title;
-    for (int wait = 0; wait < 300 && title != "Vestrada - Lind family"; ++wait) {
-        Sleep(100);
+    SeenWhileRunning(process.hProcess, [&] {
         find.frame = nullptr;
         EnumWindows(FindProcessFrame, reinterpret_cast<LPARAM>(&find));
         if (find.frame)
             title = WindowTitle(find.frame);
-    }
+        return title == "Vestrada - Lind family";
+    });
     ASSERT_NE(find.frame, nullptr) << "no frame window appeared";
     EXPECT_EQ(title, "Vestrada - Lind family");
 
     PostMessageA(find.frame, WM_CLOSE, 0, 0);
-    ASSERT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(process.hProcess, ProgramPatience), WAIT_OBJECT_0);
     DWORD exitCode = 1;
     GetExitCodeProcess(process.hProcess, &exitCode);
     CloseHandle(process.hThread);
@@ -236,10 +253,10 @@ TEST(VestradaProgram, EndsWithADllLoadingErrorWhenALibraryIsMissing)
         ASSERT_TRUE(CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                    folder.c_str(), &startup, &process));
         FindBox find{process.dwProcessId, nullptr};
-        for (int wait = 0; wait < 300 && !find.box; ++wait) {
-            Sleep(100);
+        SeenWhileRunning(process.hProcess, [&] {
             EnumWindows(FindProcessBox, reinterpret_cast<LPARAM>(&find));
-        }
+            return find.box != nullptr;
+        });
         ASSERT_NE(find.box, nullptr) << missing;
         EXPECT_EQ(WindowTitle(find.box), "Dll Loading Error");
         char text[256] = {};
@@ -251,7 +268,7 @@ TEST(VestradaProgram, EndsWithADllLoadingErrorWhenALibraryIsMissing)
         EXPECT_EQ(frame.frame, nullptr);
 
         PostMessageA(find.box, WM_COMMAND, IDOK, 0);
-        ASSERT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
+        ASSERT_EQ(WaitForSingleObject(process.hProcess, ProgramPatience), WAIT_OBJECT_0);
         DWORD exitCode = 1;
         GetExitCodeProcess(process.hProcess, &exitCode);
         CloseHandle(process.hThread);

@@ -1,5 +1,5 @@
 // Reports over the demonstration database converted to HTML, LaTeX, RTF and text, each output read by the
-// program that readers use for it: an HTML5 parser (html5lib) finds no error and Chromium draws the page as
+// program that readers use for it: an HTML5 parser (html5lib) finds no error and Chromium prints the page as
 // stored; pdflatex compiles the LaTeX without an error into as many pages as stored, each with as many words
 // as stored; LibreOffice reads the RTF and finds the report's text in it; the text is as stored, byte for
 // byte. scripts/setup installs the readers.
@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -25,6 +26,7 @@
 #include "platform/codepage.h"
 #include "report/language/system_host.h"
 #include "report/output/report_converter.h"
+#include "report/output/report_document_writer.h"
 #include "report/run/report_run.h"
 #include "settings/settings.h"
 #include "tests/support/headless_chromium.h"
@@ -336,8 +338,8 @@ TEST_P(ReportReaders, HtmlParsesWithoutErrorAndLooksAsStored)
     EXPECT_EQ(Shell("/usr/bin/python3 " + Quoted(readers) + " html " + Quoted(html), output), 0) << output;
 
     const fs::path picture = work_ / "page.png";
-    const std::string chromium = test_support::HeadlessChromiumCommand(html.string(), picture.string(),
-                                                                       (work_ / "browser").string(), 640, 900);
+    const std::string chromium =
+        test_support::HeadlessChromiumCommand(html.string(), picture.string(), (work_ / "browser").string());
     Shell(chromium, output);
     ASSERT_TRUE(fs::exists(picture)) << output;
     const std::string made = ReadAll(picture);
@@ -350,7 +352,7 @@ TEST_P(ReportReaders, HtmlParsesWithoutErrorAndLooksAsStored)
     // Alike but for the smoothing of a few edges: no moved line of text passes.
     double differing = 1, inked = 0;
     std::sscanf(output.substr(output.find('\n') + 1).c_str(), "%lf %lf", &differing, &inked);
-    EXPECT_GT(inked, 0.005) << "the page shows text";
+    EXPECT_GT(inked, 0.003) << "the page shows text"; // some 2,600 of a Letter page's pixels
     EXPECT_LE(differing, inked / 50) << output << "see " << picture;
 }
 
@@ -417,6 +419,159 @@ TEST_P(ReportReaders, LibreOfficeReadsTheTextOfTheRtf)
         ++next;
     }
     EXPECT_GT(words, 5u);
+}
+
+// A report document written as the report run writes one, converted to LaTeX and compiled by pdflatex:
+// what its pages show.
+class LatexPages : public ::testing::Test {
+protected:
+    LatexPages()
+    {
+        EXPECT_TRUE(writer_.CreateAt((folder_ / "report.vrd").string()));
+        ReportDocumentHeader header;
+        header.personIndex = 1;
+        writer_.WriteHeader(header);
+        // The styles of a fresh installation: the headings bold and larger than the text.
+        const std::uint8_t sizes[ReportStyleCount] = {12, 10, 24, 24, 18, 16, 14};
+        for (int n = 0; n < ReportStyleCount; ++n) {
+            ReportStyle style;
+            std::snprintf(style.faceName, sizeof style.faceName, "Arial");
+            style.bold = n >= FontTitle ? 1 : 0;
+            style.size = sizes[n];
+            writer_.WriteStyle(style);
+        }
+    }
+
+    void Paragraph(std::string_view text, std::uint8_t style)
+    {
+        TextRunHeader run;
+        run.code = RecordParagraphText;
+        run.style = style;
+        writer_.WriteTextRunHeader(run);
+        writer_.WriteTextAndEnd(text);
+    }
+    void Run(std::string_view text)
+    {
+        writer_.WriteTextRunHeader(TextRunHeader());
+        writer_.WriteTextAndEnd(text);
+    }
+    void Entry(std::string_view name) { writer_.WriteIndexEntry(IndexEntry(), name); }
+    void Code(std::uint8_t code) { writer_.WriteCode(code); }
+
+    // The document as LaTeX, compiled; the number of pages, 0 when it did not compile.
+    int Compile()
+    {
+        Code(RecordEnd);
+        EXPECT_TRUE(writer_.Close());
+        const std::string document = ReadAll(writer_.Release());
+        StringOutputSink sink;
+        ReportConverter converter(ReportFormat::Latex, reinterpret_cast<const std::uint8_t*>(document.data()),
+                                  document.size(), sink, ReportConverterOptions());
+        EXPECT_TRUE(converter.Run());
+        WriteAll(folder_ / "report.tex", sink.text);
+        std::string output;
+        EXPECT_EQ(Shell("cd " + Quoted(folder_) +
+                            " && pdflatex -interaction=nonstopmode -halt-on-error report.tex </dev/null",
+                        output),
+                  0)
+            << output;
+        if (Shell("pdfinfo " + Quoted(folder_ / "report.pdf"), output) != 0 ||
+            output.find("Pages:") == std::string::npos)
+            return 0;
+        return std::atoi(output.c_str() + output.find("Pages:") + 6);
+    }
+
+    // The lines of a page's text, as a reader lays them out, without the empty ones.
+    std::vector<std::string> Lines(int page)
+    {
+        std::string output;
+        const std::string number = std::to_string(page);
+        EXPECT_EQ(
+            Shell("pdftotext -layout -f " + number + " -l " + number + " " + Quoted(folder_ / "report.pdf") + " -",
+                  output),
+            0)
+            << output;
+        std::vector<std::string> lines;
+        std::istringstream in(output);
+        for (std::string line; std::getline(in, line);)
+            if (line.find_first_not_of(" \f\r") != std::string::npos)
+                lines.push_back(line.substr(line.find_first_not_of(" \f\r")));
+        return lines;
+    }
+
+    // Where each word of the first page begins, from the left edge, in points; the word's first showing.
+    std::map<std::string, double> WordsLeftEdges()
+    {
+        std::string output;
+        EXPECT_EQ(Shell("pdftotext -bbox -f 1 -l 1 " + Quoted(folder_ / "report.pdf") + " -", output), 0) << output;
+        std::map<std::string, double> edges;
+        const std::string opening = "<word xMin=\"";
+        for (std::size_t at = 0; (at = output.find(opening, at)) != std::string::npos;) {
+            at += opening.size();
+            const double left = std::atof(output.c_str() + at);
+            const std::size_t start = output.find('>', at) + 1;
+            const std::string word = output.substr(start, output.find("</word>", start) - start);
+            edges.emplace(word, left);
+        }
+        return edges;
+    }
+
+    test_support::TestFolder folder_{"vestrada_latex_"};
+    ReportDocumentWriter writer_;
+};
+
+TEST_F(LatexPages, ALineKeepsTheBlanksThatBeginItAndTheHyphensItHas)
+{
+    Entry("Alpha, Anne");
+    Run("1. Alpha");
+    Code(RecordNewParagraph);
+    Entry("(-----), Beth");
+    Run("    + Beth (-----)");
+    Code(RecordNewParagraph);
+    Run("    Gamma");
+    Code(RecordNewLine);
+    Run("        Delta Smith-Jones");
+    Code(RecordNewParagraph);
+    Paragraph("    Epsilon", FontNormal);
+    ASSERT_EQ(Compile(), 1);
+    const std::map<std::string, double> left = WordsLeftEdges();
+    for (const char* word : {"1.", "+", "Gamma", "Delta", "Epsilon", "(-----)", "Smith-Jones"})
+        ASSERT_EQ(left.count(word), 1u) << word << " is not on the page, or not as typed";
+    // Four blanks of the 10-point text are about 13 points.
+    const double margin = left.at("1.");
+    for (const char* word : {"+", "Gamma", "Epsilon"})
+        EXPECT_NEAR(left.at(word) - margin, 13.3, 2) << word;
+    EXPECT_NEAR(left.at("Delta") - margin, 26.7, 3);
+}
+
+TEST_F(LatexPages, AHeadingNeverEndsAPage)
+{
+    // Sections of one to five lines under their headings, each line with its index entry, as the Ancestors
+    // report writes its generations: over the pages they take, headings come at every height of a page.
+    int headings = 0;
+    for (int section = 1; section <= 60; ++section) {
+        Paragraph("Heading " + std::to_string(section), FontHeading2);
+        ++headings;
+        for (int line = 0; line <= section * 7 % 5; ++line) {
+            Entry("Person " + std::to_string(line));
+            Run("A line of section " + std::to_string(section) + " that tells of a person.");
+            Code(RecordNewParagraph);
+        }
+    }
+    const int pages = Compile();
+    ASSERT_GT(pages, 3);
+    int seen = 0;
+    for (int page = 1; page <= pages; ++page) {
+        std::vector<std::string> lines = Lines(page);
+        // The page's number stands under its text.
+        if (!lines.empty() && lines.back() == std::to_string(page))
+            lines.pop_back();
+        ASSERT_FALSE(lines.empty()) << "page " << page;
+        for (const std::string& line : lines)
+            seen += line.rfind("Heading ", 0) == 0 ? 1 : 0;
+        EXPECT_NE(lines.back().rfind("Heading ", 0), 0u) << "page " << page << " ends in " << lines.back();
+    }
+    EXPECT_EQ(seen, headings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Demonstration, ReportReaders, ::testing::Range(0, static_cast<int>(std::size(Reports))),

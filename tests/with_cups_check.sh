@@ -21,7 +21,7 @@ print_one() { # print_one <run>: prints a page titled "Vestrada Check" and recor
     echo "$folder" >"'"$work"'/folder-$0"
     printf "%%!PS\n/Helvetica findfont 20 scalefont setfont 72 700 moveto (page of run %s) show showpage\n" "$0" \
       | lp -t "Vestrada Check" >/dev/null || exit 1
-    for i in $(seq 1 300); do
+    for i in $(seq 1 600); do
       file=$(ls "$folder" 2>/dev/null)
       [ -n "$file" ] && pdfinfo "$folder/$file" >/dev/null 2>&1 && break
       sleep 0.2

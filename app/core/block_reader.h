@@ -32,6 +32,20 @@ public:
             return -1;
         return static_cast<unsigned char>(block_[at_]);
     }
+    // The offset in the file of the byte Next gives.
+    std::uint64_t Position() const { return offset_ - (end_ - at_); }
+    // Makes `position`, an offset already passed, the next byte to read: within the block held at once, else
+    // by reading its block again.
+    void Seek(std::uint64_t position)
+    {
+        const std::uint64_t blockStart = offset_ - end_;
+        if (position >= blockStart && position <= offset_) {
+            at_ = static_cast<std::size_t>(position - blockStart);
+            return;
+        }
+        offset_ = position;
+        at_ = end_ = 0;
+    }
     bool Failed() const { return failed_; }
     // Whether any block read so far held a byte that no text holds (platform::IsBinaryByte).
     bool HeldBinary() const { return binary_; }

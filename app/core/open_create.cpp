@@ -175,8 +175,6 @@ Database* OpenDatabase(void* owner, const char* givenPath, DatabaseUpgrade upgra
     if (version < DatabaseVersionCreated && !OfferUpgrade(*database, owner, upgrade))
         return nullptr;
 
-    // The database is held now: no restore is writing beside it, and a file a killed one left is stale.
-    platform::RemoveFile(std::string(path) + RestoringSuffix);
     if (CurrentSettings.general.BakChkOpen != 0 && Prompts != nullptr)
         Prompts->CheckBackupReminder(*database, owner, &CurrentSettings.general.BakChkOpen, "General", "BakChkOpen");
     return database.release();
@@ -211,23 +209,20 @@ Database* CreateDatabase(const char* givenPath, bool withStandardData)
         return nullptr;
     // The new file is made and filled beside the target and takes its place only when whole: a failure leaves
     // the file that stood under that name (the user agreed to replace it) as it was.
-    const std::string made = platform::ReplacingPathOf(fullPath);
-    DatabaseFile* file = tlvCreateDatabaseEx(made.c_str(), 0);
-    if (file == nullptr) {
-        platform::RemoveFile(made);
+    platform::ReplacingFile made;
+    if (!made.Claim(fullPath, EngineCompanionSuffixes))
         return nullptr;
-    }
+    DatabaseFile* file = tlvCreateDatabaseEx(made.TemporaryPath().c_str(), 0);
+    if (file == nullptr)
+        return nullptr;
     tlvSetMemory(EngineMemoryKilobytes, file);
     auto database = std::make_unique<Database>();
     database->file = file;
     const bool filled = FillNewDatabase(*database, path, withStandardData);
     database.reset();
     // A journal of an earlier file of the target's name must never be played into the new one.
-    if (!filled || !platform::RemoveFile(fullPath + TLV_JOURNAL_SUFFIX) || !platform::RenameFileOver(made, fullPath)) {
-        platform::RemoveFile(made);
+    if (!filled || !platform::RemoveFile(fullPath + TLV_JOURNAL_SUFFIX) || !made.Commit())
         return nullptr;
-    }
-    platform::FlushFolderOf(fullPath);
     lock.Release();
     file = tlvOpenDatabaseEx(path, 0);
     if (file == nullptr)

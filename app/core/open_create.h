@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+#include "engine/tolvane.h"
+#include "platform/file_lock.h"
+
 class Database;
 
 // The oldest database version that can still be upgraded; older ones are refused. Versions above
@@ -47,9 +50,10 @@ using DatabaseUpgrade = bool (*)(Database& database);
 // folder later becomes. The caller owns the answer.
 Database* OpenDatabase(void* owner, const char* path, DatabaseUpgrade upgrade);
 
-// The suffix of the file a restore unpacks a backup into beside its target database. One that a killed
-// restore left is removed by the next restore and by the next open of that database.
-inline constexpr char RestoringSuffix[] = ".restoring";
+// The files the engine keeps beside a database, named by their suffix to its path: the journal and the
+// writer's lock. A database made under a temporary name beside its target claims these names too
+// (platform::ReplacingFile::Claim), so that the engine never takes or removes a file that stood there.
+inline constexpr const char* EngineCompanionSuffixes[] = {TLV_JOURNAL_SUFFIX, platform::LockSuffix};
 
 // What a database file is found to be by CheckDatabaseFile.
 enum class DatabaseFileCheck {

@@ -8,6 +8,19 @@
 
 namespace {
 
+// What a key shows before its first letter or digit, past the blanks and commas that an index line is cut of.
+std::string_view LeadingMark(std::string_view key)
+{
+    std::size_t start = 0;
+    while (start < key.size() && (key[start] == ' ' || key[start] == ','))
+        ++start;
+    // A character the comparison finds equal to nothing is one it passes over.
+    std::size_t end = start;
+    while (end < key.size() && platform::CompareLocaleText(key.substr(end, 1), {}) == 0)
+        ++end;
+    return key.substr(start, end - start);
+}
+
 constexpr std::uint64_t EntryOffset(std::uint32_t n)
 {
     return static_cast<std::uint64_t>(n - 1) * sizeof(TempTreeEntry);
@@ -17,10 +30,20 @@ constexpr std::uint64_t EntryOffset(std::uint32_t n)
 
 TempTree::TempTree() : file_(platform::TempFile::Create("VES")) {}
 
+int CompareIndexKeys(std::string_view a, std::string_view b)
+{
+    const std::string_view markA = LeadingMark(a), markB = LeadingMark(b);
+    int order = 0;
+    if (markA.empty() != markB.empty())
+        order = markA.empty() ? 1 : -1;
+    else if ((order = markA.compare(markB)) == 0)
+        order = platform::CompareLocaleText(a, b);
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
 int TempTree::Compare(const char* a, const char* b)
 {
-    int order = platform::CompareLocaleText(a, b);
-    return order < 0 ? -1 : order > 0 ? 1 : 0;
+    return CompareIndexKeys(a, b);
 }
 
 bool TempTree::ReadEntry(std::uint32_t n, TempTreeEntry& entry)

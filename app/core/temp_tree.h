@@ -5,10 +5,17 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/temp_file.h"
 
 class Database;
+
+// The order of an index's entries: the user's locale, ignoring case and accents. That comparison passes over
+// symbols, so an entry that shows a mark before its first letter or digit (the "(-----)" of an unknown surname)
+// would stand among the names after its mark: such entries stand together, by their marks, before every
+// entry that begins with a letter or digit, as an index lists its symbols first.
+int CompareIndexKeys(std::string_view a, std::string_view b);
 
 inline constexpr int TempTreeKeySize = 128; // at most 127 characters and the NUL
 
@@ -54,7 +61,7 @@ public:
     // Inserts a source under its short title (the SOURCE row's third column) with its id as value 1.
     void InsertSource(std::int32_t sourceId, const char* shortTitle);
 
-    // The order of keys: the user's locale, ignoring case, accents and symbols.
+    // The order of keys: an index's (CompareIndexKeys).
     static int Compare(const char* a, const char* b);
 
 private:

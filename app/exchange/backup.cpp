@@ -297,11 +297,6 @@ RestoreResult CopyBackupInto(SingleGzipReader& backup, platform::File& target)
 
 } // namespace
 
-std::string RestoringPathOf(const std::string& targetPath)
-{
-    return targetPath + RestoringSuffix;
-}
-
 RestoreTarget InspectRestoreTarget(const std::string& targetPath)
 {
     if (!platform::FileExists(targetPath))
@@ -312,14 +307,11 @@ RestoreTarget InspectRestoreTarget(const std::string& targetPath)
                                                                                      : RestoreTarget::Database;
 }
 
-RestoreResult UnpackBackup(const std::string& backupPath, const std::string& targetPath)
+namespace {
+
+// Why a restore may not replace what stands at the target; Restored when it may.
+RestoreResult RefusalOfTarget(const std::string& targetPath)
 {
-    const std::string unpacked = RestoringPathOf(targetPath);
-    if (platform::SameFile(backupPath, targetPath) || platform::SameFile(backupPath, unpacked))
-        return RestoreResult::SameFile;
-    BackupHeader header;
-    if (!ReadBackupHeader(backupPath, header))
-        return RestoreResult::NotABackup;
     switch (InspectRestoreTarget(targetPath)) {
     case RestoreTarget::InUse:
         return RestoreResult::TargetInUse;
@@ -329,40 +321,75 @@ RestoreResult UnpackBackup(const std::string& backupPath, const std::string& tar
     case RestoreTarget::Database:
         break;
     }
-    // The lock every open database holds: taken here, no program opens the target while it is replaced.
-    platform::FileLock lock = platform::FileLock::Take(targetPath);
-    if (lock.State() == platform::FileLockState::HeldElsewhere)
-        return RestoreResult::TargetInUse;
-    // A file of that name left by a restore that was killed is replaced here.
-    platform::File target = platform::File::Open(
-        unpacked, {platform::FileAccess::ReadWrite, platform::FileShare::None, platform::FileDisposition::CreateAlways});
-    if (!target.IsOpen())
+    return RestoreResult::Restored;
+}
+
+} // namespace
+
+RestoreResult UnpackedBackup::Unpack(const std::string& backupPath, const std::string& targetPath)
+{
+    file_.Abandon();
+    if (platform::SameFile(backupPath, targetPath))
+        return RestoreResult::SameFile;
+    BackupHeader header;
+    if (!ReadBackupHeader(backupPath, header))
+        return RestoreResult::NotABackup;
+    // Under a name no file holds, with the names of the engine's files beside it: opening the unpacked file
+    // to check it never meets a journal or a lock that is not its own.
+    if (!file_.Open(targetPath, EngineCompanionSuffixes))
         return RestoreResult::CannotCreate;
     RestoreResult result = RestoreResult::ReadFailed;
     {
         platform::File source = platform::File::Open(backupPath, {platform::FileAccess::Read, platform::FileShare::Read});
         if (source.IsOpen()) {
             SingleGzipReader backup(source);
-            result = CopyBackupInto(backup, target);
+            result = CopyBackupInto(backup, file_.Handle());
         }
     }
-    if (result == RestoreResult::Restored && !target.Flush())
+    if (result == RestoreResult::Restored && !file_.Close())
         result = RestoreResult::WriteFailed;
-    target.Close();
     // The unpacked file must be a database this program opens, whole and consistent, before it replaces
     // anything: a backup of no database (or of a damaged one) leaves the target as it was.
-    if (result == RestoreResult::Restored && !platform::RemoveFile(unpacked + TLV_JOURNAL_SUFFIX))
-        result = RestoreResult::WriteFailed;
-    if (result == RestoreResult::Restored && CheckDatabaseFile(unpacked.c_str()) != DatabaseFileCheck::Sound)
-        result = RestoreResult::ReadFailed;
     if (result == RestoreResult::Restored &&
-        (!platform::RemoveFile(targetPath + TLV_JOURNAL_SUFFIX) || !platform::RenameFileOver(unpacked, targetPath)))
+        !platform::RemoveFile(file_.TemporaryPath() + TLV_JOURNAL_SUFFIX))
         result = RestoreResult::WriteFailed;
-    if (result != RestoreResult::Restored) {
-        platform::RemoveFile(unpacked);
-        return result;
-    }
-    // The restored file is in place; a folder that cannot be flushed makes it no less so.
-    platform::FlushFolderOf(targetPath);
+    if (result == RestoreResult::Restored && CheckDatabaseFile(file_.TemporaryPath().c_str()) != DatabaseFileCheck::Sound)
+        result = RestoreResult::ReadFailed;
+    if (result != RestoreResult::Restored)
+        file_.Abandon();
     return result;
+}
+
+RestoreResult UnpackedBackup::Place()
+{
+    if (!file_.Active())
+        return RestoreResult::WriteFailed;
+    const std::string target = file_.Target();
+    if (const RestoreResult refused = RefusalOfTarget(target); refused != RestoreResult::Restored)
+        return refused;
+    // The lock every open database holds: taken here, no program opens the target while it is replaced.
+    platform::FileLock lock = platform::FileLock::Take(target);
+    if (lock.State() == platform::FileLockState::HeldElsewhere)
+        return RestoreResult::TargetInUse;
+    // A journal left beside an earlier file of the target's name must never be played into the restored one.
+    if (!platform::RemoveFile(target + TLV_JOURNAL_SUFFIX)) {
+        file_.Abandon();
+        return RestoreResult::WriteFailed;
+    }
+    return file_.Commit() ? RestoreResult::Restored : RestoreResult::WriteFailed;
+}
+
+RestoreResult UnpackBackup(const std::string& backupPath, const std::string& targetPath)
+{
+    if (platform::SameFile(backupPath, targetPath))
+        return RestoreResult::SameFile;
+    BackupHeader header;
+    if (!ReadBackupHeader(backupPath, header))
+        return RestoreResult::NotABackup;
+    // A target that would be refused is refused before the backup is unpacked.
+    if (const RestoreResult refused = RefusalOfTarget(targetPath); refused != RestoreResult::Restored)
+        return refused;
+    UnpackedBackup unpacked;
+    const RestoreResult result = unpacked.Unpack(backupPath, targetPath);
+    return result == RestoreResult::Restored ? unpacked.Place() : result;
 }

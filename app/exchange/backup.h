@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/local_time.h"
+#include "platform/replacing_file.h"
 
 class Database;
 
@@ -96,12 +97,25 @@ enum class RestoreTarget {
 };
 RestoreTarget InspectRestoreTarget(const std::string& targetPath);
 
-// The temporary file a restore unpacks into beside its target.
-std::string RestoringPathOf(const std::string& targetPath);
+// A backup unpacked beside the database file it is to replace, checked, and waiting to take its place: all of
+// a restore that may fail is done before anything is closed or replaced.
+class UnpackedBackup {
+public:
+    // Unpacks the backup at `backupPath` into a new file beside `targetPath` (made under a name no file
+    // holds) and checks it: the whole backup read, exactly one gzip stream, a sound database of this program.
+    // The target itself is neither touched nor looked at: it may be the database still open. On failure
+    // nothing of the restore is left.
+    RestoreResult Unpack(const std::string& backupPath, const std::string& targetPath);
+    // Puts the unpacked database in the target's place, unless the target is now in use or a file that is no
+    // database of this program. A journal left beside an earlier file of the target's name goes with it, so
+    // that it is never played into the restored file. On failure the target is as it was.
+    RestoreResult Place();
 
-// Unpacks the backup at `backupPath` into `targetPath`. The database is written to a new file beside the
-// target, which takes the target's place only after the whole backup was read, held exactly one gzip
-// stream, and the file opened as a sound database of this program; on any failure the target is left
-// exactly as it was and no other file remains. A target that is no database of this program is refused. A journal left beside an earlier file of
-// the target's name goes with it, so that it is never played into the restored file.
+private:
+    platform::ReplacingFile file_;
+};
+
+// Unpacks the backup at `backupPath` into `targetPath` and puts it in place (UnpackedBackup): a target that
+// would be refused is refused first; on any failure the target is left exactly as it was and no other file
+// remains.
 RestoreResult UnpackBackup(const std::string& backupPath, const std::string& targetPath);

@@ -111,18 +111,29 @@ std::string DelimitedTextReader::ReadField(std::size_t limit)
         if (!ended && kept.size() < room)
             kept += static_cast<char>(c);
     };
-    if (delimiter != Quote && Peek() == Quote) {
+    // A quote that closes on its line makes a quoted field; one that does not is no quote at all: the field
+    // is read again from its start as a plain one, and loses its stray quotes at the end. (The bytes of a
+    // file's start kept apart are never a quote, so the field starts in the file.)
+    bool stray = false;
+    if (delimiter != Quote && Peek() == Quote && reader_) {
+        const std::uint64_t start = reader_->Position();
         Next();
-        // A field never runs past its line: a quote not closed on it ends at the line's end, and the lines
-        // after it are read as lines.
+        bool closed = false;
         for (int c = Peek(); c >= 0 && !AtLineEnd(c); c = Peek()) {
             Next();
             if (c == Quote) {
-                if (Peek() != Quote)
+                closed = Peek() != Quote;
+                if (closed)
                     break;
                 Next();
             }
             keep(c);
+        }
+        if (!closed) {
+            reader_->Seek(start);
+            kept.clear();
+            ended = false;
+            stray = true;
         }
     }
     // The unquoted field, or what follows the closing quote of a quoted one.
@@ -134,6 +145,10 @@ std::string DelimitedTextReader::ReadField(std::size_t limit)
         kept = platform::Utf8ToCp1252(kept);
     if (kept.size() > limit)
         kept.resize(limit);
+    if (stray) {
+        const std::size_t first = kept.find_first_not_of(Quote);
+        kept = first == std::string::npos ? std::string() : kept.substr(first, kept.find_last_not_of(Quote) - first + 1);
+    }
     return kept;
 }
 

@@ -2,9 +2,10 @@
 // by field: the import of given names reads its preview and its names with it. The file is read a block at
 // a time, so that a file of any length takes bounded memory; an empty file is a file without lines.
 //
-// A field that starts with a double quote is quoted: it runs to the quote that closes it, a doubled quote
-// inside it stands for one quote, and delimiters inside it belong to the field. No field runs past the end
-// of its line: a quote that is not closed on its line ends there, its leading quote dropped. A file that
+// A field that starts with a double quote closed on its line is quoted, as spreadsheets write it: it runs to
+// the closing quote, a doubled quote inside it stands for one quote, and delimiters inside it belong to the
+// field. A quote that is not closed on its line is no quote: its field ends at the delimiter like any other
+// and loses the quotes at its start and end. No field runs past the end of its line. A file that
 // starts with the UTF-8 byte-order mark is read as UTF-8 and its fields come in the program's 8-bit
 // character set; any other file is taken to be in that set already.
 #pragma once

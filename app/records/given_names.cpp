@@ -2,7 +2,9 @@
 
 #include "core/bounded_text.h"
 #include "core/engine_transaction.h"
+#include "core/open_create.h"
 #include "platform/file.h"
+#include "platform/replacing_file.h"
 
 std::string GivenNamesPath(const std::string& folder)
 {
@@ -26,7 +28,12 @@ DatabaseFile* OpenGivenNamesDatabase(const std::string& folder)
 
 DatabaseFile* CreateGivenNamesDatabase(const std::string& path)
 {
-    DatabaseFile* file = tlvCreateDatabaseEx(path.c_str(), 0);
+    // Made beside its place and put there only when whole: a run that ends part-way leaves no file there that
+    // a later start would take for a damaged database and never write over.
+    platform::ReplacingFile made;
+    if (!made.Claim(path, EngineCompanionSuffixes))
+        return nullptr;
+    DatabaseFile* file = tlvCreateDatabaseEx(made.TemporaryPath().c_str(), 0);
     if (file == nullptr)
         return nullptr;
     ColumnDefinition columns[3] = {};
@@ -37,18 +44,16 @@ DatabaseFile* CreateGivenNamesDatabase(const std::string& path)
     table.name = "NAMES";
     table.columns = columns;
     table.columnCount = 3;
-    bool made = false;
+    bool filled = false;
     {
         EngineTransaction transaction(file, TLV_READWRITE);
-        made = transaction.Running() && (tlvAddTable(&table, file) & 0xFFFF) == GivenNamesTable;
-        made = transaction.End(made) == 0 && made;
+        filled = transaction.Running() && (tlvAddTable(&table, file) & 0xFFFF) == GivenNamesTable;
+        filled = transaction.End(filled) == 0 && filled;
     }
-    if (!made) {
-        tlvCloseDatabase(file);
-        platform::RemoveFile(path);
+    tlvCloseDatabase(file);
+    if (!filled || !made.Commit())
         return nullptr;
-    }
-    return file;
+    return tlvOpenDatabaseEx(path.c_str(), 0);
 }
 
 void CloseGivenNamesDatabase(DatabaseFile* file)

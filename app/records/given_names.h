@@ -32,7 +32,8 @@ std::string GivenNamesPath(const std::string& folder);
 // Opens the file in `folder`; creates it (with its one table) only when no file of that name exists, so
 // a file that is locked or damaged is never written over. Null when it can be neither opened nor created.
 DatabaseFile* OpenGivenNamesDatabase(const std::string& folder);
-// Creates a new file with the empty NAMES table; null (and no file left) on failure.
+// Creates a new file with the empty NAMES table, made beside `path` and put there only when whole (the caller
+// found no file there); null (and no file left) on failure.
 DatabaseFile* CreateGivenNamesDatabase(const std::string& path);
 void CloseGivenNamesDatabase(DatabaseFile* file);
 // Writes a new row (the name cut to 31 characters) in the caller's read-write transaction; its id, or 0.

@@ -2,15 +2,14 @@
 
 #include "core/database.h"
 #include "engine/tolvane.h"
-#include "platform/replacing_file.h"
 #include "platform/same_file.h"
 #include "records/given_names.h"
 #include "settings/settings.h"
 
 bool WouldWriteOver(const std::string& path, const std::string& kept)
 {
-    return !kept.empty() &&
-           (platform::SameFile(path, kept) || platform::SameFile(platform::ReplacingPathOf(path), kept));
+    // The temporary file written beside `path` first is always made new: it is never a file that is there.
+    return !kept.empty() && platform::SameFile(path, kept);
 }
 
 bool WouldWriteOverKeptFile(const Database* database, const std::string& path)

@@ -7,10 +7,10 @@
 
 class Database;
 
-// Whether writing `path`, or the temporary file written beside it first, would write over the database
-// (null: none is open), its journal, or the given-names database of the program folder. Paths are compared
-// as files: any spelling of the path, a link to it, letters of either case.
+// Whether writing `path` would write over the database (null: none is open), its journal, or the given-names
+// database of the program folder. Paths are compared as files: any spelling of the path, a link to it,
+// letters of either case.
 bool WouldWriteOverKeptFile(const Database* database, const std::string& path);
 
-// Whether `path` or the temporary file written beside it is the file at `kept`.
+// Whether `path` is the file at `kept`.
 bool WouldWriteOver(const std::string& path, const std::string& kept);

@@ -4,7 +4,10 @@
 
 #define IDD_REPORT_GENERATE 265
 #define IDC_REPORT_GENERATE_STATUS 1409
+#define IDC_REPORT_GENERATE_ANIMATION 1579
 #define IDC_REPORT_GENERATE_LINE 7400
+// What the generation dialog's animation plays while a run goes on (an AVI resource).
+#define IDR_REPORT_GENERATE_ANIMATION 274
 
 // The progress dialog of the page layout and of the conversions: a progress bar and Cancel; its caption is
 // set by whoever runs it.

@@ -8,6 +8,15 @@ class NoticeSink;
 
 // Sent by the frame to each MDI child while closing the database: 0 lets the close go on.
 inline constexpr UINT WM_QUERYCLOSECHILD = 0x2270;
+// Sent by the frame to each MDI child before anything closes, with what is about to close (wParam, below): a
+// child that would close asks its questions about unsaved work now and keeps the answers for its close (a
+// Yes saves at once, a No lets the close go without asking again); non-zero stops the close (Cancel, or a
+// save that failed), and then every child is sent CloseQuestionsForgotten. Nothing closes before every child
+// has answered 0.
+inline constexpr UINT WM_ASKBEFORECLOSING = 0x228A;
+inline constexpr WPARAM ClosingDatabase = 0;         // the database closes, with the windows that show it
+inline constexpr WPARAM ClosingProgram = 1;          // the program ends: every window closes
+inline constexpr WPARAM CloseQuestionsForgotten = 2; // the close was stopped: the answers given lapse
 inline constexpr UINT WM_DATABASEOPENED = 0x2271;
 inline constexpr UINT WM_DATABASECLOSED = 0x2272;
 // Sent by window openers to each MDI child: (record kind, record id); non-zero: this child shows it.

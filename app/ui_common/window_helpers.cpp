@@ -63,8 +63,23 @@ std::string HelpTopicTarget(const char* topic)
     return target;
 }
 
+namespace {
+HelpTopicViewer TopicViewer = nullptr;
+}
+
+HelpTopicViewer SetHelpTopicViewer(HelpTopicViewer viewer)
+{
+    HelpTopicViewer before = TopicViewer;
+    TopicViewer = viewer;
+    return before;
+}
+
 int ShowHelpTopic(UINT command, const char* topic)
 {
+    if (TopicViewer != nullptr) {
+        TopicViewer(command, topic);
+        return 1;
+    }
     char path[MAX_PATH];
     HelpFilePath(path, sizeof path);
     HtmlHelpFunction help = HtmlHelp();
@@ -141,6 +156,29 @@ void ClearEditorCaretPosition()
 {
     SetStatusText(1, "");
     SetStatusText(2, "");
+}
+
+HWND CreateDocumentWindow(MDICREATESTRUCTA& create, int showCommand)
+{
+    if (MdiClient == nullptr)
+        return nullptr;
+    BOOL maximised = FALSE;
+    SendMessageA(MdiClient, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximised));
+    if (maximised)
+        create.style |= WS_MAXIMIZE;
+    HWND window = reinterpret_cast<HWND>(SendMessageA(MdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
+    if (window == nullptr)
+        return nullptr;
+    ShowWindow(window, maximised ? SW_SHOWMAXIMIZED : showCommand);
+    if (maximised) {
+        // The frame's caption names the maximised window, but the system took the name of the one maximised
+        // before: the window's own caption, given again, puts it right.
+        const int length = GetWindowTextLengthA(window);
+        std::string caption(static_cast<std::size_t>(length) + 1, '\0');
+        caption.resize(static_cast<std::size_t>(GetWindowTextA(window, caption.data(), length + 1)));
+        SetWindowTextA(window, caption.c_str());
+    }
+    return window;
 }
 
 void ShowSystemError(HWND owner, const char* caption, DWORD errorCode)

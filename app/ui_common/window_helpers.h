@@ -21,6 +21,10 @@ std::string HelpTopicTarget(const char* topic);
 // Opens the help file at `topic` ("Page.htm" or "Page.htm#anchor"; null for the default page), or looks
 // `topic` up as a keyword. 0 when a keyword lookup failed, else 1.
 int ShowHelpTopic(UINT command, const char* topic);
+// For tests: while a viewer is set, ShowHelpTopic hands it the command and topic in place of HTML Help (and a
+// keyword lookup succeeds). Answers the viewer set before; null brings HTML Help back.
+using HelpTopicViewer = void (*)(UINT command, const char* topic);
+HelpTopicViewer SetHelpTopicViewer(HelpTopicViewer viewer);
 // The Help menu's topics: opens the help file at `topic`, or, when the file is not there (no help file
 // ships yet), says so in a box over `owner` instead of doing nothing.
 void ShowHelpTopicOrSayMissing(HWND owner, const char* topic);
@@ -32,6 +36,11 @@ void RemoveTooltip(HWND control);
 // Status-bar parts 1 and 2: the line and column of the caret in EditorWindow, or empty.
 void ShowEditorCaretPosition();
 void ClearEditorCaretPosition();
+
+// Creates a document window of the frame (an MDI child of MdiClient) as `create` describes it and shows it
+// with `showCommand`; null when it was not made. While the active child is maximised, the new one opens
+// maximised too, as the frame's children do on Windows, where shown as asked it would have restored them all.
+HWND CreateDocumentWindow(MDICREATESTRUCTA& create, int showCommand);
 
 // A message box with the system's text for `errorCode`.
 void ShowSystemError(HWND owner, const char* caption, DWORD errorCode);

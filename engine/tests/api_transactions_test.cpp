@@ -2,9 +2,11 @@
 // shared mode's waiting for a file that another handle holds.
 #include "engine/tests/test_support.h"
 #include "engine/tolvane.h"
+#include "platform/file_lock.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -224,15 +226,18 @@ TEST_F(TransactionTest, SharedModeWaitsForTheFile)
     ASSERT_NE(shared, nullptr) << "shared handles live side by side";
     ASSERT_EQ(tlvStartTransaction(TLV_READWRITE, db), 0);
     tlvNewID(table, db);
-    std::thread holder([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    // The holder commits once the other handle waits for the file (or has answered without waiting).
+    std::atomic<bool> answered{false};
+    bool sawItWait = false;
+    std::thread holder([&] {
+        while (!(sawItWait = platform::FileLock::SomeoneWaitsFor(file.Path())) && !answered)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         tlvEndTransaction(1, db);
     });
-    auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(tlvStartTransaction(TLV_READ, shared), 0);
-    auto waited = std::chrono::steady_clock::now() - started;
+    answered = true;
     holder.join();
-    EXPECT_GE(waited, std::chrono::milliseconds(1000));
+    EXPECT_TRUE(sawItWait) << "the start waits while the other handle holds the file";
     EXPECT_EQ(tlvNumberOfRecords(table, shared), 1) << "the other handle's commit is seen";
     EXPECT_EQ(tlvEndTransaction(1, shared), 0);
     EXPECT_EQ(tlvGetMemoryUsage(shared), 0) << "shared mode keeps no block between transactions";

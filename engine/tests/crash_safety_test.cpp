@@ -746,9 +746,10 @@ TEST(EarlyWrites, KilledInALargeTransactionOfParkedIndexLines)
         ASSERT_EQ(tlvEndTransaction(1, db), 0);
         tlvCloseDatabase(db);
     }
-    int before0 = 0;
-    int after1 = 0;
     for (int attempt = 0; attempt < 8; ++attempt) {
+        // The first attempt is killed for certain within the first transaction, once it has written early;
+        // the others at moments spread after an eighth of it.
+        const bool stopsInside = attempt == 0;
         WriteWholeFile(file.Path(), before);
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
@@ -757,11 +758,17 @@ TEST(EarlyWrites, KilledInALargeTransactionOfParkedIndexLines)
         if (child == 0) {
             close(ready[0]);
             DatabaseFile* db = openSmall();
+            bool told = false;
             for (std::int32_t generation = 1; db != nullptr; ++generation) {
                 tlvStartTransaction(TLV_READWRITE, db);
                 rewriteAll(db, generation, [&](std::int32_t done) {
-                    if (generation == 1 && done == Rows / 8)
-                        (void)!write(ready[1], "r", 1);
+                    if (told || generation != 1 || done < Rows / 8 ||
+                        (stopsInside && db->Spills() == 0 && done < Rows))
+                        return;
+                    (void)!write(ready[1], "r", 1);
+                    told = true;
+                    while (stopsInside)
+                        pause();
                 });
                 tlvEndTransaction(1, db);
             }
@@ -771,7 +778,8 @@ TEST(EarlyWrites, KilledInALargeTransactionOfParkedIndexLines)
         char signal = 0;
         ASSERT_EQ(read(ready[0], &signal, 1), 1);
         close(ready[0]);
-        usleep(static_cast<useconds_t>(attempt * 7919 % 60000));
+        if (!stopsInside)
+            usleep(static_cast<useconds_t>(attempt * 7919 % 60000));
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
 
@@ -793,12 +801,12 @@ TEST(EarlyWrites, KilledInALargeTransactionOfParkedIndexLines)
             std::int32_t found = tlvFindNextRecord(0, table, 1, wanted.name, db);
             ASSERT_EQ(found, id) << "the name index, record " << id << " of attempt " << attempt;
         }
-        (generation == 0 ? before0 : after1)++;
+        // A kill within the first transaction, which the open then undoes.
+        if (stopsInside)
+            EXPECT_EQ(generation, 0);
         t.Commit();
         tlvCloseDatabase(db);
     }
-    // Most kills come within the first transaction, which the open then undoes.
-    EXPECT_GT(before0, 0);
 }
 
 #endif

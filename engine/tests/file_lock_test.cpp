@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -45,13 +46,19 @@ TEST(FileLockTest, AWaiterIsServedBeforeThoseWhoDoNotWait)
     ScratchFile file("waited.vdb");
     FileLock holder = FileLock::Take(file.Path());
     ASSERT_TRUE(holder.Held());
+    // The waiter would wait a minute: it is let in long before, however busy the machine.
     FileLock waited;
-    std::thread waiter([&] { waited = FileLock::Take(file.Path(), 20, 250); });
+    std::atomic<bool> answered{false};
+    std::thread waiter([&] {
+        waited = FileLock::Take(file.Path(), 240, 250);
+        answered = true;
+    });
     const std::string queue = platform::LockPathOf(file.Path()) + "-queue";
     // The queue's file is made a moment before the waiter holds it: the waiter queues once it holds it.
-    for (int i = 0; i < 2500 && !FileLock::SomeoneWaitsFor(file.Path()); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_TRUE(FileLock::SomeoneWaitsFor(file.Path())) << "the waiter queues";
+    bool queued = false;
+    while (!(queued = FileLock::SomeoneWaitsFor(file.Path())) && !answered)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(queued) << "the waiter queues";
     EXPECT_TRUE(platform::FileExists(queue));
     holder.Release();
     EXPECT_EQ(FileLock::Take(file.Path()).State(), FileLockState::HeldElsewhere) << "the waiter comes first";

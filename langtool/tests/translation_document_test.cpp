@@ -309,7 +309,7 @@ TEST(TranslationWindow, HelpIsTheFileBesideTheProgram)
 class LanguageFiles : public ::testing::Test {
 protected:
     void TearDown() override { platform::SetFileFault(platform::FileFaultMode::Off, 0); }
-    std::filesystem::path folder_ = test_support::ClaimTestFolder();
+    test_support::TestFolder folder_;
 };
 
 TEST_F(LanguageFiles, AreWrittenWholeOrNotAtAll)

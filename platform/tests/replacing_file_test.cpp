@@ -103,7 +103,6 @@ TEST_F(FilesAsFiles, ANewFileTakesTheTargetsPlaceOnlyWhenWhole)
     EXPECT_FALSE(fs::exists(temporary));
 
     platform::ReplacingFile file;
-    Made(temporary, "left by a run that was killed");
     ASSERT_TRUE(file.Open(target));
     ASSERT_TRUE(file.Handle().WriteAt(0, "new content", 11));
     ASSERT_TRUE(file.Commit());
@@ -123,6 +122,69 @@ TEST_F(FilesAsFiles, ANewFileTakesTheTargetsPlaceOnlyWhenWhole)
 
     // A target in a folder that is not there: nothing is made.
     EXPECT_FALSE(file.Open((folder_ / "missing" / "out.csv").string()));
+}
+
+// A name beside the target that something holds (the user's own file, one a killed run left, a folder, a
+// link) is passed over: the temporary file is always made new, and nothing that was there is touched.
+TEST_F(FilesAsFiles, TheTemporaryFileNeverTakesANameThatIsHeld)
+{
+    const std::string target = Made(folder_ / "other.ged", "the user's export");
+    const std::string first = platform::ReplacingPathOf(target);
+    Made(first, "the user's own file");
+    Made(first + "2", "left by a run that was killed");
+    fs::create_directory(first + "3");
+#ifndef _WIN32
+    fs::create_symlink(folder_ / "nowhere", first + "4");
+#else
+    Made(first + "4", "another file");
+#endif
+    const auto untouched = [&] {
+        EXPECT_EQ(Read(first), "the user's own file");
+        EXPECT_EQ(Read(first + "2"), "left by a run that was killed");
+        EXPECT_TRUE(fs::is_directory(first + "3"));
+        EXPECT_TRUE(fs::symlink_status(first + "4").type() != fs::file_type::not_found);
+#ifndef _WIN32
+        EXPECT_FALSE(fs::exists(folder_ / "nowhere")) << "nothing was made through the link";
+#endif
+    };
+    {
+        platform::ReplacingFile file;
+        ASSERT_TRUE(file.Open(target));
+        EXPECT_EQ(file.TemporaryPath(), first + "5");
+        ASSERT_TRUE(file.Append("new", 3));
+        ASSERT_TRUE(file.Commit());
+    }
+    EXPECT_EQ(Read(target), "new");
+    EXPECT_FALSE(fs::exists(first + "5"));
+    untouched();
+    {
+        platform::ReplacingFile file;
+        ASSERT_TRUE(file.Open(target));
+        // Abandoned: only its own file goes.
+    }
+    EXPECT_FALSE(fs::exists(first + "5"));
+    untouched();
+
+    // A writer that keeps files beside its own (a journal): the companion names are claimed too, and a name
+    // whose companion is held is passed over as well.
+    const std::string database = Made(folder_ / "family.vdb", "the database");
+    const std::string claimed = platform::ReplacingPathOf(database);
+    Made(claimed + "-journal", "the user's journal");
+    {
+        platform::ReplacingFile file;
+        const char* const companions[] = {"-journal", "-lock"};
+        ASSERT_TRUE(file.Claim(database, companions));
+        EXPECT_EQ(file.TemporaryPath(), claimed + "2");
+        EXPECT_FALSE(fs::exists(claimed)) << "the name tried first is not left behind";
+        EXPECT_TRUE(fs::exists(claimed + "2-journal"));
+        EXPECT_TRUE(fs::exists(claimed + "2-lock"));
+        Made(file.TemporaryPath(), "the new database");
+        ASSERT_TRUE(file.Commit());
+    }
+    EXPECT_EQ(Read(database), "the new database");
+    EXPECT_EQ(Read(claimed + "-journal"), "the user's journal");
+    for (const char* left : {"2", "2-journal", "2-lock"})
+        EXPECT_FALSE(fs::exists(claimed + left)) << left;
 }
 
 TEST_F(FilesAsFiles, AFailureAtAnyStepLeavesTheTargetAsItWas)

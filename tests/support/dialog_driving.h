@@ -4,8 +4,11 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace dialog_test {
 
@@ -54,6 +57,22 @@ inline void ChooseComboEntry(HWND dialog, int item, int index)
 inline void Click(HWND dialog, int item)
 {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, item)));
+}
+
+// The texts of a tab control's tabs, in order.
+inline std::vector<std::string> TabTexts(HWND tabs)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < static_cast<int>(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0)); ++i) {
+        char text[64] = {};
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessageA(tabs, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        texts.emplace_back(text);
+    }
+    return texts;
 }
 
 inline bool IsItemEnabled(HWND dialog, int item)

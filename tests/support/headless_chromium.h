@@ -1,23 +1,26 @@
 // A picture of a page as headless Chromium draws it, the same on every machine and in every run: a profile of
-// its own, no network, one pixel a CSS pixel, the fonts of the test's fontconfig (the tests' environment names
-// it), and the picture taken once the page has settled in Chromium's own clock (virtual time), however slow
-// or busy the machine is.
+// its own, no network, the fonts of the test's fontconfig (the tests' environment names it). The page is
+// printed, not captured from the screen: a print is laid out and painted whole once the page has loaded,
+// where a screenshot takes whatever the compositor has drawn so far, and on a busy machine that can be a page
+// with parts not yet painted. Poppler then draws the print's first page (Letter, Chromium's margins, no header
+// or footer) at 96 dots an inch, one pixel a CSS pixel.
 #pragma once
 
 #include <string>
 
 namespace test_support {
 
-// The shell command that draws `page` (a local file) at `width` x `height` into the PNG file `picture`,
-// with `profile` (a folder of the test's own) as the browser's profile. Paths are quoted with '.
+// The shell command that draws the first printed page of `page` (a local file) into the PNG file `picture`
+// (a name ending in ".png"; the print is kept beside it, under the same name ending in ".pdf"), with `profile`
+// (a folder of the test's own) as the browser's profile. Paths are quoted with '.
 inline std::string HeadlessChromiumCommand(const std::string& page, const std::string& picture,
-                                           const std::string& profile, int width, int height)
+                                           const std::string& profile)
 {
+    const std::string stem = picture.size() > 4 ? picture.substr(0, picture.size() - 4) : picture;
     return "chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
-           "--disable-background-networking --disable-component-update --disable-sync --hide-scrollbars "
-           "--force-device-scale-factor=1 --run-all-compositor-stages-before-draw --virtual-time-budget=10000 "
-           "--window-size=" + std::to_string(width) + "," + std::to_string(height) + " --user-data-dir='" + profile +
-           "' --screenshot='" + picture + "' 'file://" + page + "'";
+           "--disable-background-networking --disable-component-update --disable-sync --no-pdf-header-footer "
+           "--user-data-dir='" + profile + "' --print-to-pdf='" + stem + ".pdf' 'file://" + page + "'"
+           " && pdftoppm -r 96 -f 1 -l 1 -singlefile -png '" + stem + ".pdf' '" + stem + "'";
 }
 
 } // namespace test_support

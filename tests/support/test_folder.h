@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace test_support {
 
@@ -48,6 +53,57 @@ public:
     }
     TestFolder(const TestFolder&) = delete;
     TestFolder& operator=(const TestFolder&) = delete;
+};
+
+// A folder as above that is the process's temporary folder while the object lives (TMPDIR; TMP and TEMP on
+// Windows), for code that makes its own temporary files there: the test sees what it leaves (a file the
+// code could not remove, the files of a child process that was killed), and all of it goes with the folder.
+class ScopedTemporaryFolder : public TestFolder {
+public:
+    explicit ScopedTemporaryFolder(const char* prefix = "vestrada_tmp_") : TestFolder(prefix)
+    {
+        for (const char* name : Names) {
+            const char* value = std::getenv(name);
+            saved_.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+            Set(name, string());
+        }
+    }
+    ~ScopedTemporaryFolder()
+    {
+        for (std::size_t i = 0; i < std::size(Names); ++i)
+            Set(Names[i], saved_[i]);
+    }
+
+    // The names of what the folder holds, sorted.
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(*this, error))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+#ifdef _WIN32
+    static constexpr const char* Names[] = {"TMP", "TEMP"};
+    static void Set(const char* name, const std::optional<std::string>& value)
+    {
+        // The C runtime's change reaches the process's environment, which GetTempPath reads.
+        _putenv_s(name, value ? value->c_str() : "");
+    }
+#else
+    static constexpr const char* Names[] = {"TMPDIR"};
+    static void Set(const char* name, const std::optional<std::string>& value)
+    {
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+#endif
+    std::vector<std::optional<std::string>> saved_;
 };
 
 } // namespace test_support

@@ -52,6 +52,28 @@ TEST(TempTree, OrdersLikeTheDatabaseIgnoringCase)
     EXPECT_EQ(order, (std::vector<std::string>{"Alpha", "alpha", "Bravo", "charlie", "delta", "echo"}));
 }
 
+TEST(TempTree, KeysThatBeginWithAMarkStandTogetherBeforeTheLetters)
+{
+    // The cited sources' index is sorted by what it shows: a short title in brackets stands with the other
+    // marked ones, first, not among the titles of the letter after its bracket.
+    TempTree tree;
+    const char* keys[] = {"Census 1900",   "[Census] 1880", "Boston Globe", "(-----) letters",
+                          "[Census] 1870", "Zion Church",   "1850 census"};
+    for (std::uint32_t i = 0; i < 7; ++i)
+        tree.Insert(keys[i], i, 0);
+    std::vector<std::string> order;
+    for (const Walked& entry : Walk(tree))
+        order.push_back(entry.key);
+    EXPECT_EQ(order, (std::vector<std::string>{"(-----) letters", "[Census] 1870", "[Census] 1880", "1850 census",
+                                               "Boston Globe", "Census 1900", "Zion Church"}));
+    // Marks apart, the order of the names after them; blanks before a mark or a name show nothing.
+    EXPECT_LT(CompareIndexKeys("(-----), Bridget", "(-----), mary"), 0);
+    EXPECT_GT(CompareIndexKeys("(-----), Mary", "(-----), bridget"), 0);
+    EXPECT_EQ(CompareIndexKeys("(-----), Mary", "(-----), MARY"), 0);
+    EXPECT_EQ(CompareIndexKeys(" Mary", "Mary"), 0);
+    EXPECT_LT(CompareIndexKeys(" (?)", "Adams"), 0);
+}
+
 TEST(TempTree, SortedInsertsMakeAChainThatStillWalks)
 {
     TempTree tree;

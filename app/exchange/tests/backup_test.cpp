@@ -354,8 +354,8 @@ protected:
     void PlaceTarget(const std::string& bytes) { WriteWholeFile(target_, bytes); }
     void ExpectTargetUntouched(const std::string& bytes)
     {
-        EXPECT_EQ(ReadWholeFile(target_), bytes);
-        EXPECT_FALSE(fs::exists(target_ + ".restoring"));
+        EXPECT_TRUE(ReadWholeFile(target_) == bytes) << "the target was changed";
+        EXPECT_FALSE(fs::exists(platform::ReplacingPathOf(target_)));
     }
 
     std::string backup_;
@@ -375,7 +375,7 @@ TEST_F(RestoreTest, GivesBackTheDatabaseByteForByteOverAnOlderFile)
     ASSERT_EQ(UnpackBackup(backup_, target_), RestoreResult::Restored);
     EXPECT_EQ(ReadWholeFile(target_), Bytes());
     EXPECT_FALSE(fs::exists(target_ + TLV_JOURNAL_SUFFIX));
-    EXPECT_FALSE(fs::exists(target_ + ".restoring"));
+    EXPECT_FALSE(fs::exists(platform::ReplacingPathOf(target_)));
     std::unique_ptr<Database> restored(OpenDatabase(nullptr, target_.c_str(), nullptr));
     EXPECT_NE(restored, nullptr);
 }
@@ -444,7 +444,7 @@ TEST_F(RestoreTest, NeverReplacesAFileThatIsNoDatabase)
     EXPECT_EQ(InspectRestoreTarget(letter), RestoreTarget::OtherFile);
     EXPECT_EQ(UnpackBackup(backup_, letter), RestoreResult::TargetNotADatabase);
     EXPECT_EQ(ReadWholeFile(letter), "Dear Sir, ...");
-    EXPECT_FALSE(fs::exists(RestoringPathOf(letter)));
+    EXPECT_FALSE(fs::exists(platform::ReplacingPathOf(letter)));
     fs::create_directory(Beside("folder.vdb"));
     EXPECT_EQ(InspectRestoreTarget(Beside("folder.vdb")), RestoreTarget::OtherFile);
     EXPECT_NE(UnpackBackup(backup_, Beside("folder.vdb")), RestoreResult::Restored);
@@ -488,6 +488,61 @@ TEST_F(RestoreTest, NeverWritesOverTheBackupNorADatabaseInUse)
     tlvCloseDatabase(open);
     ExpectTargetUntouched(restored);
     EXPECT_EQ(UnpackBackup(backup_, target_), RestoreResult::Restored);
+}
+
+// The restore of the database that is open: unpacked and checked while it stays open, and put in its place
+// only once it is closed. A backup that is refused never gets that far.
+TEST_F(RestoreTest, IsUnpackedAndCheckedWhileTheTargetIsStillOpen)
+{
+    PlaceTarget(older_);
+    DatabaseFile* open = tlvOpenDatabaseEx(target_.c_str(), 0);
+    ASSERT_NE(open, nullptr);
+    const std::string whole = ReadWholeFile(backup_);
+    const std::string cut = Beside("cut.vbk");
+    for (const std::size_t length : {std::size_t {512}, whole.size() / 2}) {
+        WriteWholeFile(cut, whole.substr(0, length));
+        UnpackedBackup unpacked;
+        EXPECT_EQ(unpacked.Unpack(cut, target_), RestoreResult::ReadFailed) << length;
+        EXPECT_EQ(unpacked.Place(), RestoreResult::WriteFailed) << "nothing to put in place";
+        ExpectTargetUntouched(older_);
+    }
+    {
+        UnpackedBackup unpacked;
+        ASSERT_EQ(unpacked.Unpack(backup_, target_), RestoreResult::Restored);
+        EXPECT_TRUE(ReadWholeFile(target_) == older_);
+        EXPECT_EQ(unpacked.Place(), RestoreResult::TargetInUse) << "the database is still open";
+    }
+    ExpectTargetUntouched(older_);
+    tlvCloseDatabase(open);
+    UnpackedBackup unpacked;
+    ASSERT_EQ(unpacked.Unpack(backup_, target_), RestoreResult::Restored);
+    ASSERT_EQ(unpacked.Place(), RestoreResult::Restored);
+    EXPECT_TRUE(ReadWholeFile(target_) == Bytes());
+}
+
+// Files of the user's under the names a restore would first take beside its target, for the database and for
+// the engine's journal and lock beside it, are never opened nor removed.
+TEST_F(RestoreTest, LeavesTheUsersFilesBesideTheTargetAlone)
+{
+    PlaceTarget(older_);
+    const std::string first = platform::ReplacingPathOf(target_);
+    const std::string names[] = {first, first + TLV_JOURNAL_SUFFIX, first + "2" + TLV_JOURNAL_SUFFIX,
+                                 platform::LockPathOf(first + "3")};
+    for (const std::string& name : names)
+        WriteWholeFile(name, "the user's own " + name);
+    ASSERT_EQ(UnpackBackup(backup_, target_), RestoreResult::Restored);
+    EXPECT_EQ(ReadWholeFile(target_), Bytes());
+    for (const std::string& name : names)
+        EXPECT_EQ(ReadWholeFile(name), "the user's own " + name);
+    for (const char* left : {"2", "3", "4", "4" TLV_JOURNAL_SUFFIX, "4-lock"})
+        EXPECT_FALSE(fs::exists(first + left)) << left;
+    // Nor does opening the restored database remove anything beside it.
+    WriteWholeFile(target_ + ".restoring", "the user's own file");
+    std::unique_ptr<Database> opened(OpenDatabase(nullptr, target_.c_str(), nullptr));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(ReadWholeFile(target_ + ".restoring"), "the user's own file");
+    for (const std::string& name : names)
+        EXPECT_EQ(ReadWholeFile(name), "the user's own " + name);
 }
 
 // Every database the test data makes, backed up and restored: the content is the header and the file, gzip

@@ -106,6 +106,25 @@ TEST_F(ExportTarget, NeverWritesOverTheDatabaseItReadsUnderAnySpelling)
         EXPECT_TRUE(Export(format, Folder() + "/out" + std::to_string(format) + ".txt")) << format;
 }
 
+// A file of the user's under the name the temporary file is tried under first is never touched: the export is
+// written beside it under another name, in every format, and nothing of it is left there.
+TEST_F(ExportTarget, NeverTouchesAFileUnderTheTemporaryName)
+{
+    for (const std::uint32_t format : AllFormats) {
+        const std::string target = Folder() + "/other" + std::to_string(format) + ".out";
+        const std::string usersOwn = platform::ReplacingPathOf(target);
+        WriteWholeFile(usersOwn, "the user's own file");
+        EXPECT_TRUE(Export(format, target)) << format;
+        EXPECT_TRUE(fs::exists(target)) << format;
+        EXPECT_EQ(ReadWholeFile(usersOwn), "the user's own file") << format;
+        for (const auto& entry : fs::directory_iterator(Folder()))
+            EXPECT_TRUE(entry.path().filename() == fs::path(usersOwn).filename() ||
+                        entry.path().filename().string().find(".~new") == std::string::npos)
+                << format << ": " << entry.path().string();
+        fs::remove(usersOwn);
+    }
+}
+
 TEST_F(ExportTarget, AFailedExportLeavesTheEarlierFileAsItWas)
 {
     for (const std::uint32_t format : AllFormats) {

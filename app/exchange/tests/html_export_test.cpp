@@ -1,6 +1,6 @@
 // The HTML pages export: where persons land, what is escaped and where pictures go, and the pages read by
 // real readers: html5lib parses every page without an error, every link between the files resolves to a
-// file written (and its anchor to a section in it), and headless Chromium renders a page like the stored
+// file written (and its anchor to a section in it), and headless Chromium prints a page like the stored
 // picture.
 #include <gtest/gtest.h>
 
@@ -276,29 +276,24 @@ print('pages', pages, 'links', len(links))
     EXPECT_NE(report.find("pages 4 "), std::string::npos) << report;
 }
 
-bool RenderWithChromium(const std::string& page, const std::string& png, const std::string& profile)
-{
-    if (std::system("command -v chromium >/dev/null 2>&1") != 0)
-        return false;
-    fs::create_directories(profile);
-    const std::string command = test_support::HeadlessChromiumCommand(page, png, profile, 640, 480) + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0 && fs::exists(png);
-}
-
 TEST(HtmlExport, ChromiumRendersThePageLikeTheStoredPicture)
 {
+    if (std::system("(command -v chromium && command -v pdftoppm) >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no headless Chromium or Poppler here";
     ExportedFamily exported;
     ASSERT_TRUE(exported.written);
     const std::string folder = exported.Folder();
     const std::string shot = folder + "/page.png";
-    if (!RenderWithChromium(folder + "/family00000001.htm", shot, folder + "/profile"))
-        GTEST_SKIP() << "no headless Chromium here";
+    const std::string command = test_support::HeadlessChromiumCommand(folder + "/family00000001.htm", shot,
+                                                                      folder + "/profile") + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_TRUE(fs::exists(shot));
     // With VESTRADA_SHOTS naming a folder the rendered picture is kept there, to be looked at (and stored).
     if (const char* shots = std::getenv("VESTRADA_SHOTS"))
         fs::copy_file(shot, fs::path(shots) / "html_page.png", fs::copy_options::overwrite_existing);
     const std::string stored = test_support::SourceFile("app/exchange/tests/data/html_page.png");
     // The share of pixels whose colour differs from the stored picture's by more than a little, from a
-    // decoder of the 8-bit PNG files Chromium writes.
+    // decoder of the 8-bit PNG files Poppler writes.
     const auto [code, report] = RunPython(folder, R"(import struct, sys, zlib
 def pixels(path):
     data = open(path, 'rb').read()

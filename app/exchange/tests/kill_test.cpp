@@ -2,8 +2,9 @@
 // names, the import log, the rename of a place, and the report saved as HTML, LaTeX, RTF, text or as the pages'
 // pictures in RTF, each run in a child process that ends as if killed at each of its file operations in turn,
 // and a few times by a real SIGKILL at moments spread over its run. After every kill the file the user had under
-// the target's name is there as it was (no short file stands under that name), and the next run clears whatever
-// the killed one left beside it; a database written by a killed run opens whole, all-old or all-new.
+// the target's name is there as it was (no short file stands under that name), a file of the user's named as
+// the temporary file would be is never touched, and a finished run leaves nothing of its own beside the target;
+// a database written by a killed run opens whole, all-old or all-new.
 #ifndef _WIN32
 
 #include <gtest/gtest.h>
@@ -95,14 +96,42 @@ void ExpectOldOrWhole(const std::string& target, const std::string& before,
                                                << " (" << now.size() << " bytes)";
 }
 
-// Kills `write` at every file operation in turn until a run gets to its end, then at moments spread over
-// a whole run. `reset` puts the user's earlier file back before each run; `leftovers` are the files a
-// killed run may leave beside the target, which a finished run must have cleared.
-void KillEverywhere(const std::string& target, const std::function<void()>& reset, const std::function<bool()>& write,
-                    const std::function<bool(const std::string&)>& isWhole, const std::vector<std::string>& leftovers)
+// The temporary files that writers left in the folder of `target` (with the files of the engine beside
+// them), other than the file `kept`.
+std::vector<std::string> TemporaryFilesBeside(const std::string& target, const std::string& kept)
 {
+    std::vector<std::string> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(target).parent_path()))
+        if (entry.path().filename().string().find(".~new") != std::string::npos && entry.path().string() != kept)
+            found.push_back(entry.path().string());
+    return found;
+}
+
+// Kills `write` at every file operation in turn until a run gets to its end, then at moments spread over
+// a whole run. `reset` puts the user's earlier file back before each run. Beside the target stands a file
+// of the user's under the name a temporary file is tried under first: no run, killed or finished, may
+// touch it, and a finished run leaves no temporary file of its own. What a killed run left is removed
+// before the next, so that each starts from the same folder.
+void KillEverywhere(const std::string& target, const std::function<void()>& reset, const std::function<bool()>& write,
+                    const std::function<bool(const std::string&)>& isWhole)
+{
+    const std::string usersOwn = platform::ReplacingPathOf(target);
+    const std::string usersBytes = "the user's own file, named as a temporary file would be";
+    WriteWholeFile(usersOwn, usersBytes);
     reset();
     const std::string before = ReadWholeFile(target);
+    const auto checkKilled = [&](const std::string& when) {
+        ExpectOldOrWhole(target, before, isWhole, when);
+        EXPECT_EQ(ReadWholeFile(usersOwn), usersBytes) << "the user's file beside the target, " << when;
+        std::error_code ignored;
+        for (const std::string& left : TemporaryFilesBeside(target, usersOwn))
+            fs::remove(left, ignored);
+    };
+    const auto checkFinished = [&](const std::string& when) {
+        EXPECT_EQ(ReadWholeFile(usersOwn), usersBytes) << "the user's file beside the target, " << when;
+        for (const std::string& left : TemporaryFilesBeside(target, usersOwn))
+            ADD_FAILURE() << left << " stays after " << when;
+    };
     int n = 1;
     for (; n <= MostSteps; ++n) {
         reset();
@@ -110,12 +139,11 @@ void KillEverywhere(const std::string& target, const std::function<void()>& rese
         if (status == 0)
             break;
         ASSERT_EQ(status, Killed) << "operation " << n;
-        ExpectOldOrWhole(target, before, isWhole, "killed at operation " + std::to_string(n));
+        checkKilled("killed at operation " + std::to_string(n));
     }
     ASSERT_LE(n, MostSteps) << "the writer never got to its end";
     EXPECT_TRUE(isWhole(ReadWholeFile(target))) << "the finished run";
-    for (const std::string& left : leftovers)
-        EXPECT_FALSE(fs::exists(left)) << left << " stays after a finished run";
+    checkFinished("a finished run");
 
     // Real kills, at moments over the length of one run.
     reset();
@@ -127,12 +155,13 @@ void KillEverywhere(const std::string& target, const std::function<void()>& rese
         const auto delay = std::chrono::microseconds(std::max<std::int64_t>(1, length.count() * step / 4));
         const int status = RunChild(write, 0, delay);
         ASSERT_TRUE(status == 0 || status == Killed) << status;
-        ExpectOldOrWhole(target, before, isWhole, "killed after " + std::to_string(delay.count()) + " us");
+        checkKilled("killed after " + std::to_string(delay.count()) + " us");
     }
     reset();
     ASSERT_EQ(RunChild(write, 0), 0);
-    for (const std::string& left : leftovers)
-        EXPECT_FALSE(fs::exists(left)) << left << " stays after the run after the kills";
+    checkFinished("the run after the kills");
+    std::error_code ignored;
+    fs::remove(usersOwn, ignored);
 }
 
 // A database of a real family, closed: each child opens it for itself.
@@ -151,6 +180,9 @@ protected:
 
     ScopedLanguage language_ {ScopedLanguage::Master()};
     TestDatabase database_ {true, "family.vdb"};
+    // What the killed children leave in the temporary folder (an import's converted file and its lock) goes
+    // with this one.
+    test_support::ScopedTemporaryFolder temporary_;
     std::string databaseBytes_;
 };
 
@@ -184,8 +216,7 @@ TEST_P(KilledExport, LeavesTheEarlierFileOrTheWholeNewOne)
                    bytes.substr(bytes.size() - 32) == whole.substr(whole.size() - 32);
         };
         KillEverywhere(
-            target, [&] { WriteWholeFile(target, "the export the user kept from last year"); }, write, isWhole,
-            {platform::ReplacingPathOf(target)});
+            target, [&] { WriteWholeFile(target, "the export the user kept from last year"); }, write, isWhole);
         EXPECT_EQ(ReadWholeFile(Path()), databaseBytes_) << "an export changed the database";
     }
 }
@@ -253,8 +284,7 @@ TEST_F(KilledWriters, NewDatabaseLeavesTheEarlierFileOrTheWholeNewOne)
         [&](const std::string& bytes) {
             WriteWholeFile(copy, bytes);
             return CheckDatabaseFile(copy.c_str()) == DatabaseFileCheck::Sound;
-        },
-        {platform::ReplacingPathOf(target)});
+        });
 }
 
 TEST_F(KilledWriters, BackupLeavesTheEarlierBackupOrTheWholeNewOne)
@@ -266,7 +296,7 @@ TEST_F(KilledWriters, BackupLeavesTheEarlierBackupOrTheWholeNewOne)
     KillEverywhere(
         backup, [&] { WriteWholeFile(backup, "last week's backup"); },
         [&] { return WriteBackupFile(Path(), backup, BackupTime) == BackupResult::Written; },
-        [&](const std::string& bytes) { return bytes == whole; }, {platform::ReplacingPathOf(backup)});
+        [&](const std::string& bytes) { return bytes == whole; });
     EXPECT_EQ(ReadWholeFile(Path()), databaseBytes_);
 }
 
@@ -291,12 +321,7 @@ TEST_F(KilledWriters, RestoreLeavesTheEarlierDatabaseOrTheRestoredOne)
             fs::remove(target + TLV_JOURNAL_SUFFIX, ignored);
         },
         [&] { return UnpackBackup(backup, target) == RestoreResult::Restored; },
-        [&](const std::string& bytes) { return bytes == databaseBytes_; }, {RestoringPathOf(target)});
-    // What a killed restore leaves beside the target goes with the next open of that database.
-    WriteWholeFile(RestoringPathOf(target), "left by a restore that was killed");
-    std::unique_ptr<Database> opened(OpenDatabase(nullptr, target.c_str(), nullptr));
-    ASSERT_NE(opened, nullptr);
-    EXPECT_FALSE(fs::exists(RestoringPathOf(target)));
+        [&](const std::string& bytes) { return bytes == databaseBytes_; });
 }
 
 TEST_F(KilledWriters, GivenNamesImportKeepsAllOrNothing)
@@ -356,6 +381,51 @@ TEST_F(KilledWriters, GivenNamesImportKeepsAllOrNothing)
     FAIL() << "the import never got to its end";
 }
 
+// The given-names database made where none is: after a kill there is none (the next start makes it) or a
+// whole one with its table, never a part-made file that would be taken for a damaged database.
+TEST_F(KilledWriters, GivenNamesDatabaseIsMadeWholeOrNotAtAll)
+{
+    const std::string folder = fs::path(Path()).parent_path().string();
+    const std::string names = GivenNamesPath(folder);
+    const std::function<bool()> create = [&] {
+        DatabaseFile* file = OpenGivenNamesDatabase(folder);
+        CloseGivenNamesDatabase(file);
+        return file != nullptr;
+    };
+    const auto whole = [&] {
+        DatabaseFile* file = tlvOpenDatabaseEx(names.c_str(), 0);
+        if (file == nullptr)
+            return false;
+        bool sound = false;
+        {
+            EngineTransaction transaction(file, TLV_READ);
+            sound = transaction.Running() && tlvCheckDatabase(file) == TLV_OK &&
+                    tlvGetTableID("NAMES", file) == GivenNamesTable;
+        }
+        tlvCloseDatabase(file);
+        return sound;
+    };
+    for (int n = 1; n <= MostSteps; ++n) {
+        std::error_code ignored;
+        fs::remove(names, ignored);
+        fs::remove(names + TLV_JOURNAL_SUFFIX, ignored);
+        const int status = RunChild(create, n);
+        if (fs::exists(names))
+            EXPECT_TRUE(whole()) << "killed at operation " << n;
+        if (status == 0) {
+            EXPECT_TRUE(fs::exists(names));
+            for (const std::string& left : TemporaryFilesBeside(names, ""))
+                ADD_FAILURE() << left << " stays after the finished run";
+            return;
+        }
+        ASSERT_EQ(status, Killed) << n;
+        std::error_code removed;
+        for (const std::string& left : TemporaryFilesBeside(names, ""))
+            fs::remove(left, removed);
+    }
+    FAIL() << "the given-names database was never made";
+}
+
 TEST_F(KilledWriters, ImportLogIsTheEarlierOrTheWholeNewOne)
 {
     const std::string gedcom = Beside("small.ged");
@@ -381,10 +451,10 @@ TEST_F(KilledWriters, ImportLogIsTheEarlierOrTheWholeNewOne)
     };
     reset();
     ASSERT_EQ(RunChild(import, 0), 0);
+    EXPECT_EQ(temporary_.Entries(), std::vector<std::string>{}) << "a finished import leaves its converted file";
     const std::string whole = ReadWholeFile(target);
     ASSERT_GT(whole.size(), 40u) << whole;
-    KillEverywhere(target, reset, import, [&](const std::string& bytes) { return bytes == whole; },
-                   {platform::ReplacingPathOf(target)});
+    KillEverywhere(target, reset, import, [&](const std::string& bytes) { return bytes == whole; });
 }
 
 // A place renamed in a database of many places, killed at every file operation of its transaction and by
@@ -526,7 +596,7 @@ TEST(KilledReportOutputs, EachFormatLeavesTheEarlierFileOrTheWholeNewOne)
         ASSERT_GT(whole.size(), 4000u * 40) << f.name;
         KillEverywhere(
             target, [&] { WriteWholeFile(target, "the report saved last week"); }, convert,
-            [&](const std::string& bytes) { return bytes == whole; }, {platform::ReplacingPathOf(target)});
+            [&](const std::string& bytes) { return bytes == whole; });
     }
 
     // A graphics report's pages as pictures in RTF.
@@ -550,7 +620,7 @@ TEST(KilledReportOutputs, EachFormatLeavesTheEarlierFileOrTheWholeNewOne)
     const std::string whole = ReadWholeFile(target);
     KillEverywhere(
         target, [&] { WriteWholeFile(target, "the pages saved last week"); }, pages,
-        [&](const std::string& bytes) { return bytes == whole; }, {platform::ReplacingPathOf(target)});
+        [&](const std::string& bytes) { return bytes == whole; });
     std::error_code ignored;
     fs::remove_all(folder, ignored);
 }

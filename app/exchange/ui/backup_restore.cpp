@@ -141,6 +141,16 @@ const char* RestoreFailureKey(RestoreResult result)
     return LanguageKey("RESTORE_FAILURE");
 }
 
+// Opens the database at `path` as the open database and has it shown; the open says itself why it failed.
+void OpenAndShow(HWND owner, const char* path, ShowDatabaseFunction showOpened)
+{
+    if (Database* opened = OpenDatabase(owner, path, UpgradeOlderDatabase)) {
+        CurrentDatabase = opened;
+        if (showOpened != nullptr)
+            showOpened(*opened);
+    }
+}
+
 } // namespace
 
 bool BackupDatabase(Database& database, HWND owner)
@@ -153,6 +163,13 @@ bool BackupDatabase(Database& database, HWND owner)
     {
         WaitCursor wait;
         result = BackupDatabaseFile(database, path);
+    }
+    if (result == BackupResult::SameFile) {
+        // Refused before anything was written: the user chose the database itself, or a file the program
+        // works on.
+        ShowMessageBox(owner, SubstituteText(GetLanguageText("BACKUP_SAMEFILE"), {path}).c_str(), nullptr,
+                       MB_OK | MB_ICONSTOP);
+        return false;
     }
     if (result != BackupResult::Written) {
         ShowMessageBox(owner, GetLanguageText("BACKUP_FAILURE_MESSAGE"), nullptr, MB_OK | MB_ICONSTOP);
@@ -225,8 +242,10 @@ void RestoreBackup(HWND owner, const char* path, ShowDatabaseFunction showOpened
     const bool openOne = CurrentDatabase != nullptr && platform::SameFile(data.targetPath, CurrentDatabase->path);
     switch (openOne ? RestoreTarget::Database : InspectRestoreTarget(data.targetPath)) {
     case RestoreTarget::Free:
-    case RestoreTarget::InUse: // said by the restore itself
         break;
+    case RestoreTarget::InUse:
+        ShowMessageBox(owner, GetLanguageText("RESTORE_INUSE"), nullptr, MB_OK | MB_ICONSTOP);
+        return;
     case RestoreTarget::OtherFile:
         ShowMessageBox(owner, SubstituteText(GetLanguageText("RESTORE_NOTDATABASE"), {data.targetPath}).c_str(),
                        nullptr, MB_OK | MB_ICONSTOP);
@@ -237,29 +256,41 @@ void RestoreBackup(HWND owner, const char* path, ShowDatabaseFunction showOpened
             return;
         break;
     }
-    // The open database goes unless it may stay: it is neither to be replaced nor to give way to the restored
-    // one. A window that refuses to let it go stops the restore.
-    if (CurrentDatabase != nullptr &&
-        (data.openAfterRestore != 0 || platform::SameFile(data.targetPath, CurrentDatabase->path))) {
-        if (FrameWindow != nullptr)
-            SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_CLOSEDB, 0);
-        if (CurrentDatabase != nullptr)
-            return;
-    }
+    // Everything of the restore that may fail is done first, while the open database stays open: a backup
+    // that is refused leaves it as it was.
+    UnpackedBackup unpacked;
     RestoreResult result;
     {
         WaitCursor wait;
-        result = UnpackBackup(path, data.targetPath);
+        result = unpacked.Unpack(path, data.targetPath);
     }
     if (const char* failure = RestoreFailureKey(result)) {
         ShowMessageBox(owner, GetLanguageText(failure), nullptr, MB_OK | MB_ICONSTOP);
         return;
     }
-    if (data.openAfterRestore == 0)
-        return;
-    if (Database* restored = OpenDatabase(owner, data.targetPath, UpgradeOlderDatabase)) {
-        CurrentDatabase = restored;
-        if (showOpened != nullptr)
-            showOpened(*restored);
+    // The open database goes unless it may stay: it is neither to be replaced nor to give way to the restored
+    // one. A window that refuses to let it go stops the restore.
+    std::string closed;
+    if (CurrentDatabase != nullptr &&
+        (data.openAfterRestore != 0 || platform::SameFile(data.targetPath, CurrentDatabase->path))) {
+        const std::string open = CurrentDatabase->path;
+        if (FrameWindow != nullptr)
+            SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_CLOSEDB, 0);
+        if (CurrentDatabase != nullptr)
+            return;
+        closed = open;
     }
+    {
+        WaitCursor wait;
+        result = unpacked.Place();
+    }
+    if (const char* failure = RestoreFailureKey(result)) {
+        ShowMessageBox(owner, GetLanguageText(failure), nullptr, MB_OK | MB_ICONSTOP);
+        // The database that gave way is open again, as it was.
+        if (!closed.empty())
+            OpenAndShow(owner, closed.c_str(), showOpened);
+        return;
+    }
+    if (data.openAfterRestore != 0)
+        OpenAndShow(owner, data.targetPath, showOpened);
 }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,11 @@
 #include "records/source_record.h"
 #include "records/ui/record_list_windows.h"
 #include "res/export_resource.h"
+#include "platform/file.h"
+#include "platform/same_file.h"
 #include "ui_common/dialog_position.h"
+#include "ui_common/dialog_state.h"
+#include "ui_common/file_dialog.h"
 #include "ui_common/frame_globals.h"
 #include "ui_common/guarded_procedure.h"
 #include "ui_common/message_box.h"
@@ -101,6 +106,35 @@ void ShowPath(HWND page)
     SetDlgItemTextA(page, IDC_EXPORT_PATH, BlockOf(page)->outputPath);
 }
 
+// The format page's own state: the file the user agreed to replace, in the save-file dialog or when asked.
+struct FormatPageState {
+    std::string confirmed;
+};
+
+// Next on the format page: the file named there, typed or chosen, is checked before the wizard goes on. The
+// open database (or another file the program works on) is refused; a file that is there is replaced only
+// when the user says so, once for that file. The HTML pages ask about all their files together at the end.
+bool MayExportTo(HWND page)
+{
+    const ExportWizardData& block = *BlockOf(page);
+    HWND sheet = GetParent(page);
+    if (WouldWriteOverKeptFile(CurrentDatabase, block.outputPath)) {
+        ShowMessageBox(sheet, SubstituteText(GetLanguageText("EXPORT_SAMEFILE"), {block.outputPath}).c_str(), nullptr,
+                       MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    FormatPageState* state = DialogStateOf<FormatPageState>(page);
+    if (block.format == ExportFormatHtml || !platform::FileExists(block.outputPath) ||
+        (state != nullptr && platform::SameFile(state->confirmed, block.outputPath)))
+        return true;
+    if (ShowMessageBox(sheet, SubstituteText(GetLanguageText("EXPORT_REPLACE"), {block.outputPath}).c_str(),
+                       GetLanguageText("EXPORT_WIZARD_TITLE"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return false;
+    if (state != nullptr)
+        state->confirmed = block.outputPath;
+    return true;
+}
+
 void BrowseOutputFile(HWND page)
 {
     ExportWizardData& block = *BlockOf(page);
@@ -119,7 +153,10 @@ void BrowseOutputFile(HWND page)
     dialog.lpstrTitle = title;
     dialog.lpstrDefExt = ExportFormatDefaultExtension(block.format);
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN;
-    GetSaveFileNameA(&dialog);
+    // The dialog asked before it let the user choose a file that is there.
+    if (ShowSaveFileDialog(dialog))
+        if (FormatPageState* state = DialogStateOf<FormatPageState>(page))
+            state->confirmed = block.outputPath;
     ShowPath(page);
     UpdateFormatPage(page);
 }
@@ -129,6 +166,7 @@ INT_PTR FormatPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_INITDIALOG: {
         StartPage(page, lParam);
+        AttachDialogState(page, std::make_unique<FormatPageState>());
         HWND list = GetDlgItem(page, IDC_EXPORT_FORMAT);
         for (std::uint32_t format = 1; format <= ExportFormatCount; ++format) {
             const LRESULT index =
@@ -171,8 +209,14 @@ INT_PTR FormatPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
             UpdateFormatPage(page);
             return Answer(page, 0);
         }
+        // The page stays while the file named there may not be written.
+        if (header->code == static_cast<UINT>(PSN_WIZNEXT) && !MayExportTo(page))
+            return Answer(page, -1);
         return CommonNotice(page, ExportPageFormat, header);
     }
+    case WM_NCDESTROY:
+        DestroyDialogState<FormatPageState>(page);
+        return FALSE;
     }
     return FALSE;
 }
@@ -676,12 +720,14 @@ bool RunExportAfterWizard(HWND parent, Database& database, ExportWizardData& blo
             ShowMessageBox(parent, message.c_str(), nullptr, MB_OK | MB_ICONSTOP);
             return false;
         }
-        ShowMessageBox(parent, GetLanguageText("EXPORT_DONE"), "", MB_OK | MB_ICONINFORMATION);
+        ShowMessageBox(parent, GetLanguageText("EXPORT_DONE"), GetLanguageText("EXPORT_WIZARD_TITLE"),
+                       MB_OK | MB_ICONINFORMATION);
         return true;
     }
     switch (RunExportDialog(parent, database, block)) {
     case ExportOutcome::Written:
-        ShowMessageBox(parent, GetLanguageText("EXPORT_DONE"), "", MB_OK | MB_ICONINFORMATION);
+        ShowMessageBox(parent, GetLanguageText("EXPORT_DONE"), GetLanguageText("EXPORT_WIZARD_TITLE"),
+                       MB_OK | MB_ICONINFORMATION);
         return true;
     case ExportOutcome::Failed:
         // A file that could not be created or written is said so; the writer has removed what it wrote.

@@ -458,18 +458,44 @@ bool HandleFrameCommand(HWND frame, WPARAM wParam, LPARAM)
     return RunOwnCommand(frame, command);
 }
 
+void ForgetCloseAnswers()
+{
+    for (HWND child = GetWindow(MdiClient, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+        SendMessageA(child, WM_ASKBEFORECLOSING, CloseQuestionsForgotten, 0);
+}
+
+bool AskChildrenBeforeClosing(WPARAM closing)
+{
+    // No child closes while it is asked; the list is taken first all the same.
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(MdiClient, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    for (HWND child : children)
+        if (IsWindow(child) && SendMessageA(child, WM_ASKBEFORECLOSING, closing, 0) != 0) {
+            ForgetCloseAnswers();
+            return false;
+        }
+    return true;
+}
+
 bool CloseCurrentDatabase(HWND frame)
 {
     if (!CurrentDatabase)
         return true;
+    // Every question about unsaved work first: a Cancel leaves the database and every window as they were.
+    // The backup offered after them takes in what they saved.
+    if (!AskChildrenBeforeClosing(ClosingDatabase))
+        return false;
     if (CurrentSettings.general.BakChkClose != 0)
         CheckBackupReminder(*CurrentDatabase, frame, &CurrentSettings.general.BakChkClose, "General", "BakChkClose");
-    // Each child may refuse; one that closes itself while answering is stepped over.
+    // Each child may refuse still; one that closes itself while answering is stepped over.
     HWND lastSurvivor = nullptr;
     HWND child = GetWindow(MdiClient, GW_CHILD);
     while (child) {
-        if (SendMessageA(child, WM_QUERYCLOSECHILD, 0, 0) != 0)
+        if (SendMessageA(child, WM_QUERYCLOSECHILD, 0, 0) != 0) {
+            ForgetCloseAnswers();
             return false;
+        }
         if (IsWindow(child) && GetParent(child) == MdiClient)
             lastSurvivor = child;
         child = lastSurvivor ? GetWindow(lastSurvivor, GW_HWNDNEXT) : GetWindow(MdiClient, GW_CHILD);

@@ -22,8 +22,15 @@ bool HandleFrameCommand(HWND frame, WPARAM wParam, LPARAM lParam);
 // Whether a command belongs to the active document window.
 bool IsForwardedCommand(UINT command);
 
-// Closes the open database unless a child window refuses; true when none is open afterwards.
+// Closes the open database unless a child window refuses; true when none is open afterwards. Every question
+// of the windows is asked before anything closes.
 bool CloseCurrentDatabase(HWND frame);
+
+// Asks every MDI child its questions about unsaved work before `closing` (ClosingDatabase or ClosingProgram,
+// WM_ASKBEFORECLOSING), closing nothing; false, with every answer forgotten again, when one stops the close.
+bool AskChildrenBeforeClosing(WPARAM closing);
+// The close was stopped after the children answered: their answers lapse.
+void ForgetCloseAnswers();
 
 // Opens the database file and shows it; false when it could not be opened.
 bool OpenAndShowDatabase(HWND frame, const char* path);

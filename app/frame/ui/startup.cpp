@@ -233,6 +233,10 @@ int RunMessageLoop()
 
 void ShutDown(HWND frame)
 {
+    // Every window asks its questions before anything closes: a Cancel leaves the program, the database and
+    // every window as they were.
+    if (!AskChildrenBeforeClosing(ClosingProgram))
+        return;
     EditSettings& edit = CurrentSettings.edit;
     if (CurrentDatabase) {
         lstrcpynA(edit.LastDatabase, CurrentDatabase->path, sizeof edit.LastDatabase);
@@ -245,8 +249,10 @@ void ShutDown(HWND frame)
         return; // a window refused to let the database go
 
     while (HWND top = GetWindow(MdiClient, GW_CHILD)) {
-        if (SendMessageA(top, WM_CLOSE, 0, 0) != 0)
+        if (SendMessageA(top, WM_CLOSE, 0, 0) != 0) {
+            ForgetCloseAnswers();
             return;
+        }
         // A child that agreed but stayed would be asked for ever.
         if (GetWindow(MdiClient, GW_CHILD) == top && IsWindow(top))
             SendMessageA(MdiClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(top), 0);

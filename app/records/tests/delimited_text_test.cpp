@@ -1,6 +1,6 @@
 // The reader of delimited text files: fields up to the delimiter or the line's end, quoted fields with
-// delimiters, doubled quotes and line breaks inside, the header line, blank lines, the UTF-8 byte-order
-// mark, and files that are empty, end without a line end or cannot be opened.
+// delimiters and doubled quotes inside, quotes not closed on their line, the header line, blank lines, the
+// UTF-8 byte-order mark, and files that are empty, end without a line end or cannot be opened.
 #include "records/delimited_text.h"
 
 #include <gtest/gtest.h>
@@ -69,8 +69,13 @@ TEST(DelimitedText, FieldsOfLines)
          {{"Anna", "A", "x"}, {"y\""}, {"Per"}}},
         {"quotes inside an unquoted field stay", "H\nAn\"na;x\n", true, ';', {{"An\"na", "x"}}},
         {"text after a closing quote stays", "H\n\"An\"na;x\n", true, ';', {{"Anna", "x"}}},
-        {"an unclosed quote ends at the line's end, and every later line is read",
-         "H\n\"Anna;x\r\nPer;P\nOla\n", true, ';', {{"Anna;x"}, {"Per", "P"}, {"Ola"}}},
+        {"a quote not closed on its line is no quote: the line splits at its delimiters",
+         "H\n\"Beth;Elizabeth\r\nPer;P\nOla\n", true, ';', {{"Beth", "Elizabeth"}, {"Per", "P"}, {"Ola"}}},
+        {"a stray quote loses every quote at its field's start and end, none inside", "H\n\"Ann\"\"a\"\";x\n", true,
+         ';', {{"Ann\"\"a", "x"}}},
+        {"a field of stray quotes alone is empty", "H\n\"\"\";x\n", true, ';', {{"", "x"}}},
+        {"the fields after a stray quote are read as the line has them", "H\n\"Beth;\"\";x\n", true, ';',
+         {{"Beth", "", "x"}}},
         {"a NUL ends what is kept of a field", std::string("H\nAn\0na;x\n", 10), true, ';', {{"An", "x"}}},
         {"an empty file", "", true, ';', {}},
         {"the UTF-8 mark is not a character, and the text comes in 8 bits",
@@ -92,11 +97,21 @@ TEST(DelimitedText, ALongFieldIsCutAndPassedWhole)
 {
     TempPath path("long.csv");
     const std::string longName(300, 'x');
-    Write(path, longName + ";second\n\"" + longName + "\";quoted\n");
+    // The stray quote of an unclosed one is a character of the field until the field is cut.
+    Write(path, longName + ";second\n\"" + longName + "\";quoted\n\"" + longName + ";stray\n");
     DelimitedTextReader reader(path.c_str());
     reader.skipHeader = false;
-    EXPECT_EQ(ReadAll(reader), (Lines{{std::string(127, 'x'), "second"}, {std::string(127, 'x'), "quoted"}}));
-    EXPECT_EQ(ReadAll(reader, 5), (Lines{{"xxxxx", "secon"}, {"xxxxx", "quote"}}));
+    EXPECT_EQ(ReadAll(reader), (Lines{{std::string(127, 'x'), "second"},
+                                      {std::string(127, 'x'), "quoted"},
+                                      {std::string(126, 'x'), "stray"}}));
+    EXPECT_EQ(ReadAll(reader, 5), (Lines{{"xxxxx", "secon"}, {"xxxxx", "quote"}, {"xxxx", "stray"}}));
+
+    // An unclosed quote looked for beyond the block the reader holds.
+    TempPath far("far.csv");
+    Write(far, "\"" + std::string(70000, 'y') + ";far\nnext;line\n");
+    DelimitedTextReader farReader(far.c_str());
+    farReader.skipHeader = false;
+    EXPECT_EQ(ReadAll(farReader), (Lines{{std::string(126, 'y'), "far"}, {"next", "line"}}));
 }
 
 TEST(DelimitedText, AFieldEndingAtTheLineEndLeavesTheRestEmpty)

@@ -110,6 +110,9 @@ TEST_F(GivenNamesExchange, EachLineAddsWhatTheDatabaseLacks)
          {"Maria", "Mia>Maria", "Mitzi>Maria", "Peter", "Johannes", "Jan>Johannes"}},
         {"a quote never closed ends at its line, and every later line is read", "H\n\"Olaf\nPaul\r\nQuinn;Paul\n", 3,
          {"Maria", "Mia>Maria", "Mitzi>Maria", "Peter", "Johannes", "Jan>Johannes", "Olaf", "Paul", "Quinn>Paul"}},
+        {"a quote not closed on its line is no quote: the name and its main name", "H\n\"BETH;Elizabeth\n", 2,
+         {"Maria", "Mia>Maria", "Mitzi>Maria", "Peter", "Johannes", "Jan>Johannes", "Olaf", "Paul", "Quinn>Paul",
+          "Elizabeth", "Beth>Elizabeth"}},
     };
     for (const auto& c : cases) {
         const GivenNamesImport result = Import(c.file);

@@ -67,6 +67,7 @@ struct GivenNamesWindow : RecordWindow {
         SendMessageA(editor, WM_QUERYCLOSECHILD, 0, 0);
         return 0;
     }
+    bool ClosesWithDatabase() const override { return false; }
 };
 
 HWND NameList(HWND page)

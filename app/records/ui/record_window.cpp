@@ -49,10 +49,7 @@ HWND CreateRecordWindow(const char* className, const char* titleKey, int width, 
     create.cx = width;
     create.cy = height;
     create.lParam = static_cast<LPARAM>(id);
-    HWND window = reinterpret_cast<HWND>(SendMessageA(MdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
-    if (window != nullptr)
-        ShowWindow(window, showCommand);
-    return window;
+    return CreateDocumentWindow(create, showCommand);
 }
 
 std::int32_t CreationRecordId(LPARAM createStruct)
@@ -199,6 +196,7 @@ void MarkRecordChanged(RecordWindow& state)
     if (state.filling)
         return;
     state.changed = true;
+    state.closeAgreed = false;
     state.EnableCommands();
 }
 
@@ -276,20 +274,42 @@ LRESULT RecordWindow::AnswerDatabaseClosing()
 
 namespace {
 
+// The save question of a window with unsaved changes; true when it may close: nothing to save, saved, or let
+// go (then kept in closeAgreed).
+bool AgreeToClose(RecordWindow& state)
+{
+    if (!state.changed || state.deleted || state.closeAgreed)
+        return true;
+    const int answer = ShowMessageBox(state.window, state.SaveQuestion().c_str(), GetLanguageText(state.SaveTitleKey()),
+                                      MB_YESNOCANCEL | state.SaveQuestionIcon());
+    if (answer == IDCANCEL)
+        return false;
+    // A save that failed keeps the window, and what was typed, open.
+    if (answer == IDYES)
+        return state.Save();
+    state.closeAgreed = true;
+    return true;
+}
+
 // Answers non-zero when the window stays open.
 LRESULT CloseRecordWindow(RecordWindow& state)
 {
-    if (state.changed && !state.deleted) {
-        const int answer = ShowMessageBox(state.window, state.SaveQuestion().c_str(),
-                                          GetLanguageText(state.SaveTitleKey()), MB_YESNOCANCEL | state.SaveQuestionIcon());
-        if (answer == IDCANCEL)
-            return 1;
-        // A save that failed keeps the window, and what was typed, open.
-        if (answer == IDYES && !state.Save())
-            return 1;
-    }
+    if (!AgreeToClose(state))
+        return 1;
     DestroyRecordWindow(state.window);
     return 0;
+}
+
+// WM_ASKBEFORECLOSING: the save question now, of a window that is about to close; nothing closes yet.
+LRESULT AskBeforeClosing(RecordWindow& state, WPARAM closing)
+{
+    if (closing == CloseQuestionsForgotten) {
+        state.closeAgreed = false;
+        return 0;
+    }
+    if (closing == ClosingDatabase && !state.ClosesWithDatabase())
+        return 0;
+    return AgreeToClose(state) ? 0 : 1;
 }
 
 } // namespace
@@ -351,6 +371,8 @@ LRESULT AnswerRecordWindowMessage(HWND window, UINT message, WPARAM wParam, LPAR
         const std::int32_t id = state->RecordId();
         if (message == WM_QUERYCLOSECHILD)
             return state->AnswerDatabaseClosing();
+        if (message == WM_ASKBEFORECLOSING)
+            return AskBeforeClosing(*state, wParam);
         if (message == WM_SHOWSRECORD) {
             if (!state->Shows(wParam, lParam))
                 return 0;

@@ -30,6 +30,10 @@ public:
     bool deleted = false;
     // The fields are being filled from the record: their change notices are not the user's edits.
     bool filling = false;
+    // The user answered No to the save question asked before a close of several windows
+    // (WM_ASKBEFORECLOSING): the close lets the changes go without asking again. Forgotten when that close
+    // is stopped, and by the next edit.
+    bool closeAgreed = false;
 
     virtual WPARAM RecordKind() const = 0;
     virtual std::int32_t RecordId() const = 0;
@@ -57,6 +61,8 @@ public:
     // The answer to WM_QUERYCLOSECHILD, the database closing: by default the window closes (its save question
     // included) and answers non-zero when it stays open, which stops the close.
     virtual LRESULT AnswerDatabaseClosing();
+    // Whether the window closes with the database (by default it shows records of it).
+    virtual bool ClosesWithDatabase() const { return true; }
 };
 
 // The window takes the state over.

@@ -61,6 +61,7 @@ struct TimelineWindow : RecordWindow {
     bool Shows(WPARAM, LPARAM) const override { return false; }
     // A timeline belongs to no database: the window stays open and lets the close go on.
     LRESULT AnswerDatabaseClosing() override { return 0; }
+    bool ClosesWithDatabase() const override { return false; }
 };
 
 // What WM_MDICREATE hands the window: the timeline, which the window takes when it is created.
@@ -222,6 +223,15 @@ void TimelineCommand(TimelineWindow& state, UINT command, UINT notification)
 {
     switch (command) {
     case IDC_TIMELINE_TITLE:
+        // The window's caption names the timeline by its title as typed.
+        if (notification == EN_CHANGE && !state.filling) {
+            char title[TimelineTitleSize] = {};
+            GetDlgItemTextA(state.editor, IDC_TIMELINE_TITLE, title, sizeof title);
+            state.timeline->SetTitle(title);
+            SetWindowTextA(state.window, TimelineWindowTitle(*state.timeline).c_str());
+            MarkRecordChanged(state);
+        }
+        return;
     case IDC_TIMELINE_AUTHOR:
     case IDC_TIMELINE_DESCRIPTION:
         if (notification == EN_CHANGE)
@@ -482,14 +492,13 @@ HWND CreateTimelineWindow(std::unique_ptr<Timeline> timeline)
     create.cx = static_cast<int>(CurrentSettings.edit.TimelineWindowX);
     create.cy = static_cast<int>(CurrentSettings.edit.TimelineWindowY);
     create.lParam = reinterpret_cast<LPARAM>(&creation);
-    HWND window = reinterpret_cast<HWND>(SendMessageA(MdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
+    HWND window = CreateDocumentWindow(create, SW_SHOWNORMAL);
     if (window == nullptr)
         return nullptr;
     if (auto* state = RecordWindowOf<TimelineWindow>(window); state != nullptr && unsaved) {
         state->changed = true;
         state->EnableCommands();
     }
-    ShowWindow(window, SW_SHOWNORMAL);
     return window;
 }
 

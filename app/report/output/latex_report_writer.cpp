@@ -34,6 +34,33 @@ bool IsMathCharacter(std::uint8_t c)
     }
 }
 
+// The font joins these pairs into one other character: two or three hyphens into a dash, two commas into a
+// low quotation mark, two less-than signs into a guillemet. An empty group between the two keeps each as
+// it was typed, as the unknown-name mark "(-----)".
+bool JoinedWithNext(char c, char next)
+{
+    switch (c) {
+    case '-':
+    case ',':
+    case '<':
+    case '>':
+    case '`':
+    case '\'':
+        return next == c;
+    case '!':
+    case '?':
+        return next == '`';
+    default:
+        return false;
+    }
+}
+
+// A paragraph text in the title's or a heading's style.
+bool IsHeading(std::uint8_t style)
+{
+    return style >= FontTitle && style <= FontHeading4;
+}
+
 } // namespace
 
 std::string_view LatexReportWriter::SizeCommand(std::uint8_t points)
@@ -65,7 +92,8 @@ bool LatexReportWriter::PutEscaped(std::string_view text, bool index)
 {
     bool wrote = false;
     int line = 0;
-    for (const char ch : text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char ch = text[at];
         const auto c = static_cast<std::uint8_t>(ch);
         if (!IsPrintableCp1252(c))
             continue;
@@ -120,6 +148,13 @@ bool LatexReportWriter::PutEscaped(std::string_view text, bool index)
         out_.Put(unit);
         wrote = true;
         line += static_cast<int>(unit.size());
+        std::size_t next = at + 1;
+        while (next < text.size() && !IsPrintableCp1252(static_cast<std::uint8_t>(text[next])))
+            ++next;
+        if (next < text.size() && JoinedWithNext(ch, text[next])) {
+            out_.Put("{}");
+            line += 2;
+        }
         if (line >= BreakAtBlank && c == ' ') {
             out_.Put("\r\n");
             line = 0;
@@ -157,10 +192,31 @@ void LatexReportWriter::WriteTrailer()
     out_.Put("\\end{document}\r\n");
 }
 
+std::string_view LatexReportWriter::PutIndent(std::string_view text)
+{
+    // LaTeX drops the blanks that begin a line, where the report indents with them: they go out as a space
+    // of their width in the run's font that stays at the start of a line, a broken one's too.
+    if (line_ == Line::Within)
+        return text;
+    std::size_t blanks = 0;
+    while (blanks < text.size() && text[blanks] == ' ')
+        ++blanks;
+    if (blanks == 0)
+        return text;
+    out_.Put("\\hspace*{");
+    out_.PutNumber(static_cast<std::int64_t>(blanks));
+    out_.Put("\\fontdimen2\\font}");
+    line_ = Line::Within;
+    return text.substr(blanks);
+}
+
 void LatexReportWriter::WriteRuns(ConverterInput& in, bool paragraphs)
 {
     // Text has been written into the paragraph: a line may be ended there.
     bool textWritten = false;
+    // A table's cell begins a paragraph of its own.
+    if (!paragraphs)
+        line_ = Line::Paragraph;
     ReportRecord record;
     for (;;) {
         if (!in.AtRunItem(IndexEntriesInRuns) || !in.Next(record))
@@ -174,9 +230,12 @@ void LatexReportWriter::WriteRuns(ConverterInput& in, bool paragraphs)
                 if (paragraphOpen_)
                     out_.Put("\r\n");
                 out_.Put("\r\n");
+                line_ = Line::Paragraph;
             } else {
-                if (paragraphs && !paragraphOpen_)
+                if (paragraphs && !paragraphOpen_) {
                     out_.Put("\r\n");
+                    line_ = Line::Paragraph;
+                }
                 paragraphOpen_ = true;
             }
             // A run keeps the weight and slant of its style, and every style but the normal one its size:
@@ -194,7 +253,12 @@ void LatexReportWriter::WriteRuns(ConverterInput& in, bool paragraphs)
                 out_.Put("\\textbf{");
             if (italic)
                 out_.Put("\\textit{");
-            textWritten = PutEscaped(record.text) || textWritten;
+            const std::string_view text = PutIndent(record.text);
+            textWritten = text.size() != record.text.size() || textWritten;
+            if (PutEscaped(text)) {
+                textWritten = true;
+                line_ = Line::Within;
+            }
             if (bold)
                 out_.Put('}');
             if (italic)
@@ -203,7 +267,11 @@ void LatexReportWriter::WriteRuns(ConverterInput& in, bool paragraphs)
                 out_.Put('}');
             if (paragraph) {
                 out_.Put("\r\n");
+                // A heading is never the last line of a page, apart from the text it heads.
+                if (IsHeading(run.style))
+                    out_.Put("\\par\\nobreak\r\n");
                 paragraphOpen_ = false;
+                line_ = Line::Paragraph;
             }
             break;
         }
@@ -215,21 +283,31 @@ void LatexReportWriter::WriteRuns(ConverterInput& in, bool paragraphs)
                 const std::uint8_t next = in.Peek();
                 if (paragraphOpen_ && textWritten &&
                     (next == ConverterInput::TextCode || next == RecordTextRun || next == RecordIndexEntry ||
-                     next == RecordNewLine))
+                     next == RecordNewLine)) {
                     out_.Put("\\newline\r\n");
+                    line_ = Line::Broken;
+                }
             } else {
                 out_.Put("\r\n\r\n");
                 textWritten = false;
+                line_ = Line::Paragraph;
             }
             break;
         }
         case ReportRecordKind::IndexEntry: {
             // An entry names what the text after it tells: it opens that text's paragraph, so that the text
-            // never runs on from a heading before the entry.
+            // never runs on from a heading before the entry, and stands in the paragraph's first line, so that
+            // it has that line's page and no page can break between a heading and the text.
             const std::uint8_t next = in.Peek();
-            if (paragraphs && !paragraphOpen_ && (next == RecordTextRun || next == ConverterInput::TextCode)) {
+            const bool beforeText = next == RecordTextRun || next == ConverterInput::TextCode;
+            if (paragraphs && !paragraphOpen_ && beforeText) {
                 out_.Put("\r\n");
                 paragraphOpen_ = true;
+                line_ = Line::Paragraph;
+            }
+            if (paragraphs && beforeText && line_ == Line::Paragraph) {
+                out_.Put("\\leavevmode");
+                line_ = Line::Broken;
             }
             WriteIndexEntry(record.index, record.text);
             break;
@@ -241,6 +319,7 @@ void LatexReportWriter::WriteRuns(ConverterInput& in, bool paragraphs)
     if (paragraphs && paragraphOpen_ && textWritten) {
         out_.Put("\r\n");
         paragraphOpen_ = false;
+        line_ = Line::Paragraph;
     }
 }
 
@@ -304,6 +383,7 @@ void LatexReportWriter::WriteTable(ConverterInput& in)
     out_.Put("\\end{longtable}\r\n");
     in.TakeIf(RecordTableEnd);
     paragraphOpen_ = false;
+    line_ = Line::Paragraph;
 }
 
 void LatexReportWriter::WriteTitle(const TitleRecord& title)
@@ -318,13 +398,15 @@ void LatexReportWriter::WriteTitle(const TitleRecord& title)
     }
     // The report holds no date: without one of its own, \maketitle would print the day of the conversion.
     out_.Put("\\date{}\r\n\\maketitle\r\n");
+    line_ = Line::Paragraph;
 }
 
 void LatexReportWriter::WriteIndexEntry(const IndexEntry&, std::string_view text)
 {
     out_.Put("\\index{");
     PutEscaped(text, true);
-    out_.Put("} ");
+    // At the start of a line, a blank after the entry would indent the text that follows.
+    out_.Put(line_ == Line::Broken ? "}" : "} ");
     indexUsed_ = true;
 }
 
@@ -337,4 +419,5 @@ void LatexReportWriter::WriteNewLine()
 void LatexReportWriter::WriteNewPage()
 {
     out_.Put("\\newpage\r\n");
+    line_ = Line::Paragraph;
 }

@@ -39,8 +39,14 @@ public:
     static std::string_view SizeCommand(std::uint8_t points);
 
 private:
+    // Where the next text stands: within a line, at the start of a line that a break began in a paragraph,
+    // or at the start of a paragraph (LaTeX between paragraphs).
+    enum class Line { Within, Broken, Paragraph };
+
     // Report text with LaTeX's special characters escaped and lines broken; true when anything was written.
     bool PutEscaped(std::string_view text, bool index = false);
+    // The blanks that begin a line, kept; the text after them.
+    std::string_view PutIndent(std::string_view text);
 
     ReportOutput& out_;
     const ReportDocumentReader& document_;
@@ -48,4 +54,5 @@ private:
     bool makeIndex_ = false;  // makeidx is loaded
     bool indexUsed_ = false;
     bool paragraphOpen_ = false;
+    Line line_ = Line::Paragraph;
 };

@@ -4,7 +4,7 @@
 #include <limits>
 #include <new>
 
-#include "platform/text_compare.h"
+#include "core/temp_tree.h"
 
 const char* ReportDocumentCheckMessageKey(ReportDocumentCheck check)
 {
@@ -223,7 +223,7 @@ bool ReportDocumentReader::Next(ReportRecord& record)
 
 bool IndexEntryBefore(std::string_view aText, std::uint32_t aGroup, std::string_view bText, std::uint32_t bGroup)
 {
-    if (const int order = platform::CompareLocaleText(aText, bText); order != 0)
+    if (const int order = CompareIndexKeys(aText, bText); order != 0)
         return order < 0;
     if (const int order = aText.compare(bText); order != 0)
         return order < 0;

@@ -101,7 +101,7 @@ private:
     int styleRecords_ = 0;
 };
 
-// The order of an index: the locale's order of the entries' texts first, texts it takes as equal but that
+// The order of an index: the order of the entries' texts first (CompareIndexKeys), texts it takes as equal but that
 // differ kept apart, then the group numbers. True when entry a comes before entry b.
 bool IndexEntryBefore(std::string_view aText, std::uint32_t aGroup, std::string_view bText, std::uint32_t bGroup);
 

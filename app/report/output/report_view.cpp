@@ -36,18 +36,24 @@ int ValidZoom(int zoom)
 
 } // namespace
 
+PageSize ShownPageSize(PageSize size, const PageFrame* unlimitedFrame)
+{
+    if (unlimitedFrame == nullptr)
+        return size;
+    return PageSize{(unlimitedFrame->right - unlimitedFrame->left) / 10,
+                    (unlimitedFrame->bottom - unlimitedFrame->top) / 10};
+}
+
 ScreenRect PageRectangle(PageSize size, int zoom, const PageFrame* unlimitedFrame)
 {
     zoom = ValidZoom(zoom);
     std::int32_t left = PageMargin, top = PageMargin;
-    std::int32_t width = size.width, height = size.height;
     if (unlimitedFrame != nullptr) {
         left += unlimitedFrame->left / 10 / zoom;
         top += unlimitedFrame->top / 10 / zoom;
-        width = (unlimitedFrame->right - unlimitedFrame->left) / 10;
-        height = (unlimitedFrame->bottom - unlimitedFrame->top) / 10;
     }
-    return ScreenRect{left, top, left + width / zoom, top + height / zoom};
+    const PageSize shown = ShownPageSize(size, unlimitedFrame);
+    return ScreenRect{left, top, left + shown.width / zoom, top + shown.height / zoom};
 }
 
 std::int32_t VerticalScrollRange(PageSize size, int zoom)

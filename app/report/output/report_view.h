@@ -49,6 +49,9 @@ struct ScreenRect {
     bool operator==(const ScreenRect&) const = default;
 };
 
+// The size of the page's picture as it shows, in tenths of a millimetre: the page's, or the frame of an
+// unlimited page's picture.
+PageSize ShownPageSize(PageSize size, const PageFrame* unlimitedFrame = nullptr);
 // Where the page shows, in pixels of the scrolled client area. An unlimited page (the frame of its picture
 // not at the origin) is moved by its frame's corner.
 ScreenRect PageRectangle(PageSize size, int zoom, const PageFrame* unlimitedFrame = nullptr);

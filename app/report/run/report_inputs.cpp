@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "language/language_table.h"
 #include "persons/person_record.h"
+#include "records/media_record.h"
+#include "report/language/report_run_context.h"
 #include "report/language/report_value.h"
 #include "report/run/report_run.h"
 
@@ -57,11 +60,8 @@ template <std::size_t N> std::vector<InputListItem> Items(const FixedItem (&item
     return list;
 }
 
-// The number typed into a row: a signed decimal, 0 when there is none.
-std::int32_t TypedNumber(const std::string& text)
-{
-    return static_cast<std::int32_t>(std::strtol(text.c_str(), nullptr, 10));
-}
+// The most characters of a person's name or a place's parts that a record row shows.
+constexpr std::size_t RecordTextLength = 127;
 
 // Whether a record input's value names a record that can be read. A person's row alone is read: the
 // value itself is loaded for the script only through the run's data filter.
@@ -170,11 +170,16 @@ std::vector<InputListItem> InputListItems(const ReportTypeInput& input)
     }
 }
 
+std::int32_t TypedInputNumber(const std::string& text)
+{
+    const long long number = std::strtoll(text.c_str(), nullptr, 10);
+    return static_cast<std::int32_t>(std::clamp<long long>(number, std::numeric_limits<std::int32_t>::min(),
+                                                           std::numeric_limits<std::int32_t>::max()));
+}
+
 bool InputBounds(const ReportTypeInput& input, std::int32_t* minimum, std::int32_t* maximum)
 {
-    const bool bounded = input.kind == InputSmallInteger ||
-                         (input.kind == InputInteger && (input.minimum != 0 || input.maximum != 0));
-    if (!bounded)
+    if (input.kind != InputSmallInteger)
         return false;
     *minimum = static_cast<std::int32_t>(input.minimum);
     *maximum = static_cast<std::int32_t>(input.maximum);
@@ -183,7 +188,7 @@ bool InputBounds(const ReportTypeInput& input, std::int32_t* minimum, std::int32
 
 std::int32_t BoundedInputNumber(const ReportTypeInput& input, const std::string& text)
 {
-    const std::int32_t number = TypedNumber(text);
+    const std::int32_t number = TypedInputNumber(text);
     std::int32_t minimum = 0, maximum = 0;
     if (!InputBounds(input, &minimum, &maximum))
         return number;
@@ -193,6 +198,18 @@ std::int32_t BoundedInputNumber(const ReportTypeInput& input, const std::string&
     if (number < minimum)
         return minimum;
     return number;
+}
+
+std::string InputRecordText(ReportValue& value)
+{
+    if (value.Type() == ReportObject) {
+        const MediaRecord* media = value.GetMediaObject();
+        return media != nullptr ? media->FileName() : std::string();
+    }
+    std::string text = ReportValueText(value);
+    if ((value.Type() == ReportPerson || value.Type() == ReportPlace) && text.size() > RecordTextLength)
+        text.resize(RecordTextLength);
+    return text;
 }
 
 bool RequiredInputsGiven(ReportRun& run)
@@ -233,7 +250,7 @@ void StoreInputValues(ReportRun& run, const std::vector<InputRowValue>& rows)
             value->SetInteger(BoundedInputNumber(input, row.text));
             break;
         case InputRow::Text:
-            value->SetString(row.text.substr(0, InputTextLimit).c_str());
+            value->SetString(row.text.substr(0, InputTextKept).c_str());
             break;
         case InputRow::Colour:
             value->SetInteger(static_cast<std::int32_t>(row.colour));

@@ -2,6 +2,7 @@
 // entries of its lists, whether OK may be pressed, and how the rows' values go into the inputs' variables.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "report/output/report_type.h"
 
 class ReportRun;
+class ReportValue;
 
 // The controls of an input's row.
 enum class InputRow {
@@ -24,8 +26,9 @@ enum class InputRow {
 };
 InputRow InputRowOf(std::uint8_t kind);
 
-// The characters a text input takes; all of them are stored.
+// The characters a text input's edit takes, and the most of them that are stored.
 inline constexpr int InputTextLimit = 255;
+inline constexpr std::size_t InputTextKept = 253;
 
 // One entry of an input's list: its text and the number the row yields for it.
 struct InputListItem {
@@ -40,12 +43,20 @@ std::vector<InputListItem> InputListItems(const ReportTypeInput& input);
 // single quote runs to the same quote followed by a comma or the end, commas and all.
 std::vector<std::string> SplitInputChoices(const char* choices);
 
-// The bounds of a number input: a small integer's minimum and maximum; an integer's only when the report
-// type sets them (either not 0). False when the input has none.
+// The bounds of a number input: a small integer's minimum and maximum. False for every other kind: an
+// integer takes the number typed.
 bool InputBounds(const ReportTypeInput& input, std::int32_t* minimum, std::int32_t* maximum);
-// The number typed into a number input's row (0 when there is none), within its bounds: above the maximum
-// it is the maximum, otherwise below the minimum the minimum.
+// The number typed into a number input's row: a signed decimal, 0 when there is none, the nearest 32-bit
+// number when the text names a larger one.
+std::int32_t TypedInputNumber(const std::string& text);
+// The typed number within the input's bounds: above the maximum it is the maximum, otherwise below the
+// minimum the minimum.
 std::int32_t BoundedInputNumber(const ReportTypeInput& input, const std::string& text);
+
+// The text a record row shows for the record its variable names: a person's name and a place's parts (as far
+// as 127 characters hold them), a source's, objective's or timeline's title, a repository's name, a media
+// object's file name; empty when the record cannot be read.
+std::string InputRecordText(ReportValue& value);
 
 // Whether OK may be pressed: every required record input's variable names a record that can be read.
 bool RequiredInputsGiven(ReportRun& run);
@@ -57,6 +68,6 @@ struct InputRowValue {
     std::uint32_t colour = 0; // colour
     int position = -1;        // list: the chosen entry, -1 when none
 };
-// Moves the rows' values (one per input, in input order) into the inputs' variables, a number brought
-// within its input's bounds; record rows were stored when chosen.
+// Moves the rows' values (one per input, in input order) into the inputs' variables, a small integer brought
+// within its input's bounds and a text cut to InputTextKept characters; record rows were stored when chosen.
 void StoreInputValues(ReportRun& run, const std::vector<InputRowValue>& rows);

@@ -1,5 +1,7 @@
 #include "report/ui/report_generate_dialog.h"
 
+#include <commctrl.h>
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -81,6 +83,11 @@ INT_PTR GenerateMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_INITDIALOG: {
         TranslateDialog(dialog);
+        // The animation plays by itself for as long as the dialog is open.
+        HWND animation = GetDlgItem(dialog, IDC_REPORT_GENERATE_ANIMATION);
+        SendMessageA(animation, ACM_OPENA, reinterpret_cast<WPARAM>(AppInstance),
+                     reinterpret_cast<LPARAM>(MAKEINTRESOURCEA(IDR_REPORT_GENERATE_ANIMATION)));
+        SendMessageA(animation, ACM_PLAY, static_cast<WPARAM>(-1), MAKELPARAM(0, 0xFFFF));
         auto* run = reinterpret_cast<ReportRun*>(lParam);
         // Opening writes the start of the document on the run's first dialog.
         auto state = std::make_unique<GenerationDialog>(dialog, *run);

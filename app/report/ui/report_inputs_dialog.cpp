@@ -94,7 +94,7 @@ void BuildRow(InputsDialog& state, int i)
     ReportValue* value = state.run->InputVariable(i);
     switch (row) {
     case InputRow::Record: {
-        const std::string text = value != nullptr ? ReportValueText(*value) : std::string();
+        const std::string text = value != nullptr ? InputRecordText(*value) : std::string();
         MakeControl(dialog, WS_EX_CLIENTEDGE, "EDIT", text.c_str(), ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP, FieldX,
                     FieldY + y, FieldWidth, FieldHeight, fieldId);
         MakeControl(dialog, 0, "BUTTON", GetLanguageText("BUTTON_SELECT"), BS_PUSHBUTTON | WS_TABSTOP, ButtonX,
@@ -102,9 +102,8 @@ void BuildRow(InputsDialog& state, int i)
         break;
     }
     case InputRow::Text: {
-        // Scrolling sideways, so that all the characters the field takes can be typed.
-        HWND edit = MakeControl(dialog, WS_EX_CLIENTEDGE, "EDIT", "", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, FieldX,
-                                FieldY + y, FieldWidth, FieldHeight, fieldId);
+        HWND edit = MakeControl(dialog, WS_EX_CLIENTEDGE, "EDIT", "", ES_LEFT | WS_TABSTOP, FieldX, FieldY + y,
+                                FieldWidth, FieldHeight, fieldId);
         SendMessageA(edit, EM_LIMITTEXT, InputTextLimit, 0);
         break;
     }
@@ -151,7 +150,8 @@ void BuildRow(InputsDialog& state, int i)
 }
 
 // The name and the help text on top, the rows under them, the buttons under the rows; the tab order goes
-// from the rows to the buttons; the dialog grows with the rows and stands centred on its owner.
+// from the rows to the buttons. The dialog, centred on its owner as it was made, grows downwards with the rows
+// where it stands, and moves up only as far as its screen needs to show it whole.
 void BuildInputRows(InputsDialog& state)
 {
     HWND dialog = state.dialog;
@@ -172,7 +172,7 @@ void BuildInputRows(InputsDialog& state)
     GetWindowRect(dialog, &window);
     SetWindowPos(dialog, nullptr, 0, 0, window.right - window.left, RowHeight * state.inputs + DialogHeight,
                  SWP_NOMOVE | SWP_NOZORDER);
-    CentreOnOwner(dialog);
+    PullInsideWorkArea(dialog);
 }
 
 void UpdateOkButton(InputsDialog& state)
@@ -227,7 +227,7 @@ void SelectInputRecord(InputsDialog& state, int i)
     if (id == 0 || value == nullptr)
         return;
     value->SetRecord(static_cast<std::uint32_t>(id), database);
-    SetDlgItemTextA(dialog, IDC_REPORT_INPUT_FIELD + i, ReportValueText(*value).c_str());
+    SetDlgItemTextA(dialog, IDC_REPORT_INPUT_FIELD + i, InputRecordText(*value).c_str());
 }
 
 std::string ControlText(HWND control)
@@ -239,7 +239,7 @@ std::string ControlText(HWND control)
     return text;
 }
 
-// OK: every row's value into its input's variable, a number within its bounds.
+// OK: every row's value into its input's variable, a small integer within its bounds.
 void StoreRows(InputsDialog& state)
 {
     std::vector<InputRowValue> rows(static_cast<std::size_t>(state.inputs));
@@ -269,7 +269,8 @@ void StoreRows(InputsDialog& state)
     StoreInputValues(*state.run, rows);
 }
 
-// Leaving a bounded number's field shows the number within its bounds, the spin control's too.
+// Leaving a small integer's field: a number beyond its bounds becomes the bound it passed, in the spin control
+// and in the field; a number within them stays as it was typed.
 void BoundTypedNumber(InputsDialog& state, int i)
 {
     const ReportTypeInput& input = InputOf(state, i);
@@ -279,11 +280,10 @@ void BoundTypedNumber(InputsDialog& state, int i)
     HWND field = GetDlgItem(state.dialog, IDC_REPORT_INPUT_FIELD + i);
     const std::string typed = ControlText(field);
     const std::int32_t number = BoundedInputNumber(input, typed);
-    if (InputRowOf(input.kind) == InputRow::SmallInteger)
-        SendDlgItemMessageA(state.dialog, IDC_REPORT_INPUT_BUTTON + i, UDM_SETPOS32, 0, static_cast<LPARAM>(number));
-    const std::string shown = std::to_string(number);
-    if (typed != shown)
-        SetWindowTextA(field, shown.c_str());
+    if (number == TypedInputNumber(typed))
+        return;
+    SendDlgItemMessageA(state.dialog, IDC_REPORT_INPUT_BUTTON + i, UDM_SETPOS32, 0, static_cast<LPARAM>(number));
+    SetWindowTextA(field, std::to_string(number).c_str());
 }
 
 INT_PTR InputsMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -302,6 +302,7 @@ INT_PTR InputsMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state.get()));
         InputsDialog& inputs = *state.release();
         TranslateDialog(dialog);
+        CentreOnOwner(dialog);
         BuildInputRows(inputs);
         UpdateOkButton(inputs);
         const ReportTypeHeader& header = run->Type().Header();

@@ -56,14 +56,21 @@ bool IsApply(LPARAM lParam)
     return reinterpret_cast<NMHDR*>(lParam)->code == PSN_APPLY;
 }
 
+// The Help button of every page: one topic for the whole sheet.
+bool AnswerHelp(LPARAM lParam)
+{
+    if (reinterpret_cast<NMHDR*>(lParam)->code != static_cast<UINT>(PSN_HELP))
+        return false;
+    ShowHelpTopic(HelpDisplayTopic, "Window_ReportOptions.htm");
+    return true;
+}
+
 // A list view with check boxes and one column headed by the text of `key`.
 HWND CheckList(HWND page, int id, const char* key)
 {
     HWND list = GetDlgItem(page, id);
     ListView_SetExtendedListViewStyle(list, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
-    RECT box;
-    GetClientRect(list, &box);
-    AddListViewColumn(list, 0, key, box.right - box.left - GetSystemMetrics(SM_CXVSCROLL));
+    AddListViewColumn(list, 0, key, 350);
     return list;
 }
 
@@ -206,8 +213,8 @@ INT_PTR FontMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_INITDIALOG: {
         StartPage(page, lParam);
         HWND list = GetDlgItem(page, IDC_OPTIONS_FONTS);
-        SetUpListColumns(list, {{LanguageKey("REPORT_FONT_HEADERTYPE"), 100}, {LanguageKey("REPORT_FONT_HEADERFONT"), 125},
-                                {LanguageKey("REPORT_FONT_HEADERSIZE"), 35}, {LanguageKey("REPORT_FONT_HEADERBOLD"), 20},
+        SetUpListColumns(list, {{LanguageKey("REPORT_FONT_HEADERTYPE"), 100}, {LanguageKey("REPORT_FONT_HEADERFONT"), 160},
+                                {LanguageKey("REPORT_FONT_HEADERSIZE"), 30}, {LanguageKey("REPORT_FONT_HEADERBOLD"), 20},
                                 {LanguageKey("REPORT_FONT_HEADERITALIC"), 20},
                                 {LanguageKey("REPORT_FONT_HEADERUNDERLINE"), 20},
                                 {LanguageKey("REPORT_FONT_HEADERSTRIKEOUT"), 20}});
@@ -269,25 +276,29 @@ INT_PTR DataMessage(HWND page, UINT message, WPARAM, LPARAM lParam)
 
 // The Event types page: the types of the run's database with their switch for reports.
 
+// A row per event or attribute type, up to the newest id issued; ids that read nothing are left out.
+void FillEventTypeList(HWND list, Database& database)
+{
+    EngineTransaction transaction(database.file, TLV_READWRITE);
+    const std::int32_t highest = tlvNumberOfRecords(database.TableId(TableEventType), database.file);
+    for (std::int32_t id = 1; id <= highest; ++id) {
+        EventType type(id, database);
+        if (type.Id() == 0)
+            continue;
+        char name[EventTypeNameSize + 1] = {};
+        std::memcpy(name, type.row.name, EventTypeNameSize);
+        AddCheckRow(list, name, id, type.row.print != 0);
+    }
+}
+
 INT_PTR EventTypesMessage(HWND page, UINT message, WPARAM, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG: {
         OptionsSheet* sheet = StartPage(page, lParam);
         HWND list = CheckList(page, IDC_OPTIONS_LIST, LanguageKey("REPORTPARAM_EVENTHEADING"));
-        Database* database = sheet->context->database;
-        if (database == nullptr)
-            return TRUE;
-        EngineTransaction transaction(database->file, TLV_READWRITE);
-        const std::int32_t highest = tlvNumberOfRecords(database->TableId(TableEventType), database->file);
-        for (std::int32_t id = 1; id <= highest; ++id) {
-            EventType type(id, *database);
-            if (type.Id() == 0)
-                continue;
-            char name[EventTypeNameSize + 1] = {};
-            std::memcpy(name, type.row.name, EventTypeNameSize);
-            AddCheckRow(list, name, id, type.row.print != 0);
-        }
+        if (Database* database = sheet->context->database)
+            FillEventTypeList(list, *database);
         return TRUE;
     }
     case WM_NOTIFY:
@@ -349,11 +360,26 @@ int CALLBACK SheetCallback(HWND sheet, UINT message, LPARAM)
     return 0;
 }
 
+// Every page answers its Help button alike; the rest is the page's own.
+template <INT_PTR (*Message)(HWND, UINT, WPARAM, LPARAM)>
+INT_PTR PageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NOTIFY && AnswerHelp(lParam))
+        return TRUE;
+    return Message(page, message, wParam, lParam);
+}
+
 template <INT_PTR (*Message)(HWND, UINT, WPARAM, LPARAM)>
 INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return GuardedProcedure<Message, DialogSafeAnswer>(page, message, wParam, lParam);
+    return GuardedProcedure<PageMessage<Message>, DialogSafeAnswer>(page, message, wParam, lParam);
 }
+
+constexpr DLGPROC ReportOptionsDocumentDlgProc = PageProc<DocumentMessage>;
+constexpr DLGPROC ReportOptionsFontDlgProc = PageProc<FontMessage>;
+constexpr DLGPROC ReportOptionsDataDlgProc = PageProc<DataMessage>;
+constexpr DLGPROC ReportOptionsEventDlgProc = PageProc<EventTypesMessage>;
+constexpr DLGPROC ReportOptionsPlaceDlgProc = PageProc<PlacesMessage>;
 
 } // namespace
 
@@ -362,27 +388,25 @@ void ShowReportOptions(HWND owner, ReportRunContext& context, bool graphics)
     OptionsSheet sheet {&context, graphics};
     struct Page {
         int resource;
+        const char* titleKey;
         DLGPROC procedure;
     };
     const Page pages[] = {
-        {IDD_REPORT_OPTIONS_DOCUMENT, PageProc<DocumentMessage>},
-        {IDD_REPORT_OPTIONS_FONT, PageProc<FontMessage>},
-        {IDD_REPORT_OPTIONS_DATA, PageProc<DataMessage>},
-        {IDD_REPORT_OPTIONS_EVENTTYPES, PageProc<EventTypesMessage>},
-        {IDD_REPORT_OPTIONS_PLACES, PageProc<PlacesMessage>},
+        {IDD_REPORT_OPTIONS_DOCUMENT, LanguageKey("REPORT_DOCUMENT_TITLE"), ReportOptionsDocumentDlgProc},
+        {IDD_REPORT_OPTIONS_FONT, LanguageKey("REPORT_FONT_TITLE"), ReportOptionsFontDlgProc},
+        {IDD_REPORT_OPTIONS_DATA, LanguageKey("REPORT_DATA_TITLE"), ReportOptionsDataDlgProc},
+        {IDD_REPORT_OPTIONS_EVENTTYPES, LanguageKey("REPORT_EVENT_TITLE"), ReportOptionsEventDlgProc},
+        {IDD_REPORT_OPTIONS_PLACES, LanguageKey("REPORT_PLACE_TITLE"), ReportOptionsPlaceDlgProc},
     };
-    const char* titles[] = {LanguageKey("REPORT_OPTIONS_DOCUMENT"), LanguageKey("REPORT_OPTIONS_FONT"),
-                            LanguageKey("REPORT_OPTIONS_DATA"), LanguageKey("REPORT_OPTIONS_EVENTTYPES"),
-                            LanguageKey("REPORT_OPTIONS_PLACES")};
     PROPSHEETPAGEA sheetPages[std::size(pages)] = {};
     for (std::size_t i = 0; i < std::size(pages); ++i) {
         PROPSHEETPAGEA& page = sheetPages[i];
         page.dwSize = sizeof page;
-        page.dwFlags = PSP_USETITLE;
+        page.dwFlags = PSP_USETITLE | PSP_HASHELP;
         page.hInstance = GetModuleHandleA(nullptr);
         page.pszTemplate = MAKEINTRESOURCEA(pages[i].resource);
         page.pfnDlgProc = pages[i].procedure;
-        page.pszTitle = GetLanguageText(titles[i]);
+        page.pszTitle = GetLanguageText(pages[i].titleKey);
         page.lParam = reinterpret_cast<LPARAM>(&sheet);
     }
     PROPSHEETHEADERA header {};

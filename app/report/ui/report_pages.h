@@ -4,6 +4,7 @@
 #pragma once
 
 #include "report/output/page_layout.h"
+#include "report/output/report_view.h"
 
 #include <windows.h>
 
@@ -50,3 +51,11 @@ private:
     std::vector<Kept> pictures_;
     std::uint64_t clock_ = 0;
 };
+
+// Draws the part `shown` of a page picture whose top left corner stands at `corner` (both in the logical units
+// of `dc`, which maps them one to one onto pixels), the page `size` tenths of a millimetre large, `zoom` tenths
+// of a millimetre to a pixel. Drawn at that size, a page's text is a few pixels high, and the system draws it
+// with gaps in its words, blanks lost and no bold: the text is drawn at a pixel per tenth of a millimetre and
+// reduced, each pixel the mean of those it stands for, over the lines, shapes and pictures drawn at the
+// screen's size, where the finest line keeps a pixel's width.
+void PaintReducedPage(HDC dc, HENHMETAFILE picture, POINT corner, PageSize size, const RECT& shown, int zoom);

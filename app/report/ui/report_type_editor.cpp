@@ -22,6 +22,7 @@
 #include "report/output/report_type.h"
 #include "report/run/script_completion.h"
 #include "report/ui/gdi_page_canvas.h"
+#include "report/ui/printer_settings.h"
 #include "report/ui/report_type_dialogs.h"
 #include "report/ui/report_type_file_ui.h"
 #include "report/ui/scintilla_control.h"
@@ -57,6 +58,10 @@ struct EditorState {
     bool modified = false;
     // The text is being put into the control: its notices are not the user's edits.
     bool filling = false;
+    // Answers given before a close of several windows (WM_ASKBEFORECLOSING), kept for the close itself: the
+    // debugging run may be stopped, the unsaved text let go.
+    bool stopAgreed = false;
+    bool discardAgreed = false;
     HWND findDialog = nullptr;
     HWND replaceDialog = nullptr;
     FINDREPLACEA find{};
@@ -188,6 +193,7 @@ void GrayEditorCommands()
 void MarkModified(EditorState& state)
 {
     state.modified = true;
+    state.discardAgreed = false; // a close agreed before this edit must ask again
     UpdateEditorCommands(state);
 }
 
@@ -440,6 +446,7 @@ void StartOrContinueDebugging(EditorState& state)
 
 void CancelDebugging(EditorState& state, bool byUser)
 {
+    state.stopAgreed = false;
     if (!Debugging(state))
         return;
     sci::Send(state.control, sci::SetReadOnly, 0);
@@ -495,7 +502,7 @@ void PageSetup(EditorState& state)
     setup.lStructSize = sizeof setup;
     setup.hwndOwner = DialogOwner(state.window);
     setup.Flags = (setup.Flags & (PSD_INTHOUSANDTHSOFINCHES | PSD_INHUNDREDTHSOFMILLIMETERS)) | PSD_MARGINS;
-    PageSetupDlgA(&setup);
+    ChoosePageSetup(setup);
 }
 
 // The margins of the page setup in device pixels of `dc`, at least the part the printer cannot reach.
@@ -1037,26 +1044,67 @@ LRESULT CreateEditor(HWND window, const CREATESTRUCTA& create)
 }
 
 // False when the window stays open.
+// The question whether a debugging run may be stopped for a close (`messageKey`: of the window, or of the
+// database); true when there is none or the user agreed. The answer holds until the run ends or is forgotten.
+bool AgreeToStopDebugging(EditorState& state, const char* messageKey)
+{
+    if (!Debugging(state) || state.stopAgreed)
+        return true;
+    if (ShowMessageBox(state.window, GetLanguageText(messageKey), GetLanguageText("REPORTTYPE_STOPDEBUG_TITLE"),
+                       MB_YESNO | MB_ICONINFORMATION) != IDYES)
+        return false;
+    state.stopAgreed = true;
+    return true;
+}
+
+// The save question of unsaved text before the window closes; true when it may close (the text saved, or let
+// go).
+bool AgreeToLetTextGo(EditorState& state)
+{
+    if (!state.modified || state.discardAgreed)
+        return true;
+    char question[256] = {};
+    CopyBounded(question, sizeof question, GetLanguageText("REPORTTYPE_SAVE"));
+    const std::string text = std::string(question) + " " + ShownFileName(*state.type);
+    const int answer = ShowMessageBox(state.window, text.c_str(), GetLanguageText("REPORTTYPE_SAVETITLE"),
+                                      MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL)
+        return false;
+    // A save that was not made (its Save As cancelled, or the file not written) keeps the window and its text.
+    if (answer == IDYES)
+        return SaveReportType(state);
+    state.discardAgreed = true;
+    return true;
+}
+
+void ForgetCloseAnswers(EditorState& state)
+{
+    state.stopAgreed = false;
+    state.discardAgreed = false;
+}
+
+// The questions asked before anything closes (WM_ASKBEFORECLOSING); non-zero stops the close.
+LRESULT AskBeforeClosing(EditorState& state, WPARAM closing)
+{
+    switch (closing) {
+    case ClosingDatabase:
+        // The window stays open without the database; only a debugging run of it must end.
+        return AgreeToStopDebugging(state, LanguageKey("REPORTTYPE_STOPDEBUG_MSG2")) ? 0 : 1;
+    case ClosingProgram:
+        return AgreeToStopDebugging(state, LanguageKey("REPORTTYPE_STOPDEBUG_MSG")) && AgreeToLetTextGo(state) ? 0 : 1;
+    default:
+        ForgetCloseAnswers(state);
+        return 0;
+    }
+}
+
 bool CloseEditor(EditorState& state)
 {
-    if (Debugging(state)) {
-        if (ShowMessageBox(state.window, GetLanguageText("REPORTTYPE_STOPDEBUG_MSG"),
-                           GetLanguageText("REPORTTYPE_STOPDEBUG_TITLE"), MB_YESNO | MB_ICONINFORMATION) != IDYES)
-            return false;
-        CancelDebugging(state, true);
+    if (!AgreeToStopDebugging(state, LanguageKey("REPORTTYPE_STOPDEBUG_MSG")) || !AgreeToLetTextGo(state)) {
+        ForgetCloseAnswers(state);
+        return false;
     }
-    if (state.modified) {
-        char question[256] = {};
-        CopyBounded(question, sizeof question, GetLanguageText("REPORTTYPE_SAVE"));
-        const std::string text = std::string(question) + " " + ShownFileName(*state.type);
-        const int answer = ShowMessageBox(state.window, text.c_str(), GetLanguageText("REPORTTYPE_SAVETITLE"),
-                                          MB_YESNOCANCEL | MB_ICONQUESTION);
-        if (answer == IDCANCEL)
-            return false;
-        // A save that was not made (its Save As cancelled, or the file not written) keeps the window and its text.
-        if (answer == IDYES && !SaveReportType(state))
-            return false;
-    }
+    CancelDebugging(state, true);
     for (HWND* open : {&state.findDialog, &state.replaceDialog})
         if (*open != nullptr) {
             DestroyWindow(*open);
@@ -1134,13 +1182,12 @@ LRESULT EditorWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             DestroyWindow(window);
         return 0;
     case WM_QUERYCLOSECHILD:
-        if (!Debugging(*state))
-            return 0;
-        if (ShowMessageBox(window, GetLanguageText("REPORTTYPE_STOPDEBUG_MSG2"), GetLanguageText("REPORTTYPE_STOPDEBUG_TITLE"),
-                           MB_YESNO | MB_ICONINFORMATION) != IDYES)
+        if (!AgreeToStopDebugging(*state, LanguageKey("REPORTTYPE_STOPDEBUG_MSG2")))
             return 1;
         CancelDebugging(*state, true);
         return 0;
+    case WM_ASKBEFORECLOSING:
+        return AskBeforeClosing(*state, wParam);
     case WM_DATABASEOPENED:
     case WM_DATABASECLOSED:
         UpdateEditorCommands(*state);
@@ -1180,10 +1227,7 @@ HWND OpenReportTypeEditor(const char* path)
     create.cx = CW_USEDEFAULT;
     create.cy = CW_USEDEFAULT;
     create.lParam = reinterpret_cast<LPARAM>(given);
-    HWND window = reinterpret_cast<HWND>(SendMessageA(MdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
-    if (window != nullptr)
-        ShowWindow(window, SW_SHOW);
-    return window;
+    return CreateDocumentWindow(create, SW_SHOW);
 }
 
 bool GetReportTypeEditorView(HWND window, ReportTypeEditorView& view)

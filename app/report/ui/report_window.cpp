@@ -22,6 +22,7 @@
 #include "report/output/report_document_reader.h"
 #include "report/ui/gdi_page_canvas.h"
 #include "report/ui/graphics_rtf_dialog.h"
+#include "report/ui/printer_settings.h"
 #include "report/ui/report_converter_dialog.h"
 #include "report/ui/report_pages.h"
 #include "report/ui/report_progress.h"
@@ -459,9 +460,17 @@ void Paint(ReportWindowState& state)
         SelectObject(dc, pen);
         SelectObject(dc, brush);
         const RECT area{page.left, page.top, page.right, page.bottom};
-        FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        if (HENHMETAFILE picture = state.pages->Page(state.view.page))
-            PlayEnhMetaFile(dc, picture, &area);
+        // Only what is to be painted of the page is drawn.
+        RECT shown = paint.rcPaint;
+        OffsetRect(&shown, state.scrollX, state.scrollY);
+        if (IntersectRect(&shown, &shown, &area)) {
+            HENHMETAFILE picture = state.pages->Page(state.view.page);
+            const PageSize size = ShownPageSize(state.size, state.Unlimited() ? &frame : nullptr);
+            if (picture != nullptr)
+                PaintReducedPage(dc, picture, POINT{page.left, page.top}, size, shown, state.view.zoom);
+            else
+                FillRect(dc, &shown, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        }
     }
     EndPaint(state.window, &paint);
 }
@@ -495,36 +504,6 @@ HWND DialogOwner(HWND window)
     return FrameWindow != nullptr ? FrameWindow : GetAncestor(window, GA_ROOT);
 }
 
-// A copy of a block of global memory (printer settings); null for null or when there is no memory for it.
-HGLOBAL CopyGlobal(HGLOBAL block)
-{
-    if (block == nullptr)
-        return nullptr;
-    const SIZE_T size = GlobalSize(block);
-    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
-    const void* from = GlobalLock(block);
-    void* to = copy != nullptr ? GlobalLock(copy) : nullptr;
-    if (from != nullptr && to != nullptr)
-        std::memcpy(to, from, size);
-    if (to != nullptr)
-        GlobalUnlock(copy);
-    if (from != nullptr)
-        GlobalUnlock(block);
-    if (copy != nullptr && (from == nullptr || to == nullptr)) {
-        GlobalFree(copy);
-        copy = nullptr;
-    }
-    return copy;
-}
-
-// Puts `kept` in the place of `block`, freeing the one that was there (unless it is the same).
-void PutBack(HGLOBAL& block, HGLOBAL kept)
-{
-    if (block != nullptr && block != kept)
-        GlobalFree(block);
-    block = kept;
-}
-
 void PageSetupCommand(ReportWindowState& state)
 {
     const bool margins = !(state.Graphics() && state.header.margins == 0);
@@ -537,19 +516,9 @@ void PageSetupCommand(ReportWindowState& state)
                                     chosen.BottomMargin * 10}
                              : RECT{0, 0, 0, 0};
     // The printer settings as they were, for a layout that is cancelled.
-    const bool hadMode = setup.hDevMode != nullptr, hadNames = setup.hDevNames != nullptr;
-    HGLOBAL keptMode = CopyGlobal(setup.hDevMode);
-    HGLOBAL keptNames = CopyGlobal(setup.hDevNames);
-    auto dropKept = [&] {
-        if (keptMode != nullptr)
-            GlobalFree(keptMode);
-        if (keptNames != nullptr)
-            GlobalFree(keptNames);
-    };
-    if (!PageSetupDlgA(&setup)) {
-        dropKept();
+    KeptPrinterSettings before(setup);
+    if (!ChoosePageSetup(setup))
         return;
-    }
     if (margins) {
         chosen.LeftMargin = setup.rtMargin.left / 10;
         chosen.TopMargin = setup.rtMargin.top / 10;
@@ -567,13 +536,9 @@ void PageSetupCommand(ReportWindowState& state)
     }
     if (!LayoutPages(state, laid, chosen)) {
         // Cancelled: the report keeps the pages it had, and the printer settings they were made for.
-        if (keptMode != nullptr || !hadMode)
-            PutBack(setup.hDevMode, keptMode);
-        if (keptNames != nullptr || !hadNames)
-            PutBack(setup.hDevNames, keptNames);
+        before.PutBackInto(setup);
         return;
     }
-    dropKept();
     if (margins) {
         CurrentSettings.report.LeftMargin = chosen.LeftMargin;
         CurrentSettings.report.TopMargin = chosen.TopMargin;
@@ -991,7 +956,7 @@ HWND OpenReportWindow(const std::string& path, const std::string& title)
     create.cy = 380;
     create.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL;
     create.lParam = reinterpret_cast<LPARAM>(path.c_str());
-    HWND window = reinterpret_cast<HWND>(SendMessageA(MdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
+    HWND window = CreateDocumentWindow(create, SW_SHOW);
     if (window == nullptr) {
         // Refused: the window's state, when it was made, took the document with it.
         platform::RemoveFile(path);
@@ -999,7 +964,6 @@ HWND OpenReportWindow(const std::string& path, const std::string& title)
     }
     if (ReportWindowState* state = StateOf(window))
         state->title = title;
-    ShowWindow(window, SW_SHOW);
     return window;
 }
 

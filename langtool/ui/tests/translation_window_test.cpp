@@ -148,7 +148,7 @@ protected:
     int answer_ = IDOK;
     HWND window_ = nullptr;
     MSG quit_ {};
-    std::filesystem::path folder_ = test_support::ClaimTestFolder();
+    test_support::TestFolder folder_;
 };
 
 std::string ItemText(HWND dialog, int item)

@@ -22,6 +22,7 @@
 #include "persons/person_record.h"
 #include "persons/relationship.h"
 #include "platform/file.h"
+#include "platform/same_file.h"
 #include "res/backup_resource.h"
 #include "res/frame_resource.h"
 #include "settings/settings.h"
@@ -123,10 +124,21 @@ TEST_F(BackupDialogsTest, BackupThatFailsSaysSoAndCancelDoesNothing)
     EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
     EXPECT_EQ(database_->header.lastBackup, 0u);
 
-    choice.chosen = database_.path().str(); // over the database itself
+    // Over the database itself, under any spelling of its path: refused, and said so.
+    std::string shouting = database_.path().str();
+    for (char& c : shouting)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const std::string bytes = ReadWholeFile(database_.path().str());
-    EXPECT_FALSE(BackupDatabase(*database_, frame_.window));
-    EXPECT_EQ(ReadWholeFile(database_.path().str()), bytes);
+    for (const std::string& path : {database_.path().str(), shouting}) {
+        choice.chosen = path;
+        const std::size_t before = boxes_.boxes.size();
+        EXPECT_FALSE(BackupDatabase(*database_, frame_.window));
+        ASSERT_EQ(boxes_.boxes.size(), before + 1);
+        EXPECT_EQ(boxes_.boxes.back().text, SubstituteText(GetLanguageText("BACKUP_SAMEFILE"), {path}));
+        EXPECT_EQ(boxes_.boxes.back().type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+    }
+    EXPECT_TRUE(ReadWholeFile(database_.path().str()) == bytes);
+    EXPECT_EQ(database_->header.lastBackup, 0u);
 }
 
 TEST_F(BackupDialogsTest, ReminderAsksWithTheTitleAndYesBacksUp)
@@ -310,6 +322,60 @@ TEST_F(RestoreDialogsTest, IntoTheOpenDatabaseClosesItFirstUnlessAWindowRefuses)
     EXPECT_EQ(CurrentDatabase, nullptr);
     EXPECT_EQ(ReadWholeFile(path), bytes_);
     EXPECT_EQ(openedCount, 0);
+}
+
+// A backup that is refused (cut short) is found out before anything is closed: the open database stays open,
+// whether it was to be replaced or only to give way to the restored one.
+TEST_F(RestoreDialogsTest, ARefusedBackupLeavesTheOpenDatabaseOpen)
+{
+    database_.Close();
+    const std::string path = database_.path().str();
+    CurrentDatabase = OpenDatabase(nullptr, path.c_str(), nullptr);
+    ASSERT_NE(CurrentDatabase, nullptr);
+    Database* open = CurrentDatabase;
+    const std::string before = ReadWholeFile(path);
+    FakeFrame::closes = true;
+    const std::string whole = ReadWholeFile(backup_);
+    const std::string cut = Beside("cut.vbk");
+    boxes_.answer = IDYES;
+    openedCount = 0;
+    for (const std::size_t length : {std::size_t {512}, whole.size() / 2})
+        for (const std::string& target : {path, Beside("elsewhere.vdb")}) {
+            WriteWholeFile(cut, whole.substr(0, length));
+            boxes_.boxes.clear();
+            AnswerRestore(target, true);
+            RestoreBackup(frame_.window, cut.c_str(), Opened);
+            EXPECT_EQ(FakeFrame::asked, 0) << length << " " << target;
+            EXPECT_EQ(CurrentDatabase, open) << length << " " << target;
+            ASSERT_FALSE(boxes_.boxes.empty());
+            EXPECT_EQ(boxes_.boxes.back().text, GetLanguageText("RESTORE_FAILURE"));
+            EXPECT_TRUE(ReadWholeFile(path) == before);
+            EXPECT_FALSE(fs::exists(Beside("elsewhere.vdb")));
+        }
+    EXPECT_EQ(openedCount, 0);
+}
+
+// A restore that fails after the open database gave way (the file cannot be put in place) opens it again.
+TEST_F(RestoreDialogsTest, ARestoreThatFailsAfterTheCloseOpensTheDatabaseAgain)
+{
+    database_.Close();
+    const std::string path = database_.path().str();
+    CurrentDatabase = OpenDatabase(nullptr, path.c_str(), nullptr);
+    ASSERT_NE(CurrentDatabase, nullptr);
+    FakeFrame::closes = true;
+    // Once the database is closed, the disk fails the next write.
+    FakeFrame::afterClose = [] { platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, 1); };
+    boxes_.answer = IDYES;
+    openedCount = 0;
+    AnswerRestore(path, false);
+    RestoreBackup(frame_.window, backup_.c_str(), Opened);
+    platform::SetFileFault(platform::FileFaultMode::Off, 0);
+    EXPECT_EQ(FakeFrame::asked, 1);
+    ASSERT_FALSE(boxes_.boxes.empty());
+    EXPECT_EQ(boxes_.boxes.back().type, static_cast<UINT>(MB_OK | MB_ICONSTOP)) << boxes_.boxes.back().text;
+    ASSERT_NE(CurrentDatabase, nullptr);
+    EXPECT_TRUE(platform::SameFile(CurrentDatabase->path, path));
+    EXPECT_EQ(openedCount, 1);
 }
 
 TEST_F(RestoreDialogsTest, AsksBeforeReplacingADatabaseAndNeverReplacesAnotherFile)

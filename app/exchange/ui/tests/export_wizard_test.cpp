@@ -3,6 +3,7 @@
 
 #include <prsht.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "res/export_resource.h"
 #include "exchange/ui/tests/wizard_sheet_test_support.h"
 #include "tests/support/dialog_test_support.h"
+#include "tests/support/file_dialog_answers.h"
 #include "tests/support/screenshot_pause.h"
 
 namespace {
@@ -188,6 +190,76 @@ TEST_F(ExportWizardTest, PagesFollowTheFormatAndAreSetAgainOnEveryVisit)
     EXPECT_EQ(block_.finished, 1u);
 }
 
+// The file page checks the file named there, typed or chosen, before the wizard goes on: a file that is
+// there is replaced only when the user says so (once for that file), and the open database never.
+TEST_F(ExportWizardTest, TheFilePageAsksBeforeReplacingAFileAndRefusesTheOpenDatabase)
+{
+    CurrentDatabase = database_.get();
+    TempPath folder("x", "vestrada_export_page_");
+    const std::string here(ImportFolderOf(folder.str()));
+    const std::string mine = here + "mine.ged";
+    WriteWholeFile(mine, "the user's own file");
+    const auto onFormatPage = [&] { return GetDlgItem(Page(), IDC_EXPORT_FORMAT) != nullptr; };
+
+    OpenWizard();
+    ChooseFormat(ExportFormatGedcom551);
+    TypePath(mine);
+    boxes_.answer = IDNO;
+    Press(PSBTN_NEXT);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("EXPORT_REPLACE"), {mine}));
+    EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("EXPORT_WIZARD_TITLE"));
+    EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+    EXPECT_TRUE(onFormatPage()) << "No keeps the page, to name another file";
+    boxes_.answer = IDYES;
+    Press(PSBTN_NEXT);
+    EXPECT_EQ(boxes_.boxes.size(), 2u);
+    EXPECT_FALSE(onFormatPage());
+    // Back and on again with the same file: asked once.
+    Press(PSBTN_BACK);
+    ASSERT_TRUE(onFormatPage());
+    Press(PSBTN_NEXT);
+    EXPECT_EQ(boxes_.boxes.size(), 2u);
+    EXPECT_FALSE(onFormatPage());
+    Press(PSBTN_BACK);
+    // A file that is not there needs no question.
+    TypePath(here + "new.ged");
+    Press(PSBTN_NEXT);
+    EXPECT_EQ(boxes_.boxes.size(), 2u);
+    EXPECT_FALSE(onFormatPage());
+    Press(PSBTN_BACK);
+
+    // The open database, under any spelling and in every format, the HTML pages too: refused on this page.
+    std::string shouting = database_.path().str();
+    for (char& c : shouting)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const std::uint32_t format : {ExportFormatGedcom551, ExportFormatCsv, ExportFormatHtml}) {
+        ChooseFormat(format);
+        TypePath(shouting);
+        const std::size_t before = boxes_.boxes.size();
+        Press(PSBTN_NEXT);
+        ASSERT_EQ(boxes_.boxes.size(), before + 1) << format;
+        EXPECT_EQ(boxes_.boxes.back().text, SubstituteText(GetLanguageText("EXPORT_SAMEFILE"), {shouting}));
+        EXPECT_EQ(boxes_.boxes.back().type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+        EXPECT_TRUE(onFormatPage()) << format;
+    }
+
+    // A file chosen in the save-file dialog, which asked itself, is not asked about again.
+    test_support::FileDialogAnswers answers;
+    answers.paths.push_back(mine);
+    ChooseFormat(ExportFormatGedcom55);
+    TypePath(here + "other.ged");
+    Click(Page(), IDC_EXPORT_BROWSE);
+    Pump();
+    EXPECT_EQ(ItemText(Page(), IDC_EXPORT_PATH), mine);
+    const std::size_t before = boxes_.boxes.size();
+    Press(PSBTN_NEXT);
+    EXPECT_EQ(boxes_.boxes.size(), before);
+    EXPECT_FALSE(onFormatPage());
+    EXPECT_EQ(ReadWholeFile(mine), "the user's own file") << "nothing is written before Finish";
+    CurrentDatabase = nullptr;
+}
+
 TEST_F(ExportWizardTest, CsvGoesThroughItsOwnPages)
 {
     CurrentDatabase = database_.get();
@@ -322,7 +394,7 @@ TEST_F(ExportWizardTest, ExportRunsInItsDialogAndReports)
     EXPECT_TRUE(platform::FileExists(block.outputPath));
     ASSERT_EQ(boxes_.boxes.size(), 1u);
     EXPECT_EQ(boxes_.boxes[0].text, GetLanguageText("EXPORT_DONE"));
-    EXPECT_EQ(boxes_.boxes[0].caption, "");
+    EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("EXPORT_WIZARD_TITLE"));
 
     std::snprintf(block.outputPath, sizeof block.outputPath, "%s", (here + "missing\\out.ged").c_str());
     EXPECT_FALSE(RunExportAfterWizard(nullptr, *database_, block));
@@ -350,6 +422,7 @@ TEST_F(ExportWizardTest, ExportRunsInItsDialogAndReports)
     EXPECT_TRUE(RunExportAfterWizard(nullptr, *database_, block));
     ASSERT_EQ(boxes_.boxes.size(), 7u);
     EXPECT_EQ(boxes_.boxes[6].text, GetLanguageText("EXPORT_DONE"));
+    EXPECT_EQ(boxes_.boxes[6].caption, GetLanguageText("EXPORT_WIZARD_TITLE"));
     EXPECT_NE(ReadWholeFile(here + "pages.htm"), "the user's index");
     boxes_.answer = IDOK;
 

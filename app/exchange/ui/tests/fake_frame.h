@@ -16,6 +16,8 @@ struct FakeFrame {
     // The open database is the frame's own: the command deletes it, as the frame does.
     static inline bool closes = false;
     static inline int asked = 0;
+    // Run once the database is closed: what happens meanwhile, as a test wants it.
+    static inline void (*afterClose)() = nullptr;
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
         if (message == WM_COMMAND && LOWORD(wParam) == IDM_FILE_CLOSEDB) {
@@ -24,6 +26,8 @@ struct FakeFrame {
                 if (closes)
                     delete CurrentDatabase;
                 CurrentDatabase = nullptr;
+                if (afterClose != nullptr)
+                    afterClose();
             }
             return 0;
         }
@@ -42,6 +46,7 @@ struct FakeFrame {
         refuse = false;
         closes = false;
         asked = 0;
+        afterClose = nullptr;
     }
     ~FakeFrame()
     {

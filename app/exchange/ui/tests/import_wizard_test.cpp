@@ -238,16 +238,24 @@ TEST_F(ImportWizardTest, GedcomOptionsAndNoOpenDatabase)
     EXPECT_NE(text.find("new.vdb"), std::string::npos);
 }
 
-// Serves this thread's messages for 300 ms: whether the progress dialog's bar stayed where it was meanwhile.
+// Serves this thread's messages until the progress dialog's timer, which runs its steps, has come many times:
+// whether the dialog's bar stayed where it was meanwhile.
 bool ProgressStaysWhileServing(HWND progress)
 {
-    const LRESULT before = SendDlgItemMessageA(progress, IDC_IMPORT_PROGRESS, PBM_GETPOS, 0, 0);
-    const DWORD until = GetTickCount() + 300;
+    const auto position = [progress] { return SendDlgItemMessageA(progress, IDC_IMPORT_PROGRESS, PBM_GETPOS, 0, 0); };
+    const LRESULT before = position();
+    int steps = 0;
     MSG message;
-    while (GetTickCount() < until)
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&message);
-    return SendDlgItemMessageA(progress, IDC_IMPORT_PROGRESS, PBM_GETPOS, 0, 0) == before;
+    while (steps < 25 && position() == before) {
+        if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+            continue;
+        }
+        if (message.message == WM_TIMER && message.hwnd == progress)
+            ++steps;
+        DispatchMessageA(&message);
+    }
+    return position() == before;
 }
 
 // The progress dialog: Cancel asks, and nothing is read while the question is open; No goes on, Yes keeps

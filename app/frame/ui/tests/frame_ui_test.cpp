@@ -1,5 +1,9 @@
 // The real frame under Wine: start-up, menus, toolbars, status bar, databases from the command line, the
 // menus and the recent list, the relay of notices, and shut-down with children that refuse or linger.
+
+// The model first: <windows.h> has a macro ReportEvent that would rename the report value type of that name.
+#include "report/output/report_document_writer.h"
+
 #include "frame_fixture.h"
 
 #include "core/notice_sink.h"
@@ -11,10 +15,12 @@
 #include "ui_common/private_messages.h"
 #include "res/frame_resource.h"
 #include "report/ui/report_type_editor.h"
+#include "report/ui/report_window.h"
 #include "res/report_editor_resource.h"
 #include "tests/support/dialog_driving.h"
 #include "tests/support/screenshot_pause.h"
 #include "res/pedigree_resource.h"
+#include "res/timelines_resource.h"
 #include "tests/support/list_window_driving.h"
 
 #include <commctrl.h>
@@ -22,6 +28,7 @@
 #include <cctype>
 
 #include <deque>
+#include <functional>
 #include <map>
 
 namespace {
@@ -30,6 +37,8 @@ using namespace frame_test;
 
 // An MDI child whose answers a test chooses, recording the private messages it receives.
 struct ChildBehaviour {
+    LRESULT askAnswer = 0; // to WM_ASKBEFORECLOSING
+    std::vector<WPARAM> asked;
     LRESULT queryCloseAnswer = 0;
     bool closeSelfOnQuery = false;
     enum { Close, Refuse, AgreeButStay } onClose = Close;
@@ -44,6 +53,10 @@ LRESULT CALLBACK TestChildProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     auto found = Behaviours.find(window);
     ChildBehaviour* behaviour = found == Behaviours.end() ? nullptr : found->second;
     if (behaviour) {
+        if (message == WM_ASKBEFORECLOSING) {
+            behaviour->asked.push_back(wParam);
+            return wParam == CloseQuestionsForgotten ? 0 : behaviour->askAnswer;
+        }
         if (message == WM_QUERYCLOSECHILD) {
             if (behaviour->closeSelfOnQuery) {
                 SendMessageA(MdiClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
@@ -105,6 +118,15 @@ protected:
     }
     // Lives as long as the fixture, so that children closed by the tear-down still find it.
     ChildBehaviour& NewBehaviour() { return behaviours_.emplace_back(); }
+    // The frame started with a new database of that name open: the open database.
+    Database* StartWithDatabase(const char* name)
+    {
+        const std::string path = MakeDatabase(name);
+        if (!StartFrame())
+            return nullptr;
+        OpenFileByExtension(FrameWindow, path.c_str());
+        return CurrentDatabase;
+    }
 
     std::deque<ChildBehaviour> behaviours_;
 };
@@ -407,19 +429,27 @@ TEST_F(Frame, ShutDownStopsAtAChildThatRefusesAndEndsDespiteOneThatLingers)
     ChildBehaviour& lingering = NewBehaviour();
     ChildBehaviour& refusing = NewBehaviour();
     lingering.onClose = ChildBehaviour::AgreeButStay;
-    refusing.onClose = ChildBehaviour::Refuse;
-    OpenTestChild(lingering);
+    refusing.askAnswer = 1;
+    HWND linger = OpenTestChild(lingering);
     HWND refuser = OpenTestChild(refusing);
+    CurrentSettings.edit.LastDatabase[0] = '\0';
 
+    // Every child is asked before anything closes: one that refuses keeps the frame, every child and the
+    // database as they were, and the others forget what they answered.
     SendMessageA(FrameWindow, WM_CLOSE, 0, 0);
     ASSERT_NE(FrameWindow, nullptr);
     EXPECT_TRUE(IsWindow(refuser));
-    // The database was closed first and recorded as the last one.
-    EXPECT_EQ(CurrentDatabase, nullptr);
-    EXPECT_EQ(std::string(CurrentSettings.edit.LastDatabase), a);
+    EXPECT_TRUE(IsWindow(linger));
+    EXPECT_NE(CurrentDatabase, nullptr);
+    EXPECT_EQ(CurrentSettings.edit.LastDatabase[0], '\0');
+    EXPECT_EQ(refusing.asked, (std::vector<WPARAM>{ClosingProgram, CloseQuestionsForgotten}));
+    EXPECT_EQ(lingering.asked.back(), CloseQuestionsForgotten);
 
-    // The next close meets the lingering child, which said yes but stays: it must not hang.
-    refusing.onClose = ChildBehaviour::Close;
+    // The next close, with the database closed first, meets the lingering child, which said yes but stays: it
+    // must not hang.
+    refusing.askAnswer = 0;
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_CLOSEDB, 0);
+    ASSERT_EQ(CurrentDatabase, nullptr);
     SendMessageA(FrameWindow, WM_CLOSE, 0, 0);
     EXPECT_EQ(FrameWindow, nullptr);
     EXPECT_EQ(CurrentLanguageTable, nullptr);
@@ -462,6 +492,90 @@ TEST_F(Frame, ShutDownKeepsAReportTypeWithUnsavedEditsWhenItsQuestionIsCancelled
     PumpMessages();
     EXPECT_EQ(boxes_.boxes.size(), 2u);
     EXPECT_EQ(FrameWindow, nullptr);
+}
+
+// A save question answered one by one for each window, in the order the windows are asked.
+struct Answers {
+    std::vector<int> each;
+    test_support::AnsweredBoxes& boxes;
+    explicit Answers(test_support::AnsweredBoxes& recorded) : boxes(recorded)
+    {
+        boxes.whileShown = [this](const test_support::AnsweredBoxes::Box&) {
+            const std::size_t shown = boxes.boxes.size() - 1;
+            boxes.answer = shown < each.size() ? each[shown] : IDCANCEL;
+        };
+    }
+    ~Answers() { boxes.whileShown = nullptr; }
+};
+
+HWND NewPersonTyped(const char* name)
+{
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_INSERT_PERSON, 0);
+    HWND window = GetWindow(MdiClient, GW_CHILD);
+    SetDlgItemTextA(GetWindow(window, GW_CHILD), 102, name);
+    return window;
+}
+
+// File > Exit with a person and a timeline that hold unsaved changes: every question is asked before anything
+// closes, and a Cancel in the last leaves the program, the database and both windows as they were, their
+// changes still to be asked about.
+TEST_F(Frame, ExitAsksEveryWindowBeforeAnythingClosesAndCancelLeavesAllAsItWas)
+{
+    InstallLanguage();
+    Database* open = StartWithDatabase("family.vdb");
+    ASSERT_NE(open, nullptr);
+    const std::string path = open->path;
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_NEWTL, 0);
+    HWND timeline = GetWindow(MdiClient, GW_CHILD);
+    SetDlgItemTextA(GetWindow(timeline, GW_CHILD), IDC_TIMELINE_TITLE, "Wars");
+    HWND person = NewPersonTyped("Siri/Dahl/");
+    const std::string lastDatabase = CurrentSettings.edit.LastDatabase;
+
+    Answers answers(boxes_);
+    answers.each = {IDNO, IDCANCEL};
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_EXIT, 0);
+    PumpMessages();
+    ASSERT_EQ(boxes_.boxes.size(), 2u);
+    EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("PERSON_SAVE_TITLE"));
+    EXPECT_EQ(boxes_.boxes[1].caption, GetLanguageText("TIMELINE_SAVETITLE"));
+    ASSERT_NE(FrameWindow, nullptr);
+    EXPECT_EQ(CurrentDatabase, open);
+    EXPECT_TRUE(IsWindow(person) && IsWindow(timeline));
+    EXPECT_EQ(std::string(CurrentSettings.edit.LastDatabase), lastDatabase);
+
+    // The person's No lapsed with the Cancel: the next Exit asks both again, and then nothing more.
+    boxes_.boxes.clear();
+    answers.each = {IDNO, IDNO};
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_EXIT, 0);
+    PumpMessages();
+    EXPECT_EQ(boxes_.boxes.size(), 2u);
+    EXPECT_EQ(FrameWindow, nullptr);
+    EXPECT_EQ(std::string(CurrentSettings.edit.LastDatabase), path);
+}
+
+// Closing the database with two persons that hold unsaved changes: a Cancel at the second leaves the first
+// open with its changes too, and the database open.
+TEST_F(Frame, ClosingTheDatabaseAsksEveryWindowBeforeAnyCloses)
+{
+    InstallLanguage();
+    Database* open = StartWithDatabase("family.vdb");
+    ASSERT_NE(open, nullptr);
+    HWND first = NewPersonTyped("Siri/Dahl/");
+    HWND second = NewPersonTyped("Nils/Dahl/");
+
+    Answers answers(boxes_);
+    answers.each = {IDNO, IDCANCEL};
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_CLOSEDB, 0);
+    EXPECT_EQ(boxes_.boxes.size(), 2u);
+    EXPECT_EQ(CurrentDatabase, open);
+    EXPECT_TRUE(IsWindow(first) && IsWindow(second));
+
+    boxes_.boxes.clear();
+    answers.each = {IDNO, IDNO};
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_CLOSEDB, 0);
+    EXPECT_EQ(boxes_.boxes.size(), 2u);
+    EXPECT_EQ(CurrentDatabase, nullptr);
+    EXPECT_TRUE(DocumentWindowClasses().empty());
 }
 
 TEST_F(Frame, ShutDownSavesThePlacementAndTheLastDatabase)
@@ -888,6 +1002,84 @@ TEST_F(Frame, APersonWindowOpensItsPedigreeWhichOpensThePersonAgain)
     PumpMessages();
     EXPECT_TRUE(DocumentWindowClasses().empty());
     EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+// While the active document window is maximised, every kind of document window the frame opens opens
+// maximised too, as on Windows; the one maximised before is restored behind it and maximised again when it is
+// active again.
+TEST_F(Frame, EveryDocumentWindowOpensMaximisedWhileTheActiveOneIs)
+{
+    InstallLanguage();
+    std::string path = MakeDatabase("windows.vdb");
+    ASSERT_TRUE(StartFrame());
+    OpenFileByExtension(FrameWindow, path.c_str());
+    ASSERT_NE(CurrentDatabase, nullptr);
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_INSERT_PERSON, 0);
+    HWND person = GetWindow(MdiClient, GW_CHILD);
+    SetDlgItemTextA(GetWindow(person, GW_CHILD), 102, "Siri/Dahl/");
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_SAVE, 0);
+    SendMessageA(MdiClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(person), 0);
+    ASSERT_TRUE(IsZoomed(person));
+
+    // The document of a finished report run that printed nothing.
+    ReportDocumentWriter writer;
+    ASSERT_TRUE(writer.Create());
+    writer.WriteHeader(ReportDocumentHeader());
+    for (int style = 0; style < ReportStyleCount; ++style)
+        writer.WriteStyle(ReportStyle());
+    for (int end = 0; end < 3; ++end)
+        writer.WriteCode(0);
+    ASSERT_TRUE(writer.Close());
+    const std::string report = writer.Release();
+    struct Opening {
+        const char* className;
+        std::function<void()> open;
+    };
+    const auto command = [](UINT id) { return [id] { SendMessageA(FrameWindow, WM_COMMAND, id, 0); }; };
+    const Opening openings[] = {
+        {"PedigreeWClass", command(IDM_VIEW_PEDIGREE)},
+        {"SourceWClass", command(IDM_INSERT_SOURCE)},
+        {"RepositoryWClass", command(IDM_INSERT_REPOSITORY)},
+        {"ObjectiveWClass", command(IDM_INSERT_RESEARCH)},
+        {"GivenNameWClass", command(IDM_TOOLS_NAMES)},
+        {"TimelineWClass", command(IDM_FILE_NEWTL)},
+        {"EditReportWClass",
+         [] {
+             // A new report type asks for its properties first.
+             dialog_test::WhenDialogOpens(FrameWindow, [](HWND properties) {
+                 SetDlgItemTextA(properties, IDC_RTPROP_NAME, "Maximised");
+                 PostMessageA(properties, WM_COMMAND, IDOK, 0);
+             });
+             SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_NEWRT, 0);
+         }},
+        {"PersonWClass", command(IDM_INSERT_PERSON)},
+        {"ReportWClass", [&report] { OpenReportWindow(report); }},
+    };
+    HWND previous = person;
+    for (const Opening& opening : openings) {
+        SCOPED_TRACE(opening.className);
+        opening.open();
+        PumpMessages();
+        BOOL maximised = FALSE;
+        HWND active =
+            reinterpret_cast<HWND>(SendMessageA(MdiClient, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximised)));
+        char className[32] = {};
+        GetClassNameA(active, className, sizeof className);
+        ASSERT_STREQ(className, opening.className);
+        EXPECT_NE(active, previous);
+        EXPECT_TRUE(maximised);
+        EXPECT_TRUE(IsZoomed(active));
+        EXPECT_NE(GetWindowLongA(active, GWL_STYLE) & WS_VISIBLE, 0);
+        // The frame's caption names the window maximised.
+        EXPECT_NE(WindowText(FrameWindow).find("[" + WindowText(active) + "]"), std::string::npos)
+            << WindowText(FrameWindow);
+        previous = active;
+    }
+    // Back to the person, which is maximised again.
+    SendMessageA(MdiClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(person), 0);
+    EXPECT_TRUE(IsZoomed(person));
+    EXPECT_NE(WindowText(FrameWindow).find("[" + WindowText(person) + "]"), std::string::npos)
+        << WindowText(FrameWindow);
 }
 
 namespace {

@@ -291,29 +291,64 @@ TEST_F(EventTypeDialogTest, ListColumnsShareItsWidthWithoutAHorizontalScrollBar)
     }
 }
 
-// A shown list refilled after OK in the editor settles at once: it is drawn once when refilled, not
-// once per row as each row comes.
-TEST_F(EventTypeDialogTest, ShownListSettlesQuicklyAfterOkInTheEditor)
+// What a list went through while it was refilled: the rows that came while it was drawing and while its
+// drawing was paused, and the paints it got.
+struct RefillWatch {
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                      DWORD_PTR data)
+    {
+        auto& watch = *reinterpret_cast<RefillWatch*>(data);
+        switch (message) {
+        case WM_SETREDRAW:
+            watch.drawing = wParam != FALSE;
+            break;
+        case LVM_INSERTITEMA:
+        case LVM_INSERTITEMW:
+            ++(watch.drawing ? watch.rowsWhileDrawing : watch.rowsWhilePaused);
+            break;
+        case WM_PAINT:
+            ++watch.paints;
+            break;
+        }
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+
+    bool drawing = true;
+    int rowsWhileDrawing = 0;
+    int rowsWhilePaused = 0;
+    int paints = 0;
+};
+
+// A shown list refilled after OK in the editor settles at once: it takes its rows with its drawing paused and
+// is drawn once when refilled, not once per row as each row comes.
+TEST_F(EventTypeDialogTest, ShownListIsDrawnOnceWhenRefilledAfterOkInTheEditor)
 {
     ScopedLanguage master{ScopedLanguage::Master()};
     AddTypes(100);
     HWND dialog = Open(EventTypeListResource, EventTypeListDlgProc);
+    HWND list = GetDlgItem(dialog, IDC_EVENTTYPE_LIST);
     ShowWindow(dialog, SW_SHOWNOACTIVATE);
     UpdateWindow(dialog);
-    DWORD closed = 0;
-    WhenDialogOpens(dialog, [&closed](HWND editor) {
+    RefillWatch watch;
+    bool closed = false;
+    WhenDialogOpens(dialog, [&](HWND editor) {
         SetDlgItemTextA(editor, IDC_EVENTTYPE_NAME, "Quick");
+        EXPECT_TRUE(SetWindowSubclass(list, RefillWatch::Procedure, 1, reinterpret_cast<DWORD_PTR>(&watch)));
         Click(editor, IDOK);
-        closed = GetTickCount();
+        closed = true;
     });
     Click(dialog, IDC_EVENTTYPE_NEW);
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageA(&message);
-    DWORD settled = GetTickCount();
-    ASSERT_NE(closed, 0u);
-    EXPECT_EQ(SendMessageA(GetDlgItem(dialog, IDC_EVENTTYPE_LIST), LVM_GETITEMCOUNT, 0, 0), 104);
-    EXPECT_LT(settled - closed, 1000u);
+    RemoveWindowSubclass(list, RefillWatch::Procedure, 1);
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 104);
+    EXPECT_EQ(watch.rowsWhileDrawing, 0);
+    EXPECT_EQ(watch.rowsWhilePaused, 104);
+    EXPECT_TRUE(watch.drawing) << "the list draws again once refilled";
+    EXPECT_EQ(watch.paints, 1);
+    EXPECT_FALSE(GetUpdateRect(list, nullptr, FALSE)) << "nothing of the list is left undrawn";
 }
 
 } // namespace

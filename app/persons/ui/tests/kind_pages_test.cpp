@@ -59,22 +59,6 @@ std::vector<std::string> ComboTexts(HWND page, int item)
     return texts;
 }
 
-std::vector<std::string> TabTexts(HWND editor)
-{
-    HWND tabs = GetDlgItem(editor, IDC_ASSERTION_TABS);
-    std::vector<std::string> texts;
-    for (int i = 0; i < TabCtrl_GetItemCount(tabs); ++i) {
-        char text[64] = {};
-        TCITEMA item{};
-        item.mask = TCIF_TEXT;
-        item.pszText = text;
-        item.cchTextMax = sizeof text;
-        SendMessageA(tabs, TCM_GETITEMA, i, reinterpret_cast<LPARAM>(&item));
-        texts.emplace_back(text);
-    }
-    return texts;
-}
-
 bool IsShown(HWND page, int item)
 {
     return (GetWindowLongA(GetDlgItem(page, item), GWL_STYLE) & WS_VISIBLE) != 0;
@@ -190,7 +174,7 @@ TEST_F(KindPagesTest, ANewAttributeTakesTheLowestTypeAndStoresANumberWithItsModi
     ASSERT_EQ(Edit(link,
                    [&](HWND editor) {
                        title = WindowText(editor);
-                       tabs = TabTexts(editor);
+                       tabs = TabTexts(GetDlgItem(editor, IDC_ASSERTION_TABS));
                        HWND page = PageWith(editor, IDC_ATTRIBUTE_TYPE);
                        types = ComboTexts(page, IDC_ATTRIBUTE_TYPE);
                        selected = ComboText(page, IDC_ATTRIBUTE_TYPE, ComboSelection(page, IDC_ATTRIBUTE_TYPE));
@@ -380,7 +364,7 @@ TEST_F(KindPagesTest, AnInformationTextKeepsItsLinesAndIsLeftAloneWhenNotTyped)
     ASSERT_EQ(Edit(link,
                    [&](HWND editor) {
                        title = WindowText(editor);
-                       tabs = TabTexts(editor);
+                       tabs = TabTexts(GetDlgItem(editor, IDC_ASSERTION_TABS));
                        HWND page = PageWith(editor, IDC_INFO_TEXT);
                        mode = SendDlgItemMessageA(page, IDC_INFO_TEXT, EM_GETTEXTMODE, 0, 0);
                        HWND text = GetDlgItem(page, IDC_INFO_TEXT);
@@ -427,7 +411,7 @@ TEST_F(KindPagesTest, ARelationshipWithoutAChildIsRefusedAndWritesNothing)
     EXPECT_EQ(Edit(link,
                    [&](HWND editor) {
                        title = WindowText(editor);
-                       tabs = TabTexts(editor);
+                       tabs = TabTexts(GetDlgItem(editor, IDC_ASSERTION_TABS));
                        HWND page = PageWith(editor, IDC_RELATIONSHIP_RELATION);
                        relations = ComboTexts(page, IDC_RELATIONSHIP_RELATION);
                        parent = ItemText(page, IDC_RELATIONSHIP_PARENT);

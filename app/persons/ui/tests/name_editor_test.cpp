@@ -40,22 +40,6 @@ constexpr const char* Texts = "NAME_TITLE=Alias\nNAME_NAME=Name:\nASSERTION_NOTE
                               "PRIVACY_PUBLIC=Public\nPRIVACY_FAMILY=Family\nPRIVACY_IMMFAMILY=Close\n"
                               "PRIVACY_PRIVATE=Private\nPRIVACY_INFO=Info\n";
 
-std::vector<std::string> TabTexts(HWND editor)
-{
-    HWND tabs = GetDlgItem(editor, IDC_ASSERTION_TABS);
-    std::vector<std::string> texts;
-    for (int i = 0; i < TabCtrl_GetItemCount(tabs); ++i) {
-        char text[64] = {};
-        TCITEMA item{};
-        item.mask = TCIF_TEXT;
-        item.pszText = text;
-        item.cchTextMax = sizeof text;
-        SendMessageA(tabs, TCM_GETITEMA, i, reinterpret_cast<LPARAM>(&item));
-        texts.push_back(text);
-    }
-    return texts;
-}
-
 // The text colour the page picks for its formatted date.
 COLORREF FormattedDateColour(HWND page)
 {
@@ -123,7 +107,7 @@ TEST_F(NameEditorTest, ANewNameIsSavedWithItsDatePrivacyAndPerson)
     ASSERT_EQ(EditName(link,
                        [&](HWND editor, HWND page) {
                            title = WindowText(editor);
-                           tabs = TabTexts(editor);
+                           tabs = TabTexts(GetDlgItem(editor, IDC_ASSERTION_TABS));
                            line = ItemText(page, IDC_NAME_NAME);
                            lineEnabled = IsItemEnabled(page, IDC_NAME_NAME);
                            for (int i = 0; i < ComboCount(page, IDC_NAME_PRIVACY); ++i)

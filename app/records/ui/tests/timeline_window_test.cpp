@@ -125,6 +125,8 @@ TEST_F(TimelineWindowTest, ANewTimelineIsTypedAndSavedInTheFileForm)
     test_support::PauseForScreenshot("timeline_window_empty");
 
     SetDlgItemTextA(Editor(window), IDC_TIMELINE_TITLE, "Wars");
+    // The caption names the timeline by its title as it is typed.
+    EXPECT_EQ(WindowText(window), std::string(GetLanguageText("TIMELINE_WINDOWTITLE")) + ": Wars - [" + noName + "]");
     SetDlgItemTextA(Editor(window), IDC_TIMELINE_AUTHOR, "Me");
     EXPECT_TRUE(FrameCommandEnabled(IDM_FILE_SAVE));
     AddEvent(window, "01.09.1939", "02.09.1945", "Second World War");
@@ -402,6 +404,41 @@ TEST_F(TimelineWindowTest, TheCloseQuestionKeepsTheWindowUnlessTheChangesAreSave
         }
         EXPECT_TRUE(TimelineWindows().empty()) << c.what;
     }
+}
+
+// Before several windows close, each asks its question first and closes nothing: a timeline only when the
+// program ends (it stays when the database closes). A No is kept for the close itself; a close that was
+// stopped forgets it, and the next close asks again.
+TEST_F(TimelineWindowTest, AsksBeforeAClosingOfSeveralWindowsAndKeepsOrForgetsTheAnswer)
+{
+    HWND window = OpenTimelineFile(nullptr);
+    ASSERT_NE(window, nullptr);
+    SetDlgItemTextA(Editor(window), IDC_TIMELINE_TITLE, "Changed");
+    EXPECT_EQ(SendMessageA(window, WM_ASKBEFORECLOSING, ClosingDatabase, 0), 0);
+    EXPECT_TRUE(boxes_.boxes.empty()) << "the database closing does not close a timeline";
+
+    boxes_.answer = IDCANCEL;
+    EXPECT_NE(SendMessageA(window, WM_ASKBEFORECLOSING, ClosingProgram, 0), 0);
+    EXPECT_EQ(boxes_.boxes.size(), 1u);
+    boxes_.answer = IDNO;
+    EXPECT_EQ(SendMessageA(window, WM_ASKBEFORECLOSING, ClosingProgram, 0), 0);
+    ASSERT_EQ(boxes_.boxes.size(), 2u);
+    EXPECT_EQ(TimelineWindows().size(), 1u) << "nothing closes while the questions are asked";
+
+    // Stopped by another window: the No lapses, and a close asks again.
+    EXPECT_EQ(SendMessageA(window, WM_ASKBEFORECLOSING, CloseQuestionsForgotten, 0), 0);
+    boxes_.answer = IDCANCEL;
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(boxes_.boxes.size(), 3u);
+    EXPECT_EQ(TimelineWindows().size(), 1u);
+
+    // Agreed, and then closed: no second question.
+    boxes_.answer = IDNO;
+    EXPECT_EQ(SendMessageA(window, WM_ASKBEFORECLOSING, ClosingProgram, 0), 0);
+    EXPECT_EQ(boxes_.boxes.size(), 4u);
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(boxes_.boxes.size(), 4u);
+    EXPECT_TRUE(TimelineWindows().empty());
 }
 
 TEST_F(TimelineWindowTest, ATimelineFileOpensInAWindowThatStaysWhenTheDatabaseCloses)

@@ -398,6 +398,28 @@ TEST(PageLayout, IndexLinesGatherAnEntrysPagesOnce)
     EXPECT_EQ(At(laid.Texts(2)[0]), (PagePoint{Left, Top - Line}));
 }
 
+TEST(PageLayout, IndexLinesStandInTheOrderOfWhatTheyShow)
+{
+    // A person without a surname shows the unknown-name mark before the given name, and stands with the
+    // other marks before the letters, not among the names of the given name's letter; a name of no surname at
+    // all shows the given name alone and stands by it.
+    ReportDocumentHeader header;
+    header.personIndex = 1;
+    Doc doc(header);
+    doc.Run("a");
+    for (const char* name : {"Linnehan, Mary", "(-----), Mary", "Murphy, Bridget", " Mary", "(-----), Bridget",
+                             "Adams, John", "'t Hooft, Gerard"})
+        doc.Index(name, 1);
+    const Laid laid(doc.End());
+    ASSERT_EQ(laid.layout.PageCount(), 2);
+    std::vector<std::string> lines;
+    for (const PageDrawing& text : laid.Texts(1))
+        lines.push_back(text.text);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"'t Hooft, Gerard, 1", "(-----), Bridget, 1", "(-----), Mary, 1",
+                                        "Adams, John, 1", "Linnehan, Mary, 1", "Mary, 1", "Murphy, Bridget, 1"}));
+}
+
 TEST(PageLayout, WithoutThePersonIndexSettingEntriesMakeNoIndex)
 {
     const Laid laid(Doc().Run("a").Index("Smith", 1).End());

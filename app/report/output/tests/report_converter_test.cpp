@@ -297,6 +297,10 @@ TEST(LatexReportWriter, SpecialCharactersAreEscaped)
         {"a\\b~c^d", "a\\textbackslash{}b\\textasciitilde{}c\\textasciicircum{}d"},
         {"$#_{}", "\\$\\#\\_\\{\\}"},
         {"[1] *", "{[}1] {*}"},
+        // What the font would join into another character stays as typed: the unknown-name mark keeps its
+        // hyphens, two commas or quotes stay two.
+        {"(-----), Mary", "(-{}-{}-{}-{}-), Mary"},
+        {"a-b --, ,,x ``y'' <<z>> !` ?` -\x81-", "a-b -{}-, ,{},x `{}`y'{}' <{}<z>{}> !{}` ?{}` -{}-"},
         // The code page's characters stay themselves; the mathematical ones stand in math mode, and bytes
         // the code page leaves undefined are dropped.
         {"\xE9\x80\x96\x81\x9D", "\xE9\x80\x96"},
@@ -337,12 +341,44 @@ TEST(LatexReportWriter, RunsSizesAndBreaks)
         {"empty run keeps its groups", Doc().Run("", ReportAlignLeft, RecordTextRun, 30, FontNormal, 0, 3).End(),
          "\r\n{\\Huge \\textbf{\\textit{}}}"},
         {"line break before text", Doc().Run("a").Code(RecordNewLine).Run("b").End(), "\r\na\\newline\r\nb\r\n"},
+        // An entry stands in the first line of the text it names, without a blank that would indent it.
         {"line breaks of a list with index entries",
          Doc().Index("K", 0).Run("a").Code(RecordNewLine).Index("L", 0).Run("b").Code(RecordNewLine).End(),
-         "\r\n\\index{K} a\\newline\r\n\\index{L} b\r\n"},
+         "\r\n\\leavevmode\\index{K}a\\newline\r\n\\index{L}b\r\n"},
         {"a heading, then the entry of the text after it: the text is a paragraph of its own",
          Doc().Paragraph("Heading").Index("K", 0).Run("a").Code(RecordNewParagraph).Index("L", 0).Run("b").End(),
-         "\r\nHeading\r\n\r\n\\index{K} a\r\n\r\n\\index{L} b\r\n"},
+         "\r\nHeading\r\n\r\n\\leavevmode\\index{K}a\r\n\r\n\\leavevmode\\index{L}b\r\n"},
+        {"an entry within a line, and one before a table",
+         Doc()
+             .Run("a ")
+             .Index("K", 0)
+             .Run("b")
+             .Code(RecordNewParagraph)
+             .Index("L", 0)
+             .Table(TwoColumns())
+             .Code(RecordTableEnd)
+             .End(),
+         "\r\na \\index{K} b\r\n\r\n\\index{L} "
+         "\r\n\r\n\\begin{longtable}[l]{p{3.00cm}p{6.00cm}}\r\n\\end{longtable}\r\n"},
+        // The blanks that begin a line indent it, in the width of the run's blanks.
+        {"blanks that begin paragraphs",
+         Doc()
+             .Index("K", 0)
+             .Run("    2. ")
+             .Run("Name", ReportAlignLeft, RecordTextRun, 0, FontNormal, 0, 1)
+             .Code(RecordNewParagraph)
+             .Run("  x")
+             .Paragraph("   P")
+             .End(),
+         "\r\n\\leavevmode\\index{K}\\hspace*{4\\fontdimen2\\font}2. \\textbf{Name}\r\n\r\n"
+         "\\hspace*{2\\fontdimen2\\font}x\r\n\r\n\\hspace*{3\\fontdimen2\\font}P\r\n"},
+        {"blanks that begin a broken line, in a run of its own size",
+         Doc().Run("a").Code(RecordNewLine).Run("  b", ReportAlignLeft, RecordTextRun, 9).End(),
+         "\r\na\\newline\r\n{\\small \\hspace*{2\\fontdimen2\\font}b}\r\n"},
+        {"blanks within a line are text", Doc().Run("a  b").Run("  c").End(), "\r\na  b  c\r\n"},
+        {"blanks that begin a cell", Doc().Table(TwoColumns()).Cell(" a").Cell("b").Code(RecordTableEnd).End(),
+         "\r\n\\begin{longtable}[l]{p{3.00cm}p{6.00cm}}\r\n\\raggedright \\hspace*{1\\fontdimen2\\font}a & "
+         "\\raggedright b \\tabularnewline\r\n\\end{longtable}\r\n"},
         {"no line break at the end", Doc().Run("a").Code(RecordNewLine).Code(RecordNewPage).End(),
          "\r\na\r\n\\newpage\r\n"},
         {"no line break right after a paragraph break",

@@ -53,12 +53,14 @@ TEST(ReportStructure, EachStyleKeepsItsSizeAndWeightInHtmlAndLatex)
     } cases[] = {
         {FontNormal, 0, "<P>Generation 2</P>\r\n", "\r\nGeneration 2\r\n"},
         {FontPicture, 0, "<P class=pic>Generation 2</P>\r\n", "\r\n{\\normalsize Generation 2}\r\n"},
-        {FontTitle, 0, "<H1>Generation 2</H1>\r\n", "\r\n{\\Huge \\textbf{Generation 2}}\r\n"},
-        {FontHeading1, 0, "<H2>Generation 2</H2>\r\n", "\r\n{\\Huge \\textbf{Generation 2}}\r\n"},
-        {FontHeading2, 0, "<H3>Generation 2</H3>\r\n", "\r\n{\\LARGE \\textbf{Generation 2}}\r\n"},
-        {FontHeading3, 0, "<H4>Generation 2</H4>\r\n", "\r\n{\\LARGE \\textbf{\\textit{Generation 2}}}\r\n"},
-        {FontHeading4, 0, "<H5>Generation 2</H5>\r\n", "\r\n{\\Large \\textbf{Generation 2}}\r\n"},
-        {FontHeading2, 9, "<H3>Generation 2</H3>\r\n", "\r\n{\\small \\textbf{Generation 2}}\r\n"},
+        // A heading is kept with the text after it: no page breaks between them.
+        {FontTitle, 0, "<H1>Generation 2</H1>\r\n", "\r\n{\\Huge \\textbf{Generation 2}}\r\n\\par\\nobreak\r\n"},
+        {FontHeading1, 0, "<H2>Generation 2</H2>\r\n", "\r\n{\\Huge \\textbf{Generation 2}}\r\n\\par\\nobreak\r\n"},
+        {FontHeading2, 0, "<H3>Generation 2</H3>\r\n", "\r\n{\\LARGE \\textbf{Generation 2}}\r\n\\par\\nobreak\r\n"},
+        {FontHeading3, 0, "<H4>Generation 2</H4>\r\n",
+         "\r\n{\\LARGE \\textbf{\\textit{Generation 2}}}\r\n\\par\\nobreak\r\n"},
+        {FontHeading4, 0, "<H5>Generation 2</H5>\r\n", "\r\n{\\Large \\textbf{Generation 2}}\r\n\\par\\nobreak\r\n"},
+        {FontHeading2, 9, "<H3>Generation 2</H3>\r\n", "\r\n{\\small \\textbf{Generation 2}}\r\n\\par\\nobreak\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.style));

@@ -1,5 +1,5 @@
 // The rules of the inputs dialog without its windows: the entries of list inputs, when OK may be pressed,
-// and how the typed values reach the variables of the run.
+// how the typed values reach the variables of the run, and what a record row shows of its record.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "report/run/report_inputs.h"
+#include "core/place_record.h"
 #include "report/run/tests/model_records.h"
 #include "tests/support/scoped_language.h"
 
@@ -83,23 +84,24 @@ protected:
     }
 };
 
-// Two inputs that share a variable name each keep a variable of their own, and a long text arrives whole.
+// Two inputs that share a variable name each keep a variable of their own, and a text of all the characters
+// its edit takes keeps its first 253.
 TEST_F(ReportInputValues, EachInputFillsItsOwnVariable)
 {
     AddInput(InputString, "T");
     AddInput(InputInteger, "N");
     AddInput(InputString, "T");
-    const std::string long255(255, 'x');
+    const std::string long255 = std::string(253, 'x') + "yz";
     std::string printed = RunPrinting("T + \"|\" + STRING(N) + \"|\" + STRING(LENGTH(T))", [&](ReportRun& report) {
         EXPECT_NE(report.InputVariable(0), report.InputVariable(2));
         StoreInputValues(report, {{false, "first"}, {false, "12"}, {false, long255}});
         EXPECT_STREQ(report.InputVariable(0)->TextOrEmpty(), "first");
         EXPECT_EQ(report.InputVariable(1)->Integer(), 12);
-        EXPECT_EQ(std::string(report.InputVariable(2)->TextOrEmpty()), long255);
+        EXPECT_EQ(std::string(report.InputVariable(2)->TextOrEmpty()), std::string(253, 'x'));
         return true;
     });
     // The script reads the newest variable of the name.
-    EXPECT_EQ(printed, long255 + "|12|255");
+    EXPECT_EQ(printed, std::string(253, 'x') + "|12|253");
 }
 
 // An input of a kind that makes no variable moves the later variables up, but not their inputs.
@@ -119,9 +121,9 @@ TEST_F(ReportInputValues, AnInputWithoutAVariableLeavesTheOthersTheirOwn)
     EXPECT_EQ(printed, "12/4/255");
 }
 
-// A number outside its bounds is brought within them: above the maximum it is the maximum, otherwise below
-// the minimum the minimum, also for bounds the wrong way round; an integer has bounds only when the report
-// type sets them.
+// A small integer outside its bounds is brought within them: above the maximum it is the maximum, otherwise
+// below the minimum the minimum, also for bounds the wrong way round. An integer is the number typed, whatever
+// bounds its input record holds; a number too large for 32 bits is the nearest that is not.
 TEST_F(ReportInputValues, ANumberOutsideItsBoundsIsBroughtWithinThem)
 {
     ReportTypeInput small;
@@ -148,7 +150,9 @@ TEST_F(ReportInputValues, ANumberOutsideItsBoundsIsBroughtWithinThem)
         {&small, "25", 10},       {&small, "0", 1},          {&small, "7", 7},           {&small, "", 1},
         {&small, "10", 10},       {&reversed, "25", 1},      {&reversed, "5", 1},        {&reversed, "0", 10},
         {&fresh, "3", 0},         {&negative, "-9", -5},     {&negative, "-2", -2},      {&integer, "-40", -40},
-        {&integer, "123456", 123456}, {&boundedInteger, "25", 20}, {&boundedInteger, "-3", 1},
+        {&integer, "123456", 123456}, {&boundedInteger, "25", 25}, {&boundedInteger, "-3", -3},
+        {&integer, "12abc", 12},  {&integer, "abc", 0},      {&integer, "99999999999", 2147483647},
+        {&integer, "-99999999999", -2147483647 - 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(BoundedInputNumber(*c.input, c.typed), c.stored) << c.typed << " in " << static_cast<std::int32_t>(c.input->minimum)
@@ -157,12 +161,59 @@ TEST_F(ReportInputValues, ANumberOutsideItsBoundsIsBroughtWithinThem)
     ReportTypeInput& generations = AddInput(InputSmallInteger, "G");
     generations.minimum = 1;
     generations.maximum = 10;
-    AddInput(InputInteger, "N");
+    ReportTypeInput& year = AddInput(InputInteger, "N");
+    year.minimum = 1;
+    year.maximum = 20;
     const std::string printed = RunPrinting("STRING(G) + \"/\" + STRING(N)", [](ReportRun& report) {
         StoreInputValues(report, {{false, "25"}, {false, "-40"}});
         return true;
     });
     EXPECT_EQ(printed, "10/-40");
+}
+
+// A record row shows a person by the name's parts, a place by its parts, a media object by its file name and
+// the other records by their title or name; a name or a place of more than 127 characters is cut there, and
+// a record that cannot be read shows nothing.
+TEST_F(ReportInputValues, ARecordRowShowsWhatNamesItsRecord)
+{
+    const std::int32_t person = records.Person("Odd Arne/Ness/");
+    const std::int32_t media = records.Media(person, 1, "Portrait of Odd", "odd.jpg");
+    model_test::ModelRecords::SourceFields source;
+    source.title = "Parish book of Vang";
+    const std::int32_t sourceId = records.Source(source);
+    std::string parts;
+    for (int i = 0; i < 50; ++i) // one-letter parts: their ", " make the text longer than the parts stored
+        parts += std::string(parts.empty() ? "" : ", ") + static_cast<char>('A' + i % 26);
+    PlaceRecord place(*run.database);
+    place.Parse(parts.c_str());
+    ASSERT_TRUE(RunWriteTransaction(*run.database, [&] { return place.Write() == 0; }));
+    const struct {
+        std::uint8_t kind;
+        std::int32_t id;
+        std::string shown;
+    } rows[] = {
+        {InputPerson, person, "Odd Arne Ness"},
+        {InputAttachment, media, "odd.jpg"},
+        {InputSource, sourceId, "Parish book of Vang"},
+        {InputPlace, place.Id(), parts.substr(0, 127)},
+        {InputAttachment, 99, ""},
+        {InputPerson, 99, ""},
+    };
+    ASSERT_GT(parts.size(), 127u);
+    for (const auto& row : rows)
+        AddInput(row.kind, ("V" + std::to_string(&row - rows)).c_str());
+    RunPrinting("1", [&](ReportRun& report) {
+        // As Select reads them: inside its transaction.
+        EXPECT_TRUE(RunWriteTransaction(*this->run.database, [&] {
+            for (const auto& row : rows) {
+                ReportValue* value = report.InputVariable(static_cast<int>(&row - rows));
+                value->SetRecord(static_cast<std::uint32_t>(row.id), this->run.database.get());
+                EXPECT_EQ(InputRecordText(*value), row.shown) << static_cast<int>(row.kind) << " " << row.id;
+            }
+            return true;
+        }));
+        return true;
+    });
 }
 
 TEST_F(ReportInputValues, AnEmptySelectStoresMinusOne)

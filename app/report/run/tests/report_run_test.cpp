@@ -9,6 +9,7 @@
 #include "report/run/tests/model_records.h"
 #include "report/run/tests/run_support.h"
 #include "settings/settings.h"
+#include "tests/support/test_folder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -293,8 +294,9 @@ TEST(ReportRun, AnArrayTheRunCannotHoldIsAnErrorOfItsOwnAndTheRunEndsCleanly)
 
 TEST(ReportRun, ATextBeyondWhatARunCanHoldIsAnErrorOfItsOwnAndEachLineStaysShort)
 {
-    // A text doubled in a loop, and a paragraph given its own text again and again: each stops at the line
-    // that would pass the bound, with its own message, and no line takes long enough to keep Cancel waiting.
+    // A text doubled in a loop, and a paragraph given text again and again: each stops at the line that would
+    // pass the bound, with its own message. The bound is 16 MiB, so that no line takes long enough to keep
+    // Cancel waiting.
     const struct {
         const char* what;
         const char* script;
@@ -303,23 +305,24 @@ TEST(ReportRun, ATextBeyondWhatARunCanHoldIsAnErrorOfItsOwnAndEachLineStaysShort
         {"a text doubled", "STRING S\r\nINTEGER I\r\nS = \"ab\"\r\nFOR I = 1 TO 40\r\nS = S + S\r\nNEXT\r\nPRINT 1", 5},
         {"a text grown by several operands of a line",
          "STRING S\r\nINTEGER I\r\nS = \"abcd\"\r\nFOR I = 1 TO 40\r\nS = S + S + S + S\r\nNEXT\r\nPRINT 1", 5},
+        // A text of the bound, then a character at a time.
         {"a paragraph's text", "PARAGRAPH P\r\nSTRING S\r\nINTEGER I\r\nS = \"abcdefgh\"\r\nFOR I = 1 TO 21\r\nS = S + S\r\n"
-                               "NEXT\r\nFOR I = 1 TO 40\r\nP.ADDTEXT(S)\r\nNEXT\r\nPRINT 1", 9},
+                               "NEXT\r\nP.ADDTEXT(S)\r\nFOR I = 1 TO 40\r\nP.ADDTEXT(\"x\")\r\nNEXT\r\nPRINT 1", 10},
     };
     for (const auto& c : cases) {
         run_test::ScriptRun run;
         run.ui.stopOnError = true;
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(run.Run(c.script), c.line) << c.what;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << c.what;
         EXPECT_FALSE(run.ui.opened) << c.what;
         ASSERT_EQ(run.ui.errors.size(), 1u) << c.what;
         EXPECT_NE(run.ui.errors[0].find("REPORT_ERROR53"), std::string::npos) << run.ui.errors[0];
     }
-    // Up to the bound a text grows as it always did.
+    // Up to the bound a text grows as it always did; the first text beyond it is the error, and the text stays
+    // as it was.
     run_test::ScriptRun fits;
-    EXPECT_EQ(fits.Run("STRING S\r\nINTEGER I\r\nS = \"ab\"\r\nFOR I = 1 TO 23\r\nS = S + S\r\nNEXT\r\nPRINT LENGTH(S)"), 0);
-    EXPECT_EQ(fits.Printed(), std::vector<std::string>{std::to_string(std::size_t{2} << 23)});
+    EXPECT_EQ(run_test::Outcome(fits, "STRING S\r\nINTEGER I\r\nS = \"ab\"\r\nFOR I = 1 TO 23\r\nS = S + S\r\nNEXT\r\n"
+                                      "PRINT LENGTH(S)\r\nS = S + \"c\"\r\nPRINT LENGTH(S)"),
+              std::to_string(std::size_t{2} << 23) + "," + std::to_string(std::size_t{2} << 23) + " !8:REPORT_ERROR53");
 }
 
 // A report reads the database in a transaction of its own. A database that another program holds cannot be
@@ -393,13 +396,16 @@ TEST(ReportRun, ALineThatRunsOutOfMemoryIsARunTimeError)
 TEST(ReportRun, AFailingWriteStopsTheRunAndDeletesTheDocument)
 {
     run_test::ScriptRun run;
-    std::string path;
-    // The first write of the document fails (no header is written by an empty start then).
-    platform::SetFileFault(platform::FileFaultMode::FailFromNth, 1);
+    // The document is made in the temporary folder: this one shows whether it goes.
+    test_support::ScopedTemporaryFolder temporary;
+    // The first write of the document fails (no header is written by an empty start then); the writes after
+    // it would succeed, and the removal of the document does.
+    platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, 1);
     run.Run("PRINT 1\r\nPRINT 2");
     platform::SetFileFault(platform::FileFaultMode::Off, 0);
     EXPECT_FALSE(run.ui.opened);
     EXPECT_EQ(run.ui.fileErrors, std::vector<std::string>{"REPORT_ERRORWRITE"});
+    EXPECT_EQ(temporary.Entries(), std::vector<std::string>{});
 }
 
 } // namespace

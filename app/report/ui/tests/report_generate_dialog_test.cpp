@@ -2,8 +2,10 @@
 // on Cancel and asks about run-time errors through the message-box seam.
 #include "report/ui/report_generate_dialog.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "tests/support/dialog_driver.h"
 #include "tests/support/dialog_test_support.h"
 #include "tests/support/screenshot_pause.h"
+#include "tests/support/shown_pixels.h"
 
 namespace {
 
@@ -170,6 +173,79 @@ TEST_F(GenerateDialogTest, ShowsTheLineBeingRun)
     };
     EXPECT_EQ(Run("PRINT 1\r\nPRINT 2\r\nMSGBOX 0, \"Hello\"\r\nPRINT 3\r\nNOSUCH = 1\r\nPRINT 4"), 0);
     EXPECT_EQ(shown, (std::vector<std::string>{LineText(3), LineText(5)}));
+}
+
+// What the animation showed while a run went on: a picture of it every tick of a timer that the run's own
+// dispatching of messages serves, until three pictures differ (or so many were taken that the animation
+// plainly stands still); the run is cancelled after the last.
+struct AnimationWatch {
+    static constexpr std::size_t Distinct = 3;
+    static constexpr std::size_t MostPictures = 500;
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR timer, DWORD)
+    {
+        AnimationWatch& watch = *Current;
+        HWND dialog = GenerationDialogWindow();
+        if (dialog == nullptr)
+            return;
+        HWND animation = GetDlgItem(dialog, IDC_REPORT_GENERATE_ANIMATION);
+        if (animation == nullptr || !IsWindowVisible(animation)) {
+            KillTimer(nullptr, timer);
+            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
+        if (watch.pictures.empty()) {
+            char name[32] = {};
+            GetClassNameA(animation, name, sizeof name);
+            watch.className = name;
+            RECT box{};
+            GetClientRect(animation, &box);
+            watch.width = box.right;
+            test_support::PauseForScreenshot("report_generate_dialog_animation");
+        }
+        watch.pictures.push_back(test_support::ShownPixels(animation));
+        watch.distinct.insert(watch.pictures.back());
+        if (watch.distinct.size() == Distinct || watch.pictures.size() == MostPictures) {
+            KillTimer(nullptr, timer);
+            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        }
+    }
+
+    static inline AnimationWatch* Current = nullptr;
+    std::string className;
+    int width = 0;
+    std::vector<std::vector<std::uint32_t>> pictures;
+    std::set<std::vector<std::uint32_t>> distinct;
+};
+
+TEST_F(GenerateDialogTest, TheAnimationPlaysWhileTheRunGoesOn)
+{
+    AnimationWatch watch;
+    AnimationWatch::Current = &watch;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 120, AnimationWatch::Tick);
+    EXPECT_EQ(Run(LongLoop), 0);
+    KillTimer(nullptr, timer);
+    AnimationWatch::Current = nullptr;
+
+    EXPECT_EQ(watch.className, ANIMATE_CLASSA);
+    ASSERT_FALSE(watch.pictures.empty());
+    // The pictures change as the run goes on.
+    EXPECT_EQ(watch.distinct.size(), AnimationWatch::Distinct);
+    // The page's drawing shows, on the dialog's own colour: the background of the frames (and of the box
+    // around them) is the button face, not the colour the frames were drawn on.
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const std::uint32_t faceShown = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+    std::size_t onFace = 0, drawn = 0;
+    for (std::uint32_t pixel : watch.pictures.back()) {
+        onFace += pixel == faceShown ? 1 : 0;
+        drawn += pixel == 0xFFFFFFu ? 1 : 0; // the page
+    }
+    const std::size_t all = watch.pictures.back().size();
+    EXPECT_EQ(watch.pictures.back().front(), faceShown);
+    EXPECT_GT(drawn, all / 4);
+    EXPECT_GT(onFace, all / 10);
+    if (faceShown != 0xC0C0C0u) {
+        EXPECT_EQ(std::count(watch.pictures.back().begin(), watch.pictures.back().end(), 0xC0C0C0u), 0);
+    }
 }
 
 TEST_F(GenerateDialogTest, MsgBoxGoesThroughTheSeam)

@@ -1,5 +1,6 @@
 // The inputs dialog of a report run with its rows for every kind of input, required records holding OK
-// back, the range of a bounded number, and the report options sheet behind its Options button.
+// back, the range of a small integer, its place as it grows, and the report options sheet behind its Options
+// button.
 #include "report/run/report_run.h"
 
 #include "report/ui/report_inputs_dialog.h"
@@ -106,7 +107,7 @@ std::string ClassOf(HWND window)
 }
 
 // One row for each kind of input: the control of its kind, its label with a colon, and a Select button for
-// the records; a required person not yet chosen holds OK back.
+// the records, all in the dialog's font; a required person not yet chosen holds OK back.
 TEST_F(ReportInputsDialogTest, EveryKindOfInputHasItsRow)
 {
     std::strcpy(type_.Header().name, "Every input");
@@ -162,6 +163,13 @@ TEST_F(ReportInputsDialogTest, EveryKindOfInputHasItsRow)
         EXPECT_EQ(dialog_test::ComboText(dialog, IDC_REPORT_INPUT_FIELD + 12, 1), "Narrow, tall");
         EXPECT_EQ(ItemText(dialog, IDC_REPORT_INPUT_FIELD + 10), "5");
         EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_REPORT_INPUT_FIELD + 8, EM_GETLIMITTEXT, 0, 0), 255);
+        // The dialog's own font, which its rows take too.
+        const auto font = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
+        LOGFONTA face{};
+        GetObjectA(font, sizeof face, &face);
+        EXPECT_STREQ(face.lfFaceName, "MS Sans Serif");
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendDlgItemMessageA(dialog, IDC_REPORT_INPUT_LABEL + 8, WM_GETFONT, 0, 0)), font);
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendDlgItemMessageA(dialog, IDC_REPORT_INPUT_FIELD + 8, WM_GETFONT, 0, 0)), font);
         // The person is required and no window shows one.
         EXPECT_FALSE(dialog_test::IsItemEnabled(dialog, IDOK));
         test_support::PauseForScreenshot("report_inputs_every_kind");
@@ -170,8 +178,9 @@ TEST_F(ReportInputsDialogTest, EveryKindOfInputHasItsRow)
     EXPECT_TRUE(seen);
 }
 
-// A number outside its bounds is brought within them: leaving the field shows the bound, and OK without
-// leaving it stores the bound too; bounds the wrong way round still give the run a number.
+// A small integer outside its bounds is brought within them: leaving the field shows the bound, and OK without
+// leaving it stores the bound too; bounds the wrong way round still give the run a number. An integer keeps
+// the number typed, and a text of the 255 characters its edit takes keeps its first 253.
 TEST_F(ReportInputsDialogTest, ANumberOutsideItsBoundsIsBroughtWithinThem)
 {
     ReportTypeInput& generations = AddInput(InputSmallInteger, "G", "Generations");
@@ -182,9 +191,13 @@ TEST_F(ReportInputsDialogTest, ANumberOutsideItsBoundsIsBroughtWithinThem)
     reversed.minimum = 10;
     reversed.maximum = 1;
     AddInput(InputString, "T", "Heading");
-    const std::string heading(255, 'h');
-    std::string shown, spin;
+    ReportTypeInput& year = AddInput(InputInteger, "Y", "Year");
+    year.minimum = 1;
+    year.maximum = 20;
+    const std::string heading = std::string(253, 'h') + "ij";
+    std::string shown, spin, yearShown;
     std::string reversedShown;
+    LONG headingStyle = 0;
     EXPECT_TRUE(Prepare([&](HWND dialog) {
         EXPECT_TRUE(dialog_test::IsItemEnabled(dialog, IDOK));
         reversedShown = ItemText(dialog, IDC_REPORT_INPUT_FIELD + 1); // its initial value 0, shown within the bounds
@@ -194,6 +207,12 @@ TEST_F(ReportInputsDialogTest, ANumberOutsideItsBoundsIsBroughtWithinThem)
         SetFocus(GetDlgItem(dialog, IDC_REPORT_INPUT_FIELD + 2)); // leaving the field
         shown = ItemText(dialog, IDC_REPORT_INPUT_FIELD);
         spin = std::to_string(SendDlgItemMessageA(dialog, IDC_REPORT_INPUT_BUTTON, UDM_GETPOS32, 0, 0));
+        HWND yearField = GetDlgItem(dialog, IDC_REPORT_INPUT_FIELD + 3);
+        SetFocus(yearField);
+        SetWindowTextA(yearField, "25");
+        SetFocus(GetDlgItem(dialog, IDC_REPORT_INPUT_FIELD + 2));
+        yearShown = ItemText(dialog, IDC_REPORT_INPUT_FIELD + 3);
+        headingStyle = GetWindowLongA(GetDlgItem(dialog, IDC_REPORT_INPUT_FIELD + 2), GWL_STYLE);
         test_support::PauseForScreenshot("report_inputs_bounded");
         SetWindowTextA(field, "25");
         SetDlgItemTextA(dialog, IDC_REPORT_INPUT_FIELD + 1, "5");
@@ -203,10 +222,45 @@ TEST_F(ReportInputsDialogTest, ANumberOutsideItsBoundsIsBroughtWithinThem)
     EXPECT_EQ(reversedShown, "10");
     EXPECT_EQ(shown, "10");
     EXPECT_EQ(spin, "10");
+    EXPECT_EQ(yearShown, "25");
+    // The text edit does not scroll sideways: it takes what its width shows.
+    EXPECT_EQ(headingStyle & ES_AUTOHSCROLL, 0);
     EXPECT_TRUE(boxes_.boxes.empty());
     EXPECT_EQ(run_->InputVariable(0)->Integer(), 10);
     EXPECT_EQ(run_->InputVariable(1)->Integer(), 1);
-    EXPECT_EQ(std::string(run_->InputVariable(2)->TextOrEmpty()), heading);
+    EXPECT_EQ(std::string(run_->InputVariable(2)->TextOrEmpty()), std::string(253, 'h'));
+    EXPECT_EQ(run_->InputVariable(3)->Integer(), 25);
+}
+
+// The dialog grows with its rows where it was placed, its top left corner kept, and moves up only as far as
+// its screen needs to show it whole.
+TEST_F(ReportInputsDialogTest, TheDialogGrowsWhereItStands)
+{
+    auto boxWith = [&](int inputs) {
+        while (type_.Header().inputCount < inputs)
+            AddInput(InputString, ("T" + std::to_string(type_.Header().inputCount)).c_str(), "Text", InputOptional);
+        RECT box{};
+        EXPECT_FALSE(Prepare([&](HWND dialog) {
+            GetWindowRect(dialog, &box);
+            if (inputs == 8)
+                test_support::PauseForScreenshot("report_inputs_grown");
+            Click(dialog, IDCANCEL);
+        }));
+        return box;
+    };
+    const RECT none = boxWith(0);
+    const RECT eight = boxWith(8);
+    EXPECT_EQ(eight.left, none.left);
+    EXPECT_EQ(eight.top, none.top);
+    EXPECT_EQ(eight.bottom - eight.top, 8 * 24 + 163);
+    const RECT all = boxWith(32);
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_EQ(all.left, none.left);
+    EXPECT_EQ(all.bottom - all.top, 32 * 24 + 163);
+    EXPECT_LT(all.top, none.top);
+    EXPECT_GE(all.top, work.top);
+    EXPECT_LE(all.bottom, work.bottom);
 }
 
 // The Options button opens the report options; OK on them in a graphics report leaves the page numbers and

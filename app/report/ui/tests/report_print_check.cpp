@@ -40,6 +40,8 @@ constexpr int ToPageField = 0x0481;
 // Page setup dialog items: the orientation.
 constexpr int PortraitChoice = 0x0420;
 constexpr int LandscapeChoice = 0x0421;
+// Page setup dialog items: the left margin.
+constexpr int LeftMarginField = 0x0483;
 
 std::set<fs::path> PdfFiles(const fs::path& folder)
 {
@@ -96,7 +98,8 @@ HostRun RunHostCommand(const std::string& command, const fs::path& folder)
         return {};
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // Only a command that never ends is given up; on a busy machine even pdfinfo may take a while.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     std::error_code error;
     while (!fs::exists(done, error) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -130,12 +133,13 @@ protected:
         pdfFolder_ = folder;
     }
 
-    // The PDF file of the job printed by `print`, once it is complete: a new file that pdfinfo reads.
+    // The PDF file of the job printed by `print`, once it is complete: a new file that pdfinfo reads. Only a
+    // job that never comes is given up; on a busy machine the spooler and its converter may take minutes.
     fs::path PrintedFile(const std::function<void()>& print)
     {
         const std::set<fs::path> before = PdfFiles(pdfFolder_);
         print();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(180);
         while (std::chrono::steady_clock::now() < until) {
             test_support::PumpMessages();
             for (const fs::path& file : PdfFiles(pdfFolder_))
@@ -337,6 +341,40 @@ TEST_F(ReportPrintTest, ThePrintDialogStartsWithAllPages)
     EXPECT_TRUE(boxes_.boxes.empty());
 }
 
+// A printed file copied beside the screenshots, when they are taken, to be looked at as the pages it holds.
+void KeepForLooking(const fs::path& pdf, const std::string& name)
+{
+    if (const char* shots = std::getenv("VESTRADA_SCREENSHOTS")) {
+        std::error_code error;
+        fs::copy_file(pdf, fs::path(shots) / (name + ".pdf"), fs::copy_options::overwrite_existing, error);
+    }
+}
+
+// What pdfinfo tells of a printed file: its pages, the size of its first sheet in points, and whether the
+// sheet is shown turned.
+struct PrintedSheet {
+    int pages = 0;
+    double width = 0;
+    double height = 0;
+    bool turned = false;
+    // Whether the sheet, as it is shown (a portrait sheet may be shown turned), is wider than tall.
+    bool Landscape() const { return turned ? width < height : width > height; }
+};
+
+PrintedSheet SheetOf(const std::string& info)
+{
+    PrintedSheet sheet;
+    const std::size_t pages = info.find("Pages:");
+    if (pages != std::string::npos)
+        std::sscanf(info.c_str() + pages, "Pages: %d", &sheet.pages);
+    const std::size_t size = info.find("Page size:");
+    if (size != std::string::npos)
+        std::sscanf(info.c_str() + size, "Page size: %lf x %lf", &sheet.width, &sheet.height);
+    sheet.turned = info.find("Page rot:        90\n") != std::string::npos ||
+                   info.find("Page rot:        270\n") != std::string::npos;
+    return sheet;
+}
+
 // Landscape in the page setup turns the page the window shows and lays the report out on it, the page as
 // large on the screen as before, only turned.
 TEST_F(ReportPrintTest, LandscapeTurnsThePageTheWindowShows)
@@ -370,15 +408,44 @@ TEST_F(ReportPrintTest, LandscapeTurnsThePageTheWindowShows)
     AnswerPrintDialog();
     const fs::path pdf = PrintedFile([&] { Command(window, IDM_FILE_PRINT); });
     ASSERT_FALSE(pdf.empty());
-    double width = 0, height = 0;
-    const std::string info = Info(pdf);
-    const std::size_t size = info.find("Page size:");
-    ASSERT_NE(size, std::string::npos) << info;
-    std::sscanf(info.c_str() + size, "Page size: %lf x %lf", &width, &height);
-    // The sheet turned, or a portrait sheet shown turned.
-    const bool turned = info.find("Page rot:        90\n") != std::string::npos ||
-                        info.find("Page rot:        270\n") != std::string::npos;
-    EXPECT_TRUE(turned ? width < height : width > height) << info;
+    EXPECT_TRUE(SheetOf(Info(pdf)).Landscape()) << Info(pdf);
+    // The printer's own settings may keep the orientation chosen: the tests after this one find portrait.
+    ChooseOrientation(window, false);
+}
+
+// Cancel in the page setup changes nothing: neither the margins nor the orientation chosen before, which the
+// page setup shows again and the printer is given. A page printed is one sheet, turned as the window shows it.
+TEST_F(ReportPrintTest, CancelInThePageSetupChangesNothing)
+{
+    HWND window = Open(Numbered(2));
+    ASSERT_NE(window, nullptr);
+    ChooseOrientation(window, true);
+    const ReportWindowView landscape = View(window);
+    ASSERT_GT(landscape.width, landscape.height);
+    const ReportSettings before = CurrentSettings.report;
+
+    dialog_test::WhenDialogOpens(FrameWindow, [](HWND dialog) {
+        SendDlgItemMessageA(dialog, PortraitChoice, BM_CLICK, 0, 0);
+        SetDlgItemTextA(dialog, LeftMarginField, "60");
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    Command(window, IDM_FILE_PAGE);
+    const ReportWindowView after = View(window);
+    EXPECT_EQ(after.width, landscape.width);
+    EXPECT_EQ(after.height, landscape.height);
+    EXPECT_EQ(after.pageCount, landscape.pageCount);
+    EXPECT_EQ(CurrentSettings.report.LeftMargin, before.LeftMargin);
+    EXPECT_TRUE(ShowsLandscape(window));
+
+    AnswerPrintDialog(1, 1);
+    const fs::path pdf = PrintedFile([&] { Command(window, IDM_FILE_PRINT); });
+    ASSERT_FALSE(pdf.empty());
+    ShowForScreenshot(window, {}, "report_window_setup_cancelled");
+    KeepForLooking(pdf, "report_window_setup_cancelled");
+    const PrintedSheet sheet = SheetOf(Info(pdf));
+    EXPECT_EQ(sheet.pages, 1) << Info(pdf);
+    EXPECT_TRUE(sheet.Landscape()) << Info(pdf);
+    EXPECT_EQ(WordsOf(PageText(pdf, 1)), WordsOf("Page number 1 of the report Second line of page 1"));
     // The printer's own settings may keep the orientation chosen: the tests after this one find portrait.
     ChooseOrientation(window, false);
 }
@@ -462,11 +529,7 @@ TEST_F(ReportPrintTest, EveryShippedReportPrintsItsWordsInOrder)
         AnswerPrintDialog();
         const fs::path pdf = PrintedFile([&] { Command(window, IDM_FILE_PRINT); });
         ASSERT_FALSE(pdf.empty()) << "no PDF arrived in " << pdfFolder_.string();
-        if (const char* shots = std::getenv("VESTRADA_SCREENSHOTS")) {
-            std::error_code error;
-            fs::copy_file(pdf, fs::path(shots) / (fs::path(file).stem().string() + ".pdf"),
-                          fs::copy_options::overwrite_existing, error);
-        }
+        KeepForLooking(pdf, fs::path(file).stem().string());
         const test_support::DocumentWords report(user.document);
         const std::vector<std::string> printed = WordsOf(DrawnText(pdf));
         // The report's text is in code page 1252; the names of the demonstration family need no more of it than
@@ -556,4 +619,36 @@ TEST_F(ReportPrintTest, TheEditorPrintsItsScriptLineByLineOverPages)
         for (const std::string& word : WordsOf(PageText(pdf, page)))
             printed.push_back(word);
     EXPECT_EQ(printed, expected);
+}
+
+// The editor's page setup, too, changes nothing when it is cancelled: the script prints turned as it was set.
+TEST_F(ReportPrintTest, CancelInTheEditorsPageSetupChangesNothing)
+{
+    ASSERT_NE(LoadLibraryA("SciLexer.dll"), nullptr);
+    RegisterSplitters(AppInstance);
+    test_support::RegisterTestWindowClass(EditReportWindowClass, EditReportWndProc, EditReportWindowExtraBytes);
+    const std::string path = (folder_ / "turned.rpt").string();
+    {
+        ReportType type;
+        std::strcpy(type.Header().name, "Turned");
+        type.SetScript("PRINT \"turned\"\r\n");
+        type.SaveAsPath(path.c_str());
+        ASSERT_TRUE(type.Save());
+    }
+    HWND window = OpenReportTypeEditor(path.c_str());
+    ASSERT_NE(window, nullptr);
+    ChooseOrientation(window, true);
+    dialog_test::WhenDialogOpens(FrameWindow, [](HWND dialog) {
+        SendDlgItemMessageA(dialog, PortraitChoice, BM_CLICK, 0, 0);
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    Command(window, IDM_FILE_PAGE);
+    EXPECT_TRUE(ShowsLandscape(window));
+    AnswerPrintDialog();
+    const fs::path pdf = PrintedFile([&] { Command(window, IDM_FILE_PRINT); });
+    ASSERT_FALSE(pdf.empty());
+    const PrintedSheet sheet = SheetOf(Info(pdf));
+    EXPECT_EQ(sheet.pages, 1) << Info(pdf);
+    EXPECT_TRUE(sheet.Landscape()) << Info(pdf);
+    ChooseOrientation(window, false);
 }

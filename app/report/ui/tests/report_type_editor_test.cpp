@@ -33,6 +33,7 @@
 #include "tests/support/test_folder.h"
 #include "ui_common/custom_controls.h"
 #include "ui_common/frame_globals.h"
+#include "ui_common/private_messages.h"
 #include "ui_common/splitters.h"
 #include "ui_common/window_helpers.h"
 
@@ -526,6 +527,50 @@ TEST_F(ReportTypeEditorTest, CancelWhilePausedEndsTheRunWithoutAReport)
     EXPECT_EQ(SendMessageA(window, WM_QUERYCLOSECHILD, 0, 0), 0);
     EXPECT_FALSE(View(window).debugging);
     EXPECT_EQ(FindWindowExA(MdiClient, nullptr, ReportWindowClass, nullptr), nullptr);
+}
+
+// Before several windows close, the editor asks its questions and stops or closes nothing yet: an answer is
+// kept for the close itself, and forgotten when another window stopped it.
+TEST_F(ReportTypeEditorTest, AsksBeforeAClosingOfSeveralWindowsAndKeepsOrForgetsTheAnswer)
+{
+    test_support::TestDatabase database{true};
+    CurrentDatabase = database.get();
+    HWND window = DebugToBreakpoint("PRINT 1\r\nPRINT 2\r\n", 1);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(View(window).debugging);
+    boxes_.boxes.clear();
+    boxes_.answer = IDYES;
+    EXPECT_EQ(SendMessageA(window, WM_ASKBEFORECLOSING, ClosingDatabase, 0), 0);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, GetLanguageText("REPORTTYPE_STOPDEBUG_MSG2"));
+    EXPECT_TRUE(View(window).debugging) << "nothing is stopped while the questions are asked";
+    // Forgotten: the database's close asks again, and No keeps the run.
+    EXPECT_EQ(SendMessageA(window, WM_ASKBEFORECLOSING, CloseQuestionsForgotten, 0), 0);
+    boxes_.answer = IDNO;
+    EXPECT_NE(SendMessageA(window, WM_QUERYCLOSECHILD, 0, 0), 0);
+    EXPECT_EQ(boxes_.boxes.size(), 2u);
+    EXPECT_TRUE(View(window).debugging);
+    // Agreed and then closed: no second question.
+    boxes_.answer = IDYES;
+    EXPECT_EQ(SendMessageA(window, WM_ASKBEFORECLOSING, ClosingDatabase, 0), 0);
+    EXPECT_EQ(SendMessageA(window, WM_QUERYCLOSECHILD, 0, 0), 0);
+    EXPECT_EQ(boxes_.boxes.size(), 3u);
+    EXPECT_FALSE(View(window).debugging);
+
+    // The program ending: the unsaved text is asked about, and a No holds for the close.
+    Type(View(window).control, "PRINT 3\r\n");
+    ASSERT_TRUE(View(window).modified);
+    boxes_.answer = IDCANCEL;
+    EXPECT_NE(SendMessageA(window, WM_ASKBEFORECLOSING, ClosingProgram, 0), 0);
+    EXPECT_EQ(boxes_.boxes.size(), 4u);
+    boxes_.answer = IDNO;
+    EXPECT_EQ(SendMessageA(window, WM_ASKBEFORECLOSING, ClosingProgram, 0), 0);
+    EXPECT_EQ(boxes_.boxes.size(), 5u);
+    ASSERT_TRUE(IsWindow(window));
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    test_support::PumpMessages();
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(boxes_.boxes.size(), 5u);
 }
 
 // A breakpoint taken off while the run waits on it no longer stops the run there.

@@ -2,6 +2,9 @@
 // its pages as metafiles only when they are needed, saves the page shown, and refuses what it cannot show.
 #include "report/ui/tests/report_window_support.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numeric>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -13,6 +16,7 @@
 #include "platform/file.h"
 #include "report/ui/report_converter_dialog.h"
 #include "report/ui/report_pages.h"
+#include "tests/support/shown_pixels.h"
 #include "tests/support/test_database.h"
 #include "ui_common/file_dialog.h"
 
@@ -504,6 +508,214 @@ TEST_F(ReportWindowTest, PrintingWithoutAPrinterSaysSo)
     ASSERT_EQ(boxes_.boxes.size(), 1u);
     EXPECT_EQ(boxes_.boxes[0].text, GetLanguageText("REPORT_NOPRINTER"));
     EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_ICONWARNING | MB_OK));
+}
+
+// The window's client area as it shows now: its pixels' darkness (0 white, 255 black), row by row.
+struct ClientPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> darkness;
+    int At(int x, int y) const
+    {
+        return x >= 0 && y >= 0 && x < width && y < height ? darkness[static_cast<std::size_t>(y) * width + x] : 0;
+    }
+};
+
+ClientPixels Shown(HWND window)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const std::vector<std::uint32_t> whole = test_support::ShownPixels(window);
+    RECT box{}, client{};
+    GetWindowRect(window, &box);
+    GetClientRect(window, &client);
+    POINT corner{0, 0};
+    ClientToScreen(window, &corner);
+    const int wholeWidth = box.right - box.left;
+    ClientPixels shown;
+    shown.width = client.right;
+    shown.height = client.bottom;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+            const std::uint32_t pixel =
+                whole[static_cast<std::size_t>(corner.y - box.top + y) * wholeWidth + corner.x - box.left + x];
+            const int grey = ((pixel >> 16 & 0xFF) * 30 + (pixel >> 8 & 0xFF) * 59 + (pixel & 0xFF) * 11) / 100;
+            shown.darkness.push_back(static_cast<std::uint8_t>(255 - grey));
+        }
+    return shown;
+}
+
+// A line of text of a page picture: its characters and where each begins and ends, in page units from the
+// page's left edge, and the height of its reference point below the page's top edge.
+struct PictureLine {
+    std::string text;
+    std::vector<std::int32_t> starts;
+    std::vector<std::int32_t> ends;
+    std::int32_t y = 0;
+};
+
+int CALLBACK CollectLines(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM found)
+{
+    if (record->iType == EMR_EXTTEXTOUTA || record->iType == EMR_EXTTEXTOUTW) {
+        const auto* text = reinterpret_cast<const EMREXTTEXTOUTA*>(record);
+        const auto* bytes = reinterpret_cast<const char*>(record);
+        const auto* advances = reinterpret_cast<const INT*>(bytes + text->emrtext.offDx);
+        PictureLine line;
+        line.y = -text->emrtext.ptlReference.y;
+        std::int32_t x = text->emrtext.ptlReference.x;
+        for (DWORD n = 0; n < text->emrtext.nChars; ++n) {
+            line.text.push_back(record->iType == EMR_EXTTEXTOUTA ? bytes[text->emrtext.offString + n]
+                                                                 : static_cast<char>(reinterpret_cast<const wchar_t*>(
+                                                                       bytes + text->emrtext.offString)[n]));
+            line.starts.push_back(x);
+            x += text->emrtext.offDx != 0 ? advances[n] : 0;
+            line.ends.push_back(x);
+        }
+        reinterpret_cast<std::vector<PictureLine>*>(found)->push_back(line);
+    }
+    return 1;
+}
+
+// How dark each column of the window's pixels is along a line of the page at a zoom, a column standing for
+// `zoom` units of the page: the sum of the darkness of its pixels across the line's height. The page's pixels
+// shown at zoom 1 are brought to the columns and the darkness of the zoom asked for, averaged over `zoom`
+// columns and rows.
+std::vector<int> ColumnDarkness(const ClientPixels& shown, int shownZoom, int zoom, std::int32_t lineY, int columns)
+{
+    constexpr int Above = 60, Below = 30; // page units of the line's height about its reference point
+    std::vector<int> darkness(static_cast<std::size_t>(columns), 0);
+    const int scale = zoom / shownZoom;
+    for (int column = 0; column < columns; ++column) {
+        int sum = 0;
+        for (int x = column * scale; x < (column + 1) * scale; ++x)
+            for (int y = (lineY - Above) / shownZoom; y < (lineY + Below) / shownZoom; ++y)
+                sum += shown.At(20 + x, 20 + y);
+        darkness[static_cast<std::size_t>(column)] = sum / (scale * scale);
+    }
+    return darkness;
+}
+
+// The column of the page at a zoom that holds page unit `x`.
+int ColumnOf(std::int32_t x, int zoom)
+{
+    return x / zoom;
+}
+
+// How alike two profiles of darkness are: their correlation, 1 for the same shape.
+double Likeness(const std::vector<int>& a, const std::vector<int>& b)
+{
+    const auto mean = [](const std::vector<int>& values) {
+        return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+    };
+    const double meanA = mean(a), meanB = mean(b);
+    double product = 0, squaresA = 0, squaresB = 0;
+    for (std::size_t n = 0; n < a.size(); ++n) {
+        product += (a[n] - meanA) * (b[n] - meanB);
+        squaresA += (a[n] - meanA) * (a[n] - meanA);
+        squaresB += (b[n] - meanB) * (b[n] - meanB);
+    }
+    return squaresA > 0 && squaresB > 0 ? product / std::sqrt(squaresA * squaresB) : 0;
+}
+
+// At every zoom the window shows the words of a page as the page has them: each word whole, with no gap
+// inside it, each blank between two words, the bold text darker than the normal as much as at full size and
+// the italic as slanted; and the finest lines still lines. The system draws text of a few pixels' height with
+// gaps in its words, without some of its blanks and without its bold.
+TEST_F(ReportWindowTest, EveryZoomShowsTheWordsWholeWithTheirBlanksBoldAndItalic)
+{
+    const std::string words = "Rose Elizabeth abt 1945 Schlossberg";
+    constexpr std::uint8_t styles[] = {0, StyleBold, StyleItalic};
+    constexpr const char* styleNames[] = {"normal", "bold", "italic"};
+    Doc doc;
+    for (std::uint8_t style : styles)
+        doc.Run(words, ReportAlignLeft, RecordTextRun, 0, FontNormal, 0, style)
+            .Code(RecordNewParagraph)
+            .Code(RecordNewParagraph)
+            .Code(RecordNewParagraph);
+    // Below them a table whose borders are lines of the finest width.
+    TableHeader table;
+    table.columns = 1;
+    table.borderWidth = 1;
+    table.widths[0] = 1400;
+    doc.Table(table).Cell("").Code(RecordTableEnd);
+    // A frame wide enough for the lines at full size.
+    MoveWindow(FrameWindow, 0, 0, 1260, 700, TRUE);
+    HWND window = Open(doc.End());
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_MAXIMIZE);
+    std::vector<PictureLine> lines;
+    EnumEnhMetaFile(nullptr, ReportWindowPages(window)->Page(0), CollectLines, &lines, nullptr);
+    ASSERT_EQ(lines.size(), std::size(styles));
+    std::int32_t right = 0;
+    for (const PictureLine& line : lines) {
+        ASSERT_EQ(line.text, words);
+        right = std::max(right, line.ends.back());
+    }
+    for (int n = 0; n < 4; ++n)
+        Command(window, IDM_VIEWREPORT_ZOOMIN);
+    ASSERT_EQ(View(window).zoom, 1);
+    ASSERT_EQ(View(window).scrollX, 0);
+    ASSERT_EQ(View(window).scrollY, 0);
+    const ClientPixels full = Shown(window);
+    ASSERT_GT(full.width, 20 + right) << "the window shows the whole lines at full size";
+
+    for (int zoom = 2; zoom <= 10; ++zoom) {
+        SCOPED_TRACE("zoom " + std::to_string(zoom));
+        Command(window, IDM_VIEWREPORT_ZOOMOUT);
+        ASSERT_EQ(View(window).zoom, zoom);
+        const ClientPixels shown = Shown(window);
+        test_support::PauseForScreenshot(("report_window_words_zoom" + std::to_string(zoom)).c_str());
+        const int columns = ColumnOf(right, zoom) + 2;
+        long inkShown[std::size(styles)] = {}, inkFull[std::size(styles)] = {};
+        for (std::size_t which = 0; which < lines.size(); ++which) {
+            SCOPED_TRACE(styleNames[which]);
+            const PictureLine& line = lines[which];
+            const std::vector<int> atZoom = ColumnDarkness(shown, zoom, zoom, line.y, columns);
+            const std::vector<int> atFull = ColumnDarkness(full, 1, zoom, line.y, columns);
+            const int darkest = *std::max_element(atFull.begin(), atFull.end());
+            ASSERT_GT(darkest, 0);
+            for (int column = 0; column < columns; ++column) {
+                inkShown[which] += atZoom[static_cast<std::size_t>(column)];
+                inkFull[which] += atFull[static_cast<std::size_t>(column)];
+            }
+            // The ink spread along the line as at full size, the shapes of the letters upright or slanted.
+            EXPECT_GT(Likeness(atZoom, atFull), 0.98);
+            // Each blank shows as the page has it: light where the page at full size is light.
+            for (std::size_t n = 0; n < line.text.size(); ++n) {
+                if (line.text[n] != ' ')
+                    continue;
+                const auto middle = static_cast<std::size_t>(ColumnOf((line.starts[n] + line.ends[n]) / 2, zoom));
+                EXPECT_LE(atZoom[middle], atFull[middle] + darkest / 8)
+                    << "the blank after \"" << line.text.substr(0, n) << "\"";
+            }
+            // Each word whole: no column inside it much lighter than the page has it.
+            std::size_t first = 0;
+            for (std::size_t n = 0; n <= line.text.size(); ++n) {
+                if (n < line.text.size() && line.text[n] != ' ')
+                    continue;
+                for (int column = ColumnOf(line.starts[first], zoom) + 1;
+                     n > first && column < ColumnOf(line.ends[n - 1], zoom); ++column)
+                    if (atFull[static_cast<std::size_t>(column)] > darkest / 4) {
+                        EXPECT_GT(atZoom[static_cast<std::size_t>(column)], darkest / 8)
+                            << "a gap in \"" << line.text.substr(first, n - first) << "\" at column " << column;
+                    }
+                first = n + 1;
+            }
+        }
+        // A line of the finest width stays a line: a pixel wide and dark, as the screen draws lines.
+        int longest = 0;
+        const ReportWindowView view = View(window);
+        for (int y = 21; y < std::min<int>(20 + view.height / zoom, shown.height); ++y)
+            for (int x = 21, run = 0; x < std::min<int>(20 + view.width / zoom, shown.width); ++x) {
+                run = shown.At(x, y) >= 160 ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        EXPECT_GE(longest, table.widths[0] / zoom - 2);
+        // The bold line is darker than the normal one by as much as at full size.
+        const double boldAtFull = static_cast<double>(inkFull[1]) / static_cast<double>(inkFull[0]);
+        const double boldAtZoom = static_cast<double>(inkShown[1]) / static_cast<double>(inkShown[0]);
+        EXPECT_GT(boldAtFull, 1.2);
+        EXPECT_GT(boldAtZoom, 1.0 + (boldAtFull - 1.0) * 0.75) << boldAtFull;
+    }
 }
 
 TEST_F(ReportWindowTest, AReportAsTheUserSeesIt)
