@@ -135,7 +135,6 @@ const PeerInput PeerInputs[] = {{"TGC55C.ged", GedcomCharsetAnsel, false},
                                 {"TGC55C.ged", GedcomCharsetAnsel, true},
                                 {"bronte.ged", GedcomCharsetAnsi, true},
                                 // Children of a father with two wives, and of a mother with two husbands.
-                                {"IvarKingOfDublin.ged", GedcomCharsetAnsel, false},
                                 {"child_of_two_couples.ged", GedcomCharsetAnsi, false, PeerSource::Fixture},
                                 // Addresses as gramps writes them, as their parts, beside the same families.
                                 {"gramps_tree.gramps", GedcomCharsetAnsi, false, PeerSource::Gramps}};

@@ -109,6 +109,18 @@ bool HasDefaultPrinter()
     return !DefaultPrinterName().empty();
 }
 
+BITMAPINFO TopDownPixelsInfo(LONG width, LONG height)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // negative: the top row comes first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 // Metrics
 
 GdiPageMetrics::GdiPageMetrics(HDC reference) : reference_(reference)
@@ -418,13 +430,7 @@ void MetafilePageCanvas::Picture(const std::uint8_t* image, std::size_t size, st
         }
     }
     GdipBitmapUnlockBits(decoded.bitmap, &data);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = static_cast<LONG>(width);
-    info.bmiHeader.biHeight = -static_cast<LONG>(height); // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopDownPixelsInfo(static_cast<LONG>(width), static_cast<LONG>(height));
     SetStretchBltMode(dc_, HALFTONE);
     StretchDIBits(dc_, topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y, 0, 0,
                   static_cast<int>(width), static_cast<int>(height), pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);

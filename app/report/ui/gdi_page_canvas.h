@@ -18,6 +18,9 @@ HDC GetDefaultPrinterDC();
 // Whether the user's profile names a default printer.
 bool HasDefaultPrinter();
 
+// The header of a bitmap of `width` x `height` pixels of 32 bits (blue, green, red, unused), top row first.
+BITMAPINFO TopDownPixelsInfo(LONG width, LONG height);
+
 // Font metrics measured on the reference device, and the fonts made from them for its pages.
 class GdiPageMetrics : public PageMetrics {
 public:

@@ -56,13 +56,7 @@ struct PixelBand {
 
     PixelBand(HDC like, int width, int height)
     {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        const BITMAPINFO info = TopDownPixelsInfo(width, height);
         void* bits = nullptr;
         bitmap = CreateDIBSection(like, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         dc = bitmap != nullptr ? CreateCompatibleDC(like) : nullptr;

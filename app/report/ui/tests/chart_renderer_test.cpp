@@ -1,5 +1,7 @@
 // The chart on a device: bars, frame and texts land where the geometry put them, and the device is handed
 // back with its own font, text alignment and current position, the chart's font deleted.
+// Before the renderer's <windows.h>, whose ReportEvent macro would rename the report value type.
+#include "report/ui/gdi_page_canvas.h"
 #include "report/ui/chart_renderer.h"
 
 #include <gtest/gtest.h>
@@ -39,13 +41,7 @@ class Canvas {
 public:
     Canvas()
     {
-        BITMAPINFO info {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = Width;
-        info.bmiHeader.biHeight = -Height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        const BITMAPINFO info = TopDownPixelsInfo(Width, Height);
         dc_ = CreateCompatibleDC(nullptr);
         bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
         old_ = SelectObject(dc_, bitmap_);
