@@ -30,9 +30,84 @@ configure_file(${CMAKE_SOURCE_DIR}/tests/support/build_paths.h.in ${CMAKE_BINARY
 add_library(vestrada_build_paths INTERFACE)
 target_include_directories(vestrada_build_paths INTERFACE ${CMAKE_BINARY_DIR}/build_paths)
 
+# The main of the native test programs: GoogleTest's, and the runner of the suites' ctest entries.
+if(NOT VESTRADA_WINDOWS)
+  add_library(vestrada_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
+  target_link_libraries(vestrada_test_main PUBLIC GTest::gtest)
+endif()
+
+# vestrada_test_cases(<target>): the ctest entries of a native test program, written after each build from the
+# cases it lists (cmake/TestCases.cmake).
+function(vestrada_test_cases name)
+  set(cases_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_cases.cmake)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D TEST_PROGRAM=$<TARGET_FILE:${name}> -D TEST_FILE=${cases_file}
+            -D TEST_DIR=${CMAKE_CURRENT_BINARY_DIR} -D TEST_TIMEOUT=300
+            -D TEST_ENVIRONMENT=vestrada_test_environment -P ${CMAKE_SOURCE_DIR}/cmake/TestCases.cmake
+    BYPRODUCTS ${cases_file}
+    VERBATIM)
+  file(WRITE ${include_file}
+    "set(vestrada_test_environment [==[${VESTRADA_TEST_ENVIRONMENT}]==])\n"
+    "if(EXISTS [==[${cases_file}]==])\n"
+    "  include([==[${cases_file}]==])\n"
+    "else()\n"
+    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
+
+# The test files of a program compile in batches, a batch being one source that includes them: GoogleTest's
+# header and the headers that a folder's tests share are read once for a batch instead of once for each
+# file, and reading them costs more than compiling most test files' own code. So the test files of a folder
+# stand together: no two of them give a name of their own at file scope (in an anonymous namespace too) the
+# same spelling, nor one that a header of the code under test declares, and none defines a macro. The
+# batches include the files by their paths in the source tree, so that the compile cache serves every
+# checkout alike.
+set(VESTRADA_TEST_BATCH 6 CACHE STRING "Test files compiled as one source")
+
+# vestrada_test_batches(<out> <name> <sources>...): the sources to compile for the test program <name>: its
+# C++ files in batches of at most VESTRADA_TEST_BATCH, as even as they come, the others (resource scripts) as
+# they are.
+function(vestrada_test_batches out name)
+  set(result)
+  set(files)
+  foreach(source ${ARGN})
+    if(source MATCHES "\\.cpp$")
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE full)
+      file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${full})
+      list(APPEND files ${relative})
+    else()
+      list(APPEND result ${source})
+    endif()
+  endforeach()
+  list(LENGTH files count)
+  if(count EQUAL 0)
+    set(${out} ${result} PARENT_SCOPE)
+    return()
+  endif()
+  math(EXPR batches "(${count} + ${VESTRADA_TEST_BATCH} - 1) / ${VESTRADA_TEST_BATCH}")
+  math(EXPR last "${batches} - 1")
+  foreach(batch RANGE ${last})
+    set(content "// The test files of one compile (cmake/Testing.cmake).\n")
+    math(EXPR first "${batch} * ${count} / ${batches}")
+    math(EXPR end "(${batch} + 1) * ${count} / ${batches} - 1")
+    foreach(index RANGE ${first} ${end})
+      list(GET files ${index} file)
+      string(APPEND content "#include \"${file}\"\n")
+    endforeach()
+    set(batch_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_batches/${batch}.cpp)
+    # Written only when it changes, so that configuring again compiles nothing again.
+    file(CONFIGURE OUTPUT ${batch_file} CONTENT "${content}")
+    list(APPEND result ${batch_file})
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
 # vestrada_test(<name> SOURCES ... [LIBS ...] [GUI] [CASES_PER_SHARD <n>])
 #
-# Natively each test case is its own ctest entry. Under Wine a process per case is far too slow, so an
+# Natively the cases of a suite make one ctest entry, which runs them in turn (cmake/TestCases.cmake), and
+# each case of a parameterised suite is an entry of its own. Under Wine a process per case is far too slow, so an
 # executable runs as ctest entries <name>/<k>of<n>, GoogleTest's sharding handing each its share of the
 # cases: one shard for every so many cases the sources declare (fewer for GUI tests, whose cases open
 # windows, and as CASES_PER_SHARD says for an executable of long cases), so that the shards stay short as
@@ -73,8 +148,18 @@ endfunction()
 
 function(vestrada_test name)
   cmake_parse_arguments(T "GUI" "CASES_PER_SHARD" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main vestrada_build_paths)
+  vestrada_test_batches(sources ${name} ${T_SOURCES})
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  # GCC takes a type of an anonymous namespace in an included file for one of a header's.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
+  if(VESTRADA_WINDOWS)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main vestrada_build_paths)
+  else()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} vestrada_test_main vestrada_build_paths)
+  endif()
   # A test file's own code runs little, and unoptimised it compiles in three quarters of the time; the code
   # under test keeps the build's optimisation.
   target_compile_options(${name} PRIVATE -O0)
@@ -84,8 +169,7 @@ function(vestrada_test name)
   # its index, not by its value printed: printed values hold addresses, and a name that changes from build to
   # build loses ctest's record of how long the case takes, by which it starts the longest cases first.
   if(NOT VESTRADA_WINDOWS)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                         PROPERTIES TIMEOUT 300 ENVIRONMENT "${VESTRADA_TEST_ENVIRONMENT}")
+    vestrada_test_cases(${name})
     return()
   endif()
 

@@ -17,15 +17,15 @@ using tolvane::WriteStatistics;
 
 namespace {
 
-struct Row {
+struct WideRow {
     char name[40];
     std::int32_t number;
     std::uint8_t other[100];
 };
 
-Row MakeRow(int i)
+WideRow MakeRow(int i)
 {
-    Row row{};
+    WideRow row{};
     std::snprintf(row.name, sizeof row.name, "Name %07lld", static_cast<long long>(i) * 7919 % 100003);
     row.number = i * 31 % 1000;
     return row;
@@ -66,7 +66,7 @@ protected:
                          {Column(TLV_TEXT, 40, true), Column(TLV_INT32, 1, true), Column(TLV_BYTE, 100)});
         Transaction t(db);
         for (int i = 0; i < rows; ++i) {
-            Row row = MakeRow(i);
+            WideRow row = MakeRow(i);
             std::int32_t id = tlvNewID(table, db);
             ASSERT_EQ(tlvWriteRecord(table, id, &row, db), 0);
         }
@@ -78,7 +78,7 @@ protected:
             tlvCloseDatabase(db);
     }
     // Rewrites record `id` with `row` in a transaction of its own.
-    void CommitRow(std::int32_t id, const Row& row)
+    void CommitRow(std::int32_t id, const WideRow& row)
     {
         Transaction t(db);
         ASSERT_EQ(tlvWriteRecord(table, id, &row, db), 0);
@@ -138,7 +138,7 @@ TEST_F(CommitWritesTest, AOneRowUpdateWritesItsChangedBlocksOnce)
     db = tlvOpenDatabaseEx(file.c_str(), 0);
     ASSERT_NE(db, nullptr);
     Transaction t(db, TLV_READ);
-    Row row{};
+    WideRow row{};
     ASSERT_EQ(tlvReadRecord(table, 1700, &row, db), 0);
     EXPECT_STREQ(row.name, MakeRow(424242).name);
     EXPECT_TRUE(EngineConsistent(db, Indexes::Ordered));
@@ -150,7 +150,7 @@ TEST_F(CommitWritesTest, ARewriteThatKeepsTheIndexedValuesChangesNoIndexNode)
 {
     Open(0, 3000);
     // Numbers repeat in the fill; alone with its number, the record keeps its place in both indexes.
-    Row row = MakeRow(1499);
+    WideRow row = MakeRow(1499);
     row.number = 777777;
     CommitRow(1500, row);
     const WriteStatistics start = db->Statistics();
@@ -169,7 +169,7 @@ TEST_F(CommitWritesTest, ARewriteThatKeepsTheIndexedValuesChangesNoIndexNode)
         EXPECT_EQ(Changed(before, after, BlockKind::IndexNode), 0);
     }
     // A changed key still moves the record.
-    Row renamed = row;
+    WideRow renamed = row;
     std::snprintf(renamed.name, sizeof renamed.name, "Zzz renamed");
     CommitRow(1500, renamed);
     EXPECT_GE(Changed(fieldSet, db->Statistics(), BlockKind::IndexNode), 1);
@@ -190,7 +190,7 @@ TEST_F(CommitWritesTest, ACommitThatChangesNoBytesWritesNothing)
     // file holds.
     {
         Transaction t(db);
-        Row row = MakeRow(249);
+        WideRow row = MakeRow(249);
         ASSERT_EQ(tlvSetField(table, 3, 250, row.other, sizeof row.other, db), 0);
         ASSERT_EQ(t.Commit(), 0);
     }
@@ -212,7 +212,7 @@ TEST_F(CommitWritesTest, ALargeJournalIsDeletedAndASmallOneKept)
         // Every record rewritten: hundreds of blocks journaled, more than is kept.
         Transaction t(db);
         for (std::int32_t id = 1; id <= 20000; ++id) {
-            Row row = MakeRow(id + 77);
+            WideRow row = MakeRow(id + 77);
             ASSERT_EQ(tlvWriteRecord(table, id, &row, db), 0);
         }
         ASSERT_EQ(t.Commit(), 0);
@@ -233,14 +233,14 @@ TEST_F(CommitWritesTest, TheSharedModeLeavesNoJournal)
     ASSERT_NE(other, nullptr);
     {
         Transaction t(other);
-        Row row = MakeRow(4242);
+        WideRow row = MakeRow(4242);
         ASSERT_EQ(tlvWriteRecord(table, 6, &row, other), 0);
         ASSERT_EQ(t.Commit(), 0);
     }
     tlvCloseDatabase(other);
     CommitRow(7, MakeRow(31337));
     Transaction t(db, TLV_READ);
-    Row row{};
+    WideRow row{};
     ASSERT_EQ(tlvReadRecord(table, 6, &row, db), 0);
     EXPECT_STREQ(row.name, MakeRow(4242).name);
 }

@@ -31,7 +31,7 @@ using namespace tolvane_test;
 
 namespace {
 
-struct Row {
+struct PersonRow {
     char name[40];
     std::int32_t number;
     std::int32_t note;
@@ -46,7 +46,7 @@ void Fill(DatabaseFile* db, std::int32_t table, int count)
 {
     Transaction t(db);
     for (int i = 0; i < count; ++i) {
-        Row row{};
+        PersonRow row{};
         std::snprintf(row.name, sizeof row.name, "Person %05d", i);
         row.number = i;
         std::int32_t id = tlvNewID(table, db);
@@ -64,7 +64,7 @@ void Fill(DatabaseFile* db, std::int32_t table, int count)
 void Change(DatabaseFile* db, std::int32_t table)
 {
     for (std::int32_t id = 1; id <= 120; id += 3) {
-        Row row{};
+        PersonRow row{};
         std::snprintf(row.name, sizeof row.name, "Changed %05d", id);
         row.number = -id;
         tlvWriteRecord(table, id, &row, db);
@@ -72,7 +72,7 @@ void Change(DatabaseFile* db, std::int32_t table)
     for (std::int32_t id = 2; id <= 200; id += 7)
         tlvDeleteRecord(table, id, db);
     for (int i = 0; i < 400; ++i) {
-        Row row{};
+        PersonRow row{};
         std::snprintf(row.name, sizeof row.name, "New %05d", i);
         std::int32_t id = tlvNewID(table, db);
         tlvWriteRecord(table, id, &row, db);
@@ -104,7 +104,7 @@ bool CommitAFirstChange(DatabaseFile* db, std::int32_t table)
 {
     if (tlvStartTransaction(TLV_READWRITE, db) != 0)
         return false;
-    Row row{};
+    PersonRow row{};
     std::snprintf(row.name, sizeof row.name, "First commit");
     row.number = 7;
     return tlvWriteRecord(table, 7, &row, db) == 0 && tlvEndTransaction(1, db) == 0;
@@ -124,7 +124,7 @@ std::string Content(const std::string& path)
     content += "extra:" + std::to_string(tlvGetTableID("EXTRA", db)) + ";";
     std::int32_t count = tlvNumberOfRecords(table, db);
     for (std::int32_t id = 1; id <= count; ++id) {
-        Row row{};
+        PersonRow row{};
         if (tlvReadRecord(table, id, &row, db) != 0)
             continue;
         content += std::to_string(id) + ":" + row.name + ":" + std::to_string(row.number);
@@ -340,7 +340,7 @@ TEST_P(CommitTest, DiscardedTransactionLeavesTheFileAsBefore)
     {
         Transaction t(db, TLV_READ);
         EXPECT_EQ(tlvNumberOfRecords(table, db), 300);
-        Row row{};
+        PersonRow row{};
         ASSERT_EQ(tlvReadRecord(table, 1, &row, db), 0);
         EXPECT_STREQ(row.name, "Person 00000");
     }
@@ -442,7 +442,7 @@ TEST_F(CrashSafetyTest, FailedReadFailsTheOperation)
     ASSERT_NE(db, nullptr);
     ASSERT_EQ(tlvStartTransaction(TLV_READWRITE, db), 0);
     int failures = 0;
-    Row row{};
+    PersonRow row{};
     for (std::int32_t id = 1; id <= 300; ++id)
         if (tlvReadRecord(table, id, &row, db) == 16)
             ++failures;
@@ -463,14 +463,14 @@ TEST(EarlyWrites, BoundTheMemoryOfALargeTransaction)
     tlvSetMemory(64, db);
     db->SetSpillBatch(48);
     auto row = [](int i) {
-        Row r{};
+        PersonRow r{};
         std::snprintf(r.name, sizeof r.name, "Row %07d", (i * 7919) % 20011);
         r.number = i % 97;
         return r;
     };
     auto insert = [&](int rows, std::int32_t& peakKb) {
         for (int i = 0; i < rows; ++i) {
-            Row r = row(i);
+            PersonRow r = row(i);
             std::int32_t id = tlvNewID(table, db);
             ASSERT_EQ(tlvWriteRecord(table, id, &r, db), 0);
             peakKb = std::max(peakKb, tlvGetMemoryUsage(db));
@@ -508,8 +508,8 @@ TEST(EarlyWrites, BoundTheMemoryOfALargeTransaction)
     Transaction t(db, TLV_READ);
     ASSERT_EQ(tlvNumberOfRecords(table, db), 22000);
     for (int i = 0; i < 20000; ++i) {
-        Row wanted = row(i);
-        Row got{};
+        PersonRow wanted = row(i);
+        PersonRow got{};
         ASSERT_EQ(tlvReadRecord(table, 2001 + i, &got, db), 0);
         ASSERT_STREQ(got.name, wanted.name) << "record " << 2001 + i;
         ASSERT_EQ(got.number, wanted.number);
@@ -540,11 +540,11 @@ TEST(EarlyWrites, ParkedChangesReadBackWithinAndAfterTheTransaction)
     tlvSetMemory(16, db);
     db->SetSpillBatch(400);
     std::mt19937 random(7);
-    std::map<std::int32_t, Row> latest;
+    std::map<std::int32_t, PersonRow> latest;
     auto rewrite = [&](int rewrites) {
         for (int i = 0; i < rewrites; ++i) {
             std::int32_t id = static_cast<std::int32_t>(random() % Rows) + 1;
-            Row row{};
+            PersonRow row{};
             std::snprintf(row.name, sizeof row.name, "Rewritten %08u", static_cast<unsigned>(random() % 100000000));
             row.number = static_cast<std::int32_t>(random() % 500);
             ASSERT_EQ(tlvWriteRecord(table, id, &row, db), 0);
@@ -553,7 +553,7 @@ TEST(EarlyWrites, ParkedChangesReadBackWithinAndAfterTheTransaction)
     };
     auto expectLatest = [&](const char* when) {
         for (const auto& [id, wanted] : latest) {
-            Row got{};
+            PersonRow got{};
             ASSERT_EQ(tlvReadRecord(table, id, &got, db), 0) << when << ", record " << id;
             ASSERT_STREQ(got.name, wanted.name) << when << ", record " << id;
             ASSERT_EQ(got.number, wanted.number) << when << ", record " << id;
@@ -694,7 +694,7 @@ TEST(EarlyWrites, KilledInALargeTransactionOfParkedIndexLines)
     ScratchFile file("killed-large.vdb");
     constexpr std::int32_t Rows = 6000;
     auto rowOf = [](std::int32_t id, std::int32_t generation) {
-        Row row{};
+        PersonRow row{};
         std::snprintf(row.name, sizeof row.name, "G%03d %07d", generation % 1000,
                       static_cast<int>((id * 7919 + generation * 104729) % 1000003));
         row.number = generation * 100000 + (id * 31) % 977;
@@ -707,7 +707,7 @@ TEST(EarlyWrites, KilledInALargeTransactionOfParkedIndexLines)
         table = AddPersonTable(db);
         Transaction t(db);
         for (std::int32_t id = 1; id <= Rows; ++id) {
-            Row row = rowOf(id, 0);
+            PersonRow row = rowOf(id, 0);
             ASSERT_EQ(tlvNewID(table, db), id);
             ASSERT_EQ(tlvWriteRecord(table, id, &row, db), 0);
         }
@@ -727,7 +727,7 @@ TEST(EarlyWrites, KilledInALargeTransactionOfParkedIndexLines)
         for (std::int32_t id = 1; id <= Rows; ++id) {
             // In an order that scatters the changes over the file.
             std::int32_t at = static_cast<std::int32_t>((static_cast<std::int64_t>(id) * 2503) % Rows) + 1;
-            Row row = rowOf(at, generation);
+            PersonRow row = rowOf(at, generation);
             tlvWriteRecord(table, at, &row, db);
             after(id);
         }
@@ -788,13 +788,13 @@ TEST(EarlyWrites, KilledInALargeTransactionOfParkedIndexLines)
         Transaction t(db, TLV_READ);
         EXPECT_TRUE(EngineConsistent(db)) << "after the open of attempt " << attempt;
         ASSERT_EQ(tlvNumberOfRecords(table, db), Rows);
-        Row first{};
+        PersonRow first{};
         ASSERT_EQ(tlvReadRecord(table, 1, &first, db), 0);
         const std::int32_t generation = first.number / 100000;
         for (std::int32_t id = 1; id <= Rows; ++id) {
-            Row got{};
+            PersonRow got{};
             ASSERT_EQ(tlvReadRecord(table, id, &got, db), 0);
-            Row wanted = rowOf(id, generation);
+            PersonRow wanted = rowOf(id, generation);
             ASSERT_STREQ(got.name, wanted.name) << "record " << id << " of attempt " << attempt;
             ASSERT_EQ(got.number, wanted.number) << "record " << id << " of attempt " << attempt;
             // The indexes find it by its value of this generation.

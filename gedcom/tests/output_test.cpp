@@ -33,11 +33,6 @@ std::string Convert(std::initializer_list<std::string_view> records, const Conve
     return host.output;
 }
 
-bool Has(const std::string& output, std::string_view piece)
-{
-    return output.find(piece) != std::string::npos;
-}
-
 TEST(GedcomOutputTest, DocumentFrameHeaderAndTotals)
 {
     TestHost host;

@@ -12,11 +12,6 @@
 namespace pendrax::test {
 namespace {
 
-bool Has(const std::string& text, std::string_view piece)
-{
-    return text.find(piece) != std::string::npos;
-}
-
 const char kTwoPersons[] = "0 HEAD\r\n1 CHAR ANSI\r\n0 @I1@ INDI\r\n1 SEX M\r\n0 @I2@ INDI\r\n0 TRLR\r\n";
 
 // Every standard tag is found by its padded name, and nothing else is.

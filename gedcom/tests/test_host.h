@@ -62,4 +62,10 @@ ConvertResult ConvertText(std::string_view gedcom, const ConvertOptions& options
 // The part of the output between the end of the header and the totals.
 std::string Body(const std::string& output);
 
+// Whether a converted text holds the piece.
+inline bool Has(const std::string& text, std::string_view piece)
+{
+    return text.find(piece) != std::string::npos;
+}
+
 } // namespace pendrax::test

@@ -8,15 +8,11 @@
 #include <string>
 
 #include "platform/file.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 
-std::string Made(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-    return path.string();
-}
+using test_support::Made;
 
 TEST(MappedFile, TheWholeFileInOneViewWhileItLives)
 {

@@ -11,17 +11,14 @@
 #include <string>
 
 #include "platform/file.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/test_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Made(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
-}
+using test_support::Made;
 
 std::string Read(const std::string& path)
 {

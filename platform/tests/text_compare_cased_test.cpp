@@ -6,7 +6,7 @@
 
 namespace {
 
-int Sign(int value)
+int SignOf(int value)
 {
     return value < 0 ? -1 : value > 0 ? 1 : 0;
 }
@@ -23,8 +23,8 @@ TEST(TextCompareCased, OrdersByLetterThenCase)
         {"", "a", -1},     {"Smith", "smith", 1}, {"smith", "Smithe", -1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Sign(platform::CompareLocaleTextCased(c.a, c.b)), c.expected) << c.a << " : " << c.b;
-        EXPECT_EQ(Sign(platform::CompareLocaleTextCased(c.b, c.a)), -c.expected) << c.b << " : " << c.a;
+        EXPECT_EQ(SignOf(platform::CompareLocaleTextCased(c.a, c.b)), c.expected) << c.a << " : " << c.b;
+        EXPECT_EQ(SignOf(platform::CompareLocaleTextCased(c.b, c.a)), -c.expected) << c.b << " : " << c.a;
     }
 }
 

@@ -126,4 +126,10 @@ protected:
     static void Pump() { PumpMessages(); }
 };
 
+// The editor a record window holds: its first child.
+inline HWND EditorOf(HWND window)
+{
+    return GetWindow(window, GW_CHILD);
+}
+
 } // namespace test_support

@@ -12,15 +12,15 @@
 
 namespace {
 
-struct Part {
+struct RecordPart {
     std::uint8_t type;
     const char* text;
 };
 
-NameRecord Name(Database& database, std::vector<Part> parts)
+NameRecord Name(Database& database, std::vector<RecordPart> parts)
 {
     NameRecord name(database);
-    for (const Part& part : parts)
+    for (const RecordPart& part : parts)
         EXPECT_TRUE(name.AppendPart(part.type, part.text));
     return name;
 }
@@ -59,7 +59,7 @@ protected:
 TEST_F(NameRecordText, DisplayGivenSurnameAndRest)
 {
     struct Case {
-        std::vector<Part> parts;
+        std::vector<RecordPart> parts;
         const char* display;
         const char* edit;
         const char* given;
@@ -100,7 +100,7 @@ TEST_F(NameRecordText, ParsesAnEditText)
 {
     struct Case {
         const char* text;
-        std::vector<Part> parts;
+        std::vector<RecordPart> parts;
     };
     const Case cases[] = {
         {"Anna/Berg/Sr", {{1, "Anna"}, {4, "Berg"}, {1, "Sr"}}},
@@ -199,7 +199,7 @@ TEST_F(NameRecordText, OnlyANameThatItsEditTextGivesBackIsSimple)
 {
     const std::string full(60, 'g');
     const struct {
-        std::vector<Part> parts;
+        std::vector<RecordPart> parts;
         bool simple;
     } cases[] = {
         {{{6, "Kari"}}, false},
@@ -269,7 +269,7 @@ protected:
         CurrentSettings.name.IncludeNew = savedInclude_;
     }
 
-    std::int32_t Store(std::vector<Part> parts)
+    std::int32_t Store(std::vector<RecordPart> parts)
     {
         NameRecord name = Name(**db, parts);
         EngineTransaction transaction((*db)->file, TLV_READWRITE);

@@ -7,43 +7,43 @@
 
 namespace {
 
-struct Part {
+struct PlacePart {
     std::uint8_t type;
     std::string text;
-    bool operator==(const Part&) const = default;
+    bool operator==(const PlacePart&) const = default;
 };
 
-PlaceParts Make(const std::vector<Part>& parts)
+PlaceParts MakePlace(const std::vector<PlacePart>& parts)
 {
     char field[PlacePartsSize] = {};
     std::string bytes;
-    for (const Part& part : parts)
+    for (const PlacePart& part : parts)
         bytes += static_cast<char>(part.type) + part.text;
     bytes.copy(field, PlacePartsSize - 1);
     return PlaceParts(field);
 }
 
-std::vector<Part> PartsOf(const PlaceParts& place)
+std::vector<PlacePart> PartsOf(const PlaceParts& place)
 {
-    std::vector<Part> parts;
+    std::vector<PlacePart> parts;
     for (int i = 0; i < place.Count(); ++i)
         parts.push_back({place.TypeOf(i), place.TextOf(i)});
     return parts;
 }
 
-const std::vector<Part> Oslo = {{PlacePartTown, "Oslo"}, {PlacePartCounty, "Akershus"}, {PlacePartCountry, "Norway"}};
+const std::vector<PlacePart> Oslo = {{PlacePartTown, "Oslo"}, {PlacePartCounty, "Akershus"}, {PlacePartCountry, "Norway"}};
 
 TEST(PlaceParts, FormatsThePartsJoinedByCommas)
 {
-    EXPECT_EQ(Make(Oslo).Format(), "Oslo, Akershus, Norway");
-    EXPECT_EQ(Make({}).Format(), "");
+    EXPECT_EQ(MakePlace(Oslo).Format(), "Oslo, Akershus, Norway");
+    EXPECT_EQ(MakePlace({}).Format(), "");
 }
 
 TEST(PlaceParts, SwapMovesTheNextPartInFrontKeepingTextsAndTypes)
 {
-    PlaceParts place = Make(Oslo);
+    PlaceParts place = MakePlace(Oslo);
     place.Swap(0);
-    EXPECT_EQ(PartsOf(place), (std::vector<Part>{{PlacePartCounty, "Akershus"}, {PlacePartTown, "Oslo"},
+    EXPECT_EQ(PartsOf(place), (std::vector<PlacePart>{{PlacePartCounty, "Akershus"}, {PlacePartTown, "Oslo"},
                                                  {PlacePartCountry, "Norway"}}));
     place.Swap(1);
     EXPECT_EQ(place.Format(), "Akershus, Norway, Oslo");
@@ -51,9 +51,9 @@ TEST(PlaceParts, SwapMovesTheNextPartInFrontKeepingTextsAndTypes)
 
 TEST(PlaceParts, DeleteRemovesOnePart)
 {
-    PlaceParts place = Make(Oslo);
+    PlaceParts place = MakePlace(Oslo);
     place.Delete(1);
-    EXPECT_EQ(PartsOf(place), (std::vector<Part>{{PlacePartTown, "Oslo"}, {PlacePartCountry, "Norway"}}));
+    EXPECT_EQ(PartsOf(place), (std::vector<PlacePart>{{PlacePartTown, "Oslo"}, {PlacePartCountry, "Norway"}}));
     place.Delete(1);
     place.Delete(0);
     EXPECT_EQ(place.Count(), 0);
@@ -62,7 +62,7 @@ TEST(PlaceParts, DeleteRemovesOnePart)
 TEST(PlaceParts, AnIndexWithoutAPartChangesNothing)
 {
     for (int index : {-1, 3, 50}) {
-        PlaceParts place = Make(Oslo);
+        PlaceParts place = MakePlace(Oslo);
         const PlaceParts before = place;
         place.Delete(index);
         place.Swap(index);
@@ -70,25 +70,25 @@ TEST(PlaceParts, AnIndexWithoutAPartChangesNothing)
         EXPECT_TRUE(place == before) << index;
     }
     // The last part has no part behind it to swap with.
-    PlaceParts place = Make(Oslo);
+    PlaceParts place = MakePlace(Oslo);
     place.Swap(2);
-    EXPECT_TRUE(place == Make(Oslo));
+    EXPECT_TRUE(place == MakePlace(Oslo));
 }
 
 TEST(PlaceParts, AppendAddsAnEmptyPartOfUnknownType)
 {
     PlaceParts place;
     ASSERT_TRUE(place.Append());
-    EXPECT_EQ(PartsOf(place), (std::vector<Part>{{PlacePartUnknown, ""}}));
+    EXPECT_EQ(PartsOf(place), (std::vector<PlacePart>{{PlacePartUnknown, ""}}));
     ASSERT_TRUE(place.Set(0, PlacePartFarm, "Berg"));
     EXPECT_EQ(place.Format(), "Berg");
 }
 
 TEST(PlaceParts, SetReplacesTypeAndTextOfOnePart)
 {
-    PlaceParts place = Make(Oslo);
+    PlaceParts place = MakePlace(Oslo);
     ASSERT_TRUE(place.Set(1, PlacePartParish, "Aker"));
-    EXPECT_EQ(PartsOf(place), (std::vector<Part>{{PlacePartTown, "Oslo"}, {PlacePartParish, "Aker"},
+    EXPECT_EQ(PartsOf(place), (std::vector<PlacePart>{{PlacePartTown, "Oslo"}, {PlacePartParish, "Aker"},
                                                  {PlacePartCountry, "Norway"}}));
     EXPECT_FALSE(place.Set(1, 0, "x"));
     EXPECT_FALSE(place.Set(1, PlacePartTypeCount + 1, "x"));
@@ -97,16 +97,16 @@ TEST(PlaceParts, SetReplacesTypeAndTextOfOnePart)
 
 TEST(PlaceParts, TypedControlCharactersBecomeBlanksNotTypeBytes)
 {
-    PlaceParts place = Make(Oslo);
+    PlaceParts place = MakePlace(Oslo);
     ASSERT_TRUE(place.Set(0, PlacePartTown, "Old\tOslo\r\n"));
-    EXPECT_EQ(PartsOf(place), (std::vector<Part>{{PlacePartTown, "Old Oslo  "}, {PlacePartCounty, "Akershus"},
+    EXPECT_EQ(PartsOf(place), (std::vector<PlacePart>{{PlacePartTown, "Old Oslo  "}, {PlacePartCounty, "Akershus"},
                                                  {PlacePartCountry, "Norway"}}));
 }
 
 TEST(PlaceParts, AChangeThatWouldNotFitIn127BytesIsRefused)
 {
     // One part of 126 characters: 127 bytes in use.
-    PlaceParts full = Make({{PlacePartFarm, std::string(126, 'x')}});
+    PlaceParts full = MakePlace({{PlacePartFarm, std::string(126, 'x')}});
     PlaceParts place = full;
     EXPECT_FALSE(place.Append());
     EXPECT_FALSE(place.Set(0, PlacePartFarm, std::string(127, 'y')));
@@ -114,7 +114,7 @@ TEST(PlaceParts, AChangeThatWouldNotFitIn127BytesIsRefused)
     EXPECT_TRUE(place.Set(0, PlacePartLake, std::string(126, 'y')));
     EXPECT_EQ(place.TypeOf(0), PlacePartLake);
 
-    PlaceParts two = Make({{PlacePartFarm, std::string(100, 'a')}, {PlacePartTown, "b"}});
+    PlaceParts two = MakePlace({{PlacePartFarm, std::string(100, 'a')}, {PlacePartTown, "b"}});
     EXPECT_FALSE(two.Set(1, PlacePartTown, std::string(26, 'c'))); // 101 + 1 + 26 = 128
     EXPECT_TRUE(two.Set(1, PlacePartTown, std::string(25, 'c')));  // 127
 }
@@ -123,7 +123,7 @@ TEST(PlaceParts, CopyToWritesTheWholeFieldZeroFilled)
 {
     char field[PlacePartsSize];
     std::fill(std::begin(field), std::end(field), 'z');
-    PlaceParts place = Make(Oslo);
+    PlaceParts place = MakePlace(Oslo);
     place.Delete(0);
     place.CopyTo(field);
     EXPECT_EQ(std::string(field), "\x06" "Akershus" "\x04" "Norway");

@@ -15,7 +15,7 @@ using test_support::ScopedLanguage;
 using test_support::TestDatabase;
 using test_support::Transaction;
 
-std::string RoleName(Database& database, std::int32_t id)
+std::string NameOfRole(Database& database, std::int32_t id)
 {
     RoleRecord role(database);
     if (role.Read(id) != 0)
@@ -42,9 +42,9 @@ TEST(StandardRoles, EveryNonEmptyPieceInOrderUntrimmed)
     auto transaction = Transaction(*database);
     ASSERT_TRUE(SeedStandardRoles(*database));
     EXPECT_EQ(tlvNumberOfRecords(database->TableId(TableRole), database->file), 3);
-    EXPECT_EQ(RoleName(*database, 1), "Witness");
-    EXPECT_EQ(RoleName(*database, 2), " Godparent");
-    EXPECT_EQ(RoleName(*database, 3), "Officiant");
+    EXPECT_EQ(NameOfRole(*database, 1), "Witness");
+    EXPECT_EQ(NameOfRole(*database, 2), " Godparent");
+    EXPECT_EQ(NameOfRole(*database, 3), "Officiant");
 }
 
 TEST(StandardRoles, TextIsCutTo255CharactersAndAMissingKeyGivesNoRoles)
@@ -57,7 +57,7 @@ TEST(StandardRoles, TextIsCutTo255CharactersAndAMissingKeyGivesNoRoles)
         auto transaction = Transaction(*database);
         ASSERT_TRUE(SeedStandardRoles(*database));
         EXPECT_EQ(tlvNumberOfRecords(database->TableId(TableRole), database->file), 1);
-        EXPECT_EQ(RoleName(*database, 1), std::string(31, 'a'));
+        EXPECT_EQ(NameOfRole(*database, 1), std::string(31, 'a'));
     }
     {
         ScopedLanguage language("OTHER=x\n");
@@ -81,11 +81,11 @@ TEST(FindOrCreateRole, TrimsAndComparesExactly)
 
     char otherCase[] = "witness";
     EXPECT_EQ(FindOrCreateRole(otherCase, *database), 3);
-    EXPECT_EQ(RoleName(*database, 3), "witness");
+    EXPECT_EQ(NameOfRole(*database, 3), "witness");
 
     char blank[] = "   ";
     EXPECT_EQ(FindOrCreateRole(blank, *database), 4);
-    EXPECT_EQ(RoleName(*database, 4), "");
+    EXPECT_EQ(NameOfRole(*database, 4), "");
 }
 
 TEST(FindOrCreateRole, LongNameFindsTheRoleItCreated)
@@ -96,7 +96,7 @@ TEST(FindOrCreateRole, LongNameFindsTheRoleItCreated)
     std::string first = name;
     std::int32_t id = FindOrCreateRole(first.data(), *database);
     ASSERT_NE(id, 0);
-    EXPECT_EQ(RoleName(*database, id), name.substr(0, 31));
+    EXPECT_EQ(NameOfRole(*database, id), name.substr(0, 31));
     std::string second = name;
     EXPECT_EQ(FindOrCreateRole(second.data(), *database), id);
     EXPECT_EQ(tlvNumberOfRecords(database->TableId(TableRole), database->file), 1);
@@ -162,7 +162,7 @@ TEST(DeleteRole, DeletesRowAndNote)
     std::int32_t noteId = role.row.noteId;
 
     EXPECT_EQ(DeleteRole(role.Id(), *database), RoleDeletion::Deleted);
-    EXPECT_EQ(RoleName(*database, role.Id()), "<missing>");
+    EXPECT_EQ(NameOfRole(*database, role.Id()), "<missing>");
     NoteRow note;
     EXPECT_NE(note.Read(noteId, *database), 0);
     EXPECT_EQ(DeleteRole(role.Id(), *database), RoleDeletion::Failed);
@@ -183,7 +183,7 @@ TEST(DeleteRole, RefusesARoleThatAnEventLinkUses)
     EXPECT_TRUE(IsRoleInUse(witness, *database));
     EXPECT_FALSE(IsRoleInUse(godparent, *database));
     EXPECT_EQ(DeleteRole(witness, *database), RoleDeletion::InUse);
-    EXPECT_EQ(RoleName(*database, witness), "Witness");
+    EXPECT_EQ(NameOfRole(*database, witness), "Witness");
     EXPECT_EQ(DeleteRole(godparent, *database), RoleDeletion::Deleted);
 }
 

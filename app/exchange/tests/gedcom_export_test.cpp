@@ -320,17 +320,17 @@ TEST_F(GedcomExportTest, OwnerBecomesSubmitterU1)
     EXPECT_EQ(text.find("@S1@"), std::string::npos);
 }
 
-const char* const Family = "0 HEAD\r\n1 CHAR ANSI\r\n"
-                           "0 @I1@ INDI\r\n1 NAME John /Smith/\r\n1 SEX M\r\n1 FAMS @F1@\r\n"
-                           "0 @I2@ INDI\r\n1 NAME Mary /Jones/\r\n1 SEX F\r\n1 FAMS @F1@\r\n"
-                           "0 @I3@ INDI\r\n1 NAME Kim /Smith/\r\n1 FAMC @F1@\r\n"
-                           "1 BIRT\r\n2 DATE ABT 1850\r\n2 PLAC Leeds, England\r\n"
-                           "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 CHIL @I3@\r\n1 MARR\r\n"
-                           "0 TRLR\r\n";
+const char* const CoupleWithChild = "0 HEAD\r\n1 CHAR ANSI\r\n"
+                                    "0 @I1@ INDI\r\n1 NAME John /Smith/\r\n1 SEX M\r\n1 FAMS @F1@\r\n"
+                                    "0 @I2@ INDI\r\n1 NAME Mary /Jones/\r\n1 SEX F\r\n1 FAMS @F1@\r\n"
+                                    "0 @I3@ INDI\r\n1 NAME Kim /Smith/\r\n1 FAMC @F1@\r\n"
+                                    "1 BIRT\r\n2 DATE ABT 1850\r\n2 PLAC Leeds, England\r\n"
+                                    "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 CHIL @I3@\r\n1 MARR\r\n"
+                                    "0 TRLR\r\n";
 
 TEST_F(GedcomExportTest, CoupleWithMarriageAndChildGiveOneFamily)
 {
-    Load(Family);
+    Load(CoupleWithChild);
     const std::string text = Export(ExportFormatGedcom55);
     EXPECT_NE(text.find("0 @I1@ INDI\r\n1 NAME John /Smith/\r\n1 SEX M\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("0 @I3@ INDI\r\n1 NAME Kim /Smith/\r\n1 SEX U\r\n"), std::string::npos) << text;
@@ -513,7 +513,7 @@ TEST_F(GedcomExportTest, AnselNamesComeBackThroughTheReader)
 
 TEST_F(GedcomExportTest, FailedWriteRemovesTheFile)
 {
-    Load(Family);
+    Load(CoupleWithChild);
     platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, 1);
     const std::string text = Export(ExportFormatGedcom55, false);
     platform::SetFileFault(platform::FileFaultMode::Off, 0);
@@ -525,7 +525,7 @@ TEST_F(GedcomExportTest, FailedWriteRemovesTheFile)
 // file of nothing, and leaves no file.
 TEST_F(GedcomExportTest, ADatabaseHeldElsewhereFailsAndLeavesNoFile)
 {
-    Load(Family);
+    Load(CoupleWithChild);
     platform::FileOpenOptions options;
     options.access = platform::FileAccess::ReadWrite;
     const platform::File held = platform::File::Open(database_->path, options);
@@ -557,7 +557,7 @@ TEST_F(GedcomExportTest, ADatabaseHeldElsewhereFailsAndLeavesNoFile)
 
 TEST_F(GedcomExportTest, CancelRemovesTheFileAndUnwritablePathFails)
 {
-    Load(Family);
+    Load(CoupleWithChild);
     block_.format = ExportFormatGedcom55;
     std::snprintf(block_.outputPath, sizeof block_.outputPath, "%s", (Folder() + "cancel.ged").c_str());
     int calls = 0;
@@ -581,7 +581,7 @@ TEST_F(GedcomExportTest, Gedcom551ForcesExternalAttachments)
 
 TEST_F(GedcomExportTest, DeletedPersonIdsAreSkipped)
 {
-    Load(Family);
+    Load(CoupleWithChild);
     {
         PersonRecord kim(3, *database_);
         ASSERT_TRUE(kim.Delete());

@@ -333,18 +333,17 @@ inline PersonRecordText ReadPersonRecord(Database& database, std::int32_t id, co
     return text;
 }
 
-// Every stored person's record, in id order.
+// Every stored person's record, in id order. One read transaction around them all keeps the engine's blocks
+// from one record to the next: each read of its own would map the file and load them again.
 inline std::vector<PersonRecordText> ReadPersonRecords(Database& database)
 {
+    EngineTransaction transaction(database.file, TLV_READ);
     std::vector<std::int32_t> ids;
-    {
-        EngineTransaction transaction(database.file, TLV_READ);
-        const std::int32_t table = database.TableId(TablePerson);
-        PersonRow row = {};
-        for (std::int32_t id = 1; id <= tlvNumberOfRecords(table, database.file); ++id)
-            if (tlvReadRecord(table, id, &row, database.file) == 0)
-                ids.push_back(id);
-    }
+    const std::int32_t table = database.TableId(TablePerson);
+    PersonRow row = {};
+    for (std::int32_t id = 1; id <= tlvNumberOfRecords(table, database.file); ++id)
+        if (tlvReadRecord(table, id, &row, database.file) == 0)
+            ids.push_back(id);
     std::vector<PersonRecordText> records;
     for (const std::int32_t id : ids)
         records.push_back(ReadPersonRecord(database, id, ids));

@@ -57,7 +57,7 @@ using test_support::TestDatabase;
 
 constexpr int Killed = 77; // the exit code of a process the file seam ended
 constexpr int MostSteps = 400;
-constexpr platform::LocalTime SomeTime {2024, 3, 5, 14, 9, 41, 7, 250};
+constexpr platform::LocalTime BackupTime {2024, 3, 5, 14, 9, 41, 7, 250};
 
 // Runs `write` in a child process; with `killAt` > 0 the child ends as if killed when its killAt-th mutating
 // file operation would run, with `killAfter` > 0 it gets SIGKILL after that long. The child's exit code
@@ -291,11 +291,11 @@ TEST_F(KilledWriters, BackupLeavesTheEarlierBackupOrTheWholeNewOne)
 {
     const std::string backup = Beside("family.vbk");
     const std::string reference = Beside("reference.vbk");
-    ASSERT_EQ(WriteBackupFile(Path(), reference, SomeTime), BackupResult::Written);
+    ASSERT_EQ(WriteBackupFile(Path(), reference, BackupTime), BackupResult::Written);
     const std::string whole = ReadWholeFile(reference);
     KillEverywhere(
         backup, [&] { WriteWholeFile(backup, "last week's backup"); },
-        [&] { return WriteBackupFile(Path(), backup, SomeTime) == BackupResult::Written; },
+        [&] { return WriteBackupFile(Path(), backup, BackupTime) == BackupResult::Written; },
         [&](const std::string& bytes) { return bytes == whole; });
     EXPECT_EQ(ReadWholeFile(Path()), databaseBytes_);
 }
@@ -303,7 +303,7 @@ TEST_F(KilledWriters, BackupLeavesTheEarlierBackupOrTheWholeNewOne)
 TEST_F(KilledWriters, RestoreLeavesTheEarlierDatabaseOrTheRestoredOne)
 {
     const std::string backup = Beside("family.vbk");
-    ASSERT_EQ(WriteBackupFile(Path(), backup, SomeTime), BackupResult::Written);
+    ASSERT_EQ(WriteBackupFile(Path(), backup, BackupTime), BackupResult::Written);
     // The target: an older database of that name, with other content.
     const std::string target = Beside("older.vdb");
     std::string older;

@@ -113,15 +113,15 @@ protected:
     ExportWizardData block_;
 };
 
-const char* const Family = "0 HEAD\r\n1 CHAR ANSI\r\n"
-                           "0 @I1@ INDI\r\n1 NAME Pat /Doe/\r\n"
-                           "0 @I2@ INDI\r\n1 NAME Mary /Jones/\r\n1 SEX F\r\n1 FAMS @F1@\r\n"
-                           "0 @I3@ INDI\r\n1 NAME Kim /Smith/\r\n1 FAMC @F1@\r\n"
-                           "1 BIRT\r\n2 DATE ABT 1850\r\n2 PLAC Oslo & Akershus\r\n1 DEAT\r\n2 DATE 1901\r\n"
-                           "0 @I4@ INDI\r\n1 NAME John /Smith/\r\n1 SEX M\r\n1 FAMS @F1@\r\n"
-                           "1 NOTE First line\r\n2 CONT second line\r\n"
-                           "0 @F1@ FAM\r\n1 HUSB @I4@\r\n1 WIFE @I2@\r\n1 CHIL @I3@\r\n1 MARR\r\n2 DATE 5 MAR 1790\r\n"
-                           "0 TRLR\r\n";
+const char* const FamilyOfFour = "0 HEAD\r\n1 CHAR ANSI\r\n"
+                                 "0 @I1@ INDI\r\n1 NAME Pat /Doe/\r\n"
+                                 "0 @I2@ INDI\r\n1 NAME Mary /Jones/\r\n1 SEX F\r\n1 FAMS @F1@\r\n"
+                                 "0 @I3@ INDI\r\n1 NAME Kim /Smith/\r\n1 FAMC @F1@\r\n"
+                                 "1 BIRT\r\n2 DATE ABT 1850\r\n2 PLAC Oslo & Akershus\r\n1 DEAT\r\n2 DATE 1901\r\n"
+                                 "0 @I4@ INDI\r\n1 NAME John /Smith/\r\n1 SEX M\r\n1 FAMS @F1@\r\n"
+                                 "1 NOTE First line\r\n2 CONT second line\r\n"
+                                 "0 @F1@ FAM\r\n1 HUSB @I4@\r\n1 WIFE @I2@\r\n1 CHIL @I3@\r\n1 MARR\r\n2 DATE 5 MAR 1790\r\n"
+                                 "0 TRLR\r\n";
 
 // Pat (1) witnesses Kim's (3) death in a role of that name.
 void AddWitness(Database& database, const char* roleName)
@@ -162,7 +162,7 @@ TEST_F(XmlExportTest, GedmlOfAnEmptyDatabaseIsTheDeclarationHeadAndSubmitter)
 
 TEST_F(XmlExportTest, GedmlPersonsFamiliesAndEvents)
 {
-    Load(Family);
+    Load(FamilyOfFour);
     AddWitness(*database_, "Witness");
     const std::string text = Export(ExportFormatGedml);
     const std::string john = Record(text, "<INDI ID=\"I4\">", "</INDI>");
@@ -277,7 +277,7 @@ TEST_F(XmlExportTest, GedmlSourcesRepositoriesCitationsAndMedia)
 
 TEST_F(XmlExportTest, Gedcom6RecordsOfAFamily)
 {
-    Load(Family);
+    Load(FamilyOfFour);
     AddWitness(*database_, "Witness");
     const std::string text = Export(ExportFormatGedcom6Xml);
     EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><GEDCOM><HeaderRec><FileCreation Date=\"" +
@@ -471,7 +471,7 @@ TEST_F(XmlExportTest, Gedcom6CitationsAndRepositoriesOnlyWithTheirRecords)
 
 TEST_F(XmlExportTest, ACancelOrAFileThatCannotBeMadeLeavesNothing)
 {
-    Load(Family);
+    Load(FamilyOfFour);
     // Cancelled among the persons of GEDML (four persons, one family) and among the events of GEDCOM 6 XML
     // (two relationships, four persons, three events).
     for (const auto& [format, stop] : {std::pair {ExportFormatGedml, 3}, std::pair {ExportFormatGedcom6Xml, 7}}) {

@@ -96,9 +96,9 @@ struct SideCase {
     const char* childSees;
 };
 
-class RelationshipSides : public PersonData, public ::testing::WithParamInterface<SideCase> {};
+class PersonRelationshipSides : public PersonData, public ::testing::WithParamInterface<SideCase> {};
 
-TEST_P(RelationshipSides, TheChildSeesTheParentBySexAndTheParentSeesAChild)
+TEST_P(PersonRelationshipSides, TheChildSeesTheParentBySexAndTheParentSeesAChild)
 {
     const SideCase& c = GetParam();
     const std::int32_t parent = AddPerson(db(), c.parentSex, "Pia", "Lind");
@@ -108,7 +108,7 @@ TEST_P(RelationshipSides, TheChildSeesTheParentBySexAndTheParentSeesAChild)
     ExpectRow(OnlyRow(parent), PersonDataImageRelationship, "STANDARD_CHILD", "", "Tor Lind");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RelationshipSides,
+INSTANTIATE_TEST_SUITE_P(Cases, PersonRelationshipSides,
                          ::testing::Values(SideCase{SexMale, "STANDARD_FATHER"}, SideCase{SexFemale, "STANDARD_MOTHER"},
                                            SideCase{SexUnknown, "STANDARD_PARENT"}));
 

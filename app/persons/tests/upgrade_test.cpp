@@ -28,10 +28,10 @@
 
 namespace {
 
-constexpr const char* Texts = "DATABASE_ERROR=error\n"
-                              "DATABASE_UPGRADE=upgrade?\n"
-                              "DATABASE_UPGRADED=upgraded\n"
-                              "DATABASE_UPGRADE_FAILED=not upgraded\n";
+constexpr const char* UpgradeTexts = "DATABASE_ERROR=error\n"
+                                     "DATABASE_UPGRADE=upgrade?\n"
+                                     "DATABASE_UPGRADED=upgraded\n"
+                                     "DATABASE_UPGRADE_FAILED=not upgraded\n";
 
 // Answers the upgrade question with Yes and records what the user was told.
 class YesPrompts : public DatabasePrompts {
@@ -153,7 +153,7 @@ protected:
     std::string path;
 
 private:
-    test_support::ScopedLanguage language_{Texts};
+    test_support::ScopedLanguage language_{UpgradeTexts};
     DatabasePrompts* previousPrompts_ = nullptr;
     std::int32_t previousBackupCheck_ = 0;
     std::filesystem::path folder_;

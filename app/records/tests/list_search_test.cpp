@@ -136,13 +136,13 @@ TEST(SearchSettings, KeepsAtMost63CharactersOfACriterionText)
 namespace {
 
 // The names of a person list in the order it shows them.
-const std::vector<std::string> Names = {"Kennedy, Caroline Bouvier", "Kennedy, John Fitzgerald",
-                                        "Kennedy, Joseph Patrick", "Kennedy, Rose", "Lind, Karin"};
+const std::vector<std::string> ListNames = {"Kennedy, Caroline Bouvier", "Kennedy, John Fitzgerald",
+                                            "Kennedy, Joseph Patrick", "Kennedy, Rose", "Lind, Karin"};
 
 int Find(int current, const std::string& typed)
 {
-    return FindTypedRow(static_cast<int>(Names.size()), current, typed,
-                        [](int row) { return Names[static_cast<std::size_t>(row)]; });
+    return FindTypedRow(static_cast<int>(ListNames.size()), current, typed,
+                        [](int row) { return ListNames[static_cast<std::size_t>(row)]; });
 }
 
 TEST(TypeAhead, FindsTheRowByTheWholeTypedText)

@@ -36,6 +36,12 @@ class SourceRecord;
 class TaskRecord;
 class Timeline;
 
+// <windows.h> makes ReportEvent a macro for a function of its own: a file that includes it before this header
+// still means the kind of value below.
+#ifdef ReportEvent
+#undef ReportEvent
+#endif
+
 enum ReportValueType : std::int32_t {
     ReportEmpty = 0,
     ReportBoolean = 1,

@@ -238,21 +238,24 @@ TEST_F(ImportWizardTest, GedcomOptionsAndNoOpenDatabase)
     EXPECT_NE(text.find("new.vdb"), std::string::npos);
 }
 
-// Serves this thread's messages until the progress dialog's timer, which runs its steps, has come many times:
-// whether the dialog's bar stayed where it was meanwhile.
+// Serves this thread's messages until the progress dialog's timer, which runs its steps, has come many times
+// (a dialog whose work runs without a timer: until other timers or an empty queue have come as many times
+// over), and answers whether the dialog's bar stayed where it was meanwhile.
 bool ProgressStaysWhileServing(HWND progress)
 {
     const auto position = [progress] { return SendDlgItemMessageA(progress, IDC_IMPORT_PROGRESS, PBM_GETPOS, 0, 0); };
     const LRESULT before = position();
     int steps = 0;
+    int others = 0;
     MSG message;
-    while (steps < 25 && position() == before) {
+    while (steps < 25 && others < 100 && position() == before) {
         if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+            if (MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT) == WAIT_TIMEOUT)
+                ++others;
             continue;
         }
-        if (message.message == WM_TIMER && message.hwnd == progress)
-            ++steps;
+        if (message.message == WM_TIMER)
+            ++(message.hwnd == progress ? steps : others);
         DispatchMessageA(&message);
     }
     return position() == before;

@@ -41,18 +41,18 @@ using namespace dialog_test;
 using namespace assertion_editor_test;
 using test_support::Transaction;
 
-constexpr const char* Texts = "EVENT_TITLE=Event\n"
-                              "ASSERTION_ROLE_PRINCIPAL=Principal\n"
-                              "ASSERTION_NOROLES_TEXT=no participants\n"
-                              "ASSERTION_NOROLES_TITLE=Roles\n"
-                              "ASSERTION_WRITE_ERROR=not saved\n"
-                              "PLACE_PREFIX=in,at\n"
-                              "PRIVACY_PUBLIC=Public\nPRIVACY_FAMILY=Family\nPRIVACY_IMMFAMILY=Close\n"
-                              "PRIVACY_PRIVATE=Private\nPRIVACY_INFO=Info\n";
+constexpr const char* AssertionEditorTexts = "EVENT_TITLE=Event\n"
+                                             "ASSERTION_ROLE_PRINCIPAL=Principal\n"
+                                             "ASSERTION_NOROLES_TEXT=no participants\n"
+                                             "ASSERTION_NOROLES_TITLE=Roles\n"
+                                             "ASSERTION_WRITE_ERROR=not saved\n"
+                                             "PLACE_PREFIX=in,at\n"
+                                             "PRIVACY_PUBLIC=Public\nPRIVACY_FAMILY=Family\nPRIVACY_IMMFAMILY=Close\n"
+                                             "PRIVACY_PRIVATE=Private\nPRIVACY_INFO=Info\n";
 
 class AssertionEditorTest : public EditorTest {
 protected:
-    AssertionEditorTest() : EditorTest(Texts) {}
+    AssertionEditorTest() : EditorTest(AssertionEditorTexts) {}
 
     void SetUp() override
     {

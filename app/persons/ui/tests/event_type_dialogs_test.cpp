@@ -16,21 +16,21 @@ using test_support::ScopedLanguage;
 using test_support::TestDatabase;
 using test_support::Transaction;
 
-constexpr const char* Texts = "STANDARD_PEVENT_PFORMATTING=P one\n"
-                              "STANDARD_PEVENT_WFORMATTING=W one\n"
-                              "STANDARD_FEVENT_PFORMATTING=P two\n"
-                              "STANDARD_FEVENT_WFORMATTING=W two\n"
-                              "STANDARD_ATTR_FORMATTING=A text\n"
-                              "EVENTTYPE1=Birth,1,birth,BIRT,was born,saw the birth\n"
-                              "EVENTTYPE2=Marriage,2,marriage,MARR,,\n"
-                              "ATTRIBUTETYPE1=Age,num,age,,was {v},\n"
-                              "EVENTTYPE_EVENT=Event\n"
-                              "EVENTTYPE_ATTRIBUTE=Attribute\n"
-                              "EVENTTYPE_NEW_NAME=New type\n"
-                              "EVENTTYPE_CHANGE_EVENTTYPE=Change event type\n"
-                              "EVENTTYPE_CHANGE_ATTRTYPE=Change attribute type\n"
-                              "EVENTTYPE_EDIT_GEDCOMNONE=(none)\n"
-                              "EVENTTYPE_LIST_HEADING1=Name\n";
+constexpr const char* EventTypeDialogsTexts = "STANDARD_PEVENT_PFORMATTING=P one\n"
+                                              "STANDARD_PEVENT_WFORMATTING=W one\n"
+                                              "STANDARD_FEVENT_PFORMATTING=P two\n"
+                                              "STANDARD_FEVENT_WFORMATTING=W two\n"
+                                              "STANDARD_ATTR_FORMATTING=A text\n"
+                                              "EVENTTYPE1=Birth,1,birth,BIRT,was born,saw the birth\n"
+                                              "EVENTTYPE2=Marriage,2,marriage,MARR,,\n"
+                                              "ATTRIBUTETYPE1=Age,num,age,,was {v},\n"
+                                              "EVENTTYPE_EVENT=Event\n"
+                                              "EVENTTYPE_ATTRIBUTE=Attribute\n"
+                                              "EVENTTYPE_NEW_NAME=New type\n"
+                                              "EVENTTYPE_CHANGE_EVENTTYPE=Change event type\n"
+                                              "EVENTTYPE_CHANGE_ATTRTYPE=Change attribute type\n"
+                                              "EVENTTYPE_EDIT_GEDCOMNONE=(none)\n"
+                                              "EVENTTYPE_LIST_HEADING1=Name\n";
 
 class EventTypeDialogTest : public DialogTest {
 protected:
@@ -78,7 +78,7 @@ protected:
         }
     }
 
-    ScopedLanguage language_{Texts};
+    ScopedLanguage language_{EventTypeDialogsTexts};
     TestDatabase database_{true};
 };
 

@@ -38,18 +38,19 @@ using namespace assertion_editor_test;
 using test_support::ScopedLanguage;
 using test_support::Transaction;
 
-constexpr const char* Texts = "ATTRIBUTE_TITLE=Attribute\nINFO_TITLE=Information\nRELATIONSHIP_TITLE=Relationship\n"
-                              "ASSERTION_EXCERPTS=Citations\n"
-                              "ATTRIBUTE_MODIFIER_EXACT=exactly\nATTRIBUTE_MODIFIER_GREATER=more than\n"
-                              "ATTRIBUTE_MODIFIER_LESS=less than\nATTRIBUTE_FLAG_YES=Yes\nATTRIBUTE_FLAG_NO=No\n"
-                              "RELATIONSHIP_RELATION_BIOLOGICAL=biological\nRELATIONSHIP_RELATION_ADOPTIVE=adoptive\n"
-                              "RELATIONSHIP_RELATION_FOSTER=foster\nRELATIONSHIP_RELATION_OTHER=other\n"
-                              "RELATIONSHIP_PARENTMISSING=no parent\nRELATIONSHIP_CHILDMISSING=no child\n"
-                              "RELATIONSHIP_SELECTPARENT=Choose a parent\nRELATIONSHIP_SELECTCHILD=Choose a child\n"
-                              "ADDRESS_TITLE=Address\nASSERTION_NOTE=Note\nASSERTION_FORMATTING=Sentences\n"
-                              "PLACE_PREFIX=in,at\n"
-                              "PRIVACY_PUBLIC=Public\nPRIVACY_FAMILY=Family\nPRIVACY_IMMFAMILY=Close\n"
-                              "PRIVACY_PRIVATE=Private\nPRIVACY_INFO=Info\n";
+constexpr const char* KindPagesTexts =
+    "ATTRIBUTE_TITLE=Attribute\nINFO_TITLE=Information\nRELATIONSHIP_TITLE=Relationship\n"
+    "ASSERTION_EXCERPTS=Citations\n"
+    "ATTRIBUTE_MODIFIER_EXACT=exactly\nATTRIBUTE_MODIFIER_GREATER=more than\n"
+    "ATTRIBUTE_MODIFIER_LESS=less than\nATTRIBUTE_FLAG_YES=Yes\nATTRIBUTE_FLAG_NO=No\n"
+    "RELATIONSHIP_RELATION_BIOLOGICAL=biological\nRELATIONSHIP_RELATION_ADOPTIVE=adoptive\n"
+    "RELATIONSHIP_RELATION_FOSTER=foster\nRELATIONSHIP_RELATION_OTHER=other\n"
+    "RELATIONSHIP_PARENTMISSING=no parent\nRELATIONSHIP_CHILDMISSING=no child\n"
+    "RELATIONSHIP_SELECTPARENT=Choose a parent\nRELATIONSHIP_SELECTCHILD=Choose a child\n"
+    "ADDRESS_TITLE=Address\nASSERTION_NOTE=Note\nASSERTION_FORMATTING=Sentences\n"
+    "PLACE_PREFIX=in,at\n"
+    "PRIVACY_PUBLIC=Public\nPRIVACY_FAMILY=Family\nPRIVACY_IMMFAMILY=Close\n"
+    "PRIVACY_PRIVATE=Private\nPRIVACY_INFO=Info\n";
 
 std::vector<std::string> ComboTexts(HWND page, int item)
 {
@@ -95,7 +96,7 @@ std::vector<std::string> RawKeys(HWND editor)
 
 class KindPagesTest : public EditorTest {
 protected:
-    KindPagesTest() : EditorTest(Texts) {}
+    KindPagesTest() : EditorTest(KindPagesTexts) {}
 
     void SetUp() override
     {

@@ -34,11 +34,12 @@ using namespace name_test;
 using namespace assertion_editor_test;
 using test_support::ScopedLanguage;
 
-constexpr const char* Texts = "NAME_TITLE=Alias\nNAME_NAME=Name:\nASSERTION_NOTE=Note\nASSERTION_EXCERPTS=Citations\n"
-                              "ADVNAME_STD1=GIVN,SURN\nADVNAME_TYPE_UNKW=Name\nADVNAME_TYPE_SURN=Surname\n"
-                              "ADVNAME_TYPE_GIVN=Given names\nADVNAME_TYPE_NICK=Nickname\n"
-                              "PRIVACY_PUBLIC=Public\nPRIVACY_FAMILY=Family\nPRIVACY_IMMFAMILY=Close\n"
-                              "PRIVACY_PRIVATE=Private\nPRIVACY_INFO=Info\n";
+constexpr const char* NameEditorTexts =
+    "NAME_TITLE=Alias\nNAME_NAME=Name:\nASSERTION_NOTE=Note\nASSERTION_EXCERPTS=Citations\n"
+    "ADVNAME_STD1=GIVN,SURN\nADVNAME_TYPE_UNKW=Name\nADVNAME_TYPE_SURN=Surname\n"
+    "ADVNAME_TYPE_GIVN=Given names\nADVNAME_TYPE_NICK=Nickname\n"
+    "PRIVACY_PUBLIC=Public\nPRIVACY_FAMILY=Family\nPRIVACY_IMMFAMILY=Close\n"
+    "PRIVACY_PRIVATE=Private\nPRIVACY_INFO=Info\n";
 
 // The text colour the page picks for its formatted date.
 COLORREF FormattedDateColour(HWND page)
@@ -54,7 +55,7 @@ COLORREF FormattedDateColour(HWND page)
 
 class NameEditorTest : public EditorTest {
 protected:
-    NameEditorTest() : EditorTest(Texts) {}
+    NameEditorTest() : EditorTest(NameEditorTexts) {}
     void SetUp() override
     {
         EditorTest::SetUp();

@@ -20,13 +20,13 @@ using test_support::TempPath;
 using test_support::TestDatabase;
 using test_support::Transaction;
 
-constexpr const char* Texts = "DATABASE_ERROR=error\n"
-                              "DATABASE_VERSION_OLDER=older\n"
-                              "DATABASE_UPGRADE=upgrade?\n"
-                              "DATABASE_UPGRADE_FAILED=not upgraded\n"
-                              "IDS_DB_FILTERSTRING=Databases (*.vdb)|*.vdb|\n"
-                              "IDS_DB_NEWTITLE=New database\n"
-                              "STANDARD_ROLES=Witness\n";
+constexpr const char* OpenCreateUiTexts = "DATABASE_ERROR=error\n"
+                                          "DATABASE_VERSION_OLDER=older\n"
+                                          "DATABASE_UPGRADE=upgrade?\n"
+                                          "DATABASE_UPGRADE_FAILED=not upgraded\n"
+                                          "IDS_DB_FILTERSTRING=Databases (*.vdb)|*.vdb|\n"
+                                          "IDS_DB_NEWTITLE=New database\n"
+                                          "STANDARD_ROLES=Witness\n";
 
 class OpenCreateUiTest : public DialogTest {
 protected:
@@ -50,7 +50,7 @@ protected:
         ASSERT_EQ(tlvWriteRecord(database->TableId(TableMain2), 1, &database->header, database->file), 0);
     }
 
-    ScopedLanguage language_{Texts};
+    ScopedLanguage language_{OpenCreateUiTexts};
     DatabasePrompts* previous_ = nullptr;
 };
 

@@ -36,7 +36,7 @@ using test_support::ScopedLanguage;
 using test_support::TestDatabase;
 using Rows = std::vector<std::string>;
 
-constexpr const char* Texts = "PEDIGREE_TITLE=Pedigree\n";
+constexpr const char* PedigreeWindowTexts = "PEDIGREE_TITLE=Pedigree\n";
 
 std::vector<std::int32_t> OpenedPersons;
 
@@ -203,7 +203,7 @@ protected:
 
     static bool ViewPersonEnabled() { return test_support::FrameCommandEnabled(IDM_VIEW_PERSON); }
 
-    ScopedLanguage language_{Texts};
+    ScopedLanguage language_{PedigreeWindowTexts};
     TestDatabase database_{false};
     std::int32_t order_ = 0;
     std::int32_t jakob_ = 0, nils_ = 0, ida_ = 0, per_ = 0, anna_ = 0, ole_ = 0, eva_ = 0, karl_ = 0;

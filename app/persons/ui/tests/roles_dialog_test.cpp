@@ -15,10 +15,10 @@ using test_support::ScopedLanguage;
 using test_support::TestDatabase;
 using test_support::Transaction;
 
-constexpr const char* Texts = "STANDARD_ROLES=Witness, Godparent\n"
-                              "ROLES_NEW=(new role)\n"
-                              "ROLES_TITLE=Roles\n"
-                              "ROLES_INUSE=in use\n";
+constexpr const char* RolesDialogTexts = "STANDARD_ROLES=Witness, Godparent\n"
+                                         "ROLES_NEW=(new role)\n"
+                                         "ROLES_TITLE=Roles\n"
+                                         "ROLES_INUSE=in use\n";
 
 class RolesDialogTest : public DialogTest {
 protected:
@@ -56,7 +56,7 @@ protected:
         ADD_FAILURE() << name << " is not listed";
     }
 
-    ScopedLanguage language_{Texts};
+    ScopedLanguage language_{RolesDialogTexts};
     TestDatabase database_{true};
 };
 

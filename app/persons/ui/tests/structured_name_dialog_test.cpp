@@ -21,10 +21,11 @@ using namespace dialog_test;
 using namespace name_test;
 using test_support::ScopedLanguage;
 
-constexpr const char* Texts = "ADVNAME_STD0=SURN,GIVN\nADVNAME_STD1=GIVN,SURN\nADVNAME_STD2=PREF,GIVN,NICK,SURN\n"
-                              "ADVNAME_TYPE_UNKW=Name\nADVNAME_TYPE_SURN=Surname\nADVNAME_TYPE_PREF=Title\n"
-                              "ADVNAME_TYPE_GIVN=Given names\nADVNAME_TYPE_NICK=Nickname\n"
-                              "ADVNAME_TITLE=Name parts\nADVNAME_PART=Part\nADVNAME_TYPE=Type\n";
+constexpr const char* StructuredNameDialogTexts =
+    "ADVNAME_STD0=SURN,GIVN\nADVNAME_STD1=GIVN,SURN\nADVNAME_STD2=PREF,GIVN,NICK,SURN\n"
+    "ADVNAME_TYPE_UNKW=Name\nADVNAME_TYPE_SURN=Surname\nADVNAME_TYPE_PREF=Title\n"
+    "ADVNAME_TYPE_GIVN=Given names\nADVNAME_TYPE_NICK=Nickname\n"
+    "ADVNAME_TITLE=Name parts\nADVNAME_PART=Part\nADVNAME_TYPE=Type\n";
 
 class StructuredNameDialogTest : public DialogTest {
 protected:
@@ -62,7 +63,7 @@ protected:
                (IsItemEnabled(dialog, IDC_ADVNAME_DOWN) ? "D" : "-");
     }
 
-    ScopedLanguage language_{Texts};
+    ScopedLanguage language_{StructuredNameDialogTexts};
     Database database_;
     NameRecord name_{database_};
 };

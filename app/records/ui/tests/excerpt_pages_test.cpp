@@ -33,38 +33,38 @@ using test_support::ScopedListStates;
 using test_support::TestDatabase;
 using Rows = std::vector<std::string>;
 
-constexpr const char* Texts = "EXCERPT_QUALITY_UNKNOWN=unknown\n"
-                              "EXCERPT_QUALITY_POOR=poor\n"
-                              "EXCERPT_QUALITY_QUESTIONABLE=questionable\n"
-                              "EXCERPT_QUALITY_GOOD=good\n"
-                              "EXCERPT_QUALITY_VERYGOOD=very good\n"
-                              "EXCERPT_SELECT_NEW=(new excerpt)\n"
-                              "EXCERPT_TYPE_UNKNOWN=Unknown\n"
-                              "STANDARD_SYES=Yes\n"
-                              "STANDARD_SNO=No\n"
-                              "SOURCE_SELECT_TITLE=Select a source\n"
-                              "SOURCE_LIST_ALL=All\n"
-                              "BUTTON_OK=OK\n"
-                              "BUTTON_CANCEL=Cancel\n"
-                              "BUTTON_HELP=Help\n"
-                              "BUTTON_SELECT=&Select\n"
-                              "EXCERPTREF_HEADING1=Page\n"
-                              "EXCERPTREF_HEADING2=Quality\n"
-                              "EXCERPTREF_HEADING3=Source\n"
-                              "EXCERPT_HEADING1=Page\n"
-                              "EXCERPT_HEADING2=Quality\n"
-                              "EXCERPT_HEADING4=Text\n"
-                              "EXCERPT_TITLE=Excerpt\n"
-                              "EXCERPT_SOURCE=Source:\n"
-                              "EXCERPT_QUALITY=Quality:\n"
-                              "EXCERPT_PAGE=Page:\n"
-                              "EXCERPT_TEXT=Text of the excerpt:\n"
-                              "EXCERPT_NOTE=Note:\n"
-                              "EXCERPT_USAGE=Cited by:\n"
-                              "EXCERPT_USAGE_HEADING1=Cited in\n"
-                              "EXCERPT_USAGE_HEADING2=Person\n"
-                              "EXCERPT_SELECT_TITLE=Select an excerpt\n"
-                              "EXCERPT_SELECT_SOURCE=Source:\n";
+constexpr const char* ExcerptPagesTexts = "EXCERPT_QUALITY_UNKNOWN=unknown\n"
+                                          "EXCERPT_QUALITY_POOR=poor\n"
+                                          "EXCERPT_QUALITY_QUESTIONABLE=questionable\n"
+                                          "EXCERPT_QUALITY_GOOD=good\n"
+                                          "EXCERPT_QUALITY_VERYGOOD=very good\n"
+                                          "EXCERPT_SELECT_NEW=(new excerpt)\n"
+                                          "EXCERPT_TYPE_UNKNOWN=Unknown\n"
+                                          "STANDARD_SYES=Yes\n"
+                                          "STANDARD_SNO=No\n"
+                                          "SOURCE_SELECT_TITLE=Select a source\n"
+                                          "SOURCE_LIST_ALL=All\n"
+                                          "BUTTON_OK=OK\n"
+                                          "BUTTON_CANCEL=Cancel\n"
+                                          "BUTTON_HELP=Help\n"
+                                          "BUTTON_SELECT=&Select\n"
+                                          "EXCERPTREF_HEADING1=Page\n"
+                                          "EXCERPTREF_HEADING2=Quality\n"
+                                          "EXCERPTREF_HEADING3=Source\n"
+                                          "EXCERPT_HEADING1=Page\n"
+                                          "EXCERPT_HEADING2=Quality\n"
+                                          "EXCERPT_HEADING4=Text\n"
+                                          "EXCERPT_TITLE=Excerpt\n"
+                                          "EXCERPT_SOURCE=Source:\n"
+                                          "EXCERPT_QUALITY=Quality:\n"
+                                          "EXCERPT_PAGE=Page:\n"
+                                          "EXCERPT_TEXT=Text of the excerpt:\n"
+                                          "EXCERPT_NOTE=Note:\n"
+                                          "EXCERPT_USAGE=Cited by:\n"
+                                          "EXCERPT_USAGE_HEADING1=Cited in\n"
+                                          "EXCERPT_USAGE_HEADING2=Person\n"
+                                          "EXCERPT_SELECT_TITLE=Select an excerpt\n"
+                                          "EXCERPT_SELECT_SOURCE=Source:\n";
 
 class ExcerptPages : public DialogTest {
 protected:
@@ -167,7 +167,7 @@ protected:
         });
     }
 
-    ScopedLanguage language_{Texts};
+    ScopedLanguage language_{ExcerptPagesTexts};
     ScopedListStates states_{AddRecordListMakers};
     std::unique_ptr<TestDatabase> database_;
     OwnerWindow host_;

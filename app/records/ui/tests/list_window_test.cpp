@@ -20,18 +20,18 @@ namespace {
 
 using namespace dialog_test;
 
-constexpr const char* Texts = "SOURCE_SELECT_TITLE=Select a source\n"
-                              "SOURCE_MERGE_SELECTTITLE=Merge with\n"
-                              "SOURCE_LIST_ALL=All\n"
-                              "SOURCE_LIST_HIERARCHY=Hierarchy\n"
-                              "SOURCE_LIST_SELECTION=Selection\n"
-                              "SOURCE_SEARCH_FIELD_TITLE=Title\n"
-                              "SOURCE_LIST_NOTITLE=(no title)\n"
-                              "SOURCE_LIST_HEADING3=Top\n";
+constexpr const char* ListWindowTexts = "SOURCE_SELECT_TITLE=Select a source\n"
+                                        "SOURCE_MERGE_SELECTTITLE=Merge with\n"
+                                        "SOURCE_LIST_ALL=All\n"
+                                        "SOURCE_LIST_HIERARCHY=Hierarchy\n"
+                                        "SOURCE_LIST_SELECTION=Selection\n"
+                                        "SOURCE_SEARCH_FIELD_TITLE=Title\n"
+                                        "SOURCE_LIST_NOTITLE=(no title)\n"
+                                        "SOURCE_LIST_HEADING3=Top\n";
 
 class ListWindowTest : public ListDialogTest {
 protected:
-    ListWindowTest() : ListDialogTest(Texts, AddRecordListMakers) {}
+    ListWindowTest() : ListDialogTest(ListWindowTexts, AddRecordListMakers) {}
 
     void SetUp() override
     {

@@ -36,12 +36,12 @@ using test_support::ScopedListStates;
 using test_support::TempPath;
 using test_support::TestDatabase;
 
-constexpr const char* Texts = "MEDIA_TITLE=Media object\n"
-                              "MEDIA_EXPORT_ERROR=Cannot export\n"
-                              "MEDIA_EDIT_ERROR=Cannot edit\n"
-                              "MEDIA_OPEN_ERROR=Cannot read\n"
-                              "PERSON_MEDIAHEADING1=File\n"
-                              "PERSON_MEDIAHEADING2=Description\n";
+constexpr const char* MediaEditorTexts = "MEDIA_TITLE=Media object\n"
+                                         "MEDIA_EXPORT_ERROR=Cannot export\n"
+                                         "MEDIA_EDIT_ERROR=Cannot edit\n"
+                                         "MEDIA_OPEN_ERROR=Cannot read\n"
+                                         "PERSON_MEDIAHEADING1=File\n"
+                                         "PERSON_MEDIAHEADING2=Description\n";
 
 std::string FileText(const std::string& path)
 {
@@ -106,7 +106,7 @@ protected:
 
     static inline ULONG_PTR gdiplus_ = 0;
     RecordedNotices notices_;
-    ScopedLanguage language_{Texts};
+    ScopedLanguage language_{MediaEditorTexts};
     ScopedListStates states_{AddRecordListMakers};
     std::unique_ptr<TestDatabase> database_;
 };

@@ -31,20 +31,20 @@ using test_support::ScopedLanguage;
 using test_support::ScopedListStates;
 using test_support::TestDatabase;
 
-constexpr const char* Texts = "RESEARCH_EDIT_TITLE=Research objective\n"
-                              "RESEARCH_EDIT_NEW=(new objective)\n"
-                              "RESEARCH_SAVE_QUESTION=Save the objective?\n"
-                              "RESEARCH_TASK_SAVE=Save it first?\n"
-                              "RESEARCH_DELETE_MSG=Delete the objective?\n"
-                              "RESEARCH_DELTASK_MSG=Delete the task?\n"
-                              "RESEARCH_EDIT_PRIORITYLOW=Low\n"
-                              "RESEARCH_EDIT_PRIORITYMEDIUM=Medium\n"
-                              "RESEARCH_EDIT_PRIORITYHIGH=High\n"
-                              "TASK_STATUS_NEW=New\n"
-                              "TASK_STATUS_ANALYSIS=Analysis\n"
-                              "TASK_STATUS_FINISHED=Finished\n"
-                              "TASK_STATUS_UPDATED=Updated\n"
-                              "TASK_STATUS_REJECTED=Rejected\n";
+constexpr const char* ObjectiveWindowTexts = "RESEARCH_EDIT_TITLE=Research objective\n"
+                                             "RESEARCH_EDIT_NEW=(new objective)\n"
+                                             "RESEARCH_SAVE_QUESTION=Save the objective?\n"
+                                             "RESEARCH_TASK_SAVE=Save it first?\n"
+                                             "RESEARCH_DELETE_MSG=Delete the objective?\n"
+                                             "RESEARCH_DELTASK_MSG=Delete the task?\n"
+                                             "RESEARCH_EDIT_PRIORITYLOW=Low\n"
+                                             "RESEARCH_EDIT_PRIORITYMEDIUM=Medium\n"
+                                             "RESEARCH_EDIT_PRIORITYHIGH=High\n"
+                                             "TASK_STATUS_NEW=New\n"
+                                             "TASK_STATUS_ANALYSIS=Analysis\n"
+                                             "TASK_STATUS_FINISHED=Finished\n"
+                                             "TASK_STATUS_UPDATED=Updated\n"
+                                             "TASK_STATUS_REJECTED=Rejected\n";
 
 void Pump()
 {
@@ -135,7 +135,7 @@ protected:
     }
 
     RecordedNotices notices_;
-    ScopedLanguage language_{Texts};
+    ScopedLanguage language_{ObjectiveWindowTexts};
     ScopedListStates states_{AddRecordListMakers};
     std::unique_ptr<TestDatabase> database_;
 };

@@ -15,8 +15,9 @@ namespace {
 using namespace dialog_test;
 using test_support::ScopedLanguage;
 
-constexpr const char* Texts = "PLACE_TYPE_UNKNOWN=Place\nPLACE_TYPE_COUNTRY=Country\nPLACE_TYPE_COUNTY=County\n"
-                              "PLACE_TYPE_TOWN=Town\nPLACE_TYPE_FARM=Farm\n";
+constexpr const char* PlaceEditorTexts =
+    "PLACE_TYPE_UNKNOWN=Place\nPLACE_TYPE_COUNTRY=Country\nPLACE_TYPE_COUNTY=County\n"
+    "PLACE_TYPE_TOWN=Town\nPLACE_TYPE_FARM=Farm\n";
 
 class PlaceEditorTest : public DialogTest {
 protected:
@@ -63,7 +64,7 @@ protected:
         return place_.Format(out, sizeof out);
     }
 
-    ScopedLanguage language_{Texts};
+    ScopedLanguage language_{PlaceEditorTexts};
     Database database_;
     PlaceRecord place_{database_};
 };

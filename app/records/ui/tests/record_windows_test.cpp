@@ -30,6 +30,8 @@
 
 namespace {
 
+using test_support::EditorOf;
+
 using namespace dialog_test;
 using test_support::AnsweredBoxes;
 using test_support::CountRows;
@@ -47,11 +49,6 @@ std::vector<HWND> DocumentWindows()
         if (GetWindow(child, GW_OWNER) == nullptr)
             windows.push_back(child);
     return windows;
-}
-
-HWND Editor(HWND window)
-{
-    return GetWindow(window, GW_CHILD);
 }
 
 // Chooses the tab of the language text of `key` as a user would.
@@ -199,7 +196,7 @@ TEST_F(RecordWindows, ANewSourceIsTypedSavedAndOpenedAgainInTheSameWindow)
     HWND window = OpenSourceWindow(0);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(WindowText(window), "Source - (new source)");
-    HWND editor = Editor(window);
+    HWND editor = EditorOf(window);
     EXPECT_EQ(GetFocus(), GetDlgItem(editor, IDC_SOURCE_AUTHOR)) << "the caret starts in the first field";
     EXPECT_EQ(WindowMenuEntry(windowMenu, window), "&1 Source - (new source)");
     EXPECT_FALSE(FrameCommandEnabled(IDM_FILE_SAVE)) << "nothing to save yet";
@@ -246,7 +243,7 @@ TEST_F(RecordWindows, ClosingAsksOnlyAfterChangesAndCancelStopsTheDatabaseClose)
     }
     AnsweredBoxes boxes(IDCANCEL);
     HWND window = OpenSourceWindow(id);
-    Type(Editor(window), IDC_SOURCE_AUTHOR, "Vicar");
+    Type(EditorOf(window), IDC_SOURCE_AUTHOR, "Vicar");
     EXPECT_NE(SendMessageA(window, WM_QUERYCLOSECHILD, 0, 0), 0);
     EXPECT_TRUE(IsWindow(window));
     ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -289,7 +286,7 @@ TEST_F(RecordWindows, ReferencesAreAddedEditedAndDeletedFromThePageAtOnce)
     const std::int32_t library = AddRepository("Library");
     const std::int32_t id = AddSource("Census");
     HWND window = OpenSourceWindow(id);
-    HWND editor = Editor(window);
+    HWND editor = EditorOf(window);
     SendMessageA(MdiClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0);
 
     // New: Select in the repository list, a call number too long for the row, a note; OK.
@@ -360,7 +357,7 @@ TEST_F(RecordWindows, ASuperiorSourceExcludesRepositoryReferencesAndItself)
     const std::int32_t chapter = AddSource("Baptisms", "", book);
     HWND window = OpenSourceWindow(chapter);
     SendMessageA(MdiClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0);
-    HWND editor = Editor(window);
+    HWND editor = EditorOf(window);
     EXPECT_EQ(ItemText(editor, IDC_SOURCE_SUPERIOR), "Parish book");
     EXPECT_FALSE(FrameCommandEnabled(IDM_INSERT_REPREF)) << "a part of another source has no repositories of its own";
 
@@ -379,8 +376,8 @@ TEST_F(RecordWindows, ASuperiorSourceExcludesRepositoryReferencesAndItself)
     // The book's window lists its parts and refills when a part is saved elsewhere.
     const std::int32_t marriages = AddSource("Marriages", "", book);
     HWND bookWindow = OpenSourceWindow(book);
-    ChooseTabOf(Editor(bookWindow), IDC_SOURCE_TABS, "SOURCE_EDIT_SUBORDINATES");
-    HWND parts = ShownPage(Editor(bookWindow));
+    ChooseTabOf(EditorOf(bookWindow), IDC_SOURCE_TABS, "SOURCE_EDIT_SUBORDINATES");
+    HWND parts = ShownPage(EditorOf(bookWindow));
     EXPECT_EQ(ColumnTexts(parts, 0), (std::vector<std::string>{"Marriages"}));
     EXPECT_EQ(ColumnTexts(parts, 2), (std::vector<std::string>{GetLanguageText("SOURCE_CLASS_BOOK")}));
     SourceRecord moved(chapter, db());
@@ -400,10 +397,10 @@ TEST_F(RecordWindows, AnExcerptStoredThroughACitationShowsInItsSourcesWindow)
     const std::int32_t census = AddSource("Census 1801");
     const std::int32_t other = AddSource("Parish book");
     HWND window = OpenSourceWindow(census);
-    ChooseTabOf(Editor(window), IDC_SOURCE_TABS, "SOURCE_EDIT_EXCERPTS");
-    HWND excerpts = GetDlgItem(ShownPage(Editor(window)), IDC_EXCERPTS_LIST);
+    ChooseTabOf(EditorOf(window), IDC_SOURCE_TABS, "SOURCE_EDIT_EXCERPTS");
+    HWND excerpts = GetDlgItem(ShownPage(EditorOf(window)), IDC_EXCERPTS_LIST);
     EXPECT_TRUE(ListViewRows(excerpts, 1).empty());
-    Type(Editor(window), IDC_SOURCE_AUTHOR, "Enumerator");
+    Type(EditorOf(window), IDC_SOURCE_AUTHOR, "Enumerator");
 
     auto store = [&](std::int32_t source, const char* page) {
         ExcerptRecord excerpt(db());
@@ -432,7 +429,7 @@ TEST_F(RecordWindows, DeletingASourceClosesItsWindowsWithoutAskingAndFreesItsPar
     const std::int32_t part = AddSource("Burials", "", book);
     HWND bookWindow = OpenSourceWindow(book);
     HWND partWindow = OpenSourceWindow(part);
-    Type(Editor(partWindow), IDC_SOURCE_AUTHOR, "Sexton");
+    Type(EditorOf(partWindow), IDC_SOURCE_AUTHOR, "Sexton");
 
     AnsweredBoxes boxes(IDYES);
     SendMessageA(bookWindow, WM_COMMAND, IDM_EDIT_DELSOURCE, 0);
@@ -495,8 +492,8 @@ TEST_F(RecordWindows, MergingSourcesMovesReferencesAndClosesTheOthersWindow)
     EXPECT_STREQ(stored.row.author, "Vicar");
     ASSERT_EQ(stored.RepositoryRefs().Count(), 1u);
     EXPECT_EQ(WindowText(window), "Source - Church book");
-    ChooseTabOf(Editor(window), IDC_SOURCE_TABS, "SOURCE_EDIT_REPOSITORIES");
-    EXPECT_EQ(ColumnTexts(ShownPage(Editor(window)), 0), (std::vector<std::string>{"State archive"}));
+    ChooseTabOf(EditorOf(window), IDC_SOURCE_TABS, "SOURCE_EDIT_REPOSITORIES");
+    EXPECT_EQ(ColumnTexts(ShownPage(EditorOf(window)), 0), (std::vector<std::string>{"State archive"}));
     const std::vector<Posted> expected = {{WM_REPREFSCHANGED, static_cast<WPARAM>(archive), other},
                                           {WM_SOURCEDELETED, 0, other}};
     EXPECT_EQ(RelayedNotices, expected);
@@ -507,7 +504,7 @@ TEST_F(RecordWindows, ARepositoryIsTypedSavedAndKeepsOnlyWhatItsRowStores)
     HWND window = OpenRepositoryWindow(0);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(WindowText(window), "Repository - (new repository)");
-    HWND dialog = Editor(window);
+    HWND dialog = EditorOf(window);
     test_support::PauseForScreenshot("repository_new_empty");
     Type(dialog, IDC_REPOSITORY_NAME, "Regional State Archives");
     Type(dialog, IDC_REPOSITORY_CITY, "Bergen");
@@ -555,13 +552,13 @@ TEST_F(RecordWindows, DeletingARepositoryTakesItsReferencesFromTheSourceWindows)
     const std::int32_t source = AddSource("Census");
     AddReference(archive, source, "FT-1801");
     HWND sourceWindow = OpenSourceWindow(source);
-    ChooseTabOf(Editor(sourceWindow), IDC_SOURCE_TABS, "SOURCE_EDIT_REPOSITORIES");
-    HWND references = ShownPage(Editor(sourceWindow));
+    ChooseTabOf(EditorOf(sourceWindow), IDC_SOURCE_TABS, "SOURCE_EDIT_REPOSITORIES");
+    HWND references = ShownPage(EditorOf(sourceWindow));
     ASSERT_EQ(ColumnTexts(references, 0).size(), 1u);
     HWND window = OpenRepositoryWindow(archive);
-    ChooseTabOf(Editor(window), IDC_REPOSITORY_TABS, "REPOS_SOURCES");
-    EXPECT_EQ(ColumnTexts(ShownPage(Editor(window)), 0), (std::vector<std::string>{"Census"}));
-    EXPECT_EQ(ColumnTexts(ShownPage(Editor(window)), 2), (std::vector<std::string>{"FT-1801"}));
+    ChooseTabOf(EditorOf(window), IDC_REPOSITORY_TABS, "REPOS_SOURCES");
+    EXPECT_EQ(ColumnTexts(ShownPage(EditorOf(window)), 0), (std::vector<std::string>{"Census"}));
+    EXPECT_EQ(ColumnTexts(ShownPage(EditorOf(window)), 2), (std::vector<std::string>{"FT-1801"}));
     test_support::PauseForScreenshot("repository_sources");
 
     CurrentSettings.edit.DeleteRepositoryWarning = 0;
@@ -607,10 +604,10 @@ TEST_F(RecordWindows, MergingRepositoriesJoinsNotesMovesReferencesAndClosesTheOt
     const std::vector<Posted> expected = {{WM_REPREFSCHANGED, static_cast<WPARAM>(other), source},
                                           {WM_REPOSITORYDELETED, 0, other}};
     EXPECT_EQ(RelayedNotices, expected);
-    ChooseTabOf(Editor(window), IDC_REPOSITORY_TABS, "REPOS_SOURCES");
-    EXPECT_EQ(ColumnTexts(ShownPage(Editor(window)), 0), (std::vector<std::string>{"Census"}));
-    ChooseTabOf(Editor(window), IDC_REPOSITORY_TABS, "REPOS_NOTE");
-    EXPECT_EQ(ItemText(ShownPage(Editor(window)), IDC_NOTE_TEXT), "X\r\n\r\nY");
+    ChooseTabOf(EditorOf(window), IDC_REPOSITORY_TABS, "REPOS_SOURCES");
+    EXPECT_EQ(ColumnTexts(ShownPage(EditorOf(window)), 0), (std::vector<std::string>{"Census"}));
+    ChooseTabOf(EditorOf(window), IDC_REPOSITORY_TABS, "REPOS_NOTE");
+    EXPECT_EQ(ItemText(ShownPage(EditorOf(window)), IDC_NOTE_TEXT), "X\r\n\r\nY");
 }
 
 } // namespace

@@ -32,15 +32,15 @@ using test_support::ScopedLanguage;
 using test_support::ScopedListStates;
 using test_support::TestDatabase;
 
-constexpr const char* Texts = "TASK_TITLE=Research task\n"
-                              "TASK_STATUS_NEW=New\n"
-                              "TASK_STATUS_ANALYSIS=Analysis\n"
-                              "TASK_STATUS_FINISHED=Finished\n"
-                              "TASK_STATUS_UPDATED=Updated\n"
-                              "TASK_STATUS_REJECTED=Rejected\n"
-                              "BUTTON_SAVE=Save\n"
-                              "PERSON_TASKHEADING1=Task\n"
-                              "PERSON_TASKHEADING2=Status\n";
+constexpr const char* TaskDialogTexts = "TASK_TITLE=Research task\n"
+                                        "TASK_STATUS_NEW=New\n"
+                                        "TASK_STATUS_ANALYSIS=Analysis\n"
+                                        "TASK_STATUS_FINISHED=Finished\n"
+                                        "TASK_STATUS_UPDATED=Updated\n"
+                                        "TASK_STATUS_REJECTED=Rejected\n"
+                                        "BUTTON_SAVE=Save\n"
+                                        "PERSON_TASKHEADING1=Task\n"
+                                        "PERSON_TASKHEADING2=Status\n";
 
 std::int32_t PickedPerson = 0;
 std::int32_t PickPerson(HWND, Database&)
@@ -126,7 +126,7 @@ protected:
         });
     }
 
-    ScopedLanguage language_{Texts};
+    ScopedLanguage language_{TaskDialogTexts};
     ScopedListStates states_{AddRecordListMakers};
     std::unique_ptr<TestDatabase> database_;
     std::int32_t objective_ = 0;

@@ -21,16 +21,16 @@ using test_support::AnsweredBoxes;
 using test_support::ScopedLanguage;
 using test_support::TempPath;
 
-constexpr char Texts[] = "TIMELINE_OPENERROR_INVALIDPATH=cannot open\n"
-                         "TIMELINE_OPENERROR_EMPTY=%s is empty\n"
-                         "TIMELINE_OPENERROR_NOTATIMELINE=%s is no timeline\n"
-                         "TIMELINE_SAVEERROR=not saved\n"
-                         "TIMELINE_OPEN_TITLE=Open a timeline\n"
-                         "TIMELINE_FILTER=Timelines (*.vtl)|*.vtl|\n";
+constexpr char TimelineFileUiTexts[] = "TIMELINE_OPENERROR_INVALIDPATH=cannot open\n"
+                                       "TIMELINE_OPENERROR_EMPTY=%s is empty\n"
+                                       "TIMELINE_OPENERROR_NOTATIMELINE=%s is no timeline\n"
+                                       "TIMELINE_SAVEERROR=not saved\n"
+                                       "TIMELINE_OPEN_TITLE=Open a timeline\n"
+                                       "TIMELINE_FILTER=Timelines (*.vtl)|*.vtl|\n";
 
 TEST(TimelineFileWindows, AFileThatCannotBeOpenedIsReportedOnlyOverAnOwner)
 {
-    ScopedLanguage language(Texts);
+    ScopedLanguage language(TimelineFileUiTexts);
     TempPath file("events.vtl");
     std::ofstream(file.str(), std::ios::binary) << "Title\r\nAuthor\r\nAbout\r\n01-02-1850,00-00-0000,Born\r\n";
     dialog_test::OwnerWindow owner;
@@ -61,7 +61,7 @@ TEST(TimelineFileWindows, AFileThatCannotBeOpenedIsReportedOnlyOverAnOwner)
 
 TEST(TimelineFileWindows, AnEmptyFileAndAFileOfAnotherKindAreRefusedByName)
 {
-    ScopedLanguage language(Texts);
+    ScopedLanguage language(TimelineFileUiTexts);
     TempPath empty("empty.vtl");
     std::ofstream(empty.str(), std::ios::binary).flush();
     TempPath binary("picture.vtl");
@@ -87,7 +87,7 @@ TEST(TimelineFileWindows, AnEmptyFileAndAFileOfAnotherKindAreRefusedByName)
 
 TEST(TimelineFileWindows, AFailedSaveShowsTheSystemsReason)
 {
-    ScopedLanguage language(Texts);
+    ScopedLanguage language(TimelineFileUiTexts);
     TempPath file("saved.vtl");
     dialog_test::OwnerWindow owner;
     Timeline timeline;
@@ -135,7 +135,7 @@ int DialogDriver::ticks = 0;
 
 TEST(TimelineFileWindows, TheOpenDialogLoadsTheChosenFile)
 {
-    ScopedLanguage language(Texts);
+    ScopedLanguage language(TimelineFileUiTexts);
     TempPath file("chosen.vtl");
     std::ofstream(file.str(), std::ios::binary) << "Chosen\r\nAuthor\r\nAbout\r\n01-02-1850,00-00-0000,Born\r\n";
     dialog_test::OwnerWindow owner;

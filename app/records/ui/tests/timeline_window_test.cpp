@@ -26,6 +26,8 @@
 
 namespace {
 
+using test_support::EditorOf;
+
 using namespace dialog_test;
 using test_support::AnsweredBoxes;
 using test_support::FrameCommandEnabled;
@@ -45,14 +47,9 @@ std::vector<HWND> TimelineWindows()
     return windows;
 }
 
-HWND Editor(HWND window)
-{
-    return GetWindow(window, GW_CHILD);
-}
-
 HWND Events(HWND window)
 {
-    return GetDlgItem(Editor(window), IDC_TIMELINE_EVENTS);
+    return GetDlgItem(EditorOf(window), IDC_TIMELINE_EVENTS);
 }
 
 int SelectedEvent(HWND window)
@@ -124,10 +121,10 @@ TEST_F(TimelineWindowTest, ANewTimelineIsTypedAndSavedInTheFileForm)
     EXPECT_TRUE(FrameCommandEnabled(IDM_INSERT_EVENT));
     test_support::PauseForScreenshot("timeline_window_empty");
 
-    SetDlgItemTextA(Editor(window), IDC_TIMELINE_TITLE, "Wars");
+    SetDlgItemTextA(EditorOf(window), IDC_TIMELINE_TITLE, "Wars");
     // The caption names the timeline by its title as it is typed.
     EXPECT_EQ(WindowText(window), std::string(GetLanguageText("TIMELINE_WINDOWTITLE")) + ": Wars - [" + noName + "]");
-    SetDlgItemTextA(Editor(window), IDC_TIMELINE_AUTHOR, "Me");
+    SetDlgItemTextA(EditorOf(window), IDC_TIMELINE_AUTHOR, "Me");
     EXPECT_TRUE(FrameCommandEnabled(IDM_FILE_SAVE));
     AddEvent(window, "01.09.1939", "02.09.1945", "Second World War");
     EXPECT_EQ(ListViewRows(Events(window), 3), (std::vector<std::string>{"01.09.1939|02.09.1945|Second World War"}));
@@ -144,7 +141,7 @@ TEST_F(TimelineWindowTest, ANewTimelineIsTypedAndSavedInTheFileForm)
     EXPECT_TRUE(boxes_.boxes.empty());
 
     // A second save asks for no name.
-    SetDlgItemTextA(Editor(window), IDC_TIMELINE_DESCRIPTION, "Of the last century");
+    SetDlgItemTextA(EditorOf(window), IDC_TIMELINE_DESCRIPTION, "Of the last century");
     SendMessageA(window, WM_COMMAND, IDM_FILE_SAVE, 0);
     EXPECT_EQ(files_.titles.size(), 1u);
     EXPECT_EQ(ReadWholeFile(file.str()),
@@ -327,7 +324,7 @@ TEST_F(TimelineWindowTest, TheDialogKeepsItsLeastSize)
     test_support::PauseForScreenshot("timeline_window_least_size");
     GetClientRect(window, &client);
     RECT dialog = {};
-    GetClientRect(Editor(window), &dialog);
+    GetClientRect(EditorOf(window), &dialog);
     if (client.right < 40) {
         EXPECT_EQ(dialog.right, 40);
     }
@@ -339,7 +336,7 @@ TEST_F(TimelineWindowTest, TheDialogKeepsItsLeastSize)
     SetWindowPos(window, nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER);
     test_support::PauseForScreenshot("timeline_window_large_again");
     GetClientRect(window, &client);
-    GetClientRect(Editor(window), &dialog);
+    GetClientRect(EditorOf(window), &dialog);
     EXPECT_EQ(dialog.right, client.right);
     EXPECT_EQ(dialog.bottom, client.bottom);
 }
@@ -348,7 +345,7 @@ TEST_F(TimelineWindowTest, AFailedSaveIsToldAndTheChangesStayToBeSaved)
 {
     HWND window = OpenTimelineFile(nullptr);
     ASSERT_NE(window, nullptr);
-    SetDlgItemTextA(Editor(window), IDC_TIMELINE_TITLE, "Lost?");
+    SetDlgItemTextA(EditorOf(window), IDC_TIMELINE_TITLE, "Lost?");
     TempPath folder("none");
     files_.paths = {folder.str() + "\\missing folder\\x.vtl"};
     SendMessageA(window, WM_COMMAND, IDM_FILE_SAVE, 0);
@@ -383,7 +380,7 @@ TEST_F(TimelineWindowTest, TheCloseQuestionKeepsTheWindowUnlessTheChangesAreSave
     for (const auto& c : cases) {
         HWND window = OpenTimelineFile(nullptr);
         ASSERT_NE(window, nullptr);
-        SetDlgItemTextA(Editor(window), IDC_TIMELINE_TITLE, "Changed");
+        SetDlgItemTextA(EditorOf(window), IDC_TIMELINE_TITLE, "Changed");
         TempPath file("saved.vtl");
         files_.paths = {c.savePath[0] != '\0' ? file.str() : ""};
         boxes_.boxes.clear();
@@ -413,7 +410,7 @@ TEST_F(TimelineWindowTest, AsksBeforeAClosingOfSeveralWindowsAndKeepsOrForgetsTh
 {
     HWND window = OpenTimelineFile(nullptr);
     ASSERT_NE(window, nullptr);
-    SetDlgItemTextA(Editor(window), IDC_TIMELINE_TITLE, "Changed");
+    SetDlgItemTextA(EditorOf(window), IDC_TIMELINE_TITLE, "Changed");
     EXPECT_EQ(SendMessageA(window, WM_ASKBEFORECLOSING, ClosingDatabase, 0), 0);
     EXPECT_TRUE(boxes_.boxes.empty()) << "the database closing does not close a timeline";
 
@@ -452,8 +449,8 @@ TEST_F(TimelineWindowTest, ATimelineFileOpensInAWindowThatStaysWhenTheDatabaseCl
     Pump();
     EXPECT_EQ(WindowText(window),
               std::string(GetLanguageText("TIMELINE_WINDOWTITLE")) + ": Nordic history - [history.vtl]");
-    EXPECT_EQ(ItemText(Editor(window), IDC_TIMELINE_AUTHOR), "Kari");
-    EXPECT_EQ(ItemText(Editor(window), IDC_TIMELINE_DESCRIPTION), "Wars and treaties");
+    EXPECT_EQ(ItemText(EditorOf(window), IDC_TIMELINE_AUTHOR), "Kari");
+    EXPECT_EQ(ItemText(EditorOf(window), IDC_TIMELINE_DESCRIPTION), "Wars and treaties");
     EXPECT_EQ(ListViewRows(Events(window), 3),
               (std::vector<std::string>{"01.01.1700|10.09.1721|The Great Northern War", "08.07.1709||Poltava"}));
     EXPECT_FALSE(FrameCommandEnabled(IDM_FILE_SAVE)) << "a file just read has nothing to save";
@@ -485,7 +482,7 @@ TEST_F(TimelineWindowTest, AWindowTakesATimelineMadeElsewhere)
     timeline->AddEvent(event);
     HWND window = CreateTimelineWindow(std::move(timeline));
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(ItemText(Editor(window), IDC_TIMELINE_TITLE), "Timeline of Anna");
+    EXPECT_EQ(ItemText(EditorOf(window), IDC_TIMELINE_TITLE), "Timeline of Anna");
     EXPECT_EQ(ListViewRows(Events(window), 3), (std::vector<std::string>{"03.04.1850||Birth"}));
     EXPECT_EQ(CreateTimelineWindow(nullptr), nullptr);
     // Never saved: closing it (alone, or as Window > Close all does, one WM_CLOSE after another) asks first,

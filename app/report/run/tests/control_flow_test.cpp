@@ -6,22 +6,12 @@
 
 namespace {
 
-struct Case {
-    const char* script; // lines separated by "|"
-    const char* outcome;
-};
-
-void CheckCases(const Case* cases, std::size_t count)
-{
-    for (std::size_t i = 0; i < count; ++i) {
-        run_test::ScriptRun run;
-        EXPECT_EQ(run_test::Outcome(run, run_test::Script(cases[i].script)), cases[i].outcome) << cases[i].script;
-    }
-}
+using run_test::CheckCases;
+using run_test::ScriptCase;
 
 TEST(ControlFlow, Loops)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         {"INTEGER I|FOR I = 1 TO 3|PRINT I|NEXT|PRINT I", "1,2,3,4"},
         {"INTEGER I|FOR I = 5 TO 1|PRINT I|NEXT|PRINT I", "5"},
         // The pass for the largest INTEGER is the last; the variable then wraps as INTEGER arithmetic does.
@@ -39,25 +29,25 @@ TEST(ControlFlow, Loops)
         // A loop on the first line of the script.
         {"WHILE (0 > 1)|WEND|PRINT \"after\"", "after"},
     };
-    CheckCases(cases, std::size(cases));
+    CheckCases(cases);
 }
 
 TEST(ControlFlow, LoopOpenTestsTheKindOfTheEntry)
 {
     // The GOSUB entry on top stands on the line before the WHILE: the WHILE still opens its own loop and
     // its WEND goes back to it, and the RETURN then finds the GOSUB.
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         {"INTEGER I = 0|GOSUB S|PRINT \"back\"|END|:S|GOSUB T|RETURN|:T|WHILE (I < 2)|I = I + 1|PRINT I|WEND|RETURN",
          "1,2,back"},
         {"INTEGER I, K = 0|GOSUB S|PRINT \"back\"|END|:S|GOSUB T|RETURN|:T|FOR I = 1 TO 2|PRINT I|NEXT|RETURN",
          "1,2,back"},
     };
-    CheckCases(cases, std::size(cases));
+    CheckCases(cases);
 }
 
 TEST(ControlFlow, SubroutinesAndJumps)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         {"GOSUB SUB|PRINT \"b\"|END|:SUB|PRINT \"a\"|RETURN", "a,b"},
         {"GOTO L|PRINT \"skipped\"|:L|PRINT \"l\"", "l"},
         {"GOTO MISSING|PRINT \"x\"", "x !1:REPORT_ERROR6"},
@@ -81,12 +71,12 @@ TEST(ControlFlow, SubroutinesAndJumps)
         {"INTEGER I = 0|WHILE (I < 2)|I = I + 1|IF (I = 2) THEN|PRINT X|ENDIF|INTEGER X = 7|WEND|PRINT X",
          "7 !9:REPORT_ERROR1"},
     };
-    CheckCases(cases, std::size(cases));
+    CheckCases(cases);
 }
 
 TEST(ControlFlow, Conditions)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         {"IF (1 = 1) THEN|PRINT \"a\"|ELSE|PRINT \"b\"|ENDIF|PRINT \"c\"", "a,c"},
         {"IF (1 = 2) THEN|PRINT \"a\"|ELSE|PRINT \"b\"|ENDIF|PRINT \"c\"", "b,c"},
         {"IF (1 = 2) THEN|PRINT \"a\"|ELSEIF (2 = 2) THEN|PRINT \"b\"|ELSE|PRINT \"c\"|ENDIF", "b"},
@@ -105,7 +95,7 @@ TEST(ControlFlow, Conditions)
         {"IF (1 = 2) THEN|PRINT 1", "1 !1:REPORT_ERROR4"},
         {"ELSE|PRINT 1", "1 !1:REPORT_ERROR4"},
     };
-    CheckCases(cases, std::size(cases));
+    CheckCases(cases);
 }
 
 TEST(ControlFlow, StackHolds256Constructs)

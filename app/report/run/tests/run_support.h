@@ -199,6 +199,21 @@ inline std::string Outcome(ScriptRun& run, const std::string& script)
     return outcome;
 }
 
+// One script of a table of cases, its lines separated by "|", and the outcome a run of it gives.
+struct ScriptCase {
+    const char* script;
+    const char* outcome;
+};
+
+// Runs each script of the table in a run of its own and checks its outcome.
+template <std::size_t N> void CheckCases(const ScriptCase (&cases)[N])
+{
+    for (const ScriptCase& c : cases) {
+        ScriptRun run;
+        EXPECT_EQ(Outcome(run, Script(c.script)), c.outcome) << c.script;
+    }
+}
+
 inline std::string Bytes(std::initializer_list<int> values)
 {
     std::string bytes;

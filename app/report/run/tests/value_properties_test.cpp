@@ -8,22 +8,12 @@
 
 namespace {
 
-struct Case {
-    const char* script; // lines separated by "|"
-    const char* outcome;
-};
-
-template <std::size_t N> void CheckCases(const Case (&cases)[N])
-{
-    for (const Case& c : cases) {
-        run_test::ScriptRun run;
-        EXPECT_EQ(run_test::Outcome(run, run_test::Script(c.script)), c.outcome) << c.script;
-    }
-}
+using run_test::CheckCases;
+using run_test::ScriptCase;
 
 TEST(ValueProperties, CalendarCountsItsDays)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         // The day the modified Julian count starts, a Wednesday.
         {"CALENDAR C|C.YEAR = 1858|C.MONTH = 11|C.DAY = 17|PRINT C.MJD|PRINT C.RATADIE|PRINT C.TJD|PRINT C.WEEKDAY",
          "0,678576,-40000,3"},
@@ -41,7 +31,7 @@ TEST(ValueProperties, CalendarCountsItsDays)
 TEST(ValueProperties, CalendarTextsUseTheReportPicture)
 {
     report_test::ReportDatePictures pictures;
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         // The report's picture, and no calendar word although the settings show it on screen.
         {"CALENDAR C|C.YEAR = 1858|C.MONTH = 11|C.DAY = 17|PRINT C.FORMATTED", "17.11.1858"},
     };
@@ -50,7 +40,7 @@ TEST(ValueProperties, CalendarTextsUseTheReportPicture)
 
 TEST(ValueProperties, StackReadsAndTakes)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         // TOP takes the element it gives.
         {"STACK S|S.INSERT(5)|PRINT S.TOP|PRINT S.TOP|PRINT S.SIZE", "5,0,0"},
         // GET(1) is the bottom and takes nothing; BOTTOM takes it and moves the others down.
@@ -90,7 +80,7 @@ TEST(ValueProperties, SortListWalksInKeyOrder)
         EXPECT_EQ(run_test::Outcome(run, run_test::Script((std::string(list) + c.lines).c_str())), c.outcome)
             << c.lines;
     }
-    const Case empty[] = {
+    const ScriptCase empty[] = {
         {"SORTLIST L|PRINT L.FIRST|PRINT L.LAST|PRINT L.SIZE|PRINT L.FIND(\"x\")", "0,0,0,0"},
         {"SORTLIST L|PRINT L.PREVIOUS(1)", " !2:REPORT_ERROR16"},
     };
@@ -99,7 +89,7 @@ TEST(ValueProperties, SortListWalksInKeyOrder)
 
 TEST(ValueProperties, MapsAnswerByKey)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         {"MAP M|M.INSERT(7, 70)|M.INSERT(-2, 5)|PRINT M.DATA(7)|PRINT M.DATA(-2)|PRINT M.DATA(8)|PRINT M.SIZE",
          "70,5,0,2"},
         {"MAP M|M.INSERT(7, 70)|PRINT M.EXIST(7)|PRINT M.EXIST(3 + 5)", "1,0"},
@@ -112,7 +102,7 @@ TEST(ValueProperties, MapsAnswerByKey)
 
 TEST(ValueProperties, ParagraphPictureAndChartShowWhatWasSet)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         {"PARAGRAPH P|PRINT P.ALIGN|PRINT P.STYLE|PRINT P.FONT|PRINT P.COLOR|PRINT P.TEXT", "1,0,0,-1,"},
         {"PARAGRAPH P|P.TEXT = \"ab\"|P.ALIGN = 2|P.STYLE = 3|P.FONT = 4|P.COLOR = 255|"
          "PRINT P.TEXT|PRINT P.ALIGN|PRINT P.STYLE|PRINT P.FONT|PRINT P.COLOR",
@@ -133,7 +123,7 @@ TEST(ValueProperties, ParagraphPictureAndChartShowWhatWasSet)
 
 TEST(ValueProperties, EmptyTimelineHasNoDates)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         {"TIMELINE T|PRINT T.NENTRIES|PRINT T.TITLE|PRINT T.AUTHOR|PRINT T.DESCRIPTION|PRINT T.FILE", "0,,,,"},
         {"TIMELINE T|PRINT T.STARTDATE.YEAR", " !2:REPORT_ERROR16"},
         {"TIMELINE T|PRINT T.ENDDATE.YEAR", " !2:REPORT_ERROR16"},

@@ -15,6 +15,7 @@
 #include "tests/support/dialog_test_support.h"
 #include "tests/support/screenshot_pause.h"
 #include "tests/support/test_folder.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 
@@ -22,12 +23,6 @@ using report_progress_test::ProgressDialog;
 
 using Bytes = std::vector<std::uint8_t>;
 using test_support::ScopedLanguage;
-
-std::string ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The bytes of every picture in an RTF file, read back from their hexadecimal lines.
 std::vector<Bytes> PicturesIn(const std::string& rtf)
@@ -108,7 +103,7 @@ TEST_F(PagesToRtf, EveryPageIsOnePictureOfItsMetafile)
 {
     const std::filesystem::path path = folder_ / "report.rtf";
     ASSERT_EQ(ConvertReportPagesToRtf(nullptr, pages_.data(), 3, 2100, 2970, path.string().c_str()), 1);
-    const std::string rtf = ReadAll(path);
+    const std::string rtf = test_support::ReadWholeFile(path.string());
     EXPECT_EQ(rtf.compare(0, rtf.find("\\paperw"), "{\\rtf1\\ansi\r\n{\\info{\\author Vestrada 1.4.3}}\r\n"), 0);
     EXPECT_NE(rtf.find("\\paperw11905 \\paperh16837 \\margl0"), std::string::npos);
     const std::vector<Bytes> pictures = PicturesIn(rtf);
@@ -146,7 +141,7 @@ TEST_F(PagesToRtf, CancelEndsAfterThePageBeingWrittenWithAWholeDocument)
             SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     EXPECT_EQ(ConvertReportPagesToRtf(nullptr, cancelling, 3, 2100, 2970, path.string().c_str()), 0);
-    const std::string rtf = ReadAll(path);
+    const std::string rtf = test_support::ReadWholeFile(path.string());
     const std::vector<Bytes> pictures = PicturesIn(rtf);
     ASSERT_EQ(pictures.size(), 2u);
     EXPECT_EQ(pictures[1], BytesOf(pages_[1]));

@@ -15,18 +15,13 @@
 #include "report/ui/tests/progress_dialog_support.h"
 #include "res/report_resource.h"
 #include "ui_common/file_dialog.h"
+#include "tests/support/file_contents.h"
 
 using namespace report_window_test;
 
 namespace {
 
 using report_progress_test::ProgressDialog;
-
-std::string ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 struct ChosenPath {
     std::string path;
@@ -98,10 +93,11 @@ TEST_F(ReportConverterDialogTest, EachFormatIsWrittenByItsConverter)
     for (const auto& save : saves) {
         const std::filesystem::path path = Save(window, save.name);
         ASSERT_TRUE(std::filesystem::exists(path)) << save.name;
-        EXPECT_EQ(ReadAll(path), Converted(save.format, document)) << save.name;
+        EXPECT_EQ(test_support::ReadWholeFile(path.string()), Converted(save.format, document)) << save.name;
     }
-    EXPECT_EQ(ReadAll(folder_ / "report.txt"), "The Kennedy family\r\n\r\nJohn and Rose & co\r\n\r\nName; Born\r\n"
-                                               "Rose; 1890\r\n\r\n\r\n");
+    EXPECT_EQ(test_support::ReadWholeFile((folder_ / "report.txt").string()),
+              "The Kennedy family\r\n\r\nJohn and Rose & co\r\n\r\nName; Born\r\n"
+              "Rose; 1890\r\n\r\n\r\n");
     EXPECT_TRUE(boxes_.boxes.empty());
 }
 
@@ -126,11 +122,11 @@ TEST_F(ReportConverterDialogTest, PictureFilesThatAreThereAreReplacedOnlyAfterAQ
         EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("REPORT_HTML_REPLACE"), {"1", "page1.png"}));
         EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
         if (answer == IDNO) {
-            EXPECT_EQ(ReadAll(folder_ / "page.htm"), "the page of last year");
-            EXPECT_EQ(ReadAll(folder_ / "page1.png"), "a picture of last year");
+            EXPECT_EQ(test_support::ReadWholeFile((folder_ / "page.htm").string()), "the page of last year");
+            EXPECT_EQ(test_support::ReadWholeFile((folder_ / "page1.png").string()), "a picture of last year");
         } else {
-            EXPECT_NE(ReadAll(folder_ / "page.htm").find("The end"), std::string::npos);
-            EXPECT_EQ(ReadAll(folder_ / "page1.png"), "\x01\x02\x03");
+            EXPECT_NE(test_support::ReadWholeFile((folder_ / "page.htm").string()).find("The end"), std::string::npos);
+            EXPECT_EQ(test_support::ReadWholeFile((folder_ / "page1.png").string()), "\x01\x02\x03");
         }
     }
 }
@@ -171,7 +167,7 @@ TEST_F(ReportConverterDialogTest, TheDialogShowsItsTitleAndCancelStopsTheConvers
     EXPECT_EQ(caption, GetLanguageText("REPORT_CONVERT2RTF"));
     EXPECT_EQ(button, GetLanguageText("BUTTON_CANCEL"));
     // What was converted stays, with its ending.
-    const std::string rtf = ReadAll(path);
+    const std::string rtf = test_support::ReadWholeFile(path.string());
     EXPECT_NE(rtf.find("before the chart"), std::string::npos);
     EXPECT_NE(rtf.find("010203"), std::string::npos);
     EXPECT_EQ(rtf.find("after"), std::string::npos);
@@ -228,7 +224,7 @@ TEST_F(ReportConverterDialogTest, ChartsAreEmbeddedInRtfAsTheChartDrawerDrawsThe
     second.value = 7;
     HWND window = Open(Doc().Run("Births").Chart(chart, {first, second}).End());
     ASSERT_NE(window, nullptr);
-    const std::string rtf = ReadAll(Save(window, "chart.rtf"));
+    const std::string rtf = test_support::ReadWholeFile(Save(window, "chart.rtf").string());
     const std::size_t picture = rtf.find("{\\*\\shppict {\\pict\\emfblip \\picwgoal4535\\pichgoal2267 ");
     ASSERT_NE(picture, std::string::npos);
     // An enhanced metafile begins with its header record: type 1, in little-endian hexadecimal.

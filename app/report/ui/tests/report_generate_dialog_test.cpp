@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "report/language/system_host.h"
+#include "report/ui/tests/inputs_accepted.h"
 #include "res/report_resource.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/dialog_test_support.h"
@@ -18,10 +19,7 @@
 
 namespace {
 
-// The program's windows of a run, the inputs dialog answered at once: these report types ask for nothing.
-struct InputsAccepted : ProgramReportRunUi {
-    bool AskInputs(ReportRun&) override { return true; }
-};
+using report_ui_test::InputsAccepted;
 
 // The same, keeping the document a finished run would show in a report window.
 struct DocumentKept : InputsAccepted {

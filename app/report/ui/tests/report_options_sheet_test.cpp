@@ -58,7 +58,7 @@ bool RowChecked(HWND list, int row)
 }
 
 // A value of the Report section: its name in the store, its field in the settings block, and a value.
-struct ReportValue {
+struct StoredReportSetting {
     const char* name;
     std::int32_t ReportSettings::*field;
     std::int32_t value;
@@ -273,14 +273,14 @@ TEST_F(ReportOptionsSheetTest, DocumentPageStoresItsBoxes)
     EXPECT_TRUE(alignmentByNumbers);
     EXPECT_TRUE(columnsByIndex);
     EXPECT_STREQ(context_.title, "The Murphys");
-    const ReportValue written[] = {{"IncludeTitle", &ReportSettings::IncludeTitle, 0},
-                                   {"Titlepage", &ReportSettings::Titlepage, 0},
-                                   {"PageNumbering", &ReportSettings::PageNumbering, 1},
-                                   {"PageNumberAlignment", &ReportSettings::PageNumberAlignment, 2},
-                                   {"PersonIndex", &ReportSettings::PersonIndex, 1},
-                                   {"MulticolumnIndex", &ReportSettings::MulticolumnIndex, 1},
-                                   {"SourceIndex", &ReportSettings::SourceIndex, 1}};
-    for (const ReportValue& value : written) {
+    const StoredReportSetting written[] = {{"IncludeTitle", &ReportSettings::IncludeTitle, 0},
+                                           {"Titlepage", &ReportSettings::Titlepage, 0},
+                                           {"PageNumbering", &ReportSettings::PageNumbering, 1},
+                                           {"PageNumberAlignment", &ReportSettings::PageNumberAlignment, 2},
+                                           {"PersonIndex", &ReportSettings::PersonIndex, 1},
+                                           {"MulticolumnIndex", &ReportSettings::MulticolumnIndex, 1},
+                                           {"SourceIndex", &ReportSettings::SourceIndex, 1}};
+    for (const StoredReportSetting& value : written) {
         EXPECT_EQ(CurrentSettings.report.*value.field, value.value) << value.name;
         EXPECT_EQ(Stored("Report", value.name), value.value) << value.name;
     }
@@ -310,11 +310,11 @@ TEST_F(ReportOptionsSheetTest, AGraphicsReportLeavesTheTextReportChoices)
     EXPECT_EQ(CurrentSettings.report.IncludeTitle, 1);
     EXPECT_EQ(Stored("Report", "IncludeTitle"), 1);
     // Neither changed nor written.
-    const ReportValue kept[] = {{"Titlepage", &ReportSettings::Titlepage, 0},
-                                {"PageNumbering", &ReportSettings::PageNumbering, 1},
-                                {"PersonIndex", &ReportSettings::PersonIndex, 1},
-                                {"SourceIndex", &ReportSettings::SourceIndex, 1}};
-    for (const ReportValue& value : kept) {
+    const StoredReportSetting kept[] = {{"Titlepage", &ReportSettings::Titlepage, 0},
+                                        {"PageNumbering", &ReportSettings::PageNumbering, 1},
+                                        {"PersonIndex", &ReportSettings::PersonIndex, 1},
+                                        {"SourceIndex", &ReportSettings::SourceIndex, 1}};
+    for (const StoredReportSetting& value : kept) {
         EXPECT_EQ(CurrentSettings.report.*value.field, value.value) << value.name;
         EXPECT_EQ(Stored("Report", value.name), -1) << value.name;
     }

@@ -20,6 +20,7 @@
 #include "report/output/report_type.h"
 #include "report/run/report_run.h"
 #include "report/ui/report_generate_dialog.h"
+#include "report/ui/tests/inputs_accepted.h"
 #include "report/ui/report_pages.h"
 #include "tests/support/source_tree.h"
 
@@ -28,10 +29,7 @@ using namespace Gdiplus::DllExports;
 
 namespace {
 
-// The program's windows of a run, the inputs dialog answered at once: these report types ask for nothing.
-struct InputsAccepted : ProgramReportRunUi {
-    bool AskInputs(ReportRun&) override { return true; }
-};
+using report_ui_test::InputsAccepted;
 
 constexpr int Scale = 4; // tenths of a millimetre to a pixel
 

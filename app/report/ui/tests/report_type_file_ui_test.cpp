@@ -21,6 +21,7 @@
 #include "tests/support/test_database.h"
 #include "ui_common/file_dialog.h"
 #include "ui_common/frame_globals.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 
@@ -28,14 +29,14 @@ using test_support::AnsweredBoxes;
 using test_support::ScopedLanguage;
 using test_support::TempPath;
 
-constexpr char Texts[] = "REPORTTYPE_OPENERROR_INVALIDPATH=cannot open\n"
-                         "REPORTTYPE_OPENERROR_NOREPORT=no report type\n"
-                         "REPORTTYPE_OPENERROR_WRONGVERSION=too old\n"
-                         "REPORTTYPE_OPENERROR_NEWERVERSION=too new\n"
-                         "REPORTTYPE_SAVEERROR=not saved\n"
-                         "REPORTTYPE_SAVEASTITLE=Save the report type\n"
-                         "REPORTTYPE_SAVE_SAMEFILE=%s is in use\n"
-                         "REPORTTYPE_FILTER=Report types (*.rpt)|*.rpt|\n";
+constexpr char ReportTypeFileUiTexts[] = "REPORTTYPE_OPENERROR_INVALIDPATH=cannot open\n"
+                                         "REPORTTYPE_OPENERROR_NOREPORT=no report type\n"
+                                         "REPORTTYPE_OPENERROR_WRONGVERSION=too old\n"
+                                         "REPORTTYPE_OPENERROR_NEWERVERSION=too new\n"
+                                         "REPORTTYPE_SAVEERROR=not saved\n"
+                                         "REPORTTYPE_SAVEASTITLE=Save the report type\n"
+                                         "REPORTTYPE_SAVE_SAMEFILE=%s is in use\n"
+                                         "REPORTTYPE_FILTER=Report types (*.rpt)|*.rpt|\n";
 
 // A report-type file of the current layout and the given version.
 void WriteReportType(const std::string& path, std::int32_t version)
@@ -50,7 +51,7 @@ void WriteReportType(const std::string& path, std::int32_t version)
 
 TEST(ReportTypeFileWindows, ARefusedFileIsReportedOnlyOverAnOwner)
 {
-    ScopedLanguage language(Texts);
+    ScopedLanguage language(ReportTypeFileUiTexts);
     TempPath folder("types");
     const std::string good = folder.str() + "good.rpt";
     const std::string old = folder.str() + "old.rpt";
@@ -93,7 +94,7 @@ TEST(ReportTypeFileWindows, ARefusedFileIsReportedOnlyOverAnOwner)
 
 TEST(ReportTypeFileWindows, AFailedSaveShowsTheSystemsReasonAndStaysModified)
 {
-    ScopedLanguage language(Texts);
+    ScopedLanguage language(ReportTypeFileUiTexts);
     TempPath file("saved.rpt");
     dialog_test::OwnerWindow owner;
     ReportType type;
@@ -117,7 +118,7 @@ TEST(ReportTypeFileWindows, AFailedSaveShowsTheSystemsReasonAndStaysModified)
 
 TEST(ReportTypeFileWindows, TheSaveDialogTakesTheChosenPathAndWritesNothing)
 {
-    ScopedLanguage language(Texts);
+    ScopedLanguage language(ReportTypeFileUiTexts);
     TempPath file("chosen.rpt");
     dialog_test::OwnerWindow owner;
     ReportType type;
@@ -144,24 +145,18 @@ TEST(ReportTypeFileWindows, TheSaveDialogTakesTheChosenPathAndWritesNothing)
     EXPECT_STREQ(cancelled.Path(), "");
 }
 
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The open database is not held open between its transactions, so nothing but this refusal keeps a report
 // type from being written in its place (or in its journal's): neither a save nor the save dialog takes it,
 // under any spelling of its path, and every file stays as it was.
 TEST(ReportTypeFileWindows, NothingIsSavedOverTheOpenDatabase)
 {
-    ScopedLanguage language(Texts);
+    ScopedLanguage language(ReportTypeFileUiTexts);
     TempPath kept("kept.rpt");
     test_support::TestDatabase database(false, "family.rpt");
     const std::filesystem::path file = database.path().str();
     const std::string journal = file.string() + TLV_JOURNAL_SUFFIX;
-    const std::string databaseBytes = FileBytes(file.string());
-    const std::string journalBytes = FileBytes(journal);
+    const std::string databaseBytes = test_support::ReadWholeFile(file.string());
+    const std::string journalBytes = test_support::ReadWholeFile(journal);
     dialog_test::OwnerWindow owner;
     CurrentDatabase = database.get();
     for (const std::string& path : {file.string(), (file.parent_path() / "." / file.filename()).string(), journal}) {
@@ -196,8 +191,8 @@ TEST(ReportTypeFileWindows, NothingIsSavedOverTheOpenDatabase)
         EXPECT_EQ(chosen.Header().revision, 7u);
     }
     CurrentDatabase = nullptr;
-    EXPECT_TRUE(FileBytes(file.string()) == databaseBytes);
-    EXPECT_TRUE(FileBytes(journal) == journalBytes);
+    EXPECT_TRUE(test_support::ReadWholeFile(file.string()) == databaseBytes);
+    EXPECT_TRUE(test_support::ReadWholeFile(journal) == journalBytes);
 }
 
 TEST(ReportTypeFileWindows, TheScriptComesFromTheEditorControl)

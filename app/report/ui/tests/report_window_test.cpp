@@ -19,6 +19,7 @@
 #include "tests/support/shown_pixels.h"
 #include "tests/support/test_database.h"
 #include "ui_common/file_dialog.h"
+#include "tests/support/file_contents.h"
 
 using namespace report_window_test;
 using layout_test::GraphicsHeader;
@@ -355,12 +356,6 @@ struct ConvertedCall {
     }
 };
 
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST_F(ReportWindowTest, SavingWritesWhatTheExtensionAsksInAnyCase)
 {
     HWND window = Open(Pages(2), "Ancestors of Rose");
@@ -418,8 +413,8 @@ TEST_F(ReportWindowTest, NothingIsSavedOverTheOpenDatabaseNorTheReportsDocument)
     ASSERT_NE(window, nullptr);
     test_support::TestDatabase database(false, "family.rtf");
     CurrentDatabase = database.get();
-    const std::string databaseBytes = FileBytes(database.path().str());
-    const std::string documentBytes = FileBytes(path_);
+    const std::string databaseBytes = test_support::ReadWholeFile(database.path().str());
+    const std::string documentBytes = test_support::ReadWholeFile(path_);
     ChosenFile chosen;
     SetFileDialogAnswerer(ChosenFile::Answer, &chosen);
     ConvertedCall::calls.clear();
@@ -438,8 +433,8 @@ TEST_F(ReportWindowTest, NothingIsSavedOverTheOpenDatabaseNorTheReportsDocument)
         EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("REPORT_SAVE_SAMEFILE"), {path}));
     }
     EXPECT_TRUE(ConvertedCall::calls.empty());
-    EXPECT_EQ(FileBytes(database.path().str()), databaseBytes);
-    EXPECT_EQ(FileBytes(path_), documentBytes);
+    EXPECT_EQ(test_support::ReadWholeFile(database.path().str()), databaseBytes);
+    EXPECT_EQ(test_support::ReadWholeFile(path_), documentBytes);
     CurrentDatabase = nullptr;
     SetReportConverters(DefaultReportConverters());
     SetFileDialogAnswerer(nullptr, nullptr);
@@ -476,7 +471,7 @@ TEST_F(ReportWindowTest, APageThatCannotBeSavedIsToldAndTheOldFileStays)
         EXPECT_EQ(boxes_.boxes[0].text.find("The page could not be saved in the file " + c.path + "."), 0u)
             << boxes_.boxes[0].text;
     }
-    EXPECT_EQ(FileBytes(kept), "the earlier picture");
+    EXPECT_EQ(test_support::ReadWholeFile(kept), "the earlier picture");
     EXPECT_FALSE(Exists((folder_ / "kept.emf").string()));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator()), 2)
         << "the report's document and the kept file, nothing passing beside them";
