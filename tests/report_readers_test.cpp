@@ -33,6 +33,7 @@
 #include "tests/support/scoped_language.h"
 #include "tests/support/source_tree.h"
 #include "tests/support/test_folder.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 
@@ -155,8 +156,7 @@ public:
 
 std::string ReadAll(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test_support::ReadWholeFile(path.string());
 }
 
 void WriteAll(const fs::path& path, const std::string& bytes)

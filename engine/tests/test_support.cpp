@@ -1,4 +1,5 @@
 #include "engine/tests/test_support.h"
+#include "tests/support/file_contents.h"
 
 #ifdef TOLVANE_WHITE_BOX
 #include "engine/database_file.h"
@@ -9,7 +10,6 @@
 #include <random>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -71,8 +71,9 @@ ScratchFile::~ScratchFile()
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Read in one piece: the crash tests compare whole files after every killed operation.
+    const std::string bytes = test_support::ReadWholeFile(path);
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes)

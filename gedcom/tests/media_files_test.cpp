@@ -14,6 +14,7 @@
 
 #include "gedcom/convert.h"
 #include "gedcom/tests/test_host.h"
+#include "tests/support/file_contents.h"
 
 namespace pendrax::test {
 namespace {
@@ -22,8 +23,7 @@ namespace fs = std::filesystem;
 
 std::string ReadAll(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test_support::ReadWholeFile(path.string());
 }
 
 void WriteAll(const fs::path& path, const std::string& bytes)

@@ -14,6 +14,7 @@
 #include "build_paths.h"
 #include "gedcom/tests/test_host.h"
 #include "tests/support/gedcom_generate.h"
+#include "tests/support/file_contents.h"
 
 namespace pendrax::test {
 namespace {
@@ -22,8 +23,7 @@ const std::filesystem::path kFolder = std::filesystem::path(VESTRADA_TESTDATA) /
 
 std::string ReadFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test_support::ReadWholeFile(path.string());
 }
 
 std::vector<std::filesystem::path> GedcomFiles()

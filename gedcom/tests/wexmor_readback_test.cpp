@@ -16,6 +16,7 @@
 
 #include "gedcom/tests/test_host.h"
 #include "wexmor/wexmor.h"
+#include "tests/support/file_contents.h"
 
 namespace pendrax::test {
 namespace {
@@ -24,8 +25,7 @@ namespace fs = std::filesystem;
 
 std::string ReadFile(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test_support::ReadWholeFile(path.string());
 }
 
 // The output in a folder of the running test's own (the cases, and other build folders' runs of them, go

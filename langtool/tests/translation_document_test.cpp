@@ -14,6 +14,7 @@
 #include "platform/file.h"
 #include "tests/support/source_tree.h"
 #include "tests/support/test_folder.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 
@@ -33,8 +34,7 @@ std::vector<Line> LinesOf(std::string_view bytes)
 
 std::string ReadAll(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test_support::ReadWholeFile(path.string());
 }
 
 TEST(LanguageFileLines, AreCutAtLineEndsAndTheFirstEqualsSign)

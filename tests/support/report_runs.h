@@ -24,6 +24,7 @@
 #include "report/run/report_run.h"
 #include "tests/support/source_tree.h"
 #include "tests/support/test_database.h"
+#include "tests/support/file_contents.h"
 
 namespace test_support {
 
@@ -34,12 +35,6 @@ inline const std::vector<const char*>& ShippedReportTypes()
                                                    "PersonList.rpt", "ResearchTasks.rpt", "Statistics.rpt",
                                                    "IndividualSummary.rpt"};
     return files;
-}
-
-inline std::string ReadWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The record id the import gives the person of this GEDCOM name ("John Fitzgerald /KENNEDY/"): the place

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "wexmor.h"
+#include "tests/support/file_contents.h"
 
 namespace wexmor_test {
 
@@ -51,8 +52,7 @@ public:
 
     std::string Read() const
     {
-        std::ifstream in(path_, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return test_support::ReadWholeFile(path_);
     }
     void Write(const std::string& content) const
     {

@@ -21,16 +21,11 @@
 #include "exchange/wexmor_import.h"
 #include "tests/support/test_database.h"
 #include "wexmor/wexmor.h"
+#include "tests/support/file_contents.h"
 
 namespace import_test {
 
-inline std::string ReadWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using test_support::ReadWholeFile;
 
 inline void WriteWholeFile(const std::string& path, const std::string& bytes)
 {

@@ -410,8 +410,9 @@ TEST_F(KilledWriters, GivenNamesDatabaseIsMadeWholeOrNotAtAll)
         fs::remove(names, ignored);
         fs::remove(names + TLV_JOURNAL_SUFFIX, ignored);
         const int status = RunChild(create, n);
-        if (fs::exists(names))
+        if (fs::exists(names)) {
             EXPECT_TRUE(whole()) << "killed at operation " << n;
+        }
         if (status == 0) {
             EXPECT_TRUE(fs::exists(names));
             for (const std::string& left : TemporaryFilesBeside(names, ""))

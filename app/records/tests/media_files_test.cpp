@@ -11,6 +11,7 @@
 
 #include "records/media_record.h"
 #include "tests/support/test_database.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ using test_support::TestDatabase;
 
 std::string FileText(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test_support::ReadWholeFile(path);
 }
 
 TEST(MediaFiles, SizesAreWholeKilobytesRoundedDown)

@@ -16,6 +16,7 @@
 #include "platform/file.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/test_database.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 
@@ -63,8 +64,7 @@ void WriteFile(const std::string& path, const std::string& bytes)
 
 std::string ReadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test_support::ReadWholeFile(path);
 }
 
 std::vector<std::string> FolderEntries(const std::string& path)

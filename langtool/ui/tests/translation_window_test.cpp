@@ -20,13 +20,13 @@
 #include "tests/support/screenshot_pause.h"
 #include "tests/support/source_tree.h"
 #include "tests/support/test_folder.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 
 std::string ReadAll(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test_support::ReadWholeFile(path.string());
 }
 
 struct Box {

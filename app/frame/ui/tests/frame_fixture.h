@@ -24,16 +24,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tests/support/file_contents.h"
 
 namespace frame_test {
 
-inline std::string ReadWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using test_support::ReadWholeFile;
 
 inline void WriteWholeFile(const std::string& path, const std::string& bytes)
 {

@@ -25,6 +25,7 @@
 #include "ui_common/private_messages.h"
 
 #include <gdiplus.h>
+#include "tests/support/file_contents.h"
 
 namespace {
 
@@ -45,8 +46,7 @@ constexpr const char* MediaEditorTexts = "MEDIA_TITLE=Media object\n"
 
 std::string FileText(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test_support::ReadWholeFile(path);
 }
 
 // The files of the temporary folder whose names begin with `prefix`.

@@ -14,6 +14,7 @@
 #include "platform/file.h"
 #include "platform/replacing_file.h"
 #include "tests/support/test_folder.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 std::string ReadAll(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test_support::ReadWholeFile(path.string());
 }
 
 // The lines of a text cut at CR LF, without them.

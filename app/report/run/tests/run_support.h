@@ -15,6 +15,7 @@
 #include "report/language/tests/test_host.h"
 #include "report/run/report_run.h"
 #include "tests/support/test_database.h"
+#include "tests/support/file_contents.h"
 
 namespace run_test {
 
@@ -44,8 +45,7 @@ public:
     void ShowFileError(const char* key, std::uint32_t) override { fileErrors.push_back(key); }
     void OpenReportWindow(const std::string& path) override
     {
-        std::ifstream in(path, std::ios::binary);
-        document.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        document = test_support::ReadWholeFile(path);
         opened = true;
         platform::RemoveFile(path);
     }
