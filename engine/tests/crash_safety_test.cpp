@@ -249,9 +249,12 @@ protected:
                            (afterAFirstCommit ? "1" : "0");
         SetEnvironmentVariableA("TOLVANE_CRASH_CHILD", plan.c_str());
         HANDLE child = StartThisProgramRunning("CrashChild.*");
+        const DWORD startError = child == nullptr ? GetLastError() : 0;
         SetEnvironmentVariableA("TOLVANE_CRASH_CHILD", nullptr);
-        if (child == nullptr)
+        if (child == nullptr) {
+            ADD_FAILURE() << "the child process did not start: error " << startError;
             return -1;
+        }
         WaitForSingleObject(child, INFINITE);
         DWORD status = 0;
         GetExitCodeProcess(child, &status);
@@ -802,8 +805,9 @@ TEST(EarlyWrites, KilledInALargeTransactionOfParkedIndexLines)
             ASSERT_EQ(found, id) << "the name index, record " << id << " of attempt " << attempt;
         }
         // A kill within the first transaction, which the open then undoes.
-        if (stopsInside)
+        if (stopsInside) {
             EXPECT_EQ(generation, 0);
+        }
         t.Commit();
         tlvCloseDatabase(db);
     }

@@ -184,11 +184,14 @@ void* StartThisProgramRunning(const char* filter)
     PROCESS_INFORMATION process {};
     const BOOL started =
         CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+    const DWORD error = started ? 0 : GetLastError();
     for (int i = 0; i < 2; ++i)
         if (had[i])
             SetEnvironmentVariableA(sharding[i], saved[i].c_str());
-    if (!started)
+    if (!started) {
+        SetLastError(error); // for the caller's message
         return nullptr;
+    }
     CloseHandle(process.hThread);
     return process.hProcess;
 }

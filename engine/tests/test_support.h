@@ -63,7 +63,7 @@ std::int32_t LittleI16(const std::vector<std::uint8_t>& bytes, std::size_t offse
 #ifdef _WIN32
 // Starts this test program again to run the cases `filter` names, all of them whatever share of the cases
 // this process was handed (GoogleTest's sharding variables are not passed on). The child's process handle,
-// to wait on and close, or null.
+// to wait on and close, or null with the last error set.
 void* StartThisProgramRunning(const char* filter);
 #endif
 
