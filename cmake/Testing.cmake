@@ -111,13 +111,14 @@ endfunction()
 # executable runs as ctest entries <name>/<k>of<n>, GoogleTest's sharding handing each its share of the
 # cases: one shard for every so many cases the sources declare (fewer for GUI tests, whose cases open
 # windows, and as CASES_PER_SHARD says for an executable of long cases), so that the shards stay short as
-# tests are added and each ends well within its time limit on a machine whose every core is busy. Every
+# tests are added and each ends well within its time limit on a machine whose every core is busy; and no shorter,
+# for each shard boots a Wine desktop of its own, some 2.5 CPU seconds before its first case. Every
 # Windows test process runs on a desktop of its own (scripts/wine-run: a private copy of the prepared Wine
 # prefix, so its own wineserver, registry and clipboard, and its own X server): the tests find their dialogs
 # and drive focus and keys there, and no two of them act on each other's windows, so ctest runs them side by
 # side like the native ones.
-set(VESTRADA_GUI_CASES_PER_SHARD 12 CACHE STRING "Test cases a shard of a Windows GUI test executable runs")
-set(VESTRADA_CASES_PER_SHARD 40 CACHE STRING "Test cases a shard of any other Windows test executable runs")
+set(VESTRADA_GUI_CASES_PER_SHARD 24 CACHE STRING "Test cases a shard of a Windows GUI test executable runs")
+set(VESTRADA_CASES_PER_SHARD 80 CACHE STRING "Test cases a shard of any other Windows test executable runs")
 
 # vestrada_shard_names(<out> <name> <count>): the ctest entries of a test run in <count> shards, in the order
 # of the shards' indexes: <name>/<k>of<count>, or <name> itself when there is one.

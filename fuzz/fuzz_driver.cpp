@@ -41,51 +41,93 @@ void Run(const Bytes& input)
     std::free(copy);
 }
 
-Bytes Mutate(const Bytes& seed, std::mt19937& random)
+// The edits a mutation makes to an input.
+class MutableInput {
+public:
+    explicit MutableInput(const Bytes& seed) : bytes_(seed) {}
+    size_t size() const { return bytes_.size(); }
+    void Flip(size_t at, int bit) { bytes_[at] ^= static_cast<uint8_t>(1u << bit); }
+    void Set(size_t at, uint8_t value) { bytes_[at] = value; }
+    void Cut(size_t size) { bytes_.resize(size); }
+    void Remove(size_t at, size_t length) { bytes_.erase(bytes_.begin() + at, bytes_.begin() + at + length); }
+    void Repeat(size_t at, size_t length, size_t to)
+    {
+        Bytes run(bytes_.begin() + at, bytes_.begin() + at + length);
+        bytes_.insert(bytes_.begin() + to, run.begin(), run.end());
+    }
+    Bytes& bytes() { return bytes_; }
+
+private:
+    Bytes bytes_;
+};
+
+// The same edits followed by the input's size alone: a shard draws every mutation of the stream, but copies
+// and changes only the bytes of its own, which are a fraction of them.
+class InputSize {
+public:
+    explicit InputSize(const Bytes& seed) : size_(seed.size()) {}
+    size_t size() const { return size_; }
+    void Flip(size_t, int) {}
+    void Set(size_t, uint8_t) {}
+    void Cut(size_t size) { size_ = size; }
+    void Remove(size_t, size_t length) { size_ -= length; }
+    void Repeat(size_t, size_t length, size_t) { size_ += length; }
+
+private:
+    size_t size_;
+};
+
+// Draws one mutation from the stream and makes it on the input. Each draw is its own statement, so that the
+// stream's order is fixed: where a byte's position and its new value are both drawn, the value comes first.
+template <typename Input>
+void Mutate(Input& out, std::mt19937& random)
 {
-    Bytes out = seed;
     int changes = 1 + static_cast<int>(random() % 8);
     for (int i = 0; i < changes; ++i) {
         size_t size = out.size();
         switch (random() % 6) {
         case 0: // flip a bit
-            if (size)
-                out[random() % size] ^= static_cast<uint8_t>(1u << (random() % 8));
+            if (size) {
+                int bit = static_cast<int>(random() % 8);
+                out.Flip(random() % size, bit);
+            }
             break;
         case 1: // any byte
-            if (size)
-                out[random() % size] = static_cast<uint8_t>(random());
+            if (size) {
+                auto value = static_cast<uint8_t>(random());
+                out.Set(random() % size, value);
+            }
             break;
         case 2: // cut the tail
             if (size)
-                out.resize(random() % size);
+                out.Cut(random() % size);
             break;
         case 3: { // remove a run
             if (size < 2)
                 break;
             size_t at = random() % size;
-            size_t len = 1 + random() % std::min<size_t>(64, size - at);
-            out.erase(out.begin() + at, out.begin() + at + len);
+            size_t length = 1 + random() % std::min<size_t>(64, size - at);
+            out.Remove(at, length);
             break;
         }
         case 4: { // repeat a run
             if (!size)
                 break;
             size_t at = random() % size;
-            size_t len = 1 + random() % std::min<size_t>(64, size - at);
-            Bytes run(out.begin() + at, out.begin() + at + len);
-            out.insert(out.begin() + random() % (size + 1), run.begin(), run.end());
+            size_t length = 1 + random() % std::min<size_t>(64, size - at);
+            out.Repeat(at, length, random() % (size + 1));
             break;
         }
         case 5: { // an interesting byte
             static const uint8_t interesting[] = {0, 0xFF, 0x7F, 0x80, '<', '>', '/', '"', '@', '\n', '\r', ' ', '0'};
-            if (size)
-                out[random() % size] = interesting[random() % sizeof interesting];
+            if (size) {
+                uint8_t value = interesting[random() % sizeof interesting];
+                out.Set(random() % size, value);
+            }
             break;
         }
         }
     }
-    return out;
 }
 
 // "K/COUNT" with 0 <= K < COUNT.
@@ -149,11 +191,16 @@ int main(int argc, char** argv)
     std::mt19937 random(20261210);
     long mutationsRun = 0;
     for (long i = 0; i < iterations; ++i) {
-        // Every mutation is drawn, so that the stream stays the same; only this shard's are run.
-        Bytes input = Mutate(seeds[random() % seeds.size()], random);
+        // Every mutation is drawn, so that the stream stays the same; only this shard's are made and run.
+        const Bytes& seed = seeds[random() % seeds.size()];
         if (ours(static_cast<std::size_t>(i))) {
-            Run(input);
+            MutableInput input(seed);
+            Mutate(input, random);
+            Run(input.bytes());
             ++mutationsRun;
+        } else {
+            InputSize input(seed);
+            Mutate(input, random);
         }
     }
     std::printf("fuzz: shard %ld of %ld: %zu of %zu seeds, %ld of %ld mutations, no failure\n", shardIndex + 1,
