@@ -11,6 +11,10 @@ if(NOT VESTRADA_WINDOWS)
   if(VESTRADA_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
+    # Programs at a fixed address: a position-independent sanitized test program holds some 800,000 relative
+    # relocations, which the loader applies at every start, a third of a start's time, and the crash tests
+    # start their program again for every point of a commit they kill.
+    add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
     # Unoptimised, the instrumented code runs the tests several times slower; -O1 keeps every check and
     # stack traces that still name each frame.
     add_compile_options($<$<CONFIG:Debug>:-O1>)

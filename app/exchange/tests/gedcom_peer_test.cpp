@@ -142,7 +142,8 @@ const PeerInput PeerInputs[] = {{"TGC55C.ged", GedcomCharsetAnsel, false},
 std::string RunSummary(const std::string& folder, const std::string& arguments, const std::string& name)
 {
     const std::string output = folder + name + ".txt";
-    const std::string command = "python3 '" + SourceFile("app/exchange/tests/data/gramps_summary.py") + "' " +
+    // Debian's Python, which gramps runs on, rather than whichever `python3` comes first on the path.
+    const std::string command = "/usr/bin/python3 '" + SourceFile("app/exchange/tests/data/gramps_summary.py") + "' " +
                                 arguments + " >'" + output + "' 2>&1";
     const int result = std::system(command.c_str());
     const std::string text = ReadWholeFile(output);
