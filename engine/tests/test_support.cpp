@@ -182,9 +182,17 @@ void* StartThisProgramRunning(const char* filter)
     STARTUPINFOA startup {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process {};
-    const BOOL started =
-        CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
-    const DWORD error = started ? 0 : GetLastError();
+    // Wine answers ERROR_INTERNAL_ERROR when the new process ended before it was set up, so before any of
+    // its code ran: now and then on a machine whose every core is busy. Such a start is tried again.
+    BOOL started = FALSE;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                 &process);
+        error = started ? 0 : GetLastError();
+        if (error != ERROR_INTERNAL_ERROR)
+            break;
+    }
     for (int i = 0; i < 2; ++i)
         if (had[i])
             SetEnvironmentVariableA(sharding[i], saved[i].c_str());
