@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <future>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -52,20 +51,37 @@ std::size_t CountOf(const std::string& text, const std::string& piece)
     return count;
 }
 
-// Gramps reads `file` into a new tree `tree` and writes the tree into `tree` and `extension` in the folder: as
-// its XML (".gramps"), or as its GEDCOM (".ged"). Each call has a home folder of its own, so that several can
-// run at once. Gramps' output, and whether it finished.
-std::pair<std::string, bool> RunGramps(const std::string& folder, const std::string& file, const std::string& tree,
-                                       const std::string& extension = ".gramps")
+// A file for gramps to read into a new tree, which it then writes into the folder as `tree` and `extension`:
+// as its XML (".gramps"), or as its GEDCOM (".ged").
+struct GrampsReading {
+    std::string tree;
+    std::string file;
+    std::string extension = ".gramps";
+};
+
+// Gramps makes the readings, one after another in one process (app/exchange/tests/data/gramps_readings.py),
+// with a home folder of the call's own, so that several calls can run at once. What the process said of
+// itself besides the readings: "" unless it failed.
+std::string RunGramps(const std::string& folder, const std::vector<GrampsReading>& readings)
 {
-    const std::string output = folder + "gramps-" + tree + ".txt";
-    const std::string command = "HOME='" + folder + "home-" + tree + "' gramps -y -C " + tree + " -i '" + file +
-                                "' -e '" + folder + tree + extension + "' >'" + output + "' 2>&1";
+    std::string command = "HOME='" + folder + "home' /usr/bin/python3 -O '" +
+                          SourceFile("app/exchange/tests/data/gramps_readings.py") + "' '" + folder + "'";
+    for (const GrampsReading& reading : readings)
+        command += " '" + reading.tree + "' '" + reading.file + "' '" + reading.extension + "'";
+    const std::string output = folder + "gramps.txt";
+    command += " >'" + output + "' 2>&1";
     const int result = std::system(command.c_str());
-    std::string text = ReadWholeFile(output);
-    const bool finished = result == 0 && text.find("Created empty Family Tree successfully") != std::string::npos &&
+    return result == 0 ? std::string() : "gramps failed: " + ReadWholeFile(output);
+}
+
+// What gramps said of one reading of RunGramps, and whether it finished.
+std::pair<std::string, bool> GrampsReadingOf(const std::string& folder, const GrampsReading& reading)
+{
+    std::string text = ReadWholeFile(folder + "gramps-" + reading.tree + ".txt");
+    const bool finished = text.find("Created empty Family Tree successfully") != std::string::npos &&
                           text.find("Cleaning up.") != std::string::npos &&
-                          !ReadWholeFile(folder + tree + extension).empty();
+                          text.find("exit status") == std::string::npos &&
+                          !ReadWholeFile(folder + reading.tree + reading.extension).empty();
     return {std::move(text), finished};
 }
 
@@ -74,9 +90,9 @@ std::pair<std::string, bool> RunGramps(const std::string& folder, const std::str
 // reports media links to files that are not on this disk (the test data's links name files that never
 // came with it). Nor is a citation of an information note: GEDCOM 5.5 lets a NOTE carry SOUR lines, which
 // gramps knows but does not keep, nor a date, place or type of an attribute.
-std::string GrampsComplaints(const std::string& folder, const std::string& file, const std::string& tree)
+std::string GrampsComplaints(const std::string& folder, const GrampsReading& reading)
 {
-    const auto [text, finished] = RunGramps(folder, file, tree);
+    const auto [text, finished] = GrampsReadingOf(folder, reading);
     if (!finished)
         return "gramps did not finish the import: " + text;
     const std::string heading = "GEDCOM import report: ";
@@ -91,7 +107,7 @@ std::string GrampsComplaints(const std::string& folder, const std::string& file,
     // Nor the date, place and type of an attribute, which GEDCOM gives it and gramps' attributes lack.
     std::vector<std::string> lines;
     {
-        const std::string bytes = ReadWholeFile(file);
+        const std::string bytes = ReadWholeFile(reading.file);
         std::size_t start = 0;
         for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
             lines.push_back(bytes.substr(start, end - start));
@@ -150,26 +166,22 @@ std::string RunSummary(const std::string& folder, const std::string& arguments, 
     return result == 0 ? text : "the summary failed: " + text;
 }
 
-// The original file as gramps reads it, into original.gramps, given without what the program's import
+// The original file as gramps is to read it, beside it as original.ged: without what the program's import
 // passes by and gramps reads (the script names it): the parts under NAME, for one, from which gramps builds
-// a name where there are any while the program, unless asked, builds it from the NAME line.
-std::string ReadOriginal(const std::string& folder, const std::string& path, bool structuredNames)
+// a name where there are any while the program, unless asked, builds it from the NAME line. "" when written,
+// else what failed.
+std::string CopyAsTheProgramReads(const std::string& folder, const std::string& path, bool structuredNames)
 {
-    const std::string copy = folder + "original.ged";
-    const std::string failure =
-        RunSummary(folder,
-                   "as-the-program-reads '" + path + "' '" + copy + "'" + (structuredNames ? " structured" : ""),
-                   "copy");
-    if (!failure.empty())
-        return failure;
-    const auto [text, finished] = RunGramps(folder, copy, "original");
-    return finished ? std::string() : "gramps did not read the original: " + text;
+    return RunSummary(folder,
+                      "as-the-program-reads '" + path + "' '" + folder + "original.ged'" +
+                          (structuredNames ? " structured" : ""),
+                      "copy");
 }
 
 class GedcomPeer : public ::testing::TestWithParam<PeerInput> {};
 
 // Each test file is imported, written in every GEDCOM format, and the three files and the original read by
-// gramps at once: a gramps process spends most of its time starting. What gramps holds of each export is then
+// one gramps process: a gramps process spends most of its time starting. What gramps holds of each export is then
 // compared with what it holds of the original; GEDCOM 4 carries less, and only that is compared. Two files
 // are imported a second time with structured names, whose parts go out under NAME.
 TEST_P(GedcomPeer, GrampsReadsTheExportedFilesAsTheOriginalWithoutComplaint)
@@ -188,7 +200,9 @@ TEST_P(GedcomPeer, GrampsReadsTheExportedFilesAsTheOriginalWithoutComplaint)
     if (input.source == PeerSource::Gramps) {
         // The file gramps writes of the tree is the original: what gramps reads of its own file is what
         // it must read of the program's.
-        const auto [text, finished] = RunGramps(folder, path, "made", ".ged");
+        const GrampsReading made{"made", path, ".ged"};
+        ASSERT_EQ(RunGramps(folder, {made}), "");
+        const auto [text, finished] = GrampsReadingOf(folder, made);
         ASSERT_TRUE(finished) << text;
         path = folder + "made.ged";
     }
@@ -209,19 +223,26 @@ TEST_P(GedcomPeer, GrampsReadsTheExportedFilesAsTheOriginalWithoutComplaint)
         ASSERT_TRUE(ExportGedcomFile(*database, block));
         files.emplace_back(format, file);
     }
-    auto originalReading = std::async(std::launch::async, ReadOriginal, folder, path, input.structuredNames);
-    std::vector<std::pair<std::uint32_t, std::future<std::string>>> readings;
-    for (const auto& [format, file] : files)
-        readings.emplace_back(format, std::async(std::launch::async, GrampsComplaints, folder, file,
-                                                 "tree" + std::to_string(format)));
-    for (auto& [format, complaints] : readings)
-        EXPECT_EQ(complaints.get(), "") << "format " << format;
-    ASSERT_EQ(originalReading.get(), "");
-    for (const auto& [format, complaints] : readings) {
+    ASSERT_EQ(CopyAsTheProgramReads(folder, path, input.structuredNames), "");
+    const GrampsReading original{"original", folder + "original.ged"};
+    std::vector<std::pair<std::uint32_t, GrampsReading>> readings;
+    std::vector<GrampsReading> all{original};
+    for (const auto& [format, file] : files) {
+        readings.emplace_back(format, GrampsReading{"tree" + std::to_string(format), file});
+        all.push_back(readings.back().second);
+    }
+    ASSERT_EQ(RunGramps(folder, all), "");
+    for (const auto& [format, reading] : readings)
+        EXPECT_EQ(GrampsComplaints(folder, reading), "") << "format " << format;
+    {
+        const auto [text, finished] = GrampsReadingOf(folder, original);
+        ASSERT_TRUE(finished) << "gramps did not read the original: " << text;
+    }
+    for (const auto& [format, reading] : readings) {
         // GEDCOM 4 names a person by the NAME line alone, which cannot tell a nickname or prefix.
         if (format == ExportFormatGedcom4 && input.structuredNames)
             continue;
-        const std::string tree = "tree" + std::to_string(format);
+        const std::string& tree = reading.tree;
         const std::string differences =
             RunSummary(folder,
                        "compare '" + folder + "original.gramps' '" + folder + tree + ".gramps' " +
