@@ -223,44 +223,53 @@ std::string WithPlainBlanks(std::string text)
     return text;
 }
 
-class ReportReaders : public ::testing::TestWithParam<int> {
-protected:
-    static void SetUpTestSuite()
+// A report over the demonstration database: its document, made by running it, and its outputs, in a folder of
+// the report's own.
+class ReportOutputs {
+public:
+    ReportOutputs(const ReportCase& report, const fs::path& folder, const std::string& database)
+        : report_(report), work_(folder / report.name)
     {
-        // The settings of a fresh installation, as the program loads them (the sentences in its language).
-        Settings::Load();
-        // A user who asked for titles, page numbers and the index.
-        CurrentSettings.report.IncludeTitle = 1;
-        CurrentSettings.report.PageNumbering = 1;
-        CurrentSettings.report.PersonIndex = 1;
-        folder_ = new fs::path(test_support::ClaimTestFolder("vestrada_readers_"));
-        database_ = (*folder_ / "Kennedy.vdb").string();
-        // As the program does, with its language: a new database takes its sentence templates from it.
-        test_support::ScopedLanguage language{test_support::ScopedLanguage::Master()};
-        Settings::LoadReportFormatting();
-        ASSERT_TRUE(CreateDemonstrationDatabase(test_support::SourceFile("demo/Kennedy.ged"), database_));
-    }
-    static void TearDownTestSuite()
-    {
-        std::error_code ignored;
-        fs::remove_all(*folder_, ignored);
-        delete folder_;
-        folder_ = nullptr;
-    }
-
-    void SetUp() override
-    {
-        report_ = Reports[GetParam()];
-        work_ = *folder_ / report_.name;
         fs::create_directories(work_);
-        document_ = RunReport();
-        ASSERT_FALSE(document_.empty());
+        document_ = RunReport(database);
     }
 
-    // The report's document, made by running it over the demonstration database.
-    std::string RunReport()
+    const ReportCase& Report() const { return report_; }
+    const fs::path& Work() const { return work_; }
+    bool Made() const { return !document_.empty(); }
+
+    // The document converted into a file of the report's folder.
+    fs::path Converted(ReportFormat format, const char* extension) const
     {
-        std::unique_ptr<Database> database(OpenDatabase(nullptr, database_.c_str(), nullptr));
+        const fs::path path = work_ / (std::string(report_.name) + extension);
+        StringOutputSink sink;
+        ReportConverterOptions options = ConverterOptionsOf(CurrentSettings.report);
+        options.outputPath = path.string();
+        ReportConverter converter(format, reinterpret_cast<const std::uint8_t*>(document_.data()), document_.size(),
+                                  sink, options);
+        EXPECT_TRUE(converter.Run());
+        EXPECT_FALSE(converter.Damaged());
+        WriteAll(path, sink.text);
+        // Kept for a look when asked, as the print tests keep their PDF files.
+        if (const char* shots = std::getenv("VESTRADA_SCREENSHOTS"))
+            WriteAll(fs::path(shots) / path.filename(), sink.text);
+        return path;
+    }
+
+    // The stored result, or, when updating, `made` stored as the new one.
+    std::string StoredOr(const char* extension, const std::string& made) const
+    {
+        const fs::path stored = Stored(report_, extension);
+        if (Updating())
+            WriteAll(stored, made);
+        EXPECT_TRUE(fs::exists(stored)) << stored << ": run with VESTRADA_UPDATE_READERS=1 to make it";
+        return ReadAll(stored);
+    }
+
+private:
+    std::string RunReport(const std::string& databasePath) const
+    {
+        std::unique_ptr<Database> database(OpenDatabase(nullptr, databasePath.c_str(), nullptr));
         EXPECT_NE(database, nullptr);
         if (database == nullptr)
             return {};
@@ -287,41 +296,69 @@ protected:
         return bytes;
     }
 
-    // The document converted into a file of the report's folder.
-    fs::path Converted(ReportFormat format, const char* extension)
-    {
-        const fs::path path = work_ / (std::string(report_.name) + extension);
-        StringOutputSink sink;
-        ReportConverterOptions options = ConverterOptionsOf(CurrentSettings.report);
-        options.outputPath = path.string();
-        ReportConverter converter(format, reinterpret_cast<const std::uint8_t*>(document_.data()), document_.size(),
-                                  sink, options);
-        EXPECT_TRUE(converter.Run());
-        EXPECT_FALSE(converter.Damaged());
-        WriteAll(path, sink.text);
-        // Kept for a look when asked, as the print tests keep their PDF files.
-        if (const char* shots = std::getenv("VESTRADA_SCREENSHOTS"))
-            WriteAll(fs::path(shots) / path.filename(), sink.text);
-        return path;
-    }
+    const ReportCase& report_;
+    fs::path work_;
+    std::string document_;
+};
 
-    // The stored result, or, when updating, `made` stored as the new one.
-    std::string StoredOr(const char* extension, const std::string& made)
+// The demonstration database, made once for the cases of a suite, with the settings of a user who asked for
+// titles, page numbers and the index.
+class DemonstrationReports : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
     {
-        const fs::path stored = Stored(report_, extension);
-        if (Updating())
-            WriteAll(stored, made);
-        EXPECT_TRUE(fs::exists(stored)) << stored << ": run with VESTRADA_UPDATE_READERS=1 to make it";
-        return ReadAll(stored);
+        // The settings of a fresh installation, as the program loads them (the sentences in its language).
+        Settings::Load();
+        CurrentSettings.report.IncludeTitle = 1;
+        CurrentSettings.report.PageNumbering = 1;
+        CurrentSettings.report.PersonIndex = 1;
+        folder_ = new fs::path(test_support::ClaimTestFolder("vestrada_readers_"));
+        database_ = (*folder_ / "Kennedy.vdb").string();
+        // As the program does, with its language: a new database takes its sentence templates from it.
+        test_support::ScopedLanguage language{test_support::ScopedLanguage::Master()};
+        Settings::LoadReportFormatting();
+        ASSERT_TRUE(CreateDemonstrationDatabase(test_support::SourceFile("demo/Kennedy.ged"), database_));
+    }
+    static void TearDownTestSuite()
+    {
+        std::error_code ignored;
+        fs::remove_all(*folder_, ignored);
+        delete folder_;
+        folder_ = nullptr;
     }
 
     static inline fs::path* folder_ = nullptr;
     static inline std::string database_;
-    ReportCase report_{};
-    fs::path work_;
-    std::string document_;
     test_support::ScopedLanguage language_{test_support::ScopedLanguage::Master()};
 };
+
+// One report of the list, run for the case.
+class ReportReaders : public DemonstrationReports, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        outputs_ = std::make_unique<ReportOutputs>(Reports[GetParam()], *folder_, database_);
+        ASSERT_TRUE(outputs_->Made());
+        report_ = outputs_->Report();
+        work_ = outputs_->Work();
+    }
+
+    fs::path Converted(ReportFormat format, const char* extension) const
+    {
+        return outputs_->Converted(format, extension);
+    }
+    std::string StoredOr(const char* extension, const std::string& made) const
+    {
+        return outputs_->StoredOr(extension, made);
+    }
+
+    std::unique_ptr<ReportOutputs> outputs_;
+    ReportCase report_{};
+    fs::path work_;
+};
+
+// Every report of the list, run in one case.
+class EveryReport : public DemonstrationReports {};
 
 TEST_P(ReportReaders, TextIsAsStoredByteForByte)
 {
@@ -390,22 +427,11 @@ TEST_P(ReportReaders, LatexCompilesIntoTheStoredPages)
     EXPECT_EQ(words, StoredOr(".words", words));
 }
 
-TEST_P(ReportReaders, LibreOfficeReadsTheTextOfTheRtf)
+// Every word of a report's text output, in order, among the words LibreOffice read of its RTF; LibreOffice may
+// find more (the index field's text), and the text output joins cells with "; ".
+void ExpectTheWordsOfTheTextAmong(const ReportOutputs& outputs, const std::vector<std::string>& found)
 {
-    const fs::path rtf = Converted(ReportFormat::Rtf, ".rtf");
-    std::string output;
-    // A profile of its own, so that runs side by side never share one.
-    const std::string office = "soffice -env:UserInstallation=file://" + (work_ / "office").string() +
-                               " --headless --convert-to 'txt:Text (encoded):UTF8' --outdir " + Quoted(work_ / "read") +
-                               " " + Quoted(rtf);
-    Shell(office, output);
-    const fs::path read = work_ / "read" / (std::string(report_.name) + ".txt");
-    ASSERT_TRUE(fs::exists(read)) << output;
-    const std::vector<std::string> found = Words(WithPlainBlanks(ReadAll(read)));
-
-    // Every word of the report's text, in order; LibreOffice may find more (the index field's text), and
-    // the text output joins cells with "; ".
-    const std::string text = platform::Cp1252ToUtf8(ReadAll(Converted(ReportFormat::Text, ".txt")));
+    const std::string text = platform::Cp1252ToUtf8(ReadAll(outputs.Converted(ReportFormat::Text, ".txt")));
     std::size_t next = 0, words = 0;
     for (std::string word : Words(text)) {
         if (word == ";")
@@ -415,10 +441,41 @@ TEST_P(ReportReaders, LibreOfficeReadsTheTextOfTheRtf)
         ++words;
         while (next < found.size() && found[next] != word && found[next] != word + ";")
             ++next;
-        ASSERT_LT(next, found.size()) << "\"" << word << "\" (word " << words << ") is not in what LibreOffice read";
+        if (next == found.size()) {
+            ADD_FAILURE() << "\"" << word << "\" (word " << words << ") is not in what LibreOffice read";
+            return;
+        }
         ++next;
     }
     EXPECT_GT(words, 5u);
+}
+
+// LibreOffice reads every report's RTF, all in one run of it: it takes seconds to start and a fraction of one
+// for a file.
+TEST_F(EveryReport, LibreOfficeReadsTheTextOfEachRtf)
+{
+    std::vector<std::unique_ptr<ReportOutputs>> reports;
+    std::string files;
+    for (const ReportCase& report : Reports) {
+        reports.push_back(std::make_unique<ReportOutputs>(report, *folder_, database_));
+        ASSERT_TRUE(reports.back()->Made()) << report.name;
+        files += " " + Quoted(reports.back()->Converted(ReportFormat::Rtf, ".rtf"));
+    }
+    std::string output;
+    // A profile of its own, so that runs side by side never share one.
+    const fs::path read = *folder_ / "read";
+    Shell("soffice -env:UserInstallation=file://" + (*folder_ / "office").string() +
+              " --headless --convert-to 'txt:Text (encoded):UTF8' --outdir " + Quoted(read) + files,
+          output);
+    for (const auto& outputs : reports) {
+        SCOPED_TRACE(outputs->Report().name);
+        const fs::path text = read / (std::string(outputs->Report().name) + ".txt");
+        if (!fs::exists(text)) {
+            ADD_FAILURE() << "LibreOffice wrote nothing of it: " << output;
+            continue;
+        }
+        ExpectTheWordsOfTheTextAmong(*outputs, Words(WithPlainBlanks(ReadAll(text))));
+    }
 }
 
 // A report document written as the report run writes one, converted to LaTeX and compiled by pdflatex:
