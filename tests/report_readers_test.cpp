@@ -339,8 +339,6 @@ protected:
     {
         outputs_ = std::make_unique<ReportOutputs>(Reports[GetParam()], *folder_, database_);
         ASSERT_TRUE(outputs_->Made());
-        report_ = outputs_->Report();
-        work_ = outputs_->Work();
     }
 
     fs::path Converted(ReportFormat format, const char* extension) const
@@ -352,9 +350,10 @@ protected:
         return outputs_->StoredOr(extension, made);
     }
 
+    const ReportCase& Report() const { return outputs_->Report(); }
+    const fs::path& Work() const { return outputs_->Work(); }
+
     std::unique_ptr<ReportOutputs> outputs_;
-    ReportCase report_{};
-    fs::path work_;
 };
 
 // Every report of the list, run in one case.
@@ -374,13 +373,13 @@ TEST_P(ReportReaders, HtmlParsesWithoutErrorAndLooksAsStored)
     const std::string readers = test_support::SourceFile("tests/report_readers/readers.py");
     EXPECT_EQ(Shell("/usr/bin/python3 " + Quoted(readers) + " html " + Quoted(html), output), 0) << output;
 
-    const fs::path picture = work_ / "page.png";
+    const fs::path picture = Work() / "page.png";
     const std::string chromium =
-        test_support::HeadlessChromiumCommand(html.string(), picture.string(), (work_ / "browser").string());
+        test_support::HeadlessChromiumCommand(html.string(), picture.string(), (Work() / "browser").string());
     Shell(chromium, output);
     ASSERT_TRUE(fs::exists(picture)) << output;
     const std::string made = ReadAll(picture);
-    const fs::path stored = Stored(report_, ".png");
+    const fs::path stored = Stored(Report(), ".png");
     StoredOr(".png", made);
     ASSERT_EQ(Shell("/usr/bin/python3 " + Quoted(readers) + " png-diff " + Quoted(picture) + " " + Quoted(stored) + " 96",
                   output),
@@ -397,14 +396,14 @@ TEST_P(ReportReaders, LatexCompilesIntoTheStoredPages)
 {
     const fs::path tex = Converted(ReportFormat::Latex, ".tex");
     std::string output;
-    const int result = Shell("cd " + Quoted(work_) + " && pdflatex -interaction=nonstopmode -halt-on-error " +
+    const int result = Shell("cd " + Quoted(Work()) + " && pdflatex -interaction=nonstopmode -halt-on-error " +
                                Quoted(tex.filename()) + " </dev/null",
                            output);
-    const fs::path log = work_ / (std::string(report_.name) + ".log");
+    const fs::path log = Work() / (std::string(Report().name) + ".log");
     const std::string transcript = ReadAll(log);
     EXPECT_EQ(result, 0) << transcript;
     EXPECT_EQ(transcript.find("\n! "), std::string::npos) << transcript;
-    const fs::path pdf = work_ / (std::string(report_.name) + ".pdf");
+    const fs::path pdf = Work() / (std::string(Report().name) + ".pdf");
     ASSERT_TRUE(fs::exists(pdf));
     ASSERT_EQ(Shell("pdfinfo " + Quoted(pdf), output), 0) << output;
     const std::size_t at = output.find("Pages:");
