@@ -216,9 +216,9 @@ protected:
     {
         DatabaseFile* db = OpenAfterAFirstCommit();
         ASSERT_NE(db, nullptr);
-        std::vector<std::uint8_t> journal = ReadWholeFile(file.Path() + "-journal");
-        ASSERT_GE(journal.size(), 32u) << "the first commit keeps its journal";
-        EXPECT_TRUE(std::all_of(journal.begin(), journal.begin() + 32, [](std::uint8_t b) { return b == 0; }))
+        std::vector<std::uint8_t> header = ReadFileStart(file.Path() + "-journal", 32);
+        ASSERT_EQ(header.size(), 32u) << "the first commit keeps its journal";
+        EXPECT_TRUE(std::all_of(header.begin(), header.end(), [](std::uint8_t b) { return b == 0; }))
             << "and clears its header";
         tlvCloseDatabase(db);
         EXPECT_FALSE(Exists(file.Path() + "-journal")) << "the handle's close deletes the cleared journal";
@@ -624,9 +624,10 @@ TEST_P(CommitTest, ProcessDyingInACommitOverAClearedJournal)
         int status = ChangeInAChildDyingAt(n, true);
         ASSERT_TRUE(status == 0 || status == 77) << "exit status " << status;
         if (status == 77) {
-            std::vector<std::uint8_t> journal = ReadWholeFile(file.Path() + "-journal");
-            ASSERT_GE(journal.size(), 32u);
-            EXPECT_TRUE(std::all_of(journal.begin(), journal.begin() + 32, [](std::uint8_t b) { return b == 0; }))
+            // Only the header tells: the journal holds every block the second commit wrote.
+            std::vector<std::uint8_t> header = ReadFileStart(file.Path() + "-journal", 32);
+            ASSERT_EQ(header.size(), 32u);
+            EXPECT_TRUE(std::all_of(header.begin(), header.end(), [](std::uint8_t b) { return b == 0; }))
                 << "the first commit's journal stays cleared";
         }
         std::string content = Content(file.Path());

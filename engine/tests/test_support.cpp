@@ -71,9 +71,18 @@ ScratchFile::~ScratchFile()
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path)
 {
-    // Read in one piece: the crash tests compare whole files after every killed operation.
-    const std::string bytes = test_support::ReadWholeFile(path);
-    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    std::vector<std::uint8_t> bytes;
+    test_support::ReadWholeFileInto(path, bytes);
+    return bytes;
+}
+
+std::vector<std::uint8_t> ReadFileStart(const std::string& path, std::size_t count)
+{
+    std::vector<std::uint8_t> bytes(count);
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes)

@@ -24,6 +24,8 @@ private:
 };
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
+// The file's first `count` bytes, or all of them when it is shorter (a journal's header, say).
+std::vector<std::uint8_t> ReadFileStart(const std::string& path, std::size_t count);
 void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 bool Exists(const std::string& path);
 

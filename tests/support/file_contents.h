@@ -3,17 +3,43 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <string>
 
 namespace test_support {
 
+// Reads the file into `bytes` (a std::string or a vector of bytes) in one piece: sized once from the file's
+// length, not grown through a stream, since the crash tests read whole databases after every killed operation
+// and each growth of a large buffer is fresh memory. Whatever follows the length found (a file still
+// growing, or one whose length cannot be told) is read on to its end.
+template <typename Bytes> void ReadWholeFileInto(const std::string& path, Bytes& bytes)
+{
+    bytes.clear();
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return;
+    const std::streamoff length = in.tellg();
+    if (length < 0) {
+        in.close();
+        in.clear();
+        in.open(path, std::ios::binary);
+    } else {
+        in.seekg(0);
+    }
+    if (length > 0) {
+        bytes.resize(static_cast<std::size_t>(length));
+        in.read(reinterpret_cast<char*>(bytes.data()), length);
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    if (in)
+        bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 inline std::string ReadWholeFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    std::string bytes;
+    ReadWholeFileInto(path, bytes);
+    return bytes;
 }
 
 // Writes the bytes as the whole file and answers its path.
