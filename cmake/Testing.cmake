@@ -117,8 +117,8 @@ endfunction()
 # prefix, so its own wineserver, registry and clipboard, and its own X server): the tests find their dialogs
 # and drive focus and keys there, and no two of them act on each other's windows, so ctest runs them side by
 # side like the native ones.
-set(VESTRADA_GUI_CASES_PER_SHARD 48 CACHE STRING "Test cases a shard of a Windows GUI test executable runs")
-set(VESTRADA_CASES_PER_SHARD 160 CACHE STRING "Test cases a shard of any other Windows test executable runs")
+set(VESTRADA_GUI_CASES_PER_SHARD 96 CACHE STRING "Test cases a shard of a Windows GUI test executable runs")
+set(VESTRADA_CASES_PER_SHARD 320 CACHE STRING "Test cases a shard of any other Windows test executable runs")
 
 # vestrada_shard_names(<out> <name> <count>): the ctest entries of a test run in <count> shards, in the order
 # of the shards' indexes: <name>/<k>of<count>, or <name> itself when there is one.
