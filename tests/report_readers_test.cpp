@@ -30,6 +30,7 @@
 #include "report/run/report_run.h"
 #include "settings/settings.h"
 #include "tests/support/headless_chromium.h"
+#include "tests/support/png_picture.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/source_tree.h"
 #include "tests/support/test_folder.h"
@@ -366,30 +367,12 @@ TEST_P(ReportReaders, TextIsAsStoredByteForByte)
     EXPECT_EQ(text, StoredOr(".txt", text));
 }
 
-TEST_P(ReportReaders, HtmlParsesWithoutErrorAndLooksAsStored)
+TEST_P(ReportReaders, HtmlParsesWithoutError)
 {
     const fs::path html = Converted(ReportFormat::Html, ".htm");
     std::string output;
     const std::string readers = test_support::SourceFile("tests/report_readers/readers.py");
     EXPECT_EQ(Shell("/usr/bin/python3 " + Quoted(readers) + " html " + Quoted(html), output), 0) << output;
-
-    const fs::path picture = Work() / "page.png";
-    const std::string chromium =
-        test_support::HeadlessChromiumCommand(html.string(), picture.string(), (Work() / "browser").string());
-    Shell(chromium, output);
-    ASSERT_TRUE(fs::exists(picture)) << output;
-    const std::string made = ReadAll(picture);
-    const fs::path stored = Stored(Report(), ".png");
-    StoredOr(".png", made);
-    ASSERT_EQ(Shell("/usr/bin/python3 " + Quoted(readers) + " png-diff " + Quoted(picture) + " " + Quoted(stored) + " 96",
-                  output),
-              0)
-        << output;
-    // Alike but for the smoothing of a few edges: no moved line of text passes.
-    double differing = 1, inked = 0;
-    std::sscanf(output.substr(output.find('\n') + 1).c_str(), "%lf %lf", &differing, &inked);
-    EXPECT_GT(inked, 0.003) << "the page shows text"; // some 2,600 of a Letter page's pixels
-    EXPECT_LE(differing, inked / 50) << output << "see " << picture;
 }
 
 TEST_P(ReportReaders, LatexCompilesIntoTheStoredPages)
@@ -474,6 +457,51 @@ TEST_F(EveryReport, LibreOfficeReadsTheTextOfEachRtf)
             continue;
         }
         ExpectTheWordsOfTheTextAmong(*outputs, Words(WithPlainBlanks(ReadAll(text))));
+    }
+}
+
+// A picture of a printed page alike the stored one but for the smoothing of a few edges: a line of text moved by
+// a pixel does not pass.
+void ExpectLooksAsStored(const std::string& picture, const std::string& storedPicture)
+{
+    const test_support::PngPicture made = test_support::ReadPng(picture);
+    const test_support::PngPicture stored = test_support::ReadPng(storedPicture);
+    ASSERT_EQ(made.error, "");
+    ASSERT_EQ(stored.error, "");
+    ASSERT_EQ(made.width, stored.width);
+    ASSERT_EQ(made.height, stored.height);
+    std::size_t differing = 0, inked = 0;
+    for (std::size_t pixel = 0; pixel < made.Pixels(); ++pixel) {
+        differing += std::abs(made.Grey(pixel) - stored.Grey(pixel)) > 96;
+        inked += made.Grey(pixel) < 128;
+    }
+    EXPECT_GT(inked, made.Pixels() * 3 / 1000) << "the page shows text"; // some 2,600 of a Letter page's pixels
+    EXPECT_LE(differing, inked / 50) << "see " << picture;
+}
+
+// Chromium prints every report's HTML page, all in one browser (it takes seconds to start and a fraction of one
+// for a page), and the first printed page of each looks as stored.
+TEST_F(EveryReport, ChromiumPrintsEachHtmlPageAsStored)
+{
+    std::vector<std::unique_ptr<ReportOutputs>> reports;
+    std::vector<test_support::PagePicture> pages;
+    for (const ReportCase& report : Reports) {
+        reports.push_back(std::make_unique<ReportOutputs>(report, *folder_, database_));
+        ASSERT_TRUE(reports.back()->Made()) << report.name;
+        pages.push_back({reports.back()->Converted(ReportFormat::Html, ".htm").string(),
+                         (reports.back()->Work() / "page.png").string()});
+    }
+    std::string output;
+    Shell(test_support::HeadlessChromiumCommand(pages, (*folder_ / "browser").string()), output);
+    for (std::size_t n = 0; n < reports.size(); ++n) {
+        const ReportOutputs& outputs = *reports[n];
+        SCOPED_TRACE(outputs.Report().name);
+        if (!fs::exists(pages[n].picture)) {
+            ADD_FAILURE() << "Chromium printed no page: " << output;
+            continue;
+        }
+        outputs.StoredOr(".png", ReadAll(pages[n].picture));
+        ExpectLooksAsStored(pages[n].picture, Stored(outputs.Report(), ".png").string());
     }
 }
 

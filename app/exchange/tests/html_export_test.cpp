@@ -17,6 +17,7 @@
 #include "records/excerpt_ref.h"
 #include "settings/settings.h"
 #include "tests/support/headless_chromium.h"
+#include "tests/support/png_picture.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/source_tree.h"
 #include "tests/support/test_database.h"
@@ -283,62 +284,27 @@ TEST(HtmlExport, ChromiumRendersThePageLikeTheStoredPicture)
     ExportedFamily exported;
     ASSERT_TRUE(exported.written);
     const std::string folder = exported.Folder();
-    const std::string shot = folder + "/page.png";
-    const std::string command = test_support::HeadlessChromiumCommand(folder + "/family00000001.htm", shot,
-                                                                      folder + "/profile") + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    ASSERT_TRUE(fs::exists(shot));
+    const std::string shot = folder + "/page.png", log = folder + "/chromium.txt";
+    const std::string command =
+        test_support::HeadlessChromiumCommand({{folder + "/family00000001.htm", shot}}, folder + "/profile");
+    std::system(("(" + command + ") >'" + log + "' 2>&1").c_str());
+    ASSERT_TRUE(fs::exists(shot)) << ReadWholeFile(log);
     // With VESTRADA_SHOTS naming a folder the rendered picture is kept there, to be looked at (and stored).
     if (const char* shots = std::getenv("VESTRADA_SHOTS"))
         fs::copy_file(shot, fs::path(shots) / "html_page.png", fs::copy_options::overwrite_existing);
-    const std::string stored = test_support::SourceFile("app/exchange/tests/data/html_page.png");
-    // The share of pixels whose colour differs from the stored picture's by more than a little, from a
-    // decoder of the 8-bit PNG files Poppler writes.
-    const auto [code, report] = RunPython(folder, R"(import struct, sys, zlib
-def pixels(path):
-    data = open(path, 'rb').read()
-    assert data[:8] == b'\x89PNG\r\n\x1a\n'
-    at, chunks, header = 8, b'', None
-    while at < len(data):
-        length, kind = struct.unpack('>I4s', data[at:at + 8])
-        body = data[at + 8:at + 8 + length]
-        if kind == b'IHDR':
-            header = struct.unpack('>IIBBBBB', body)
-        elif kind == b'IDAT':
-            chunks += body
-        at += 12 + length
-    width, height, depth, colour = header[:4]
-    assert depth == 8 and colour in (2, 6) and header[6] == 0
-    size = 3 if colour == 2 else 4
-    raw, rows, previous, at = zlib.decompress(chunks), [], bytearray(width * size), 0
-    for y in range(height):
-        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + width * size])
-        at += 1 + width * size
-        for x in range(len(line)):
-            a = line[x - size] if x >= size else 0
-            b = previous[x]
-            c = previous[x - size] if x >= size else 0
-            if kind == 1: line[x] = (line[x] + a) & 255
-            elif kind == 2: line[x] = (line[x] + b) & 255
-            elif kind == 3: line[x] = (line[x] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append([tuple(line[x:x + 3]) for x in range(0, len(line), size)])
-        previous = line
-    return width, height, rows
-w1, h1, one = pixels(sys.argv[1])
-w2, h2, two = pixels(sys.argv[2])
-if (w1, h1) != (w2, h2):
-    print('size', w1, h1, 'against', w2, h2)
-    sys.exit(1)
-differ = sum(1 for y in range(h1) for x in range(w1) if max(abs(p - q) for p, q in zip(one[y][x], two[y][x])) > 48)
-print('differing %.4f' % (differ / (w1 * h1)))
-sys.exit(0 if differ <= w1 * h1 * 0.02 else 1)
-)",
-                                          "'" + shot + "' '" + stored + "'");
-    EXPECT_EQ(code, 0) << report << " (the picture rendered now is " << shot << ")";
+    // The share of pixels whose colour differs from the stored picture's by more than a little.
+    const test_support::PngPicture made = test_support::ReadPng(shot);
+    const test_support::PngPicture stored =
+        test_support::ReadPng(test_support::SourceFile("app/exchange/tests/data/html_page.png"));
+    ASSERT_EQ(made.error, "");
+    ASSERT_EQ(stored.error, "");
+    ASSERT_EQ(made.width, stored.width);
+    ASSERT_EQ(made.height, stored.height);
+    ASSERT_EQ(made.channels >= 3, stored.channels >= 3);
+    std::size_t differing = 0;
+    for (std::size_t pixel = 0; pixel < made.Pixels(); ++pixel)
+        differing += made.LargestColourDifference(stored, pixel) > 48;
+    EXPECT_LE(differing, made.Pixels() / 50) << "the picture rendered now is " << shot;
 }
 #endif
 
