@@ -41,6 +41,8 @@ endif()
 function(vestrada_test_cases name)
   set(cases_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_cases.cmake)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  # The entries are written again when the way of writing them changes: the program is linked again for it.
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/TestCases.cmake)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D TEST_PROGRAM=$<TARGET_FILE:${name}> -D TEST_FILE=${cases_file}
             -D TEST_DIR=${CMAKE_CURRENT_BINARY_DIR} -D TEST_TIMEOUT=300
@@ -107,7 +109,7 @@ endfunction()
 # vestrada_test(<name> SOURCES ... [LIBS ...] [GUI] [CASES_PER_SHARD <n>])
 #
 # Natively the cases of a suite make one ctest entry, which runs them in turn (cmake/TestCases.cmake), and
-# each case of a parameterised suite is an entry of its own. Under Wine a process per case is far too slow, so an
+# the cases of a parameterised test a few to an entry. Under Wine a process per case is far too slow, so an
 # executable runs as ctest entries <name>/<k>of<n>, GoogleTest's sharding handing each its share of the
 # cases: one shard for every so many cases the sources declare (fewer for GUI tests, whose cases open
 # windows, and as CASES_PER_SHARD says for an executable of long cases), so that the shards stay short as
