@@ -116,13 +116,10 @@ foreach(line IN LISTS lines)
       string(APPEND script "add_test(${qcase} ${TEST_PROGRAM} [==[--gtest_filter=${case}]==])\n"
                            "set_tests_properties(${qcase} PROPERTIES DISABLED TRUE)\n")
     elseif(suite MATCHES "/")
-      # The test a case belongs to: a parameterised case's name without the parameter's
-      # ("Files/Import.Arrives/3"), a typed case's suite with every type ("Types/List/2.Sorts").
-      if(name MATCHES "/")
-        string(REGEX REPLACE "/[^/]*$" "" test "${case}")
-      else()
-        string(REGEX REPLACE "/[^/]*$" "" test "${suite}")
-      endif()
+      # The test a case belongs to: its name without the parameter's ("Files/Import.Arrives/3"); a typed
+      # case's name holds none, and it stands alone.
+      string(REGEX REPLACE "/[^/]*$" "" test "${name}")
+      set(test "${suite}.${test}")
       if(NOT test STREQUAL parameterised)
         flush_parameterised()
         set(parameterised "${test}")

@@ -466,10 +466,7 @@ void ExpectLooksAsStored(const std::string& picture, const std::string& storedPi
 {
     const test_support::PngPicture made = test_support::ReadPng(picture);
     const test_support::PngPicture stored = test_support::ReadPng(storedPicture);
-    ASSERT_EQ(made.error, "");
-    ASSERT_EQ(stored.error, "");
-    ASSERT_EQ(made.width, stored.width);
-    ASSERT_EQ(made.height, stored.height);
+    ASSERT_EQ(test_support::WhyNotComparable(made, stored), "");
     std::size_t differing = 0, inked = 0;
     for (std::size_t pixel = 0; pixel < made.Pixels(); ++pixel) {
         differing += std::abs(made.Grey(pixel) - stored.Grey(pixel)) > 96;

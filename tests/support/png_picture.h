@@ -47,6 +47,20 @@ struct PngPicture {
     }
 };
 
+// Why two pictures cannot be compared pixel by pixel (one could not be read, or their sizes differ); empty
+// when they can.
+inline std::string WhyNotComparable(const PngPicture& made, const PngPicture& stored)
+{
+    if (!made.error.empty())
+        return made.error;
+    if (!stored.error.empty())
+        return stored.error;
+    if (made.width != stored.width || made.height != stored.height)
+        return std::to_string(made.width) + "x" + std::to_string(made.height) + " pixels against the stored " +
+               std::to_string(stored.width) + "x" + std::to_string(stored.height);
+    return {};
+}
+
 namespace png_detail {
 
 inline std::uint32_t BigEndian(const std::string& bytes, std::size_t at)

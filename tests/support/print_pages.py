@@ -18,6 +18,9 @@ import sys
 
 # Seconds a page may take to load and print, on a machine whose every core is busy.
 PAGE_SECONDS = 60
+# What a page that cannot be printed raises: the pipe or the file failing, the browser's error or an answer
+# without what was asked.
+FAILURES = (OSError, RuntimeError, KeyError, ValueError)
 
 
 class Browser:
@@ -137,12 +140,12 @@ def main(arguments):
             signal.alarm(PAGE_SECONDS)
             try:
                 tab.print(pairs[at], pairs[at + 1])
-            except (OSError, RuntimeError, KeyError, ValueError) as error:
+            except FAILURES as error:
                 print('print_pages: %s: %s' % (pairs[at], error), file=sys.stderr)
                 status = 1
                 if not browser.alive():
                     break
-    except (OSError, RuntimeError, KeyError, ValueError) as error:
+    except FAILURES as error:
         print('print_pages: %s' % error, file=sys.stderr)
         status = 1
     finally:

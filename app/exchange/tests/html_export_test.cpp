@@ -296,10 +296,7 @@ TEST(HtmlExport, ChromiumRendersThePageLikeTheStoredPicture)
     const test_support::PngPicture made = test_support::ReadPng(shot);
     const test_support::PngPicture stored =
         test_support::ReadPng(test_support::SourceFile("app/exchange/tests/data/html_page.png"));
-    ASSERT_EQ(made.error, "");
-    ASSERT_EQ(stored.error, "");
-    ASSERT_EQ(made.width, stored.width);
-    ASSERT_EQ(made.height, stored.height);
+    ASSERT_EQ(test_support::WhyNotComparable(made, stored), "");
     ASSERT_EQ(made.channels >= 3, stored.channels >= 3);
     std::size_t differing = 0;
     for (std::size_t pixel = 0; pixel < made.Pixels(); ++pixel)
