@@ -4,6 +4,7 @@
 
 #include "platform/codepage.h"
 #include "platform/file.h"
+#include "platform/replacing_file.h"
 
 namespace {
 

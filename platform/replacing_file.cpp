@@ -36,11 +36,21 @@ File ReplacingFile::MakeNew(const std::string& path)
     return File::Open(path, options);
 }
 
+bool ReplacingFile::Refuse(WriteRefusal refusal)
+{
+    refusal_ = refusal;
+    return false;
+}
+
 bool ReplacingFile::Create(const std::string& target, bool keepOpen, std::span<const char* const> companions)
 {
     Abandon();
+    refusal_ = WriteRefusal::None;
     if (target.empty())
-        return false;
+        return Refuse(WriteRefusal::CannotMake);
+    // The guard first: a refused target gets nothing made beside it.
+    if (IsKeptFile(target, holder_))
+        return Refuse(WriteRefusal::Kept);
     for (int attempt = 1; attempt <= NameAttempts; ++attempt) {
         const std::string temporary = CandidateName(target, attempt);
         File made = MakeNew(temporary);
@@ -48,7 +58,7 @@ bool ReplacingFile::Create(const std::string& target, bool keepOpen, std::span<c
             // Taken: the next name. Not to be made at all (no folder, a read-only one): no name will do.
             if (NameTaken(temporary))
                 continue;
-            return false;
+            return Refuse(WriteRefusal::CannotMake);
         }
         std::vector<std::string> claimed;
         std::string refused;
@@ -68,8 +78,10 @@ bool ReplacingFile::Create(const std::string& target, bool keepOpen, std::span<c
                 RemoveFile(companion);
             if (NameTaken(refused))
                 continue;
-            return false;
+            return Refuse(WriteRefusal::CannotMake);
         }
+        keptTarget_.Keep(target);
+        keptTemporary_.Keep(temporary, companions);
         file_ = std::move(made);
         target_ = target;
         temporary_ = temporary;
@@ -80,7 +92,7 @@ bool ReplacingFile::Create(const std::string& target, bool keepOpen, std::span<c
             file_.Close();
         return true;
     }
-    return false;
+    return Refuse(WriteRefusal::CannotMake);
 }
 
 bool ReplacingFile::Open(const std::string& target, std::span<const char* const> companions)
@@ -122,10 +134,16 @@ bool ReplacingFile::Close()
 bool ReplacingFile::Commit()
 {
     if (!Active())
-        return false;
+        return Refuse(WriteRefusal::CannotMake);
     if (failed_) {
         Abandon();
-        return false;
+        return Refuse(WriteRefusal::CannotMake);
+    }
+    // The guard again, as the target is now: kept by someone else meanwhile, and the target stays as it is.
+    const KeptFile* const own[] = {&keptTarget_, &keptTemporary_};
+    if (kept_files_detail::KeptBeyond(target_, holder_, own)) {
+        Abandon();
+        return Refuse(WriteRefusal::Kept);
     }
     if (!file_.IsOpen()) {
         // Written by its path: open it once more to make what was written durable.
@@ -140,11 +158,13 @@ bool ReplacingFile::Commit()
     written = written && RemoveCompanions() && RenameFileOver(temporary_, target_);
     if (!written) {
         Abandon();
-        return false;
+        return Refuse(WriteRefusal::CannotMake);
     }
     FlushFolderOf(target_);
     temporary_.clear();
     target_.clear();
+    keptTarget_.Release();
+    keptTemporary_.Release();
     return true;
 }
 
@@ -156,6 +176,32 @@ void ReplacingFile::Abandon()
     RemoveCompanions();
     temporary_.clear();
     target_.clear();
+    keptTarget_.Release();
+    keptTemporary_.Release();
+}
+
+bool ReplaceFileContent(const std::string& path, const void* content, std::size_t length, std::uint32_t* systemError,
+                        WriteRefusal* refusal, const KeptFile* holder)
+{
+    std::uint32_t ignoredError = 0;
+    WriteRefusal ignoredRefusal = WriteRefusal::None;
+    std::uint32_t& error = systemError != nullptr ? *systemError : ignoredError;
+    WriteRefusal& reason = refusal != nullptr ? *refusal : ignoredRefusal;
+    error = 0;
+    reason = WriteRefusal::None;
+    ReplacingFile file(holder);
+    bool written = file.Open(path);
+    if (written && !file.Handle().WriteAt(0, content, length)) {
+        error = LastSystemError();
+        file.Abandon();
+        written = false;
+    } else if (!written || !file.Commit()) {
+        error = LastSystemError();
+        written = false;
+    }
+    if (!written)
+        reason = file.Refusal() != WriteRefusal::None ? file.Refusal() : WriteRefusal::CannotMake;
+    return written;
 }
 
 } // namespace platform

@@ -10,6 +10,7 @@
 #include "core/date_format.h"
 #include "core/date_parser.h"
 #include "platform/file.h"
+#include "platform/replacing_file.h"
 
 namespace {
 

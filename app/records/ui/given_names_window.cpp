@@ -16,6 +16,7 @@
 #include "exchange/import_log.h"
 #include "language/language_table.h"
 #include "platform/file.h"
+#include "platform/replacing_file.h"
 #include "records/delimited_text.h"
 #include "records/given_names.h"
 #include "records/given_names_exchange.h"

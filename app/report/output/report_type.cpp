@@ -7,6 +7,7 @@
 
 #include "core/bounded_text.h"
 #include "platform/file.h"
+#include "platform/replacing_file.h"
 #include "platform/little_endian.h"
 #include "report/output/record_fields.h"
 

@@ -18,6 +18,7 @@
 #include "exchange/import_log.h"
 #include "language/language_table.h"
 #include "platform/file.h"
+#include "platform/replacing_file.h"
 #include "records/kept_files.h"
 #include "report/output/report_document_reader.h"
 #include "report/ui/gdi_page_canvas.h"
