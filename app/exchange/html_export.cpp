@@ -17,7 +17,6 @@
 #include "persons/assertion_factory.h"
 #include "persons/person_record.h"
 #include "platform/file.h"
-#include "records/kept_files.h"
 #include "records/media_record.h"
 #include "settings/settings.h"
 
@@ -87,14 +86,10 @@ void HtmlPageWriter::WriteLine(const std::string& text)
 
 bool HtmlPageWriter::WriteFile(const std::string& path, const std::string& bytes)
 {
-    if (WouldWriteOverKeptFile(&database_, path)) {
-        failedPath_ = path;
-        refused_ = true;
-        return false;
-    }
     auto file = std::make_unique<platform::ReplacingFile>();
     if (!file->Open(path)) {
         failedPath_ = path;
+        refused_ = file->Refusal() == platform::WriteRefusal::Kept;
         return false;
     }
     const bool written = (bytes.empty() || file->Handle().WriteAt(0, bytes.data(), bytes.size())) && file->Close();

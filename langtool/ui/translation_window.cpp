@@ -274,6 +274,7 @@ private:
         if (!ChooseFile(window_, false, title.c_str(), path) || !ReadChosenLanguageFile(window_, path, true, bytes))
             return;
         state.document.LoadReference(bytes);
+        state.reference.Keep(path);
         Refill();
         Enable({IDM_CLOSE_REFERENCE, IDM_OPEN_PREVIOUS, IDM_NEW, IDM_OPEN, IDM_FIND_KEY}, true);
         state.referenceOpen = true;
@@ -285,6 +286,8 @@ private:
         if (state.translationOpen && !CloseTranslation())
             return false;
         state.document.Clear();
+        state.reference.Release();
+        state.previous.Release();
         Refill();
         Enable({IDM_CLOSE_REFERENCE, IDM_OPEN_PREVIOUS, IDM_CLOSE_PREVIOUS, IDM_NEW, IDM_OPEN, IDM_FIND_KEY,
                 IDM_FIND_CHANGED},
@@ -302,6 +305,7 @@ private:
         if (!ChooseFile(window_, false, nullptr, path) || !ReadChosenLanguageFile(window_, path, false, bytes))
             return;
         state.document.LoadPrevious(bytes);
+        state.previous.Keep(path);
         Refill();
         Enable({IDM_CLOSE_PREVIOUS, IDM_FIND_CHANGED}, true);
     }
@@ -309,12 +313,17 @@ private:
     void ClosePrevious()
     {
         state.document.ClearPrevious();
+        state.previous.Release();
         Refill();
         Enable({IDM_CLOSE_PREVIOUS, IDM_FIND_CHANGED}, false);
     }
 
     void Opened(std::string path)
     {
+        if (path.empty())
+            state.translation.Release();
+        else
+            state.translation.Keep(path);
         state.translationPath = std::move(path);
         state.translationOpen = true;
         state.changed = false;
@@ -361,6 +370,7 @@ private:
         state.translationOpen = false;
         state.changed = false;
         state.translationPath.clear();
+        state.translation.Release();
         Retitle();
         Enable({IDM_CLOSE, IDM_SAVE, IDM_SAVE_AS, IDM_FIND_MISSING}, false);
         return true;
@@ -392,9 +402,16 @@ private:
     bool WriteTo(const std::string& path)
     {
         std::uint32_t error = 0;
-        if (WriteLanguageFile(path, state.document.TranslationFileText(), &error))
+        platform::WriteRefusal refusal = platform::WriteRefusal::None;
+        if (WriteLanguageFile(path, state.document.TranslationFileText(), &error, &refusal, &state.translation)) {
+            state.translation.Keep(path);
             return true;
+        }
         const std::string caption = ResourceText(IDS_FILE_ERROR_CAPTION);
+        if (refusal == platform::WriteRefusal::Kept) {
+            AskOrTell(window_, ResourceTextWith(IDS_FILE_KEPT, path), caption.c_str(), MB_OK | MB_ICONSTOP);
+            return false;
+        }
         AskOrTell(window_, ResourceText(IDS_FILE_ERROR) + "\r\n\r\n" + path + "\r\n" + SystemErrorText(error),
                   caption.c_str(), MB_OK | MB_ICONERROR);
         return false;

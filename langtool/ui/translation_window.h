@@ -29,6 +29,11 @@ void SetTranslationToolPrompts(const TranslationToolPrompts* prompts);
 struct TranslationWindowState {
     TranslationDocument document;
     std::string translationPath; // empty for a new translation
+    // The files the tool works on, kept from every writer: the reference file and its previous version, and
+    // the translation as it was read or last saved, which only its own save replaces.
+    platform::KeptFile reference;
+    platform::KeptFile previous;
+    platform::KeptFile translation;
     bool referenceOpen = false;
     bool translationOpen = false;
     bool changed = false; // stays set after a save: a later close asks again

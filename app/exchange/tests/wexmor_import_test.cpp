@@ -143,7 +143,7 @@ TEST(ImportLogFile, WholeOrNotAtAllAndNeverOverAFileThatIsKept)
         WriteWholeFile(path, earlier);
         {
             ImportLog log;
-            ASSERT_TRUE(log.Create(path.c_str(), database.get(), (folder + "family.ged").c_str())) << c.name;
+            ASSERT_TRUE(log.Create(path.c_str(), (folder + "family.ged").c_str())) << c.name;
             platform::SetFileFault(c.failing > 0 ? platform::FileFaultMode::FailOnlyNth : platform::FileFaultMode::Off,
                                    c.failing);
             log.Write(lines);
@@ -166,7 +166,7 @@ TEST(ImportLogFile, WholeOrNotAtAllAndNeverOverAFileThatIsKept)
     std::filesystem::create_directories(folder + "sub");
     for (const std::string& kept : refused) {
         ImportLog log;
-        EXPECT_FALSE(log.Create(kept.c_str(), database.get(), input.c_str())) << kept;
+        EXPECT_FALSE(log.Create(kept.c_str(), input.c_str())) << kept;
         log.Write("a line");
         log.Close();
     }

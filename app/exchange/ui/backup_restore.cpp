@@ -262,7 +262,9 @@ void RestoreBackup(HWND owner, const char* path, ShowDatabaseFunction showOpened
     RestoreResult result;
     {
         WaitCursor wait;
-        result = unpacked.Unpack(path, data.targetPath);
+        // Over the open database the restore replaces the file as the database's own successor, once it is
+        // closed.
+        result = unpacked.Unpack(path, data.targetPath, openOne ? &CurrentDatabase->kept : nullptr);
     }
     if (const char* failure = RestoreFailureKey(result)) {
         ShowMessageBox(owner, GetLanguageText(failure), nullptr, MB_OK | MB_ICONSTOP);

@@ -18,7 +18,7 @@
 #include "exchange/wexmor_export.h"
 #include "exchange/ui/wizard_pages.h"
 #include "language/language_table.h"
-#include "records/kept_files.h"
+#include "platform/kept_files.h"
 #include "records/source_record.h"
 #include "records/ui/record_list_windows.h"
 #include "res/export_resource.h"
@@ -118,7 +118,7 @@ bool MayExportTo(HWND page)
 {
     const ExportWizardData& block = *BlockOf(page);
     HWND sheet = GetParent(page);
-    if (WouldWriteOverKeptFile(CurrentDatabase, block.outputPath)) {
+    if (platform::IsKeptFile(block.outputPath)) {
         ShowMessageBox(sheet, SubstituteText(GetLanguageText("EXPORT_SAMEFILE"), {block.outputPath}).c_str(), nullptr,
                        MB_OK | MB_ICONSTOP);
         return false;
@@ -693,7 +693,7 @@ bool RunExportAfterWizard(HWND parent, Database& database, ExportWizardData& blo
     }
     // Said before anything is written: an export never lands on the database it reads, nor on the
     // given-names database.
-    if (WouldWriteOverKeptFile(&database, block.outputPath)) {
+    if (platform::IsKeptFile(block.outputPath)) {
         ShowMessageBox(parent, SubstituteText(GetLanguageText("EXPORT_SAMEFILE"), {block.outputPath}).c_str(), nullptr,
                        MB_OK | MB_ICONSTOP);
         return false;

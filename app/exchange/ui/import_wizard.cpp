@@ -16,7 +16,7 @@
 #include "exchange/wexmor_import.h"
 #include "exchange/ui/wizard_pages.h"
 #include "language/language_table.h"
-#include "records/kept_files.h"
+#include "platform/kept_files.h"
 #include "res/exchange_resource.h"
 #include "res/frame_resource.h"
 #include "ui_common/dialog_position.h"
@@ -193,7 +193,7 @@ void BrowseLogPath(HWND page)
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOREADONLYRETURN | OFN_PATHMUSTEXIST;
     if (!ShowSaveFileDialog(dialog))
         return;
-    if (WouldWriteOverKeptFile(CurrentDatabase, path)) {
+    if (platform::IsKeptFile(path)) {
         ShowMessageBox(GetParent(page), SubstituteText(GetLanguageText("IMPORT_LOGFILE_SAMEFILE"), {path}).c_str(),
                        nullptr, MB_OK | MB_ICONWARNING);
         return;
@@ -652,7 +652,7 @@ bool RunImportAfterWizard(HWND parent, ImportWizardData& block, ShowDatabaseFunc
     if (CurrentDatabase == nullptr)
         return false;
     ImportLog log;
-    log.Create(block.logPath, CurrentDatabase, block.inputPath);
+    log.Create(block.logPath, block.inputPath);
     block.log = &log;
     if (block.format == ImportFormatGedcom)
         RunGedcomImportDialogs(parent, *CurrentDatabase, block);

@@ -20,7 +20,7 @@
 #include "records/delimited_text.h"
 #include "records/given_names.h"
 #include "records/given_names_exchange.h"
-#include "records/kept_files.h"
+#include "platform/kept_files.h"
 #include "records/ui/record_window.h"
 #include "res/frame_resource.h"
 #include "res/given_names_resource.h"
@@ -719,7 +719,7 @@ void ExportGivenNames(HWND page)
         GivenNamesExportText(GetLanguageText("NAMES_HEADING1"), GetLanguageText("NAMES_HEADING2"), rows);
     const std::string path = WithDefaultExtension(file.path, "csv", sizeof file.path);
     // The list is never written over the given-names database it shows, nor over the open database.
-    if (WouldWriteOverKeptFile(CurrentDatabase, path)) {
+    if (platform::IsKeptFile(path)) {
         ShowMessageBox(page, SubstituteText(GetLanguageText("EXPORT_SAMEFILE"), {path}).c_str(),
                        GetLanguageText("NAMES_EXPORT_TITLE"), MB_OK | MB_ICONSTOP);
         return;

@@ -8,7 +8,7 @@
 #include "core/open_filter.h"
 #include "exchange/import_log.h"
 #include "language/language_table.h"
-#include "records/kept_files.h"
+#include "platform/kept_files.h"
 #include "report/output/report_type.h"
 #include "report/ui/scintilla_control.h"
 #include "ui_common/file_dialog.h"
@@ -29,11 +29,11 @@ int OpenReportTypeFile(ReportType& type, const char* path, HWND owner)
 
 namespace {
 
-// Whether `path` is the open database or another file the program works on, which a report type would
-// destroy (the database file is not held open between transactions); the user is told so.
-bool RefusedAsKeptFile(const char* path, HWND owner)
+// Whether `path` is the open database or another file the program works on (other than the report type's
+// own), which a report type would destroy; the user is told so.
+bool RefusedAsKeptFile(const ReportType& type, const char* path, HWND owner)
 {
-    if (!WouldWriteOverKeptFile(CurrentDatabase, path))
+    if (!platform::IsKeptFile(path, &type.Kept()))
         return false;
     ShowMessageBox(owner, SubstituteText(GetLanguageText("REPORTTYPE_SAVE_SAMEFILE"), {path}).c_str(),
                    GetLanguageText("REPORTTYPE_SAVEERROR"), MB_OK | MB_ICONWARNING);
@@ -44,11 +44,15 @@ bool RefusedAsKeptFile(const char* path, HWND owner)
 
 bool SaveReportTypeFile(ReportType& type, HWND owner)
 {
-    if (RefusedAsKeptFile(type.Path(), owner))
+    if (RefusedAsKeptFile(type, type.Path(), owner))
         return false;
     std::uint32_t error = 0;
-    if (type.Save(&error))
+    platform::WriteRefusal refusal = platform::WriteRefusal::None;
+    if (type.Save(&error, &refusal))
         return true;
+    // Kept by the time it was written.
+    if (refusal == platform::WriteRefusal::Kept && RefusedAsKeptFile(type, type.Path(), owner))
+        return false;
     ShowSystemError(owner, GetLanguageText("REPORTTYPE_SAVEERROR"), error);
     return false;
 }
@@ -67,7 +71,7 @@ int ChooseReportTypeSavePath(ReportType& type, HWND owner)
     dialog.lpstrTitle = GetLanguageText("REPORTTYPE_SAVEASTITLE");
     dialog.lpstrDefExt = "rpt";
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
-    if (!ShowSaveFileDialog(dialog) || RefusedAsKeptFile(path, owner))
+    if (!ShowSaveFileDialog(dialog) || RefusedAsKeptFile(type, path, owner))
         return 0;
     type.SaveAsPath(path);
     return 1;

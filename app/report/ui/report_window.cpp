@@ -19,7 +19,7 @@
 #include "language/language_table.h"
 #include "platform/file.h"
 #include "platform/replacing_file.h"
-#include "records/kept_files.h"
+#include "platform/kept_files.h"
 #include "report/output/report_document_reader.h"
 #include "report/ui/gdi_page_canvas.h"
 #include "report/ui/graphics_rtf_dialog.h"
@@ -102,6 +102,8 @@ struct PageSet {
 struct ReportWindowState : PageSet {
     HWND window = nullptr;
     std::string path;
+    // The document, which the window deletes when it closes: nothing is saved over it meanwhile.
+    platform::KeptFile kept;
     std::string title; // the report's
     // The printer settings and the margins between the page setup and print dialogs.
     PAGESETUPDLGA setup{};
@@ -123,6 +125,7 @@ struct ReportWindowState : PageSet {
             GlobalFree(setup.hDevNames);
         // The document belongs to the window: it goes with it.
         file.reset();
+        kept.Release();
         if (!path.empty())
             platform::RemoveFile(path);
     }
@@ -693,7 +696,7 @@ void SaveCommand(ReportWindowState& state)
     HWND owner = DialogOwner(state.window);
     // Nothing is saved over the open database or another file the program works on, nor over the report's
     // own document, which the window deletes when it closes.
-    if (WouldWriteOverKeptFile(CurrentDatabase, path) || WouldWriteOver(path, state.path)) {
+    if (platform::IsKeptFile(path)) {
         ShowMessageBox(owner, SubstituteText(GetLanguageText("REPORT_SAVE_SAMEFILE"), {path}).c_str(),
                        GetLanguageText("REPORT_WINDOW_TITLE"), MB_OK | MB_ICONWARNING);
         return;
@@ -785,6 +788,7 @@ LRESULT Create(HWND window, const CREATESTRUCTA& create)
     ReportWindowState& state = *owned;
     state.window = window;
     state.path = path;
+    state.kept.Keep(path);
     SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(owned.release()));
 
     state.file = std::make_unique<ReportDocumentFile>();

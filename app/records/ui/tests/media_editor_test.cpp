@@ -39,6 +39,8 @@ using test_support::TestDatabase;
 
 constexpr const char* MediaEditorTexts = "MEDIA_TITLE=Media object\n"
                                          "MEDIA_EXPORT_ERROR=Cannot export\n"
+                                         "MEDIA_EXPORT_SAMEFILE=Not over %s\n"
+                                         "MEDIA_EXPORT_NODATA=Nothing to export\n"
                                          "MEDIA_EDIT_ERROR=Cannot edit\n"
                                          "MEDIA_OPEN_ERROR=Cannot read\n"
                                          "PERSON_MEDIAHEADING1=File\n"
@@ -218,6 +220,27 @@ TEST_F(MediaEditorTest, AnExportThatCannotBeWrittenIsReported)
     ASSERT_EQ(boxes_.boxes.size(), 1u);
     EXPECT_EQ(boxes_.boxes[0].text, "Cannot export");
     EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+}
+
+// The open database is never an export's target, and a media that names a file kept elsewhere, holding no bytes
+// of its own, exports nothing instead of an empty file.
+TEST_F(MediaEditorTest, AnExportNeverReplacesTheOpenDatabaseNorWritesAnEmptyFile)
+{
+    auto media = NewMedia("a.txt", "content", "");
+    const std::string databasePath = database_->path().str();
+    const std::string before = FileText(databasePath);
+    EXPECT_FALSE(ExportMediaToPath(nullptr, *media, databasePath));
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, "Not over " + databasePath);
+    EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+    EXPECT_EQ(FileText(databasePath), before);
+
+    auto link = NewMedia("elsewhere.jpg", "", "");
+    TempPath target("link.jpg", "vestrada_media_export_");
+    EXPECT_FALSE(ExportMediaToPath(nullptr, *link, target.str()));
+    ASSERT_EQ(boxes_.boxes.size(), 2u);
+    EXPECT_EQ(boxes_.boxes[1].text, "Nothing to export");
+    EXPECT_FALSE(std::filesystem::exists(target.str()));
 }
 
 TEST_F(MediaEditorTest, AnExternalEditWithoutAProgramIsReportedAndChangesNothing)
