@@ -139,11 +139,18 @@ bool ReplacingFile::Commit()
         Abandon();
         return Refuse(WriteRefusal::CannotMake);
     }
-    // The guard again, as the target is now: kept by someone else meanwhile, and the target stays as it is.
+    // The guard again, as the target is now: kept by someone else meanwhile, or a file there that the user did
+    // not agree to replace (nor is it the holder's own), and the target stays as it is. The user's word serves
+    // this one write.
     const KeptFile* const own[] = {&keptTarget_, &keptTemporary_};
-    if (kept_files_detail::KeptBeyond(target_, holder_, own)) {
+    const WriteRefusal refusal = kept_files_detail::KeptBeyond(target_, holder_, own) ? WriteRefusal::Kept
+                                 : NameTaken(target_) && !(holder_ != nullptr && holder_->IsFile(target_)) &&
+                                         !UseReplaceConsent(target_)
+                                     ? WriteRefusal::NotConfirmed
+                                     : WriteRefusal::None;
+    if (refusal != WriteRefusal::None) {
         Abandon();
-        return Refuse(WriteRefusal::Kept);
+        return Refuse(refusal);
     }
     if (!file_.IsOpen()) {
         // Written by its path: open it once more to make what was written durable.

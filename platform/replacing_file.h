@@ -36,7 +36,9 @@ public:
     ~ReplacingFile();
 
     // Creates the temporary file for `target`, open for writing and shared with no one; false when the guard
-    // refuses the target or the file cannot be created (Refusal tells which). `companions` are the suffixes of files that the writer, or a library that later
+    // refuses the target (a kept file) or the file cannot be created (Refusal tells which). Whether a file
+    // that stands at the target may be replaced is asked at Commit: a writer of many files asks the user once,
+    // after it has written them all. `companions` are the suffixes of files that the writer, or a library that later
     // opens the file, keeps beside it (a database's journal): the names of the temporary file followed by
     // each are claimed the same way, made new and empty, and are removed with the temporary file, so that
     // nothing ever opens or removes a file that stood under one of them.

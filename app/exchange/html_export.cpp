@@ -17,6 +17,7 @@
 #include "persons/assertion_factory.h"
 #include "persons/person_record.h"
 #include "platform/file.h"
+#include "platform/kept_files.h"
 #include "records/media_record.h"
 #include "settings/settings.h"
 
@@ -111,11 +112,15 @@ void HtmlPageWriter::Commit(const HtmlReplaceQuestion& mayReplace, HtmlExportRes
         if (existed.back())
             existing.push_back(file->Target());
     }
-    if (!existing.empty() && mayReplace && !mayReplace(existing)) {
+    // The files that are there are replaced only when the user says so, asked once for all of them; without a
+    // question to ask, never.
+    if (!existing.empty() && (!mayReplace || !mayReplace(existing))) {
         written_.clear();
         result.cancelled = true;
         return;
     }
+    for (const std::string& target : existing)
+        platform::ConsentToReplace(target);
     // Each file to be replaced must let itself be written (no folder, no file held by another program)
     // before any is: a failure half-way would leave some replaced and others not.
     for (const std::string& target : existing) {

@@ -111,6 +111,8 @@ public:
     bool Save(std::uint32_t* systemError = nullptr, platform::WriteRefusal* refusal = nullptr) const;
 
     const char* Path() const { return path_; }
+    // The file read or last saved, which this timeline holds.
+    const platform::KeptFile& Kept() const { return kept_; }
     const char* Title() const { return title_; }
     const char* Author() const { return author_; }
     const char* Description() const { return description_; }

@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "langtool/res/langtool_resource.h"
+#include "platform/file.h"
+#include "platform/kept_files.h"
 
 namespace {
 
@@ -77,7 +79,9 @@ bool ChooseFile(HWND owner, bool save, const char* title, std::string& path)
     dialog.nMaxFile = sizeof chosen;
     dialog.lpstrTitle = title;
     dialog.lpstrDefExt = "lan";
-    dialog.Flags = OFN_HIDEREADONLY | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
+    // The save dialog does not ask about a file that is there: the tool asks itself once the file is chosen, after
+    // refusing a file it works on (MayWriteTranslation).
+    dialog.Flags = OFN_HIDEREADONLY | (save ? 0 : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
     if (!(save ? GetSaveFileNameA(&dialog) : GetOpenFileNameA(&dialog)))
         return false;
     path = chosen;
@@ -386,12 +390,32 @@ private:
         return WriteTo(state.translationPath);
     }
 
+    // Whether the translation may be written to `path`, chosen in the save dialog: the reference file and its
+    // previous version are refused without a question; another file that is there is replaced only after Yes,
+    // the translation's own file without a question.
+    bool MayWriteTranslation(const std::string& path)
+    {
+        const std::string caption = ResourceText(IDS_FILE_ERROR_CAPTION);
+        if (platform::IsKeptFile(path, &state.translation)) {
+            AskOrTell(window_, ResourceTextWith(IDS_FILE_KEPT, path), caption.c_str(), MB_OK | MB_ICONSTOP);
+            return false;
+        }
+        if (!platform::NameTaken(path) || state.translation.IsFile(path))
+            return true;
+        const std::string title = ResourceText(IDS_APP_TITLE);
+        if (AskOrTell(window_, ResourceTextWith(IDS_FILE_REPLACE, path), title.c_str(),
+                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+            return false;
+        platform::ConsentToReplace(path);
+        return true;
+    }
+
     bool SaveAs()
     {
         if (!state.translationOpen)
             return false;
         std::string path;
-        if (!ChooseFile(window_, true, nullptr, path) || !WriteTo(path))
+        if (!ChooseFile(window_, true, nullptr, path) || !MayWriteTranslation(path) || !WriteTo(path))
             return false;
         state.translationPath = path;
         Retitle();

@@ -14,8 +14,8 @@
 // What the window asks of the user besides its own dialogs: the file dialogs, the message boxes and the
 // help. A test or a benchmark puts answers in their place.
 struct TranslationToolPrompts {
-    // The open-file dialog (`save`: the save-file dialog, which asks before replacing a file) titled `title`
-    // (null: the dialog's own title); true with the chosen path.
+    // The open-file dialog (`save`: the save-file dialog) titled `title` (null: the dialog's own title); true
+    // with the chosen path.
     std::function<bool(HWND owner, bool save, const char* title, std::string& path)> chooseFile;
     std::function<int(HWND owner, const char* text, const char* caption, UINT type)> messageBox;
     // Opens the help file at a topic (TranslationHelpTarget).

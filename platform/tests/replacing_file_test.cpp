@@ -40,6 +40,7 @@ protected:
     fs::path folder_ = test_support::ClaimTestFolder("vestrada_replacing_");
     void TearDown() override
     {
+        platform::ForgetReplaceConsents();
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
     }
@@ -102,12 +103,21 @@ TEST_F(FilesAsFiles, ANewFileTakesTheTargetsPlaceOnlyWhenWhole)
     EXPECT_EQ(Read(target), "the user's file");
     EXPECT_FALSE(fs::exists(temporary));
 
+    // The file that stands there is replaced only with the user's word, once.
     platform::ReplacingFile file;
+    ASSERT_TRUE(file.Open(target));
+    ASSERT_TRUE(file.Handle().WriteAt(0, "new content", 11));
+    EXPECT_FALSE(file.Commit());
+    EXPECT_EQ(file.Refusal(), platform::WriteRefusal::NotConfirmed);
+    EXPECT_EQ(Read(target), "the user's file");
+    EXPECT_FALSE(fs::exists(temporary));
+    platform::ConsentToReplace(target);
     ASSERT_TRUE(file.Open(target));
     ASSERT_TRUE(file.Handle().WriteAt(0, "new content", 11));
     ASSERT_TRUE(file.Commit());
     EXPECT_EQ(Read(target), "new content");
     EXPECT_FALSE(fs::exists(temporary));
+    EXPECT_FALSE(platform::ReplaceConsented(target)) << "used up";
 
     // A file that a library writes by its path.
     ASSERT_TRUE(file.Claim(target));
@@ -115,10 +125,20 @@ TEST_F(FilesAsFiles, ANewFileTakesTheTargetsPlaceOnlyWhenWhole)
     file.Abandon();
     EXPECT_EQ(Read(target), "new content");
     EXPECT_FALSE(fs::exists(temporary));
+    platform::ConsentToReplace(target);
     ASSERT_TRUE(file.Claim(target));
     Made(file.TemporaryPath(), "written by the library");
     ASSERT_TRUE(file.Commit());
     EXPECT_EQ(Read(target), "written by the library");
+
+    // A file that came under the target's name while the new one was written is not replaced unasked either.
+    const std::string late = (folder_ / "late.csv").string();
+    ASSERT_TRUE(file.Open(late));
+    ASSERT_TRUE(file.Append("new", 3));
+    Made(late, "came meanwhile");
+    EXPECT_FALSE(file.Commit());
+    EXPECT_EQ(file.Refusal(), platform::WriteRefusal::NotConfirmed);
+    EXPECT_EQ(Read(late), "came meanwhile");
 
     // A target in a folder that is not there: nothing is made.
     EXPECT_FALSE(file.Open((folder_ / "missing" / "out.csv").string()));
@@ -148,6 +168,7 @@ TEST_F(FilesAsFiles, TheTemporaryFileNeverTakesANameThatIsHeld)
 #endif
     };
     {
+        platform::ConsentToReplace(target);
         platform::ReplacingFile file;
         ASSERT_TRUE(file.Open(target));
         EXPECT_EQ(file.TemporaryPath(), first + "5");
@@ -171,6 +192,7 @@ TEST_F(FilesAsFiles, TheTemporaryFileNeverTakesANameThatIsHeld)
     const std::string claimed = platform::ReplacingPathOf(database);
     Made(claimed + "-journal", "the user's journal");
     {
+        platform::ConsentToReplace(database);
         platform::ReplacingFile file;
         const char* const companions[] = {"-journal", "-lock"};
         ASSERT_TRUE(file.Claim(database, companions));
@@ -191,6 +213,7 @@ TEST_F(FilesAsFiles, AFailureAtAnyStepLeavesTheTargetAsItWas)
 {
     const std::string target = Made(folder_ / "out.csv", "the user's file");
     const auto write = [&] {
+        platform::ConsentToReplace(target);
         platform::ReplacingFile file;
         return file.Open(target) && file.Handle().WriteAt(0, "first", 5) && file.Handle().WriteAt(5, " second", 7) &&
                file.Commit();
@@ -216,6 +239,7 @@ TEST_F(FilesAsFiles, AFailureAtAnyStepLeavesTheTargetAsItWas)
     // place, even when every later write and the flush succeed.
     for (int failing = 1; failing <= 2; ++failing) {
         Made(target, "the user's file");
+        platform::ConsentToReplace(target);
         platform::ReplacingFile file;
         ASSERT_TRUE(file.Open(target));
         platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, failing);
@@ -228,6 +252,7 @@ TEST_F(FilesAsFiles, AFailureAtAnyStepLeavesTheTargetAsItWas)
         EXPECT_FALSE(fs::exists(platform::ReplacingPathOf(target))) << "failing append " << failing;
     }
     {
+        platform::ConsentToReplace(target);
         platform::ReplacingFile file;
         ASSERT_TRUE(file.Open(target));
         EXPECT_TRUE(file.Append("first", 5) && file.Append(" second", 7));
@@ -238,6 +263,7 @@ TEST_F(FilesAsFiles, AFailureAtAnyStepLeavesTheTargetAsItWas)
 
     // The same through the one-call form.
     Made(target, "the user's file");
+    platform::ConsentToReplace(target);
     platform::SetFileFault(platform::FileFaultMode::FailFromNth, 2);
     EXPECT_FALSE(platform::ReplaceFileContent(target, "new", 3));
     platform::SetFileFault(platform::FileFaultMode::Off, 0);

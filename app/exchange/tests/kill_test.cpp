@@ -111,10 +111,14 @@ std::vector<std::string> TemporaryFilesBeside(const std::string& target, const s
 // a whole run. `reset` puts the user's earlier file back before each run. Beside the target stands a file
 // of the user's under the name a temporary file is tried under first: no run, killed or finished, may
 // touch it, and a finished run leaves no temporary file of its own. What a killed run left is removed
-// before the next, so that each starts from the same folder.
-void KillEverywhere(const std::string& target, const std::function<void()>& reset, const std::function<bool()>& write,
+// before the next, so that each starts from the same folder. The user agreed to replace the earlier file.
+void KillEverywhere(const std::string& target, const std::function<void()>& reset, const std::function<bool()>& agreed,
                     const std::function<bool(const std::string&)>& isWhole)
 {
+    const std::function<bool()> write = [&] {
+        platform::ConsentToReplace(target);
+        return agreed();
+    };
     const std::string usersOwn = platform::ReplacingPathOf(target);
     const std::string usersBytes = "the user's own file, named as a temporary file would be";
     WriteWholeFile(usersOwn, usersBytes);
@@ -204,7 +208,10 @@ TEST_P(KilledExport, LeavesTheEarlierFileOrTheWholeNewOne)
             std::unique_ptr<Database> database(OpenDatabase(nullptr, Path().c_str(), nullptr));
             if (database == nullptr)
                 return false;
-            return format == ExportFormatHtml ? ExportHtmlPages(*database, block).written : ExportFile(*database, block);
+            // The pages that are there are replaced, as the user agreed when asked.
+            return format == ExportFormatHtml
+                       ? ExportHtmlPages(*database, block, [](const auto&) { return true; }).written
+                       : ExportFile(*database, block);
         };
         // The whole file as a run without a kill writes it; the headers of some formats carry the time, so
         // its end and its length tell it.
@@ -451,7 +458,9 @@ TEST_F(KilledWriters, ImportLogIsTheEarlierOrTheWholeNewOne)
         return run.stored;
     };
     reset();
+    platform::ConsentToReplace(target); // the child inherits the user's word
     ASSERT_EQ(RunChild(import, 0), 0);
+    platform::ForgetReplaceConsents();
     EXPECT_EQ(temporary_.Entries(), std::vector<std::string>{}) << "a finished import leaves its converted file";
     const std::string whole = ReadWholeFile(target);
     ASSERT_GT(whole.size(), 40u) << whole;

@@ -141,6 +141,7 @@ TEST(ImportLogFile, WholeOrNotAtAllAndNeverOverAFileThatIsKept)
                  {"the rename fails", 4, false}};
     for (const Case& c : cases) {
         WriteWholeFile(path, earlier);
+        platform::ConsentToReplace(path); // asked on the wizard's log page
         {
             ImportLog log;
             ASSERT_TRUE(log.Create(path.c_str(), (folder + "family.ged").c_str())) << c.name;
@@ -173,6 +174,17 @@ TEST(ImportLogFile, WholeOrNotAtAllAndNeverOverAFileThatIsKept)
     EXPECT_EQ(ReadWholeFile(databasePath), databaseBytes);
     EXPECT_EQ(ReadWholeFile(input), "0 HEAD\r\n0 TRLR\r\n");
     EXPECT_EQ(ReadWholeFile(databasePath + TLV_JOURNAL_SUFFIX), journalBytes);
+
+    // Nor is a log that the user did not agree to replace.
+    WriteWholeFile(path, earlier);
+    {
+        ImportLog log;
+        ASSERT_TRUE(log.Create(path.c_str(), input.c_str()));
+        log.Write("a line");
+        log.Close();
+    }
+    EXPECT_EQ(ReadWholeFile(path), earlier);
+    EXPECT_FALSE(std::filesystem::exists(platform::ReplacingPathOf(path)));
 
     // Chosen in the wizard, the imported file under another spelling of its path is no log path either.
     ImportWizardData block;

@@ -24,10 +24,12 @@
 #include "settings/settings.h"
 #include "ui_common/dialog_position.h"
 #include "ui_common/dialog_state.h"
+#include "ui_common/file_dialog.h"
 #include "ui_common/frame_globals.h"
 #include "ui_common/guarded_procedure.h"
 #include "ui_common/message_box.h"
 #include "ui_common/window_helpers.h"
+#include "ui_common/write_target.h"
 
 namespace {
 
@@ -268,8 +270,13 @@ bool ExportMediaFile(MediaRecord& media, HWND owner)
     dialog.nMaxFile = sizeof path;
     dialog.lpstrTitle = GetLanguageText("MEDIA_EXPORT_TITLE");
     dialog.lpstrDefExt = "";
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
-    if (!GetSaveFileNameA(&dialog))
+    dialog.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+    if (!ShowSaveFileDialog(dialog))
+        return false;
+    // The open database or another file the program works on is refused before anything is asked; a file that
+    // is there is replaced only after Yes.
+    if (!MayWriteFile(owner, path,
+                      {LanguageKey("MEDIA_EXPORT_SAMEFILE"), LanguageKey("FILE_REPLACE"), GetLanguageText("MEDIA_EXPORT_TITLE")}))
         return false;
     return ExportMediaToPath(owner, media, path);
 }

@@ -15,6 +15,7 @@
 #include "ui_common/frame_globals.h"
 #include "ui_common/message_box.h"
 #include "ui_common/window_helpers.h"
+#include "ui_common/write_target.h"
 
 int OpenReportTypeFile(ReportType& type, const char* path, HWND owner)
 {
@@ -70,8 +71,14 @@ int ChooseReportTypeSavePath(ReportType& type, HWND owner)
     dialog.nMaxFile = sizeof path;
     dialog.lpstrTitle = GetLanguageText("REPORTTYPE_SAVEASTITLE");
     dialog.lpstrDefExt = "rpt";
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
-    if (!ShowSaveFileDialog(dialog) || RefusedAsKeptFile(type, path, owner))
+    dialog.Flags = OFN_HIDEREADONLY;
+    // The open database or another file the program works on is refused before anything is asked; another
+    // file that is there is replaced only after Yes, the report type's own file without a question.
+    if (!ShowSaveFileDialog(dialog) ||
+        !MayWriteFile(owner, path,
+                      {LanguageKey("REPORTTYPE_SAVE_SAMEFILE"), LanguageKey("FILE_REPLACE"),
+                       GetLanguageText("REPORTTYPE_SAVEERROR"), MB_ICONWARNING, GetLanguageText("REPORTTYPE_SAVEASTITLE")},
+                      &type.Kept()))
         return 0;
     type.SaveAsPath(path);
     return 1;

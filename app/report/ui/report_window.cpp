@@ -37,6 +37,7 @@
 #include "ui_common/guarded_procedure.h"
 #include "ui_common/message_box.h"
 #include "ui_common/window_helpers.h"
+#include "ui_common/write_target.h"
 
 namespace {
 
@@ -690,17 +691,16 @@ void SaveCommand(ReportWindowState& state)
     const std::string title = GetLanguageText("REPORT_SAVETITLE");
     dialog.lpstrTitle = title.c_str();
     dialog.lpstrDefExt = graphics ? "emf" : "rtf";
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    dialog.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
     if (!ShowSaveFileDialog(dialog))
         return;
     HWND owner = DialogOwner(state.window);
     // Nothing is saved over the open database or another file the program works on, nor over the report's
-    // own document, which the window deletes when it closes.
-    if (platform::IsKeptFile(path)) {
-        ShowMessageBox(owner, SubstituteText(GetLanguageText("REPORT_SAVE_SAMEFILE"), {path}).c_str(),
-                       GetLanguageText("REPORT_WINDOW_TITLE"), MB_OK | MB_ICONWARNING);
+    // own document, which the window deletes when it closes; a file that is there is replaced only after Yes.
+    if (!MayWriteFile(owner, path,
+                      {LanguageKey("REPORT_SAVE_SAMEFILE"), LanguageKey("FILE_REPLACE"),
+                       GetLanguageText("REPORT_WINDOW_TITLE"), MB_ICONWARNING}))
         return;
-    }
     const char* document = state.path.c_str();
     const char* reportTitle = state.title.c_str();
     const ReportSaveFormat format = SaveFormatFor(path, graphics);

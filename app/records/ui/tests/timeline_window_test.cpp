@@ -366,9 +366,10 @@ TEST_F(TimelineWindowTest, AFailedSaveIsToldAndTheChangesStayToBeSaved)
     EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION));
 }
 
-// Save as over the open database: refused with one message, the database left byte for byte and the timeline
-// still to be saved.
-TEST_F(TimelineWindowTest, SavingAsTheOpenDatabaseIsRefusedAndLeavesItWhole)
+// Save as over the open database: refused with one message and no question, the database left byte for byte
+// and the timeline still to be saved. Over another file that is there: asked once, No keeping it byte for
+// byte; over the timeline's own file, no question.
+TEST_F(TimelineWindowTest, SaveAsRefusesTheOpenDatabaseAndAsksBeforeReplacingAFile)
 {
     test_support::TestDatabase database {false, "family.vdb"};
     const std::string path = database.path().str();
@@ -384,6 +385,28 @@ TEST_F(TimelineWindowTest, SavingAsTheOpenDatabaseIsRefusedAndLeavesItWhole)
     EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
     EXPECT_EQ(ReadWholeFile(path), before);
     EXPECT_TRUE(FrameCommandEnabled(IDM_FILE_SAVE)) << "still changed";
+
+    TempPath other("other.vtl");
+    std::ofstream(other.str(), std::ios::binary) << "the user's other timeline";
+    for (const int answer : {IDNO, IDYES}) {
+        boxes_.boxes.clear();
+        boxes_.answer = answer;
+        files_.paths = {other.str()};
+        SendMessageA(window, WM_COMMAND, IDM_FILE_SAVEAS, 0);
+        Pump();
+        ASSERT_EQ(boxes_.boxes.size(), 1u) << answer;
+        EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("FILE_REPLACE"), {other.str()}));
+        EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("TIMELINE_SAVEASTITLE"));
+        EXPECT_EQ(ReadWholeFile(other.str()).substr(0, 6), answer == IDNO ? "the us" : "Wars\r\n");
+    }
+    boxes_.boxes.clear();
+    SetDlgItemTextA(EditorOf(window), IDC_TIMELINE_AUTHOR, "Me");
+    files_.paths = {other.str()};
+    SendMessageA(window, WM_COMMAND, IDM_FILE_SAVEAS, 0);
+    Pump();
+    EXPECT_TRUE(boxes_.boxes.empty()) << "the timeline's own file";
+    EXPECT_EQ(ReadWholeFile(other.str()), "Wars\r\nMe\r\n\r\n");
+    boxes_.answer = IDNO;
 }
 
 TEST_F(TimelineWindowTest, TheCloseQuestionKeepsTheWindowUnlessTheChangesAreSavedOrDropped)
