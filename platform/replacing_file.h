@@ -1,9 +1,10 @@
 // A file written whole or not at all. Everything goes into a temporary file beside the target, which takes
 // the target's place only once it is complete and flushed; until then the file that stood under the target's
 // name is untouched. The temporary file is made new under a name that no file holds ("<target>.~new", or
-// "<target>.~new2", "<target>.~new3" and so on when that one is taken): a file that is there, the user's own
-// or one that a killed run left, is never opened, replaced or removed. A failure, a Cancel or a destructor
-// without Commit removes the temporary file and nothing else.
+// "<target>.~new2", "<target>.~new3" and so on when that one is taken): a file that is there, the user's own,
+// is never opened, replaced or removed. Beside it stands a mark that the writer holds while it writes, so that
+// what a killed writer left is told apart from a file of the user's and removed by the next write. A failure,
+// a Cancel or a destructor without Commit removes the temporary file and nothing else.
 //
 // Every writer passes the program's guard (platform/kept_files.h) here: a target that the program keeps open or
 // works on is refused before anything is made, and a file that stands under the target's name is replaced only
@@ -24,6 +25,19 @@ namespace platform {
 
 // The first name tried for the temporary file of `target`, the one it gets while no file holds that name.
 std::string ReplacingPathOf(const std::string& target);
+
+// Removes what writers of `target` that were killed left beside it: each temporary file whose mark is there,
+// is this program's and is held by no writer, with the companions the mark names. Every write does this
+// before it makes its own, and so does the opening of a database. A file of the user's under such a name has
+// no mark and stays.
+void RemoveLeftoversOf(const std::string& target);
+
+namespace replacing_file_detail {
+// The mark beside a temporary file while it is written: a file of this name suffix, made new, held unshared by
+// the writer, whose first line is the signature and whose further lines are the suffixes of the companions.
+inline constexpr char MarkSuffix[] = "-writing";
+inline constexpr char MarkSignature[] = "Vestrada writes the file beside this one";
+} // namespace replacing_file_detail
 
 class ReplacingFile {
 public:
@@ -79,6 +93,8 @@ private:
     static File MakeNew(const std::string& path);
     // Removes the companion files; false when one could not be removed.
     bool RemoveCompanions();
+    // Lets go of the mark and removes it.
+    void RemoveMark();
 
     // Answers false with `refusal` as the reason.
     bool Refuse(WriteRefusal refusal);
@@ -88,6 +104,7 @@ private:
     KeptFile keptTemporary_; // the temporary file with its companions
     WriteRefusal refusal_ = WriteRefusal::None;
     File file_;
+    File mark_;
     std::string target_;
     std::string temporary_;
     std::vector<std::string> companions_; // the companion files claimed beside the temporary file

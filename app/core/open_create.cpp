@@ -154,6 +154,9 @@ Database* OpenDatabase(void* owner, const char* givenPath, DatabaseUpgrade upgra
 {
     const std::string fullPath = givenPath != nullptr ? FullDatabasePath(givenPath) : std::string();
     const char* path = givenPath != nullptr ? fullPath.c_str() : nullptr;
+    // What writers of this file that were killed (a restore, a new database of that name) left beside it.
+    if (path != nullptr)
+        platform::RemoveLeftoversOf(fullPath);
     DatabaseFile* file = path != nullptr ? tlvOpenDatabaseEx(path, 0) : nullptr;
     if (file == nullptr) {
         // The engine keeps a second writer out (another copy of the program, say): that is no damaged file.

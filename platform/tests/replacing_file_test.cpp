@@ -209,6 +209,79 @@ TEST_F(FilesAsFiles, TheTemporaryFileNeverTakesANameThatIsHeld)
         EXPECT_FALSE(fs::exists(claimed + left)) << left;
 }
 
+// A writer keeps a mark beside its temporary file while it writes. What a killed writer left (its temporary
+// file, its companions, its mark, held by nobody) goes at the next write to that target; a file of the user's
+// under such a name (no mark, or a mark that is not the program's) and the files of a writer still at work
+// stay.
+TEST_F(FilesAsFiles, WhatAKilledWriterLeftGoesAtTheNextWrite)
+{
+    namespace detail = platform::replacing_file_detail;
+    const std::string target = Made(folder_ / "family.vdb", "the database");
+    const std::string first = platform::ReplacingPathOf(target);
+    // As a killed writer leaves them.
+    const auto leftOver = [&](const std::string& temporary, std::initializer_list<const char*> suffixes) {
+        Made(temporary, "half a database");
+        std::string mark = std::string(detail::MarkSignature) + "\n";
+        for (const char* suffix : suffixes) {
+            Made(temporary + suffix, "");
+            mark += std::string(suffix) + "\n";
+        }
+        Made(temporary + detail::MarkSuffix, mark);
+    };
+    Made(first, "the user's own file");
+    leftOver(first + "2", {"-journal", "-lock"});
+    leftOver(first + "3", {});
+    Made(first + "4", "another file of the user's");
+    Made(first + "4" + detail::MarkSuffix, "a note of the user's");
+    leftOver(first + "5", {"-journal"});
+    // Its mark removed last, a removal cut short leaves the mark alone; killed before it wrote its mark, a
+    // writer leaves it empty, and nothing beside it.
+    Made(first + "6" + detail::MarkSuffix, std::string(detail::MarkSignature) + "\n");
+    leftOver(first + "7", {});
+    Made(first + "8" + detail::MarkSuffix, "");
+    // An empty file of that name beside a file of the user's is no mark of the program's.
+    Made(first + "9", "yet another file of the user's");
+    Made(first + "9" + detail::MarkSuffix, "");
+    {
+        // A writer at work (in another program) holds its mark.
+        platform::File held = platform::File::Open(first + "5" + detail::MarkSuffix,
+                                                   {platform::FileAccess::Read, platform::FileShare::None});
+        ASSERT_TRUE(held.IsOpen());
+        platform::ConsentToReplace(target);
+        ASSERT_TRUE(platform::ReplaceFileContent(target, "new", 3));
+        EXPECT_EQ(Read(target), "new");
+        EXPECT_EQ(Read(first), "the user's own file");
+        EXPECT_EQ(Read(first + "4"), "another file of the user's");
+        EXPECT_EQ(Read(first + "4" + detail::MarkSuffix), "a note of the user's");
+        for (const char* kept : {"5", "5-journal", "5" "-writing"})
+            EXPECT_TRUE(fs::exists(first + kept)) << kept;
+        for (const char* gone : {"2", "2-journal", "2-lock", "2-writing", "3", "3-writing", "6-writing", "7",
+                                 "7-writing", "8-writing"})
+            EXPECT_FALSE(fs::exists(first + gone)) << gone;
+        EXPECT_EQ(Read(first + "9"), "yet another file of the user's");
+        EXPECT_TRUE(fs::exists(first + "9" + detail::MarkSuffix));
+    }
+    // Its writer ended, the next write takes what it left.
+    platform::ConsentToReplace(target);
+    ASSERT_TRUE(platform::ReplaceFileContent(target, "newer", 5));
+    for (const char* gone : {"5", "5-journal", "5-writing", "2", "2-writing"})
+        EXPECT_FALSE(fs::exists(first + gone)) << gone;
+    EXPECT_EQ(Read(first), "the user's own file");
+
+    // As many killed writers as a writer tries names, which left it none before: all go, and the write finds
+    // its name.
+    for (int n = 2; n <= 1000; ++n)
+        if (n != 4 && n != 9)
+            leftOver(first + std::to_string(n), {});
+    platform::ConsentToReplace(target);
+    EXPECT_TRUE(platform::ReplaceFileContent(target, "newest", 6));
+    EXPECT_EQ(Read(target), "newest");
+    std::size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(folder_))
+        entries += entry.path().filename().string().find(".~new") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(entries, 5u) << "the user's three files and the two notes";
+}
+
 TEST_F(FilesAsFiles, AFailureAtAnyStepLeavesTheTargetAsItWas)
 {
     const std::string target = Made(folder_ / "out.csv", "the user's file");

@@ -476,6 +476,11 @@ TEST_F(RestoreTest, ThatCannotBeWrittenLeavesTheTargetAsItWas)
         platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, failing);
         const RestoreResult result = UnpackBackup(backup_, target_);
         platform::SetFileFault(platform::FileFaultMode::Off, 0);
+        // The last is the removal of the writer's mark, the restored database in place already.
+        if (failing == operations) {
+            EXPECT_EQ(result, RestoreResult::Restored);
+            continue;
+        }
         EXPECT_NE(result, RestoreResult::Restored) << "write " << failing;
         ExpectTargetUntouched(older_);
     }

@@ -698,9 +698,11 @@ TEST_F(ReportConversionTest, AFailedConversionLeavesTheEarlierFilesAsTheyWere)
     EXPECT_GT(written.size(), 20000u * 29);
     EXPECT_EQ(read(picturePath), "\x01\x02\x03");
 
-    // The operations: the picture's file is written and flushed (1, 2), then the page (3 on), whose file is
-    // flushed and takes its place (operations - 3, - 2) before the picture's file takes its own (the last two).
-    const int failing[] = {3, 4, operations - 4, operations - 3, operations - 2};
+    // The operations: the page's writer marks its file (1); the picture's writer marks its own (2), whose file
+    // is written and flushed (3, 4); then the page is written (5 on), flushed and takes its place
+    // (operations - 5, - 4) and its mark goes (- 3), before the picture's file is flushed, takes its own place
+    // and its mark goes (the last three).
+    const int failing[] = {5, 6, operations - 6, operations - 5, operations - 4};
     for (const int n : failing) {
         Write(Bytes{'o', 'l', 'd'}, "report.htm");
         Write(Bytes{'p', 'i', 'c'}, "report1.png");
@@ -717,7 +719,7 @@ TEST_F(ReportConversionTest, AFailedConversionLeavesTheEarlierFilesAsTheyWere)
 
     // A picture that cannot be written, or put in its place, is left out as the conversion goes on: the
     // earlier file of its name stays whole.
-    for (const int n : {1, 2, operations - 1, operations}) {
+    for (const int n : {2, 3, 4, operations - 2, operations - 1}) {
         Write(Bytes{'p', 'i', 'c'}, "report1.png");
         platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, n);
         ReportConversion withoutPicture(ReportFormat::Html, document, output, Agreed(output));
