@@ -327,7 +327,8 @@ TEST_F(LanguageFiles, AreWrittenWholeOrNotAtAll)
     EXPECT_EQ(read, "A=eins\r\n");
 
     // A write that fails leaves the file as it was, and says why.
-    for (int failing = 1; failing <= 3; ++failing) {
+    // The writer's mark, the write, the flush and the rename.
+    for (int failing = 1; failing <= 4; ++failing) {
         platform::ConsentToReplace(path);
         platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, failing);
         EXPECT_FALSE(WriteLanguageFile(path, "A=zwei\r\nB=drei\r\n", &error)) << failing;

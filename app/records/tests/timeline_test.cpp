@@ -527,15 +527,16 @@ TEST_F(TimelineFiles, AFailedSaveLeavesTheOldFileWhole)
     timeline.SetTitle("New");
     timeline.SetPath(file_.c_str());
     timeline.AddEvent(Event(Date(1, 1, 2000), "new event"));
-    // The mutating steps of a save: write, flush, rename.
+    // The mutating steps of a save: the writer's mark, write, flush, rename.
     const struct {
         const char* what;
         platform::FileFaultMode mode;
         int n;
     } cases[] = {
-        {"the write fails", platform::FileFaultMode::FailOnlyNth, 1},
-        {"the flush fails", platform::FileFaultMode::FailOnlyNth, 2},
-        {"the rename fails", platform::FileFaultMode::FailOnlyNth, 3},
+        {"the mark cannot be written", platform::FileFaultMode::FailOnlyNth, 1},
+        {"the write fails", platform::FileFaultMode::FailOnlyNth, 2},
+        {"the flush fails", platform::FileFaultMode::FailOnlyNth, 3},
+        {"the rename fails", platform::FileFaultMode::FailOnlyNth, 4},
     };
     for (const auto& c : cases) {
         WriteFile(file_.str(), old);
