@@ -212,54 +212,95 @@ DatabaseFileCheck CheckDatabaseFile(const char* path)
     return DatabaseFileCheck::Sound;
 }
 
-Database* CreateDatabase(const char* givenPath, bool withStandardData, platform::WriteRefusal* refusal)
+DatabaseBeside::DatabaseBeside() = default;
+
+DatabaseBeside::~DatabaseBeside()
 {
+    Abandon();
+}
+
+Database* DatabaseBeside::Create(const char* givenPath, bool withStandardData, platform::WriteRefusal* refusal)
+{
+    Abandon();
     platform::WriteRefusal ignored = platform::WriteRefusal::None;
     platform::WriteRefusal& reason = refusal != nullptr ? *refusal : ignored;
     reason = platform::WriteRefusal::CannotMake;
     if (givenPath == nullptr || !HasFolder(givenPath))
         return nullptr;
-    const std::string fullPath = FullDatabasePath(givenPath);
-    const char* path = fullPath.c_str();
-    // The new file is made and filled beside the target and takes its place only when whole: a failure leaves
-    // the file that stood under that name (the user agreed to replace it) as it was. The open database, or
-    // another file the program keeps, is refused before anything is made.
-    platform::ReplacingFile made;
-    if (!made.Claim(fullPath, EngineCompanionSuffixes)) {
-        reason = made.Refusal();
+    path_ = FullDatabasePath(givenPath);
+    // Made beside the target and put in its place only when whole: a failure leaves the file that stood under
+    // that name (the user agreed to replace it) as it was. The open database, or another file the program
+    // keeps, is refused before anything is made.
+    if (!made_.Claim(path_, EngineCompanionSuffixes)) {
+        reason = made_.Refusal();
         return nullptr;
     }
     // The lock every open database holds, taken for the target: a file of that name that another handle has
     // open is never replaced, and nobody opens the target while it is put in place.
-    platform::FileLock lock = platform::FileLock::Take(fullPath);
-    if (lock.State() == platform::FileLockState::HeldElsewhere)
+    lock_ = platform::FileLock::Take(path_);
+    if (lock_.State() == platform::FileLockState::HeldElsewhere) {
+        Abandon();
         return nullptr;
-    DatabaseFile* file = tlvCreateDatabaseEx(made.TemporaryPath().c_str(), 0);
+    }
+    DatabaseFile* file = tlvCreateDatabaseEx(made_.TemporaryPath().c_str(), 0);
+    if (file == nullptr) {
+        Abandon();
+        return nullptr;
+    }
+    tlvSetMemory(EngineMemoryKilobytes, file);
+    database_ = std::make_unique<Database>();
+    database_->file = file;
+    if (!FillNewDatabase(*database_, path_.c_str(), withStandardData)) {
+        Abandon();
+        return nullptr;
+    }
+    reason = platform::WriteRefusal::None;
+    return database_.get();
+}
+
+bool DatabaseBeside::Commit(platform::WriteRefusal* refusal)
+{
+    platform::WriteRefusal ignored = platform::WriteRefusal::None;
+    platform::WriteRefusal& reason = refusal != nullptr ? *refusal : ignored;
+    reason = platform::WriteRefusal::CannotMake;
+    if (database_ == nullptr) {
+        Abandon();
+        return false;
+    }
+    database_.reset();
+    // A journal of an earlier file of the target's name must never be played into the new one.
+    if (!platform::RemoveFile(path_ + TLV_JOURNAL_SUFFIX)) {
+        Abandon();
+        return false;
+    }
+    const bool placed = made_.Commit();
+    reason = placed ? platform::WriteRefusal::None : made_.Refusal();
+    lock_.Release();
+    return placed;
+}
+
+void DatabaseBeside::Abandon()
+{
+    database_.reset();
+    made_.Abandon();
+    lock_.Release();
+}
+
+Database* CreateDatabase(const char* givenPath, bool withStandardData, platform::WriteRefusal* refusal)
+{
+    DatabaseBeside made;
+    if (made.Create(givenPath, withStandardData, refusal) == nullptr || !made.Commit(refusal))
+        return nullptr;
+    const std::string path = FullDatabasePath(givenPath);
+    DatabaseFile* file = tlvOpenDatabaseEx(path.c_str(), 0);
     if (file == nullptr)
         return nullptr;
     tlvSetMemory(EngineMemoryKilobytes, file);
     auto database = std::make_unique<Database>();
     database->file = file;
-    const bool filled = FillNewDatabase(*database, path, withStandardData);
-    database.reset();
-    // A journal of an earlier file of the target's name must never be played into the new one.
-    if (!filled || !platform::RemoveFile(fullPath + TLV_JOURNAL_SUFFIX))
-        return nullptr;
-    if (!made.Commit()) {
-        reason = made.Refusal();
-        return nullptr;
-    }
-    lock.Release();
-    file = tlvOpenDatabaseEx(path, 0);
-    if (file == nullptr)
-        return nullptr;
-    tlvSetMemory(EngineMemoryKilobytes, file);
-    database = std::make_unique<Database>();
-    database->file = file;
     database->kept.Keep(path, KeptDatabaseSuffixes);
     if (!ReadHeader(*database))
         return nullptr;
-    database->SetPath(path);
-    reason = platform::WriteRefusal::None;
+    database->SetPath(path.c_str());
     return database.release();
 }

@@ -7,10 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "engine/tolvane.h"
 #include "platform/file_lock.h"
 #include "platform/kept_files.h"
+#include "platform/replacing_file.h"
 
 class Database;
 
@@ -77,3 +80,29 @@ DatabaseFileCheck CheckDatabaseFile(const char* path);
 // then no half-made file is left behind and `refusal` (when given) says whether the target was refused: a
 // file the program keeps (the open database), or one the user did not agree to replace. No message is shown.
 Database* CreateDatabase(const char* path, bool withStandardData, platform::WriteRefusal* refusal = nullptr);
+
+// A new database made under a temporary name beside the file it is to become, and filled there while a file
+// that stands at its path stays as it was: it takes that file's place only when it is whole (an extract's
+// target). Destroyed without Commit, it goes and leaves nothing.
+class DatabaseBeside {
+public:
+    DatabaseBeside();
+    DatabaseBeside(const DatabaseBeside&) = delete;
+    DatabaseBeside& operator=(const DatabaseBeside&) = delete;
+    ~DatabaseBeside();
+
+    // Makes the database as CreateDatabase does, beside `path`; its path is `path`. Null on any failure, and
+    // then `refusal` (when given) says whether the target was refused. The object owns the answer.
+    Database* Create(const char* path, bool withStandardData, platform::WriteRefusal* refusal = nullptr);
+    // Closes the database and puts its file in its path's place; false (the file there as it was, nothing of
+    // the new one left) when that fails or the target is refused now.
+    bool Commit(platform::WriteRefusal* refusal = nullptr);
+    // Closes and removes the new database.
+    void Abandon();
+
+private:
+    platform::ReplacingFile made_;
+    platform::FileLock lock_;
+    std::unique_ptr<Database> database_;
+    std::string path_;
+};

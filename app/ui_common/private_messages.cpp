@@ -2,6 +2,7 @@
 
 #include "core/notice_sink.h"
 #include "ui_common/frame_command_state.h"
+#include "ui_common/frame_globals.h"
 
 namespace {
 
@@ -69,4 +70,20 @@ LRESULT AskChildrenForCurrentRecord(HWND mdiClient, WPARAM kind)
             return id;
     }
     return 0;
+}
+
+Succession ReplaceOpenDatabase(const DatabaseSuccession& successor)
+{
+    if (FrameWindow != nullptr)
+        return static_cast<Succession>(
+            SendMessageA(FrameWindow, WM_REPLACEDATABASE, 0, reinterpret_cast<LPARAM>(&successor)));
+    if (CurrentDatabase != nullptr)
+        return Succession::Stopped;
+    Database* made = successor.make ? successor.make() : nullptr;
+    if (made == nullptr)
+        return Succession::NotMade;
+    CurrentDatabase = made;
+    if (successor.show != nullptr)
+        successor.show(*made);
+    return Succession::Replaced;
 }

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <functional>
+
+class Database;
 class NoticeSink;
 
 // Sent by the frame to each MDI child while closing the database: 0 lets the close go on.
@@ -14,6 +17,27 @@ inline constexpr UINT WM_QUERYCLOSECHILD = 0x2270;
 // save that failed), and then every child is sent CloseQuestionsForgotten. Nothing closes before every child
 // has answered 0.
 inline constexpr UINT WM_ASKBEFORECLOSING = 0x228A;
+// Sent to the frame by a command that makes or opens a database to take the open one's place (an import into
+// a new database, a restore that opens what it restored): lParam is a DatabaseSuccession. The frame asks every
+// window its questions first and then makes the successor; only when it stands is the open database closed
+// and the new one shown. Nothing changes when a window stops it or the successor fails. Answers the
+// Succession that came about.
+inline constexpr UINT WM_REPLACEDATABASE = 0x228B;
+enum class Succession : LRESULT {
+    Replaced,  // the new database is open and shown
+    Stopped,   // a window kept the open database before anything was made
+    NotMade,   // the successor failed (and said why); the open database is as it was
+    NotClosed, // the successor was made, but a window kept the open database: the new one is not opened
+};
+struct DatabaseSuccession {
+    // Makes or opens the successor, telling the user why when it fails; the caller takes it.
+    std::function<Database*()> make;
+    // How the new database is shown (null: as the frame shows an opened database).
+    void (*show)(Database& database) = nullptr;
+};
+// Hands `successor` to the frame (WM_REPLACEDATABASE). Without a frame (no window of the program yet) the
+// successor is made and shown only when no database is open.
+Succession ReplaceOpenDatabase(const DatabaseSuccession& successor);
 inline constexpr WPARAM ClosingDatabase = 0;         // the database closes, with the windows that show it
 inline constexpr WPARAM ClosingProgram = 1;          // the program ends: every window closes
 inline constexpr WPARAM CloseQuestionsForgotten = 2; // the close was stopped: the answers given lapse

@@ -93,13 +93,18 @@ Database* CreateDatabaseAt(HWND owner, const char* path, bool withStandardData)
     platform::WriteRefusal refusal = platform::WriteRefusal::None;
     if (Database* database = CreateDatabase(path, withStandardData, &refusal))
         return database;
+    ShowCreateFailure(owner, path, refusal);
+    return nullptr;
+}
+
+void ShowCreateFailure(HWND owner, const char* path, platform::WriteRefusal refusal)
+{
     // The text names the file where it says "%s"; a translation without it still says why.
     std::string text = GetLanguageText(refusal == platform::WriteRefusal::Kept ? LanguageKey("DATABASE_CREATE_SAMEFILE")
                                                                                : LanguageKey("DATABASE_CREATE_ERROR"));
     if (std::size_t at = text.find("%s"); at != std::string::npos)
         text.replace(at, 2, path != nullptr ? path : "");
     ShowMessageBox(owner, text.c_str(), nullptr, MB_OK | MB_ICONERROR);
-    return nullptr;
 }
 
 Database* NewDatabase(bool withStandardData)

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/kept_files.h"
+
 class Database;
 
 // The backup reminder of an opened database (the owner, the settings flag that its do-not-ask-again box
@@ -26,6 +28,9 @@ bool AskNewDatabaseFileName(char* path);
 // Creates the database at `path`; when that fails, says so once over `owner`, naming the file, and
 // answers null.
 Database* CreateDatabaseAt(HWND owner, const char* path, bool withStandardData);
+// The message of a database that could not be made at `path`: the open database (or another file the program
+// keeps) refused, or a file that cannot be written there.
+void ShowCreateFailure(HWND owner, const char* path, platform::WriteRefusal refusal);
 
 // Asks for a file name and creates the database there; null when the user cancels or creation fails
 // (which the user has then been told).

@@ -200,6 +200,20 @@ protected:
     }
     std::string Path() const { return database_.path().str(); }
     std::string Beside(const char* name) const { return (fs::path(Path()).parent_path() / name).string(); }
+    // The bytes of an older database of the user's, of other content than the family's.
+    static std::string OlderDatabase()
+    {
+        TestDatabase other(false, "older.vdb");
+        other.Close();
+        return ReadWholeFile(other.path().str());
+    }
+    // Puts `bytes` at `target` as the database that stood there before a write, with no journal of its own.
+    static void PutDatabase(const std::string& target, const std::string& bytes)
+    {
+        WriteWholeFile(target, bytes);
+        std::error_code ignored;
+        fs::remove(target + TLV_JOURNAL_SUFFIX, ignored);
+    }
 
     ScopedLanguage language_ {ScopedLanguage::Master()};
     TestDatabase database_ {true, "family.vdb"};
@@ -251,11 +265,14 @@ INSTANTIATE_TEST_SUITE_P(EveryFormat, KilledExport,
                          ::testing::Values(ExportFormatCsv, ExportFormatWexmor20, ExportFormatGedml,
                                            ExportFormatGedcom6Xml, ExportFormatGedcom55, ExportFormatHtml));
 
-TEST_F(KilledWriters, ExtractLeavesTheNewDatabaseWholeOrEmpty)
+// The extract into a database the user agreed to replace: made beside it and put in its place only when the
+// extract is whole, so that a kill leaves the earlier database or the whole extract, never an empty or a half
+// one.
+TEST_F(KilledWriters, ExtractLeavesTheEarlierDatabaseOrTheWholeExtract)
 {
     const std::string target = Beside("extract.vdb");
-    const auto persons = [&] {
-        std::unique_ptr<Database> database(OpenDatabase(nullptr, target.c_str(), nullptr));
+    const auto persons = [&](const std::string& path) {
+        std::unique_ptr<Database> database(OpenDatabase(nullptr, path.c_str(), nullptr));
         if (database == nullptr)
             return -1;
         EngineTransaction transaction(database->file, TLV_READ);
@@ -269,33 +286,30 @@ TEST_F(KilledWriters, ExtractLeavesTheNewDatabaseWholeOrEmpty)
     };
     const std::function<bool()> extract = [&] {
         std::unique_ptr<Database> source(OpenDatabase(nullptr, Path().c_str(), nullptr));
-        std::error_code ignored;
-        fs::remove(target, ignored);
-        std::unique_ptr<Database> made(CreateDatabase(target.c_str(), false));
-        if (source == nullptr || made == nullptr)
+        DatabaseBeside made;
+        Database* database = source != nullptr ? made.Create(target.c_str(), false) : nullptr;
+        if (database == nullptr)
             return false;
         ExtractOptions options;
         options.ancestorGenerations = 3;
         options.descendants = true;
         options.descendantGenerations = 3;
-        return ExtractAll(*source, *made, options);
+        return ExtractAll(*source, *database, options) && made.Commit();
     };
-    ASSERT_EQ(RunChild(extract, 0), 0);
-    const int all = persons();
-    ASSERT_GT(all, 1);
-    for (int n = 1; n <= MostSteps; ++n) {
-        const int status = RunChild(extract, n);
-        // A file killed while it was made is no database at all; one made opens whole, empty or complete.
-        if (fs::exists(target) && CheckDatabaseFile(target.c_str()) != DatabaseFileCheck::NotADatabase) {
-            EXPECT_EQ(CheckDatabaseFile(target.c_str()), DatabaseFileCheck::Sound) << "killed at operation " << n;
-            const int count = persons();
-            EXPECT_TRUE(count == 0 || count == all) << "killed at operation " << n << ": " << count << " persons";
-        }
-        if (status == 0)
-            return;
-        ASSERT_EQ(status, Killed) << n;
-    }
-    FAIL() << "the extract never got to its end";
+    const std::string older = OlderDatabase();
+    const std::string copy = Beside("copy.vdb");
+    int all = 0;
+    KillEverywhere(
+        target, [&] { PutDatabase(target, older); }, extract,
+        [&](const std::string& bytes) {
+            WriteWholeFile(copy, bytes);
+            if (CheckDatabaseFile(copy.c_str()) != DatabaseFileCheck::Sound)
+                return false;
+            const int count = persons(copy);
+            all = all == 0 ? count : all;
+            return count > 1 && count == all;
+        });
+    EXPECT_GT(all, 1);
 }
 
 // A new database made under the name of a file the user agreed to replace (File/New, the import's new
@@ -332,20 +346,10 @@ TEST_F(KilledWriters, RestoreLeavesTheEarlierDatabaseOrTheRestoredOne)
     ASSERT_EQ(WriteBackupFile(Path(), backup, BackupTime), BackupResult::Written);
     // The target: an older database of that name, with other content.
     const std::string target = Beside("older.vdb");
-    std::string older;
-    {
-        TestDatabase other(false, "older.vdb");
-        other.Close();
-        older = ReadWholeFile(other.path().str());
-    }
+    const std::string older = OlderDatabase();
     ASSERT_NE(older, databaseBytes_);
     KillEverywhere(
-        target,
-        [&] {
-            WriteWholeFile(target, older);
-            std::error_code ignored;
-            fs::remove(target + TLV_JOURNAL_SUFFIX, ignored);
-        },
+        target, [&] { PutDatabase(target, older); },
         [&] { return UnpackBackup(backup, target) == RestoreResult::Restored; },
         [&](const std::string& bytes) { return bytes == databaseBytes_; });
 

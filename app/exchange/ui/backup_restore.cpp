@@ -21,6 +21,7 @@
 #include "ui_common/frame_globals.h"
 #include "ui_common/guarded_procedure.h"
 #include "ui_common/message_box.h"
+#include "ui_common/private_messages.h"
 #include "ui_common/question_box.h"
 #include "ui_common/window_helpers.h"
 #include "ui_common/write_target.h"
@@ -143,14 +144,11 @@ const char* RestoreFailureKey(RestoreResult result)
     return LanguageKey("RESTORE_FAILURE");
 }
 
-// Opens the database at `path` as the open database and has it shown; the open says itself why it failed.
+// Opens the database at `path` in the open database's place, which closes only once it is open; the open
+// says itself why it failed.
 void OpenAndShow(HWND owner, const char* path, ShowDatabaseFunction showOpened)
 {
-    if (Database* opened = OpenDatabase(owner, path, UpgradeOlderDatabase)) {
-        CurrentDatabase = opened;
-        if (showOpened != nullptr)
-            showOpened(*opened);
-    }
+    ReplaceOpenDatabase({[owner, path] { return OpenDatabase(owner, path, UpgradeOlderDatabase); }, showOpened});
 }
 
 } // namespace
@@ -279,11 +277,10 @@ void RestoreBackup(HWND owner, const char* path, ShowDatabaseFunction showOpened
         ShowMessageBox(owner, GetLanguageText(failure), nullptr, MB_OK | MB_ICONSTOP);
         return;
     }
-    // The open database goes unless it may stay: it is neither to be replaced nor to give way to the restored
-    // one. A window that refuses to let it go stops the restore.
+    // The open database closes first only when its own file is replaced; one that is to give way to the
+    // restored database stays open until that is open. A window that refuses to let it go stops the restore.
     std::string closed;
-    if (CurrentDatabase != nullptr &&
-        (data.openAfterRestore != 0 || platform::SameFile(data.targetPath, CurrentDatabase->path))) {
+    if (openOne) {
         const std::string open = CurrentDatabase->path;
         if (FrameWindow != nullptr)
             SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_CLOSEDB, 0);

@@ -9,9 +9,11 @@
 #include <string>
 
 #include "core/database.h"
+#include "core/open_create.h"
 #include "core/ui/open_create_ui.h"
 #include "language/language_table.h"
 #include "persons/ui/person_list.h"
+#include "platform/kept_files.h"
 #include "res/backup_resource.h"
 #include "settings/settings.h"
 #include "ui_common/dialog_position.h"
@@ -74,7 +76,7 @@ INT_PTR InitOptionsDialog(HWND dialog, LPARAM parameter)
              .data;
     TranslateDialog(dialog);
     SetDlgItemTextA(dialog, IDC_EXTRACT_FROM, data.source->path);
-    SetDlgItemTextA(dialog, IDC_EXTRACT_TO, data.target != nullptr ? data.target->path : "");
+    SetDlgItemTextA(dialog, IDC_EXTRACT_TO, data.targetPath.c_str());
     ShowStartPerson(dialog, data);
     CheckDlgButton(dialog, IDC_EXTRACT_ANCESTORS, data.options.ancestors ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, IDC_EXTRACT_DESCENDANTS, data.options.descendants ? BST_CHECKED : BST_UNCHECKED);
@@ -216,20 +218,20 @@ INT_PTR RunExtractProgressDialog(HWND owner, ExtractRun& run)
     return DialogBoxParamA(AppInstance, "EXTRACT_EXECUTE", owner, ProgressDlgProc, reinterpret_cast<LPARAM>(&state));
 }
 
-void RunExtract(Database& source)
+namespace {
+
+// The options, then the walk and the copy into a new database beside `path` that takes its place when whole.
+void RunExtractInto(Database& source, const char* path)
 {
-    std::unique_ptr<Database> target(NewDatabase(false));
-    if (!target)
-        return;
     ExtractOptionsData data;
     data.source = &source;
-    data.target = target.get();
+    data.targetPath = path;
     data.options.startPerson = 1;
     data.options.ancestors = true;
     data.options.descendants = false;
     data.options.ancestorGenerations = CurrentSettings.extract.AncestorGenerations;
     data.options.descendantGenerations = CurrentSettings.extract.DescendantGenerations;
-    // Cancel leaves the new database empty of persons; it is closed all the same.
+    // Nothing is made before the options are confirmed: a Cancel leaves the file named as it was.
     if (RunExtractOptionsDialog(FrameWindow, data) != 1)
         return;
     CurrentSettings.extract.AncestorGenerations = data.options.ancestorGenerations;
@@ -238,8 +240,31 @@ void RunExtract(Database& source)
                          static_cast<std::uint32_t>(data.options.ancestorGenerations));
     Settings::WriteDword("Extract", "DescendantGenerations",
                          static_cast<std::uint32_t>(data.options.descendantGenerations));
-    ExtractRun run(source, *target, data.options);
-    RunExtractProgressDialog(FrameWindow, run);
-    if (!run.Close())
+    DatabaseBeside made;
+    platform::WriteRefusal refusal = platform::WriteRefusal::None;
+    Database* target = made.Create(path, false, &refusal);
+    if (target == nullptr) {
+        ShowCreateFailure(FrameWindow, path, refusal);
+        return;
+    }
+    bool stored = false;
+    {
+        ExtractRun run(source, *target, data.options);
+        RunExtractProgressDialog(FrameWindow, run);
+        stored = run.Close();
+    }
+    if (!stored || !made.Commit())
         ShowMessageBox(FrameWindow, GetLanguageText("EXTRACT_ERROR"), nullptr, MB_OK | MB_ICONSTOP);
+}
+
+} // namespace
+
+void RunExtract(Database& source)
+{
+    char path[MAX_PATH] = {};
+    if (!AskNewDatabaseFileName(path))
+        return;
+    RunExtractInto(source, path);
+    // The Yes to replacing the file named lapses with the command when the extract did not take its place.
+    platform::UseReplaceConsent(path);
 }

@@ -4,18 +4,23 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "exchange/extract.h"
 
 class Database;
 
-// The whole extract from `source`: a new database (the user names its file), the options, the walk and the
-// copy; the new database is closed at the end, also after Cancel, and the open one stays as it was.
+// The whole extract from `source`: the user names the new database's file (never the open database; a file
+// that is there is replaced only after Yes), the options, the walk and the copy. The new database is made
+// under a temporary name beside the file named, only after the options' OK, and takes that file's place only
+// when the extract is whole: a Cancel or a failure leaves the file that was there as it was. The open database
+// stays open throughout.
 void RunExtract(Database& source);
 
 // What the options dialog shows and the user chooses.
 struct ExtractOptionsData {
     Database* source = nullptr;
-    Database* target = nullptr;
+    std::string targetPath; // the new database's file
     ExtractOptions options;
 };
 

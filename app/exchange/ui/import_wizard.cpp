@@ -24,6 +24,7 @@
 #include "ui_common/frame_globals.h"
 #include "ui_common/guarded_procedure.h"
 #include "ui_common/message_box.h"
+#include "ui_common/private_messages.h"
 #include "ui_common/window_helpers.h"
 #include "ui_common/write_target.h"
 
@@ -649,19 +650,14 @@ bool RunImportAfterWizard(HWND parent, ImportWizardData& block, ShowDatabaseFunc
     if (!block.finished)
         return false;
     if (block.createNewDatabase) {
-        if (CurrentDatabase != nullptr && FrameWindow != nullptr)
-            SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_CLOSEDB, 0);
-        if (CurrentDatabase != nullptr) {
-            // A window kept the open database: the new one would take its place underneath it.
+        // The new database is made before the open one closes, once every window has had its say: a failure
+        // (which is told) or a window that keeps the open database leaves it open, and nothing is imported.
+        const Succession outcome = ReplaceOpenDatabase(
+            {[parent, &block] { return CreateDatabaseAt(parent, block.newDatabasePath, true); }, showOpened});
+        if (outcome == Succession::Stopped || outcome == Succession::NotClosed)
             ShowMessageBox(parent, GetLanguageText("IMPORT_DATABASE_NOTCLOSED"), nullptr, MB_OK | MB_ICONSTOP);
+        if (outcome != Succession::Replaced)
             return false;
-        }
-        Database* created = CreateDatabase(block.newDatabasePath, true);
-        if (created == nullptr)
-            return false;
-        CurrentDatabase = created;
-        if (showOpened != nullptr)
-            showOpened(*created);
     }
     if (CurrentDatabase == nullptr)
         return false;
@@ -683,7 +679,9 @@ void RunImportWizard(HWND parent, const char* path, ShowDatabaseFunction showOpe
     ImportWizardData block;
     if (!InitImportWizardData(block, path))
         return;
-    if (RunWizardSheet(parent, block, 0) < 0 || !block.finished)
-        return;
-    RunImportAfterWizard(parent, block, showOpened);
+    if (RunWizardSheet(parent, block, 0) >= 0 && block.finished)
+        RunImportAfterWizard(parent, block, showOpened);
+    // A Yes to replacing a file that was then not made (the wizard cancelled, another database chosen, a
+    // failure) lapses with the command that asked it.
+    platform::UseReplaceConsent(block.newDatabasePath);
 }

@@ -8,6 +8,7 @@
 #include "core/date_value.h"
 #include "language/language_table.h"
 #include "core/open_filter.h"
+#include "platform/kept_files.h"
 #include "frame/report_menus.h"
 #include "settings/settings.h"
 #include "frame/ui/about_box.h"
@@ -145,28 +146,21 @@ void ForwardToActiveChild(WPARAM wParam)
         SendMessageA(child, WM_COMMAND, wParam, 0);
 }
 
-// Closes the open database first (a child may refuse); true when none is open then.
-bool MakeRoomForDatabase(HWND frame)
-{
-    if (CurrentDatabase)
-        SendMessageA(frame, WM_COMMAND, IDM_FILE_CLOSEDB, 0);
-    return CurrentDatabase == nullptr;
-}
-
+// The file first (the open database refused, a file that is there replaced only after Yes), then the
+// windows' questions; the new database is made before the open one closes, so that a Cancel or a failure
+// leaves the open one open.
 void NewDatabaseCommand(HWND frame)
 {
-    if (!MakeRoomForDatabase(frame))
+    char path[MAX_PATH] = {};
+    if (!AskNewDatabaseFileName(path))
         return;
-    if (Database* database = NewDatabase(true)) {
-        CurrentDatabase = database;
-        ShowOpenedDatabase(*database);
-    }
+    ReplaceOpenDatabaseOf(frame, {[frame, &path] { return CreateDatabaseAt(frame, path, true); }});
+    // The Yes to replacing a file lapses with the command when no database was made there.
+    platform::UseReplaceConsent(path);
 }
 
 void OpenRecentDatabase(HWND frame, int index)
 {
-    if (!MakeRoomForDatabase(frame))
-        return;
     // A copy: opening rotates the recent list under the path.
     std::string path = CurrentSettings.general.LastDatabase[index];
     if (!path.empty())
@@ -476,6 +470,27 @@ bool AskChildrenBeforeClosing(WPARAM closing)
             return false;
         }
     return true;
+}
+
+Succession ReplaceOpenDatabaseOf(HWND frame, const DatabaseSuccession& successor)
+{
+    // Every question about unsaved work first: a Cancel leaves the database and every window as they were.
+    if (CurrentDatabase != nullptr && !AskChildrenBeforeClosing(ClosingDatabase))
+        return Succession::Stopped;
+    std::unique_ptr<Database> made(successor.make ? successor.make() : nullptr);
+    if (made == nullptr) {
+        if (CurrentDatabase != nullptr)
+            ForgetCloseAnswers();
+        return Succession::NotMade;
+    }
+    if (!CloseCurrentDatabase(frame))
+        return Succession::NotClosed;
+    CurrentDatabase = made.release();
+    if (successor.show != nullptr)
+        successor.show(*CurrentDatabase);
+    else
+        ShowOpenedDatabase(*CurrentDatabase);
+    return Succession::Replaced;
 }
 
 bool CloseCurrentDatabase(HWND frame)

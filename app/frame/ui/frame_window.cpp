@@ -6,6 +6,7 @@
 #include "exchange/ui/backup_restore.h"
 #include "persons/upgrade.h"
 #include "platform/file.h"
+#include "platform/same_file.h"
 #include "frame/command_line.h"
 #include "frame/frame_layout.h"
 #include "language/language_table.h"
@@ -172,12 +173,12 @@ HWND CreateFrameWindow()
 
 bool OpenAndShowDatabase(HWND frame, const char* path)
 {
-    Database* database = OpenDatabase(frame, path, UpgradeOlderDatabase);
-    if (!database)
-        return false;
-    CurrentDatabase = database;
-    ShowOpenedDatabase(*database);
-    return true;
+    // The database that is open already stays as it is: its engine holds the file, which a second open would
+    // find in use.
+    if (CurrentDatabase != nullptr && path != nullptr && platform::SameFile(path, CurrentDatabase->path))
+        return true;
+    return ReplaceOpenDatabaseOf(frame, {[frame, path] { return OpenDatabase(frame, path, UpgradeOlderDatabase); }}) ==
+           Succession::Replaced;
 }
 
 namespace {
@@ -233,6 +234,9 @@ LRESULT FrameMessage(HWND frame, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_BACKUPREMINDER:
         AskPendingBackupReminder(frame);
         return 0;
+    case WM_REPLACEDATABASE:
+        return static_cast<LRESULT>(
+            ReplaceOpenDatabaseOf(frame, *reinterpret_cast<const DatabaseSuccession*>(lParam)));
     default:
         if (IsRelayedNotice(message)) {
             if (MdiClient)

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "ui_common/private_messages.h"
+
 class Database;
 
 LRESULT CALLBACK FrameWndProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam);
@@ -32,7 +34,13 @@ bool AskChildrenBeforeClosing(WPARAM closing);
 // The close was stopped after the children answered: their answers lapse.
 void ForgetCloseAnswers();
 
-// Opens the database file and shows it; false when it could not be opened.
+// Puts the database that `successor` makes in the open one's place (WM_REPLACEDATABASE): every window's
+// questions first, then the successor; the open database closes only once the successor stands.
+Succession ReplaceOpenDatabaseOf(HWND frame, const DatabaseSuccession& successor);
+
+// Opens the database file and shows it in the open one's place, which stays open when the file cannot be
+// opened (the user is told why, the file named) or a window keeps it; the open database's own file is left
+// open as it is. False when the file was not opened.
 bool OpenAndShowDatabase(HWND frame, const char* path);
 
 // The backup reminder of a database being opened, kept until the database is shown: the frame asks once the

@@ -193,10 +193,8 @@ void OpenFileByExtension(HWND owner, const char* path)
 {
     switch (FileKindOf(path)) {
     case FileKind::Database:
-        if (CurrentDatabase)
-            SendMessageA(owner, WM_COMMAND, IDM_FILE_CLOSEDB, 0);
-        if (!CurrentDatabase)
-            OpenAndShowDatabase(owner, path);
+        // Opened before the open database closes: a file that cannot be opened leaves it open.
+        OpenAndShowDatabase(owner, path);
         return;
     case FileKind::Import:
         RunImportWizard(owner, path, ShowOpenedDatabase);

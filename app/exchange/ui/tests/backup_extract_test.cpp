@@ -22,6 +22,7 @@
 #include "persons/person_record.h"
 #include "persons/relationship.h"
 #include "platform/file.h"
+#include "platform/kept_files.h"
 #include "platform/same_file.h"
 #include "res/backup_resource.h"
 #include "res/frame_resource.h"
@@ -391,7 +392,8 @@ TEST_F(RestoreDialogsTest, ARestoreThatFailsAfterTheCloseOpensTheDatabaseAgain)
     AnswerRestore(path, false);
     RestoreBackup(frame_.window, backup_.c_str(), Opened);
     platform::SetFileFault(platform::FileFaultMode::Off, 0);
-    EXPECT_EQ(FakeFrame::asked, 1);
+    // The close, then the database opened again in its place through the frame.
+    EXPECT_EQ(FakeFrame::asked, 2);
     ASSERT_FALSE(boxes_.boxes.empty());
     EXPECT_EQ(boxes_.boxes.back().type, static_cast<UINT>(MB_OK | MB_ICONSTOP)) << boxes_.boxes.back().text;
     ASSERT_NE(CurrentDatabase, nullptr);
@@ -492,7 +494,7 @@ TEST_F(ExtractDialogsTest, OptionsShowTheDatabasesAndTheStartPersonAndTakeTheCho
     TestDatabase target(false, "target.vdb");
     ExtractOptionsData data;
     data.source = database_.get();
-    data.target = target.get();
+    data.targetPath = target.path().str();
     data.options.startPerson = 1;
     data.options.ancestors = true;
     data.options.ancestorGenerations = 4;
@@ -569,23 +571,63 @@ TEST_F(ExtractDialogsTest, RunsToTheEndAndWaitsForOk)
     EXPECT_EQ(CountRows(*extracted, TablePerson), 3);
 }
 
-TEST_F(ExtractDialogsTest, CancelInTheOptionsLeavesTheNewDatabaseEmptyAndClosed)
+// Nothing is made before the options' OK: Cancel there leaves a database the user agreed to replace as it
+// was, byte for byte, and makes no file where none was.
+TEST_F(ExtractDialogsTest, CancelInTheOptionsLeavesTheChosenFileAsItWas)
 {
+    const std::string older = Beside("older.vdb");
+    {
+        TestDatabase made(true, "older.vdb");
+        extract_test::FamilyBuilder(*made).Person("Kept/Person/");
+        made.Close();
+        fs::copy_file(made.path().str(), older);
+    }
+    const std::string before = ReadWholeFile(older);
+    for (const std::string& chosen : {older, Beside("cancelled.vdb")}) {
+        FileChoice choice;
+        choice.chosen = chosen;
+        boxes_.boxes.clear();
+        boxes_.answer = IDYES;
+        WhenReady(
+            frame_.window, [](HWND dialog) { return GetDlgItem(dialog, IDC_EXTRACT_ANCESTORS) != nullptr; },
+            [](HWND options) { Click(options, IDCANCEL); });
+        RunExtract(*database_);
+        CancelPendingAction();
+        EXPECT_EQ(boxes_.boxes.size(), chosen == older ? 1u : 0u) << "asked before replacing " << chosen;
+        for (const auto& entry : fs::directory_iterator(fs::path(older).parent_path()))
+            EXPECT_EQ(entry.path().string().find(".~new"), std::string::npos) << entry.path().string();
+    }
+    EXPECT_TRUE(ReadWholeFile(older) == before);
+    EXPECT_FALSE(fs::exists(Beside("cancelled.vdb")));
+    EXPECT_FALSE(platform::ReplaceConsented(older)) << "the Yes lapsed with the cancelled command";
+}
+
+// The extract never goes into the open database: the file dialog's choice is refused with one message that
+// says so, before any question or the options, and the database stays as it was.
+TEST_F(ExtractDialogsTest, TheOpenDatabaseIsRefusedAsItsTarget)
+{
+    CurrentDatabase = database_.get();
+    const std::string path = database_.path().str();
+    const std::string before = ReadWholeFile(path);
     FileChoice choice;
-    choice.chosen = Beside("cancelled.vdb");
+    choice.chosen = path;
+    bool optionsShown = false;
     WhenReady(
         frame_.window, [](HWND dialog) { return GetDlgItem(dialog, IDC_EXTRACT_ANCESTORS) != nullptr; },
-        [](HWND options) { Click(options, IDCANCEL); });
+        [&](HWND options) {
+            optionsShown = true;
+            Click(options, IDCANCEL);
+        });
+    boxes_.answer = IDYES;
     RunExtract(*database_);
     CancelPendingAction();
-    ASSERT_TRUE(fs::exists(choice.chosen));
-    // Closed: another handle takes it at once.
-    DatabaseFile* file = tlvOpenDatabaseEx(choice.chosen.c_str(), 0);
-    EXPECT_NE(file, nullptr);
-    tlvCloseDatabase(file);
-    std::unique_ptr<Database> extracted(OpenDatabase(nullptr, choice.chosen.c_str(), nullptr));
-    ASSERT_NE(extracted, nullptr);
-    EXPECT_EQ(CountRows(*extracted, TablePerson), 0);
+    EXPECT_FALSE(optionsShown);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, WithTitle("DATABASE_CREATE_SAMEFILE", path.c_str()));
+    EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+    EXPECT_EQ(CurrentDatabase, database_.get());
+    EXPECT_TRUE(ReadWholeFile(path) == before);
+    CurrentDatabase = nullptr;
 }
 
 } // namespace

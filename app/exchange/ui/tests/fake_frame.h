@@ -1,6 +1,6 @@
 // A stand-in for the frame window in the exchange dialogs' tests: the owner of their dialogs, and the
-// frame's close-database command as the frame answers it: the open database closes, or a window refuses
-// and it stays.
+// frame's close-database command and its successor of the open database as the frame answers them: the open
+// database closes (only once the successor stands), or a window refuses and it stays.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +8,7 @@
 #include "core/database.h"
 #include "res/frame_resource.h"
 #include "ui_common/frame_globals.h"
+#include "ui_common/private_messages.h"
 
 namespace exchange_test {
 
@@ -30,6 +31,23 @@ struct FakeFrame {
                     afterClose();
             }
             return 0;
+        }
+        if (message == WM_REPLACEDATABASE) {
+            ++asked;
+            const auto& successor = *reinterpret_cast<const DatabaseSuccession*>(lParam);
+            if (refuse)
+                return static_cast<LRESULT>(Succession::Stopped);
+            Database* made = successor.make ? successor.make() : nullptr;
+            if (made == nullptr)
+                return static_cast<LRESULT>(Succession::NotMade);
+            if (closes)
+                delete CurrentDatabase;
+            CurrentDatabase = made;
+            if (afterClose != nullptr)
+                afterClose();
+            if (successor.show != nullptr)
+                successor.show(*made);
+            return static_cast<LRESULT>(Succession::Replaced);
         }
         return DefWindowProcA(window, message, wParam, lParam);
     }

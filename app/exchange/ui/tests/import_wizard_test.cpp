@@ -425,6 +425,15 @@ TEST_F(ImportWizardTest, CancelDuringAConversionAsksAndKeepsNothing)
     }
 }
 
+// The wizard's answers at Finish: `input` imported into a new database at `path`.
+void FinishIntoNewDatabase(ImportWizardData& block, const char* input, const std::string& path)
+{
+    ASSERT_TRUE(InitImportWizardData(block, input));
+    std::snprintf(block.newDatabasePath, sizeof block.newDatabasePath, "%s", path.c_str());
+    block.createNewDatabase = 1;
+    block.finished = 1;
+}
+
 TEST_F(ImportWizardTest, NewDatabaseOnlyWhenTheOpenOneCloses)
 {
     WritePersons(file_.str(), 3);
@@ -435,10 +444,7 @@ TEST_F(ImportWizardTest, NewDatabaseOnlyWhenTheOpenOneCloses)
         FakeFrame frame;
         FakeFrame::refuse = refuse;
         ImportWizardData block;
-        ASSERT_TRUE(InitImportWizardData(block, file_.c_str()));
-        std::snprintf(block.newDatabasePath, sizeof block.newDatabasePath, "%s", target.c_str());
-        block.createNewDatabase = 1;
-        block.finished = 1;
+        ASSERT_NO_FATAL_FAILURE(FinishIntoNewDatabase(block, file_.c_str(), target.str()));
         boxes_.boxes.clear();
         std::string result;
         OwnedDialogs driver(frame.window, [&](HWND dialog) {
@@ -468,6 +474,40 @@ TEST_F(ImportWizardTest, NewDatabaseOnlyWhenTheOpenOneCloses)
         delete CurrentDatabase;
         CurrentDatabase = nullptr;
     }
+}
+
+// "A new database" named as the open database, chosen in the wizard or given to its end: refused with one
+// message that says so; the open database stays open as it was, and nothing is imported.
+TEST_F(ImportWizardTest, TheOpenDatabaseIsNoNewDatabase)
+{
+    WritePersons(file_.str(), 3);
+    CurrentDatabase = database_.get();
+    const std::string path = database_->path;
+    const std::string before = ReadWholeFile(path);
+    FakeFrame frame;
+    OpenWizard(file_.str());
+    Press(PSBTN_NEXT);
+    test_support::FileDialogAnswers answers;
+    answers.paths = {path};
+    boxes_.boxes.clear();
+    boxes_.answer = IDYES;
+    Click(Page(), IDC_IMPORT_BROWSE);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("DATABASE_CREATE_SAMEFILE"), {path}));
+    EXPECT_EQ(std::string(block_.newDatabasePath), "") << "the choice is not taken";
+    EXPECT_FALSE(ButtonEnabled(WizardNext));
+
+    ImportWizardData block;
+    ASSERT_NO_FATAL_FAILURE(FinishIntoNewDatabase(block, file_.c_str(), path));
+    boxes_.boxes.clear();
+    EXPECT_FALSE(RunImportAfterWizard(frame.window, block, nullptr));
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("DATABASE_CREATE_SAMEFILE"), {path}));
+    EXPECT_EQ(CurrentDatabase, database_.get());
+    EXPECT_EQ(CountRows(*database_, TablePerson), 0);
+    EXPECT_TRUE(ReadWholeFile(path) == before);
+    EXPECT_FALSE(std::filesystem::exists(block.logPath));
+    CurrentDatabase = nullptr;
 }
 
 void CALLBACK CloseResult(HWND result, UINT, UINT_PTR, DWORD)

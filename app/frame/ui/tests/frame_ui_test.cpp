@@ -11,6 +11,8 @@
 #include "frame/recent_databases.h"
 #include "frame/ui/frame_window.h"
 #include "frame/ui/menus.h"
+#include "exchange/import_log.h"
+#include "platform/kept_files.h"
 #include "frame/report_menus.h"
 #include "ui_common/private_messages.h"
 #include "res/frame_resource.h"
@@ -18,6 +20,7 @@
 #include "report/ui/report_window.h"
 #include "res/report_editor_resource.h"
 #include "tests/support/dialog_driving.h"
+#include "tests/support/file_dialog_answers.h"
 #include "tests/support/screenshot_pause.h"
 #include "res/pedigree_resource.h"
 #include "res/timelines_resource.h"
@@ -397,6 +400,100 @@ TEST_F(Frame, AChildThatRefusesKeepsTheDatabaseOpen)
     refusing.queryCloseAnswer = 0;
     SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_CLOSEDB, 0);
     EXPECT_EQ(CurrentDatabase, nullptr);
+}
+
+// New, Open and a recent database leave the open database open until the new one is made or opened: Cancel in
+// the file dialog, a file that cannot be opened (named in the message) and a recent database that is gone
+// change nothing; New refuses the open database's own file with one message and no question, and asks before
+// it replaces another file.
+TEST_F(Frame, TheOpenDatabaseStaysUntilItsSuccessorIsOpen)
+{
+    InstallLanguage();
+    const std::string a = MakeDatabase("a.vdb"), gone = MakeDatabase("gone.vdb"), older = MakeDatabase("older.vdb");
+    const std::string damaged = folder_ + "\\damaged.vdb";
+    WriteWholeFile(damaged, "not a database at all");
+    ASSERT_TRUE(StartFrame());
+    OpenFileByExtension(FrameWindow, gone.c_str());
+    OpenFileByExtension(FrameWindow, a.c_str());
+    ASSERT_NE(CurrentDatabase, nullptr);
+    Database* const open = CurrentDatabase;
+    const std::string bytes = ReadWholeFile(a);
+    DeleteFileA(gone.c_str());
+    ChildBehaviour& watcher = NewBehaviour();
+    OpenTestChild(watcher);
+    PumpMessages();
+    watcher.notices.clear();
+    const auto stillOpen = [&](const std::string& when) {
+        EXPECT_EQ(CurrentDatabase, open) << when;
+        EXPECT_EQ(WindowText(FrameWindow), "Vestrada - a") << when;
+        EXPECT_EQ(ChildCount(), 1) << when;
+        PumpMessages();
+        EXPECT_TRUE(watcher.notices.empty()) << when;
+    };
+    test_support::FileDialogAnswers files;
+
+    files.paths = {""};
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_NEWDB, 0);
+    EXPECT_TRUE(boxes_.boxes.empty());
+    stillOpen("New cancelled");
+
+    boxes_.answer = IDYES;
+    files.paths = {a};
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_NEWDB, 0);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("DATABASE_CREATE_SAMEFILE"), {a}));
+    EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+    stillOpen("New over the open database");
+    EXPECT_TRUE(ReadWholeFile(a) == bytes);
+
+    boxes_.boxes.clear();
+    boxes_.answer = IDNO;
+    files.paths = {older};
+    const std::string olderBytes = ReadWholeFile(older);
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_NEWDB, 0);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("FILE_REPLACE"), {older}));
+    stillOpen("New over another database, No");
+    EXPECT_TRUE(ReadWholeFile(older) == olderBytes);
+
+    boxes_.boxes.clear();
+    files.paths = {damaged};
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_OPEN, 0);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_NE(boxes_.boxes[0].text.find(damaged), std::string::npos) << boxes_.boxes[0].text;
+    stillOpen("Open of a damaged file");
+
+    boxes_.boxes.clear();
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_LASTDATABASE2, 0);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_NE(boxes_.boxes[0].text.find("gone.vdb"), std::string::npos) << boxes_.boxes[0].text;
+    stillOpen("a recent database that is gone");
+
+    // A window that keeps the open database stops New after the Yes: the file named stays as it was, and the
+    // Yes lapses with the command.
+    boxes_.boxes.clear();
+    boxes_.answer = IDYES;
+    watcher.askAnswer = 1;
+    files.paths = {older};
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_NEWDB, 0);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    stillOpen("New stopped by a window");
+    EXPECT_TRUE(ReadWholeFile(older) == olderBytes);
+    EXPECT_FALSE(platform::ReplaceConsented(older));
+    watcher.askAnswer = 0;
+    watcher.asked.clear();
+
+    // A new database elsewhere takes the open one's place once it stands.
+    boxes_.boxes.clear();
+    boxes_.answer = IDYES;
+    files.paths = {older};
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_NEWDB, 0);
+    ASSERT_EQ(boxes_.boxes.size(), 1u) << "asked once before replacing the older database";
+    ASSERT_NE(CurrentDatabase, nullptr);
+    EXPECT_EQ(std::string(CurrentDatabase->path), older);
+    PumpMessages();
+    EXPECT_EQ(watcher.notices, (std::vector<UINT>{WM_DATABASECLOSED, WM_DATABASEOPENED}));
+    EXPECT_TRUE(ReadWholeFile(a) == bytes);
 }
 
 TEST_F(Frame, ChildrenThatCloseThemselvesAreSteppedOver)
