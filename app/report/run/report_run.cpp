@@ -217,6 +217,16 @@ ReportValue* ReportRun::InputVariable(int input) const
     return context_->variables.At(inputVariables_[input]);
 }
 
+ReportValue* ReportRun::NamedInputVariable(int input) const
+{
+    const ReportTypeHeader& header = type_->Header();
+    if (!context_ || input < 0 || input >= header.inputCount || input >= ReportTypeInputCapacity)
+        return nullptr;
+    char name[ReportTypeVariableNameSize + 1] = {};
+    std::memcpy(name, header.inputs[input].variableName, ReportTypeVariableNameSize);
+    return context_->variables.Get(name);
+}
+
 void ReportRun::AddInputVariables(ReportRunUi& ui)
 {
     const ReportTypeHeader& header = type_->Header();

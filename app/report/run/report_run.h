@@ -84,8 +84,11 @@ public:
     const ReportType& Type() const { return *type_; }
     Database* OwnerDatabase() const { return database_; }
     // The variable made for input `input` of the report type (in input order); null for an input of a kind
-    // that makes none. Each input keeps its own variable, also when two inputs share a name.
+    // that makes none. Each input has a variable made for it, also when two inputs share a name.
     ReportValue* InputVariable(int input) const;
+    // The variable the script reads under the name of input `input`: the newest of that name, which is a
+    // later input's when two inputs share the name; null when there is none.
+    ReportValue* NamedInputVariable(int input) const;
     const ScriptLines& Lines() const { return lines_; }
     const ScriptLabels& Labels() const { return labels_; }
     ReportDocumentWriter& Output() { return output_; }
