@@ -41,6 +41,11 @@ TEST(ControlFlow, LoopOpenTestsTheKindOfTheEntry)
          "1,2,back"},
         {"INTEGER I, K = 0|GOSUB S|PRINT \"back\"|END|:S|GOSUB T|RETURN|:T|FOR I = 1 TO 2|PRINT I|NEXT|RETURN",
          "1,2,back"},
+        // A REPEAT stores its own line, which is the line before a WHILE or FOR right after it: that entry is
+        // no open loop of theirs, so each opens its own, and its WEND or NEXT and the UNTIL find theirs.
+        {"INTEGER I = 0|REPEAT|WHILE (I < 2)|I = I + 1|PRINT I|WEND|UNTIL (1 = 1)|PRINT \"x\"", "1,2,x"},
+        {"INTEGER I|REPEAT|FOR I = 1 TO 2|PRINT I|NEXT|UNTIL (1 = 1)|PRINT \"x\"", "1,2,x"},
+        {"INTEGER I = 5|REPEAT|WHILE (I < 2)|WEND|UNTIL (1 = 1)|PRINT \"x\"", "x"},
     };
     CheckCases(cases);
 }
