@@ -103,6 +103,19 @@ TEST(ControlFlow, Conditions)
     CheckCases(cases);
 }
 
+TEST(LineDispatch, KeywordsAndLinesThatDoNothing)
+{
+    const ScriptCase cases[] = {
+        // Blanks, comments, labels (indented or not) and empty lines run nothing.
+        {"   |' PRINT 1|\t' PRINT 2|:LABEL|  :ALSO|\t|PRINT 3", "3"},
+        // A keyword written with a blank needs it; the others match whatever follows them.
+        {"PRINT(1)", " !1:REPORT_ERROR2"},
+        {"NEXTI", " !1:REPORT_ERROR47"},
+        {"IF (1 = 2) THEN|PRINT 1|ELSEX|PRINT 2|ENDIFY|PRINT 3", "2,3"},
+    };
+    CheckCases(cases);
+}
+
 TEST(ControlFlow, StackHolds256Constructs)
 {
     std::string script;
