@@ -17,6 +17,7 @@
 #include "tests/support/dialog_driving.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/scoped_language.h"
+#include "tests/support/screenshot_pause.h"
 #include "ui_common/frame_globals.h"
 
 namespace {
@@ -182,6 +183,7 @@ TEST_F(DateDialogTest, AnAlternateYearOfAFrenchDateShowsAndStays)
         checked = IsDlgButtonChecked(dialog, IDC_DATE_ALTERNATE) == BST_CHECKED;
         enabled = IsItemEnabled(dialog, IDC_DATE_ALTERNATE);
         shown = ItemText(dialog, IDC_DATE_ALTERNATE_YEAR);
+        test_support::PauseForScreenshot("date_editor_french_alternate");
         Click(dialog, IDOK);
     });
     EXPECT_EQ(answer, 1);
