@@ -265,6 +265,9 @@ INT_PTR TimelineDialogMessage(HWND editor, UINT message, WPARAM wParam, LPARAM l
     if (state == nullptr)
         return FALSE;
     switch (message) {
+    case WM_GETDLGCODE:
+        SetWindowLongPtrA(editor, DWLP_MSGRESULT, DLGC_WANTALLKEYS);
+        return TRUE;
     case WM_SIZE:
         LayOutTimelineDialog(*state, LOWORD(lParam), HIWORD(lParam));
         return TRUE;
