@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/date_words.h"
 #include "core/event_type.h"
 #include "core/name_record.h"
 #include "core/note_text.h"
@@ -295,7 +296,9 @@ TEST_F(PersonWindowTest, ConvertToTimelineShowsThePersonsDatedEventsInATimelineW
     ASSERT_STREQ(className, TimelineWindowClass);
     const std::vector<std::string> rows = ListViewRows(GetDlgItem(GetWindow(timeline, GW_CHILD), 1131), 3);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].substr(0, 12), "03.05.1901||") << rows[0];
+    // The timeline's list writes dates as its file does: a Gregorian date with its calendar's letter.
+    const std::string birth = std::string(1, DateCalendarLetter(CalendarGregorian)) + "03.05.1901||";
+    EXPECT_EQ(rows[0].substr(0, birth.size()), birth) << rows[0];
     EXPECT_NE(rows[0].find("Birth"), std::string::npos) << rows[0];
     EXPECT_NE(rows[1].find("Wedding"), std::string::npos) << rows[1];
     EXPECT_NE(WindowText(timeline).find("Ada Lind"), std::string::npos) << WindowText(timeline);
