@@ -61,8 +61,8 @@ enum class BackupReminder {
     Never,   // no backup was ever made
 };
 
-// How old a database must be before the reminder asks about it: one just made (a new or extracted database,
-// the demonstration on a first start) holds nothing a backup would keep yet, and asking then only disturbs.
+// How old a database must be before the reminder asks about it: one just made (a new, imported or extracted
+// database) holds nothing a backup would keep yet, and asking then only disturbs.
 inline constexpr std::uint64_t BackupReminderInterval = 24ull * 3600 * 10000000; // a day in FILETIME steps
 
 // The reminder's decision from the header's last backup, the file's last write, the header's creation time

@@ -125,8 +125,7 @@ TEST_F(FrameBackup, ADatabaseJustMadeIsNotAskedAbout)
     Settings::WriteDword("General", "BakChkOpen", 1);
     Settings::WriteDword("General", "BakChkClose", 1);
     ASSERT_TRUE(StartFrame());
-    // A database made a moment ago (as New, Extract and a first start's demonstration make them), opened and
-    // closed.
+    // A database made a moment ago (as New and Extract make them), opened and closed.
     const std::string path = MakeDatabase("new.vdb");
     OpenFileByExtension(FrameWindow, path.c_str());
     PumpMessages();

@@ -255,20 +255,31 @@ TEST_F(FrameDialogs, DialogsOpenCentredOnTheFrame)
     }
 }
 
-// Tools > Language opens on the language in use, whatever sorts first or the locale would suggest.
-TEST_F(FrameDialogs, TheLanguageDialogOpensOnTheLanguageInUse)
+// Tools > Language, with a language in use: the dialog's texts come from it, and nothing is chosen until the
+// user picks a language (OK grey).
+TEST_F(FrameDialogs, TheLanguageDialogSpeaksTheLanguageInUseAndWaitsForAChoice)
 {
+    InstallLanguage("BUTTON_OK=Ja\r\nBUTTON_CANCEL=Avbryt\r\nLANGUAGE_TEXT=Velg et spr\xE5k.\r\n", "Norsk.lan");
     InstallLanguage("", "English.lan", false);
-    InstallLanguage("MENU_FILE=&Fil\r\n", "Norsk.lan");
     ASSERT_TRUE(StartFrame());
-    std::string selected;
+    std::string selected = "?", ok, cancel, text;
+    bool okEnabled = true;
     DialogDriver driver([&](HWND dialog) {
         selected = SelectedLanguage(dialog);
+        okEnabled = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
+        ok = WindowText(GetDlgItem(dialog, IDOK));
+        cancel = WindowText(GetDlgItem(dialog, IDCANCEL));
+        text = WindowText(GetDlgItem(dialog, IDC_DIALOG_TEXT));
         SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     SendMessageA(FrameWindow, WM_COMMAND, IDM_TOOLS_LANGUAGE, 0);
     EXPECT_TRUE(driver.Acted());
-    EXPECT_EQ(selected, "Norsk");
+    EXPECT_EQ(selected, "");
+    EXPECT_FALSE(okEnabled);
+    EXPECT_EQ(ok, "Ja");
+    EXPECT_EQ(cancel, "Avbryt");
+    EXPECT_EQ(text, "Velg et spr\xE5k.");
+    EXPECT_EQ(std::string(LanguagePath), folder_ + "\\Norsk.lan");
 }
 
 TEST_F(FrameDialogs, PropertySheetShowsAndSavesTheDatabaseHeader)
