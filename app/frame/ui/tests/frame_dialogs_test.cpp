@@ -59,6 +59,19 @@ TEST_F(FrameDialogs, ReportSubmenusListTheLanguagesAndTheUsersReportTypes)
     Settings::WriteString("ReportTypes", "AncestorReports", (folder_ + "\\user.rpt;").c_str());
     ASSERT_TRUE(StartFrame());
 
+    // Each file that cannot be read is told in a box of its own, with the load's message.
+    const std::string missing = GetLanguageText("REPORTTYPE_OPENERROR_INVALIDPATH");
+    ASSERT_EQ(boxes_.boxes.size(), 3u);
+    for (const auto& box : boxes_.boxes) {
+        EXPECT_EQ(box.text, missing);
+        EXPECT_EQ(box.caption, "<null>");
+        EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+    }
+    // Filled again (as after a change of language), the menus tell them again.
+    boxes_.boxes.clear();
+    FillReportSubmenus(FrameWindow);
+    EXPECT_EQ(boxes_.boxes.size(), 3u);
+
     // The missing file leaves a gap in the commands; empty pieces of the lists take none.
     HMENU ancestors = ReportSubmenu(0);
     ASSERT_EQ(GetMenuItemCount(ancestors), 3);
@@ -69,14 +82,13 @@ TEST_F(FrameDialogs, ReportSubmenusListTheLanguagesAndTheUsersReportTypes)
     EXPECT_EQ(MenuText(ancestors, 2), "My report");
     EXPECT_EQ(ItemData(ancestors, 7002), "Ancestors as a list");
 
-    // A submenu without entries, and one whose entries all fail, show one grey "none" item.
-    for (int submenu : {1, 2}) {
-        HMENU menu = ReportSubmenu(submenu);
-        ASSERT_EQ(GetMenuItemCount(menu), 1) << submenu;
-        EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(7000 + 100 * submenu));
-        EXPECT_EQ(MenuText(menu, 0), GetLanguageText("REPORT_NONE"));
-        EXPECT_TRUE(GetMenuState(menu, 0, MF_BYPOSITION) & MF_GRAYED);
-    }
+    // A submenu without entries shows one grey "none" item; one whose entries all fail has no item.
+    HMENU descendants = ReportSubmenu(1);
+    ASSERT_EQ(GetMenuItemCount(descendants), 1);
+    EXPECT_EQ(GetMenuItemID(descendants, 0), 7100u);
+    EXPECT_EQ(MenuText(descendants, 0), GetLanguageText("REPORT_NONE"));
+    EXPECT_TRUE(GetMenuState(descendants, 0, MF_BYPOSITION) & MF_GRAYED);
+    EXPECT_EQ(GetMenuItemCount(ReportSubmenu(2)), 0);
 
     // The submenus are grey until a database is open.
     HMENU report = GetSubMenu(GetMenu(FrameWindow), 4);
