@@ -108,8 +108,8 @@ TEST_F(FrameBackup, ADatabaseJustMadeIsAskedAboutAsAnyOther)
     Settings::WriteDword("General", "BakChkOpen", 1);
     Settings::WriteDword("General", "BakChkClose", 1);
     ASSERT_TRUE(StartFrame());
-    // A database made a moment ago (as New, Extract and a first start's demonstration make them), opened and
-    // closed: never backed up, it is asked about both times.
+    // A database made a moment ago (as New and Extract make them), opened and closed: never backed up, it is
+    // asked about both times.
     boxes_.answer = IDNO;
     const std::string path = MakeDatabase("new.vdb");
     OpenFileByExtension(FrameWindow, path.c_str());
