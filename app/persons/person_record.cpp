@@ -237,9 +237,8 @@ PersonRecord::PersonRecord(Database& database) : EntityRecord(database)
 {
     row.reserved1 = PersonReservedByte;
     row.reserved2 = PersonReservedByte;
-    // A new person's citations are a person's list from the start: its page serves the frame's commands.
-    excerptRefs_.ownerKind = OwnerPerson;
-    // The task page gives a task it adds the list's owner as its person.
+    // The task page gives a task it adds the list's owner as its person. The citations' list learns its
+    // owner when the person is saved or its citations are loaded.
     tasks_.ownerKind = OwnerPerson;
 }
 
@@ -312,13 +311,17 @@ void PersonRecord::LoadName()
 void PersonRecord::LoadOwned(const EventTypeCache* filter)
 {
     EngineTransaction transaction(database_->file, TLV_READWRITE);
+    // The media switch decides the tasks as well.
+    const bool objects = filter == nullptr || filter->Switch(IncludeObjectsSwitch) != 0;
+    if (objects)
+        LoadMedia();
     if (filter == nullptr || filter->Switch(IncludeSourcesSwitch) != 0)
         LoadExcerptRefs();
-    LoadMedia();
-    LoadTasks();
     note_ = std::make_unique<NoteText>();
     if (row.noteId != 0 && (filter == nullptr || filter->Switch(IncludeNotesSwitch) != 0))
         note_->Load(row.noteId, *database_);
+    if (objects)
+        LoadTasks();
 }
 
 void PersonLinksMemo::Keep(std::int32_t personId, const RecordList<AssertionLink>& links)
@@ -429,9 +432,6 @@ bool PersonRecord::Save()
             media.SetId(0);
         }
     }
-    for (std::size_t i = 0; i < tasks_.Count(); ++i)
-        tasks_[i].row.personId = id_;
-    ok = SaveListEntries(tasks_) && ok;
     const std::optional<std::int32_t> noteId = SaveNoteChain(note_.get(), id_, OwnerPerson, row.noteId, *database_);
     if (noteId)
         row.noteId = *noteId;
