@@ -237,8 +237,11 @@ PersonRecord::PersonRecord(Database& database) : EntityRecord(database)
 {
     row.reserved1 = PersonReservedByte;
     row.reserved2 = PersonReservedByte;
-    // The task page gives a task it adds the list's owner as its person. The citations' list learns its
-    // owner when the person is saved or its citations are loaded.
+    // A person's citation page is laid out and wired for a person's list when it opens: a new person's list
+    // is one from the start, or its first save would turn the page's kind under it (its move buttons laid
+    // over the add, edit and remove buttons it still shows).
+    excerptRefs_.ownerKind = OwnerPerson;
+    // The task page gives a task it adds the list's owner as its person.
     tasks_.ownerKind = OwnerPerson;
 }
 

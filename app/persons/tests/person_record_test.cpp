@@ -47,9 +47,9 @@ TEST_F(Persons, FirstSaveOfANewPersonWritesItsRow)
     EXPECT_EQ(person.Name()->Id(), 0);
     EXPECT_TRUE(person.Links().Empty());
     EXPECT_TRUE(person.ExcerptRefs().Empty());
-    // The task page gives the tasks it adds the list's owner; the citations learn theirs at the save.
+    // Both lists are a person's from the start: their pages serve a person's list.
     EXPECT_EQ(person.Tasks().ownerKind, OwnerPerson);
-    EXPECT_EQ(person.ExcerptRefs().ownerKind, OwnerKindUnset);
+    EXPECT_EQ(person.ExcerptRefs().ownerKind, OwnerPerson);
 
     person.Name()->ParseEditText("John/Smith/");
     person.row.sex = SexMale;

@@ -327,6 +327,14 @@ TEST_F(PersonWindowTest, ANewPersonIsTypedSavedAndTitledWithItsId)
     EXPECT_STREQ(stored->Name()->GetSurname(surname, sizeof surname), "Berg");
     EXPECT_EQ(stored->row.sex, SexFemale);
     EXPECT_EQ(stored->row.reserved1, PersonReservedByte);
+
+    // The citations page was a person's from the start: it shows no add, edit or remove button, over which a
+    // person's page lays its move buttons when it is sized.
+    SetWindowPos(window, nullptr, 0, 0, 700, 400, SWP_NOMOVE | SWP_NOZORDER);
+    HWND page = ExcerptPage(window);
+    ASSERT_NE(page, nullptr);
+    for (int button : {IDC_EXCERPTS_NEW, IDC_EXCERPTS_EDIT, IDC_EXCERPTS_REMOVE})
+        EXPECT_EQ(GetWindowLongA(GetDlgItem(page, button), GWL_STYLE) & WS_VISIBLE, 0) << button;
 }
 
 TEST_F(PersonWindowTest, ClosingAChangedPersonAsksAndCancelKeepsTheWindow)
