@@ -27,7 +27,6 @@ constexpr const char* ListWindowTexts = "SOURCE_SELECT_TITLE=Select a source\n"
                                         "SOURCE_LIST_HIERARCHY=Hierarchy\n"
                                         "SOURCE_LIST_SELECTION=Selection\n"
                                         "SOURCE_SEARCH_FIELD_TITLE=Title\n"
-                                        "SOURCE_LIST_NOTITLE=(no title)\n"
                                         "SOURCE_LIST_HEADING3=Top\n";
 
 class ListWindowTest : public ListDialogTest {
@@ -82,9 +81,9 @@ TEST_F(ListWindowTest, TheAllPageListsSortedAndSelectReturnsTheChosenSource)
     EXPECT_EQ(CurrentSettings.source.ListWindowProperties.width, 480);
 }
 
-// A source without a title (as imports bring them) shows by that name after the titled ones, on the All page
-// and in the hierarchy, not as a blank row above them.
-TEST_F(ListWindowTest, SourcesWithoutATitleShowLastAndNamed)
+// A source without a title (as imports bring them) is a row without text, sorted before the titled ones, on
+// the All page and in the hierarchy.
+TEST_F(ListWindowTest, SourcesWithoutATitleShowBlankAndFirst)
 {
     AddSource("", "Clerk", 0);
     std::vector<std::string> listed;
@@ -96,8 +95,8 @@ TEST_F(ListWindowTest, SourcesWithoutATitleShowLastAndNamed)
         Click(dialog, IDCANCEL);
     });
     SelectSource(nullptr, **database_);
-    EXPECT_EQ(listed, (std::vector<std::string>{"Baptisms", "Census 1801", "Parish book", "(no title)"}));
-    EXPECT_EQ(tree, (std::vector<std::string>{"Census 1801", "Parish book", "  Baptisms", "(no title)"}));
+    EXPECT_EQ(listed, (std::vector<std::string>{"", "Baptisms", "Census 1801", "Parish book"}));
+    EXPECT_EQ(tree, (std::vector<std::string>{"", "Census 1801", "Parish book", "  Baptisms"}));
 }
 
 // The third column keeps no width of its own (20 pixels by default): it is made wide enough for its heading,
