@@ -610,7 +610,7 @@ void PrintScript(EditorState& state)
                   PD_NOWARNING;
     print.nFromPage = print.nToPage = print.nMinPage = print.nMaxPage = 1;
     print.nCopies = 1;
-    const BOOL chosen = PrintDlgA(&print);
+    const BOOL chosen = ChoosePrinter(print);
     state.pageSetup.hDevMode = print.hDevMode;
     state.pageSetup.hDevNames = print.hDevNames;
     if (!chosen && CommDlgExtendedError() == 0)

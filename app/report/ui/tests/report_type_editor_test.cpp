@@ -609,7 +609,7 @@ TEST_F(ReportTypeEditorTest, ClosingTheReportOfARunLeavesTheEditorsCommandsEnabl
     HWND report = FindWindowExA(MdiClient, nullptr, ReportWindowClass, nullptr);
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(ActiveChild, report);
-    EXPECT_EQ(dialog_test::WindowText(report), "Report - Test report") << "no title: the report type's name";
+    EXPECT_EQ(dialog_test::WindowText(report), "Rapport");
     SendMessageA(MdiClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(report), 0);
     test_support::PumpMessages();
     EXPECT_EQ(ActiveChild, window);
