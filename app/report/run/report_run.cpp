@@ -124,21 +124,12 @@ std::int32_t ReportRun::FinishRun(ReportRunUi& ui)
     if (context_->deleteOutput || failed)
         output_.Discard();
     else
-        ui.OpenTitledReportWindow(output_.Release(), WindowTitle());
+        ui.OpenReportWindow(output_.Release());
     std::int32_t result = context_->state.errorNumber != 0 ? context_->state.currentLine : 0;
     context_.reset();
     prepared_ = false;
     debugging = false;
     return result;
-}
-
-std::string ReportRun::WindowTitle() const
-{
-    const std::string title(context_->title, strnlen(context_->title, sizeof context_->title));
-    if (!title.empty())
-        return title;
-    const ReportTypeHeader& header = type_->Header();
-    return std::string(header.name, strnlen(header.name, sizeof header.name));
 }
 
 std::int32_t ReportRun::Run(ReportRunUi& ui)

@@ -49,13 +49,6 @@ public:
     virtual void ShowFileError(const char* key, std::uint32_t systemError) = 0;
     // Hands the finished document to a new report window, which deletes the file when it closes.
     virtual void OpenReportWindow(const std::string& path) = 0;
-    // The same, with the report's title for the window to be known by (the report type's name when the
-    // report has no title).
-    virtual void OpenTitledReportWindow(const std::string& path, const std::string& title)
-    {
-        static_cast<void>(title);
-        OpenReportWindow(path);
-    }
     // The id of the record of a kind (7 person, 4 source, 20 repository, 22 objective) that a window shows
     // now; 0 when none.
     virtual std::uint32_t CurrentRecord(int kind) = 0;
@@ -106,8 +99,6 @@ private:
     void WriteDocumentStart();
     // The cited sources and the two closing zero bytes.
     void WriteDocumentEnd();
-    // What the report window is known by: the report's title, or the report type's name without one.
-    std::string WindowTitle() const;
 
     Database* database_;
     const ReportHost* host_;

@@ -334,7 +334,7 @@ INT_PTR InputsMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
             return TRUE;
         }
         if (id == IDC_REPORT_INPUTS_OPTIONS) {
-            ShowReportOptions(dialog, state->run->Context(), state->run->Type().Header().graphics != 0);
+            ReportOptionsSheet(dialog, state->run->Context(), state->run->Type().Header().graphics != 0);
             return TRUE;
         }
         if (id >= IDC_REPORT_INPUT_FIELD && id < IDC_REPORT_INPUT_FIELD + state->inputs && HIWORD(wParam) == EN_KILLFOCUS) {
