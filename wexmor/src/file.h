@@ -69,6 +69,8 @@ int EndExport(WexmorFile& file, Section section);
 enum ReadResult { kRead = 0, kAbsent = 1, kMalformed = 2 };
 
 void SkipWhitespace(WexmorFile& file);
+// Skips blanks, comments and processing instructions where a tag is expected: they carry nothing.
+void SkipComments(WexmorFile& file);
 bool SeekTag(WexmorFile& file, const char* tag);
 bool MatchLiteral(WexmorFile& file, const char* literal, bool consume);
 // "<" and the element name followed by a blank, "/" or ">": so "<person" does not match "<personref".
@@ -105,8 +107,9 @@ int32_t ParseNumber(const char* text);
 
 // The reading window. The first bytes of the file up to the first element after the root's start tag.
 bool LoadProlog(WexmorFile& file);
-// Loads the element "<name" that stands next whole, with the start of whatever follows it (dropping what was
-// read when the window must move on); anything else next is loaded far enough to be told apart.
+// Passes the comments and processing instructions before the next element, then loads the element "<name"
+// that stands next whole, with the start of whatever follows it (dropping what was read when the window must
+// move on); anything else next is loaded far enough to be told apart.
 void LoadElement(WexmorFile& file, const char* name);
 // Loads the rest of the file (a search may pass over any amount of it).
 void LoadRest(WexmorFile& file);

@@ -11,35 +11,25 @@ namespace {
 
 enum class Kind { Repository, Source, Excerpt, Eventtype, Person, Assertion, Objective, Task };
 
-template <class Record>
-int Import(WexmorFile* file, int flag, Record* (*create)(), int (*import)(WexmorFile*, int, Record*),
-           void (*release)(Record*))
-{
-    Record* record = create();
-    int result = import(file, flag, record);
-    release(record);
-    return result;
-}
-
 int ImportOne(Kind kind, WexmorFile* file, int flag = WZ_NEXT)
 {
     switch (kind) {
     case Kind::Repository:
-        return Import(file, flag, CreateRepository, RepositoryImport, ReleaseRepository);
+        return ImportAndRelease(file, CreateRepository, RepositoryImport, ReleaseRepository, flag);
     case Kind::Source:
-        return Import(file, flag, CreateSource, SourceImport, ReleaseSource);
+        return ImportAndRelease(file, CreateSource, SourceImport, ReleaseSource, flag);
     case Kind::Excerpt:
-        return Import(file, flag, CreateExcerpt, ExcerptImport, ReleaseExcerpt);
+        return ImportAndRelease(file, CreateExcerpt, ExcerptImport, ReleaseExcerpt, flag);
     case Kind::Eventtype:
-        return Import(file, flag, CreateEventtype, EventtypeImport, ReleaseEventtype);
+        return ImportAndRelease(file, CreateEventtype, EventtypeImport, ReleaseEventtype, flag);
     case Kind::Person:
-        return Import(file, flag, CreatePerson, PersonImport, ReleasePerson);
+        return ImportAndRelease(file, CreatePerson, PersonImport, ReleasePerson, flag);
     case Kind::Assertion:
-        return Import(file, flag, CreateAssertion, AssertionImport, ReleaseAssertion);
+        return ImportAndRelease(file, CreateAssertion, AssertionImport, ReleaseAssertion, flag);
     case Kind::Objective:
-        return Import(file, flag, CreateObjective, ObjectiveImport, ReleaseObjective);
+        return ImportAndRelease(file, CreateObjective, ObjectiveImport, ReleaseObjective, flag);
     case Kind::Task:
-        return Import(file, flag, CreateTask, TaskImport, ReleaseTask);
+        return ImportAndRelease(file, CreateTask, TaskImport, ReleaseTask, flag);
     }
     return -1;
 }
