@@ -87,9 +87,15 @@ TEST(WexmorReaderErrors, EachFailurePointGivesItsNumber)
          "<callnumber>1</callnumber></source>",
          kErrorRepositoryRef},
         {Kind::Source,
+         "<source id=\"S1\"><author></author><title></title><shorttitle></shorttitle><object></object></source>",
+         kErrorTitle},
+        // A later object's failure is not returned: the source fails where its own end tag is expected.
+        {Kind::Source,
          "<source id=\"S1\"><author></author><title></title><shorttitle></shorttitle><object><title>t</title>"
          "</object><object></object></source>",
-         kErrorTitle},
+         kErrorSource},
+        {Kind::Person, Person(name + "<object><title>t</title></object><object><bin>*</bin><title>t</title></object>"),
+         kErrorPerson},
         {Kind::Source,
          "<source id=\"S1\"><author></author><title></title><shorttitle></shorttitle><object lang=\"x\">"
          "<title>t</title></objects></source>",
