@@ -75,6 +75,7 @@ TEST(WexmorReaderErrors, EachFailurePointGivesItsNumber)
         {Kind::Repository, "<repository id=\"R1\"><name>n</name><address><ap>x</address>", kErrorAddress},
         {Kind::Source, "<source id=\"S1\" class=\"novel\"><author/></source>", kErrorClass},
         {Kind::Source, "<source id=\"S1\" kind=\"forged\"><author/></source>", kErrorSourceKind},
+        {Kind::Source, "<source id=\"S1\" lang=\"de><author></author></source>", kErrorLang},
         {Kind::Source, "<source id=\"S1\"><title>t</title></source>", kErrorAuthor},
         {Kind::Source, "<source id=\"S1\"><author></author><shorttitle></shorttitle></source>", kErrorTitle},
         {Kind::Source, "<source id=\"S1\"><author></author><title></title></source>", kErrorShortTitle},
@@ -122,6 +123,8 @@ TEST(WexmorReaderErrors, EachFailurePointGivesItsNumber)
         {Kind::Person, Person(""), kErrorName},
         {Kind::Person, Person("<personalname><np>x</personalname>"), kErrorName},
         {Kind::Person, Person(name + "<excerptref>P1</excerptref>"), kErrorExcerptRef},
+        // A later damaged reference fails the read too: dropped, the citation would be lost without a word.
+        {Kind::Person, Person(name + "<excerptref>X1</excerptref><excerptref>Y2</excerptref>"), kErrorExcerptRef},
         {Kind::Person, Person(name + "<subpersons probability=\"x\"><personref>1</personref></subpersons>"),
          kErrorPersonRef},
         {Kind::Person, Person(name + "<subpersons probability=x><personref>1</personref></subpersons>"),
