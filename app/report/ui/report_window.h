@@ -13,7 +13,9 @@ class ReportPageLayout;
 class ReportPagePictures;
 
 inline constexpr const char* ReportWindowClass = "ReportWClass";
-inline constexpr int ReportWindowExtraBytes = static_cast<int>(sizeof(LONG_PTR));
+// The window keeps its state in its first extra slot.
+inline constexpr int ReportWindowExtraBytes = 20;
+static_assert(ReportWindowExtraBytes >= static_cast<int>(sizeof(LONG_PTR)));
 
 LRESULT CALLBACK ReportWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -451,6 +451,10 @@ TEST(ReportRunContext, ExpandsTheTitleTemplate)
     EXPECT_EQ(Title("X[!%1 none]", "Ann", "Bo"), "X");
     EXPECT_EQ(Title("%0%3%12|%%%[%]", "Ann", "Bo"), "|%[]");
     EXPECT_EQ(Title("[%2 [%1] x]y", "Ann", ""), "y");
+    // The character after "[", "!" and "%" is read as the variable's digit, whatever it is.
+    EXPECT_EQ(Title("X[!ab]", "Ann", "Bo"), "Xb");
+    EXPECT_EQ(Title("X[%", "Ann", "Bo"), "X");
+    EXPECT_EQ(Title("X[!", "Ann", "Bo"), "X");
     // Cut at 63 characters.
     EXPECT_EQ(Title("%1%1%1%1%1%1%1", "abcdefghij", ""), std::string(
         "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabc"));

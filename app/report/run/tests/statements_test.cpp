@@ -199,6 +199,7 @@ TEST(Assignment, TargetsAndErrors)
         {"INTEGER A[3]\r\nA[0] = 1", false, "REPORT_ERROR2"},
         {"INTEGER A[3]\r\nA[4] = 1", false, "REPORT_ERROR16"},
         {"INTEGER A[3]\r\nA[3] = 1", false, ""},
+        {"INTEGER A[0]\r\nA[1] = 1", false, "REPORT_ERROR16"},
         {"B = 1", false, "REPORT_ERROR2"},
         {"print 1", false, "REPORT_ERROR2"},
         {"DATE D", false, "REPORT_ERROR2"},
