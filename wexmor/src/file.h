@@ -47,7 +47,8 @@ enum Section : signed char {
 // ---- writer ----
 void WriteLiteral(WexmorFile& file, const char* text);
 void WriteBytes(WexmorFile& file, const char* bytes, size_t count);
-void WriteEscaped(WexmorFile& file, const char* text);
+// A text with its markup characters written as entities (texts, codes, attribute values); nothing for "".
+void WriteText(WexmorFile& file, const char* text);
 void WriteNumber(WexmorFile& file, long long value);
 // " name=\"value\"" for a start tag.
 void WriteAttribute(WexmorFile& file, const char* name, const char* value);
@@ -73,6 +74,11 @@ void SkipWhitespace(WexmorFile& file);
 void SkipComments(WexmorFile& file);
 bool SeekTag(WexmorFile& file, const char* tag);
 bool MatchLiteral(WexmorFile& file, const char* literal, bool consume);
+// The record being imported begins at the read position: the error context starts here.
+inline void SetElementStart(WexmorFile& file)
+{
+    file.elementStart = file.pos;
+}
 // "<" and the element name followed by a blank, "/" or ">": so "<person" does not match "<personref".
 bool MatchStartTag(WexmorFile& file, const char* name, bool consume);
 inline bool IsStartTagNext(WexmorFile& file, const char* name)
@@ -99,7 +105,7 @@ inline ReadResult ReadAttribute(WexmorFile& file, char (&field)[kAttributeSize],
 {
     return ReadAttribute(file, field, kAttributeSize, name);
 }
-ReadResult ReadNumberAttribute(WexmorFile& file, int32_t& number, const char* name);
+ReadResult ReadLongAttribute(WexmorFile& file, int32_t& number, const char* name);
 // An id attribute or value: the letter, then the decimal number.
 bool ParseLetteredId(const char* value, char letter, int32_t& id);
 // Leading decimal digits with an optional sign, 0 when there are none; limited to 32 bits.

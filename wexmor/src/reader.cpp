@@ -183,7 +183,7 @@ ReadResult ReadTextContent(WexmorFile& file, WexmorText& text, const char* name,
     if (!unescape)
         text.Append(begin, count);
     else if (count)
-        AppendUnescaped(text, begin, count);
+        UnescapeText(text, begin, count);
     return kRead;
 }
 
@@ -203,7 +203,7 @@ ReadResult ReadRawTextElement(WexmorFile& file, WexmorText& text, const char* na
 static bool CopyUnescaped(const char* bytes, size_t count, char* field, size_t width)
 {
     WexmorText value;
-    AppendUnescaped(value, bytes, count);
+    UnescapeText(value, bytes, count);
     const char* text = value.Read();
     size_t length = std::strlen(text);
     if (length > width - 1)
@@ -247,7 +247,7 @@ ReadResult ReadAttribute(WexmorFile& file, char* field, size_t width, const char
     return kRead;
 }
 
-ReadResult ReadNumberAttribute(WexmorFile& file, int32_t& number, const char* name)
+ReadResult ReadLongAttribute(WexmorFile& file, int32_t& number, const char* name)
 {
     char value[kAttributeSize];
     ReadResult result = ReadAttribute(file, value, name);
@@ -565,13 +565,13 @@ int ReadFileEnd(WexmorFile& file, int flag)
     for (;;) {
         // Comments and processing instructions may stand anywhere. One that does not end cuts the file off
         // inside the root; after the root it is no comment but something else.
-        file.elementStart = file.pos;
+        SetElementStart(file);
         if (!PassComments(file))
             return rootClosed ? WZ_FILE_GOES_ON : WZ_FILE_CUT;
         if (AtEndOfInput(file))
             return rootClosed ? 0 : WZ_FILE_CUT;
         LoadLookahead(file);
-        file.elementStart = file.pos;
+        SetElementStart(file);
         if (rootClosed)
             return WZ_FILE_GOES_ON;
         const EndTag root = PassEndTag(file, "wexmor");
@@ -631,7 +631,7 @@ int BeginImport(WexmorFile* file, int flag, const char* name, int endCode)
             ++file->pos;
         }
     }
-    file->elementStart = file->pos;
+    SetElementStart(*file);
     if (!MatchStartTag(*file, name, true))
         return endCode;
     return 0;
