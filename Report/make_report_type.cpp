@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kept_files.h"
 #include "report/output/report_type.h"
 
 namespace {
@@ -144,6 +145,8 @@ bool Make(const char* sourcePath, const char* outputPath)
     if (!CopyField(header.helpText, sizeof header.helpText, help, "the help text") || !type.SetScript(script.c_str()))
         return false;
     type.SaveAsPath(outputPath);
+    // The file named on the command line is this tool's output, made again at each build.
+    platform::ConsentToReplace(outputPath);
     // A report type made anew starts at the first revision the program gives a saved file.
     header.revision = 0;
     std::uint32_t error = 0;

@@ -5,6 +5,7 @@
 // engine opens and whose every table, index and block its checks find sound; any other answer leaves the
 // target as it was (no file, or the database that stood there byte for byte) and no other file beside it.
 // What stands at the target never changes the answer.
+#include "platform/kept_files.h"
 #include "backup_fuzz_pack.h"
 #include "scratch_folder.h"
 #include "core/database.h"
@@ -172,7 +173,11 @@ void CheckSound(const std::string& path)
 bool RestoreInto(const fs::path& folder, const Bytes* before, const Input& input)
 {
     const fs::path target = folder / "restored.vdb";
+    // The database that stands there is replaced, as the user agreed when asked.
+    if (before != nullptr)
+        platform::ConsentToReplace(target.string());
     const RestoreResult result = UnpackBackup(TheScratch().backup.string(), target.string());
+    platform::ForgetReplaceConsents();
     const std::vector<std::string> files = FilesIn(folder);
     if (result == RestoreResult::Restored) {
         if (files.size() != 1 || files[0] != "restored.vdb")

@@ -5,6 +5,7 @@
 // wiped, and a small backup of a large file whose check at its end fails.
 //
 //     backup_fuzz_seeds <seed folder> <language file> <GEDCOM file>
+#include "platform/kept_files.h"
 #include "backup_fuzz_pack.h"
 #include "core/database.h"
 #include "core/open_create.h"
@@ -66,6 +67,9 @@ bool MakeSeeds(const fs::path& seeds, const std::string& gedcom)
     made.reset();
 
     const fs::path familyBackup = seeds / "family.vbk";
+    // The seeds of an earlier build are this tool's own output, made again.
+    platform::ConsentToReplace(familyBackup.string());
+    platform::ConsentToReplace((seeds / "empty.vbk").string());
     if (WriteBackupFile(family, familyBackup.string(), BackupTime) != BackupResult::Written ||
         WriteBackupFile(empty, (seeds / "empty.vbk").string(), BackupTime) != BackupResult::Written)
         return Fail("cannot write the backups");

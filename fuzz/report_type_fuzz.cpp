@@ -1,5 +1,6 @@
 // Report-type files of every layout, damaged and cut. A file that loads must save in the current layout and
 // load again to the same header and script.
+#include "platform/kept_files.h"
 #include "report/output/report_type.h"
 
 #include "scratch_folder.h"
@@ -52,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("a text without its terminating zero");
 
     read.SaveAsPath(saved.c_str());
+    // The file of the run before is replaced, as a user would agree to.
+    platform::ConsentToReplace(saved);
     if (!read.Save())
         Fail("a loaded report type cannot be saved");
     ReportType again;

@@ -1,5 +1,6 @@
 // Timeline files as anyone may hand them to the program: damaged, cut, without line ends, with NULs and
 // over-long lines. A file that loads must save and load again to the same timeline.
+#include "platform/kept_files.h"
 #include "records/timeline.h"
 
 #include "scratch_folder.h"
@@ -63,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Timeline copy(read);
     copy.SetPath(saved.c_str());
+    // The file of the run before is replaced, as a user would agree to.
+    platform::ConsentToReplace(saved);
     if (!copy.Save())
         Fail("a loaded timeline cannot be saved");
     Timeline again;

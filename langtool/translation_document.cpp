@@ -4,6 +4,7 @@
 
 #include "platform/codepage.h"
 #include "platform/file.h"
+#include "platform/replacing_file.h"
 
 namespace {
 
@@ -258,7 +259,8 @@ bool ReadLanguageFile(const std::string& path, std::string& bytes)
     return size == 0 || file.ReadAt(0, bytes.data(), bytes.size()) == size;
 }
 
-bool WriteLanguageFile(const std::string& path, std::string_view text, std::uint32_t* systemError)
+bool WriteLanguageFile(const std::string& path, std::string_view text, std::uint32_t* systemError,
+                       platform::WriteRefusal* refusal, const platform::KeptFile* holder)
 {
-    return platform::ReplaceFileContent(path, text.data(), text.size(), systemError);
+    return platform::ReplaceFileContent(path, text.data(), text.size(), systemError, refusal, holder);
 }

@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/kept_files.h"
+
 // The most characters a column of the list holds; longer keys and texts are cut.
 inline constexpr std::size_t TranslationColumnLimit = 511;
 // The most characters the user may type as a translation, and the most of them a translation keeps.
@@ -111,6 +113,9 @@ std::string TranslationHelpTarget(std::string_view programPath);
 // Reads a whole file, sharing it with nobody while it is read; false when it cannot be opened or read.
 bool ReadLanguageFile(const std::string& path, std::string& bytes);
 // Writes `text` as the file at `path` so that a failed write leaves the old file whole: the text goes to a new
-// file beside it first, which takes the old one's place only when every write succeeded. False with the
-// system's error code when any step failed.
-bool WriteLanguageFile(const std::string& path, std::string_view text, std::uint32_t* systemError);
+// file beside it first, which takes the old one's place only when every write succeeded. The file `holder`
+// holds (the translation as it was read or last saved) is replaced as its own; any other file there only when
+// the user agreed to replace it, and never a file the tool keeps (the reference file, its previous version).
+// False with the guard's reason in `refusal` and the system's error code when any step failed.
+bool WriteLanguageFile(const std::string& path, std::string_view text, std::uint32_t* systemError,
+                       platform::WriteRefusal* refusal = nullptr, const platform::KeptFile* holder = nullptr);

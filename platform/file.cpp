@@ -1,7 +1,5 @@
 #include "platform/file.h"
 
-#include "platform/replacing_file.h"
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -140,26 +138,5 @@ bool MayOpenForWriting(const std::string& path)
 }
 
 } // namespace file_detail
-
-bool ReplaceFileContent(const std::string& path, const void* content, std::size_t length, std::uint32_t* systemError)
-{
-    std::uint32_t ignored = 0;
-    std::uint32_t& error = systemError != nullptr ? *systemError : ignored;
-    error = 0;
-    ReplacingFile file;
-    if (!file.Open(path)) {
-        error = LastSystemError();
-        return false;
-    }
-    if (!file.Handle().WriteAt(0, content, length)) {
-        error = LastSystemError();
-        return false;
-    }
-    if (!file.Commit()) {
-        error = LastSystemError();
-        return false;
-    }
-    return true;
-}
 
 } // namespace platform

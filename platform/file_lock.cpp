@@ -20,7 +20,7 @@ FileLock FileLock::Take(const std::string& path, int retries, int retryDelayMs)
 {
     FileLock lock;
     lock.lockPath_ = LockPathOf(path);
-    const std::string queue = lock.lockPath_ + "-queue";
+    const std::string queue = path + LockQueueSuffix;
     if (retries <= 0) {
         lock.state_ = SomeoneQueued(queue) ? FileLockState::HeldElsewhere : lock.TryOnce();
         return lock;
@@ -52,7 +52,7 @@ FileLock FileLock::Take(const std::string& path, int retries, int retryDelayMs)
 
 bool FileLock::SomeoneWaitsFor(const std::string& path)
 {
-    return SomeoneQueued(LockPathOf(path) + "-queue");
+    return SomeoneQueued(path + LockQueueSuffix);
 }
 
 FileLock::~FileLock()

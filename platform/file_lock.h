@@ -60,6 +60,8 @@ private:
 
 // The companion file's path for the file at `path`: the path followed by LockSuffix.
 inline constexpr char LockSuffix[] = "-lock";
+// The queue's companion file: the path followed by LockQueueSuffix.
+inline constexpr char LockQueueSuffix[] = "-lock-queue";
 std::string LockPathOf(const std::string& path);
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/replacing_file.h"
 
+#include <string_view>
 #include <utility>
 
 namespace platform {
@@ -7,15 +8,100 @@ namespace platform {
 namespace {
 
 // How many names a writer tries beside its target before it gives up: each one taken is a file of the
-// user's, or one that an earlier run left when it was killed.
+// user's, or one that an earlier run left when it was killed and that could not be removed.
 constexpr int NameAttempts = 1000;
+// The most bytes a writer's mark holds: its signature and the suffixes of a few companions.
+constexpr std::size_t MarkLimit = 4096;
+// How many free names in a row end the search for what killed writers left.
+constexpr int FreeNamesPassedOver = 16;
 
 std::string CandidateName(const std::string& target, int attempt)
 {
     return ReplacingPathOf(target) + (attempt > 1 ? std::to_string(attempt) : std::string());
 }
 
+// The mark's content: the signature, then each companion's suffix, a line each.
+std::string MarkContent(std::span<const char* const> companions)
+{
+    std::string content = std::string(replacing_file_detail::MarkSignature) + "\n";
+    for (const char* suffix : companions)
+        content += std::string(suffix) + "\n";
+    return content;
+}
+
+// The companions' suffixes a mark names; false when the bytes are no mark of this program's.
+bool ReadMark(std::string_view bytes, std::vector<std::string>& suffixes)
+{
+    const std::string_view signature = replacing_file_detail::MarkSignature;
+    if (bytes.substr(0, signature.size() + 1) != std::string(signature) + "\n")
+        return false;
+    bytes.remove_prefix(signature.size() + 1);
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        if (end == std::string_view::npos)
+            return false;
+        const std::string_view suffix = bytes.substr(0, end);
+        // A suffix names a file beside the temporary one, never one in another folder.
+        if (suffix.empty() || suffix.find_first_of("/\\:") != std::string_view::npos)
+            return false;
+        suffixes.emplace_back(suffix);
+        bytes.remove_prefix(end + 1);
+    }
+    return true;
+}
+
+// Removes the temporary file at `temporary` with its companions and its mark when the mark is there, is this
+// program's and is held by nobody: a writer that was killed left them. A file the user gave that name has no
+// such mark, and a writer that is still at work holds its mark. A writer killed between making its mark and
+// writing it leaves the mark empty, and nothing beside it: an empty mark alone goes too, which loses nothing.
+void RemoveIfLeftOver(const std::string& temporary)
+{
+    const std::string markPath = temporary + replacing_file_detail::MarkSuffix;
+    std::vector<std::string> suffixes;
+    {
+        File mark = File::Open(markPath, {FileAccess::Read, FileShare::None, FileDisposition::OpenExisting});
+        if (!mark.IsOpen())
+            return;
+        const std::int64_t size = mark.Size();
+        if (size == 0 && !NameTaken(temporary)) {
+            mark.Close();
+            RemoveFile(markPath);
+            return;
+        }
+        if (size <= 0 || size > static_cast<std::int64_t>(MarkLimit))
+            return;
+        std::string bytes(static_cast<std::size_t>(size), '\0');
+        if (mark.ReadAt(0, bytes.data(), bytes.size()) != size || !ReadMark(bytes, suffixes))
+            return;
+    }
+    // The mark goes last: a removal cut short is taken up again by the next write.
+    bool removed = RemoveFile(temporary);
+    for (const std::string& suffix : suffixes)
+        removed = RemoveFile(temporary + suffix) && removed;
+    if (removed)
+        RemoveFile(markPath);
+}
+
 } // namespace
+
+void RemoveLeftoversOf(const std::string& target)
+{
+    if (target.empty())
+        return;
+    // Writers take the first free name, so what killed writers left stands among the first names: a run of
+    // free names (neither a temporary file nor a mark under them) ends the search. A few free names are passed
+    // over, left by writers that ended while a killed one's files stood behind them.
+    int free = 0;
+    for (int attempt = 1; attempt <= NameAttempts && free < FreeNamesPassedOver; ++attempt) {
+        const std::string temporary = CandidateName(target, attempt);
+        if (!NameTaken(temporary) && !NameTaken(temporary + replacing_file_detail::MarkSuffix)) {
+            ++free;
+            continue;
+        }
+        free = 0;
+        RemoveIfLeftOver(temporary);
+    }
+}
 
 std::string ReplacingPathOf(const std::string& target)
 {
@@ -36,41 +122,73 @@ File ReplacingFile::MakeNew(const std::string& path)
     return File::Open(path, options);
 }
 
+bool ReplacingFile::Refuse(WriteRefusal refusal)
+{
+    refusal_ = refusal;
+    return false;
+}
+
 bool ReplacingFile::Create(const std::string& target, bool keepOpen, std::span<const char* const> companions)
 {
     Abandon();
+    refusal_ = WriteRefusal::None;
     if (target.empty())
-        return false;
+        return Refuse(WriteRefusal::CannotMake);
+    // The guard first: a refused target gets nothing made beside it.
+    if (IsKeptFile(target, holder_))
+        return Refuse(WriteRefusal::Kept);
+    RemoveLeftoversOf(target);
     for (int attempt = 1; attempt <= NameAttempts; ++attempt) {
         const std::string temporary = CandidateName(target, attempt);
-        File made = MakeNew(temporary);
-        if (!made.IsOpen()) {
+        const std::string markPath = temporary + replacing_file_detail::MarkSuffix;
+        // A name a file holds is passed over before anything is made beside it.
+        if (NameTaken(temporary))
+            continue;
+        // The mark first, written before anything else is made and held while this writes: whatever a killed
+        // writer leaves is told from a file of the user's by it.
+        File mark = MakeNew(markPath);
+        if (!mark.IsOpen()) {
             // Taken: the next name. Not to be made at all (no folder, a read-only one): no name will do.
-            if (NameTaken(temporary))
+            if (NameTaken(markPath))
                 continue;
-            return false;
+            return Refuse(WriteRefusal::CannotMake);
         }
+        const std::string content = MarkContent(companions);
+        if (!mark.WriteAt(0, content.data(), content.size())) {
+            mark.Close();
+            RemoveFile(markPath);
+            return Refuse(WriteRefusal::CannotMake);
+        }
+        File made = MakeNew(temporary);
         std::vector<std::string> claimed;
-        std::string refused;
+        std::string refused = made.IsOpen() ? std::string() : temporary;
         for (const char* suffix : companions) {
-            const std::string companion = temporary + suffix;
-            if (!MakeNew(companion).IsOpen()) {
-                refused = companion;
+            if (!refused.empty())
                 break;
-            }
-            claimed.push_back(companion);
+            const std::string companion = temporary + suffix;
+            if (!MakeNew(companion).IsOpen())
+                refused = companion;
+            else
+                claimed.push_back(companion);
         }
         if (!refused.empty()) {
-            // Only what this call made goes again.
-            made.Close();
-            RemoveFile(temporary);
+            // Only what this call made goes again, the mark last.
+            if (made.IsOpen()) {
+                made.Close();
+                RemoveFile(temporary);
+            }
             for (const std::string& companion : claimed)
                 RemoveFile(companion);
+            mark.Close();
+            RemoveFile(markPath);
             if (NameTaken(refused))
                 continue;
-            return false;
+            return Refuse(WriteRefusal::CannotMake);
         }
+        keptTarget_.Keep(target);
+        keptTemporary_.Keep(temporary, companions);
         file_ = std::move(made);
+        mark_ = std::move(mark);
         target_ = target;
         temporary_ = temporary;
         companions_ = std::move(claimed);
@@ -80,7 +198,7 @@ bool ReplacingFile::Create(const std::string& target, bool keepOpen, std::span<c
             file_.Close();
         return true;
     }
-    return false;
+    return Refuse(WriteRefusal::CannotMake);
 }
 
 bool ReplacingFile::Open(const std::string& target, std::span<const char* const> companions)
@@ -122,10 +240,23 @@ bool ReplacingFile::Close()
 bool ReplacingFile::Commit()
 {
     if (!Active())
-        return false;
+        return Refuse(WriteRefusal::CannotMake);
     if (failed_) {
         Abandon();
-        return false;
+        return Refuse(WriteRefusal::CannotMake);
+    }
+    // The guard again, as the target is now: kept by someone else meanwhile, or a file there that the user did
+    // not agree to replace (nor is it the holder's own), and the target stays as it is. The user's word serves
+    // this one write.
+    const KeptFile* const own[] = {&keptTarget_, &keptTemporary_};
+    const WriteRefusal refusal = kept_files_detail::KeptBeyond(target_, holder_, own) ? WriteRefusal::Kept
+                                 : NameTaken(target_) && !(holder_ != nullptr && holder_->IsFile(target_)) &&
+                                         !UseReplaceConsent(target_)
+                                     ? WriteRefusal::NotConfirmed
+                                     : WriteRefusal::None;
+    if (refusal != WriteRefusal::None) {
+        Abandon();
+        return Refuse(refusal);
     }
     if (!file_.IsOpen()) {
         // Written by its path: open it once more to make what was written durable.
@@ -140,11 +271,14 @@ bool ReplacingFile::Commit()
     written = written && RemoveCompanions() && RenameFileOver(temporary_, target_);
     if (!written) {
         Abandon();
-        return false;
+        return Refuse(WriteRefusal::CannotMake);
     }
     FlushFolderOf(target_);
+    RemoveMark();
     temporary_.clear();
     target_.clear();
+    keptTarget_.Release();
+    keptTemporary_.Release();
     return true;
 }
 
@@ -154,8 +288,43 @@ void ReplacingFile::Abandon()
     if (!temporary_.empty())
         RemoveFile(temporary_);
     RemoveCompanions();
+    RemoveMark();
     temporary_.clear();
     target_.clear();
+    keptTarget_.Release();
+    keptTemporary_.Release();
+}
+
+void ReplacingFile::RemoveMark()
+{
+    if (!mark_.IsOpen())
+        return;
+    mark_.Close();
+    RemoveFile(temporary_ + replacing_file_detail::MarkSuffix);
+}
+
+bool ReplaceFileContent(const std::string& path, const void* content, std::size_t length, std::uint32_t* systemError,
+                        WriteRefusal* refusal, const KeptFile* holder)
+{
+    std::uint32_t ignoredError = 0;
+    WriteRefusal ignoredRefusal = WriteRefusal::None;
+    std::uint32_t& error = systemError != nullptr ? *systemError : ignoredError;
+    WriteRefusal& reason = refusal != nullptr ? *refusal : ignoredRefusal;
+    error = 0;
+    reason = WriteRefusal::None;
+    ReplacingFile file(holder);
+    bool written = file.Open(path);
+    if (written && !file.Handle().WriteAt(0, content, length)) {
+        error = LastSystemError();
+        file.Abandon();
+        written = false;
+    } else if (!written || !file.Commit()) {
+        error = LastSystemError();
+        written = false;
+    }
+    if (!written)
+        reason = file.Refusal() != WriteRefusal::None ? file.Refusal() : WriteRefusal::CannotMake;
+    return written;
 }
 
 } // namespace platform

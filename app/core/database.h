@@ -11,6 +11,7 @@
 #include "core/place_cache.h"
 #include "core/schema.h"
 #include "engine/tolvane.h"
+#include "platform/kept_files.h"
 
 inline constexpr std::size_t DatabasePathSize = 260;
 
@@ -49,6 +50,9 @@ public:
 
     DatabaseFile* file = nullptr;
     char path[DatabasePathSize] = {};
+    // The file with its journal and locks, kept from every writer while the database is open (the opener
+    // registers it).
+    platform::KeptFile kept;
     DatabaseHeader header = {};
     std::int32_t tableIds[TableCount] = {};
 

@@ -32,6 +32,18 @@ void ShowError(void* owner, const char* key)
         Prompts->ShowError(owner, GetLanguageText(key));
 }
 
+// The error of a file that cannot be opened, naming the file where the text says "%s": the user may not know
+// which file was taken (a recent database, one named on the command line).
+void ShowFileError(void* owner, const char* key, const char* path)
+{
+    if (Prompts == nullptr)
+        return;
+    std::string text = GetLanguageText(key);
+    if (const std::size_t at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, path != nullptr ? path : "");
+    Prompts->ShowError(owner, text.c_str());
+}
+
 // The part of a path after its last folder separator, or the whole path. Both separators count: Windows
 // takes '/' as well, and the native build knows no other.
 const char* FileNamePart(const char* path)
@@ -142,33 +154,37 @@ Database* OpenDatabase(void* owner, const char* givenPath, DatabaseUpgrade upgra
 {
     const std::string fullPath = givenPath != nullptr ? FullDatabasePath(givenPath) : std::string();
     const char* path = givenPath != nullptr ? fullPath.c_str() : nullptr;
+    // What writers of this file that were killed (a restore, a new database of that name) left beside it.
+    if (path != nullptr)
+        platform::RemoveLeftoversOf(fullPath);
     DatabaseFile* file = path != nullptr ? tlvOpenDatabaseEx(path, 0) : nullptr;
     if (file == nullptr) {
         // The engine keeps a second writer out (another copy of the program, say): that is no damaged file.
         bool inUse = path != nullptr && platform::FileExists(path) &&
                      platform::FileLock::Take(path).State() == platform::FileLockState::HeldElsewhere;
-        ShowError(owner, LanguageKey(inUse ? "DATABASE_IN_USE" : "DATABASE_ERROR"));
+        ShowFileError(owner, LanguageKey(inUse ? "DATABASE_IN_USE" : "DATABASE_ERROR"), givenPath);
         return nullptr;
     }
     tlvSetMemory(EngineMemoryKilobytes, file);
     auto database = std::make_unique<Database>();
     database->file = file;
+    database->kept.Keep(path, KeptDatabaseSuffixes);
     // A journal still beside the file after the open: the engine could not put back an interrupted save
     // here and shows the database as it was before that save, without letting it be changed.
     if (platform::FileExists(std::string(path) + TLV_JOURNAL_SUFFIX) && Prompts != nullptr)
         Prompts->ShowInformation(owner, GetLanguageText("DATABASE_RECOVERY_READ_ONLY"));
 
     if (!ReadHeader(*database)) {
-        ShowError(owner, LanguageKey("DATABASE_ERROR"));
+        ShowFileError(owner, LanguageKey("DATABASE_ERROR"), path);
         return nullptr;
     }
     int version = database->header.version;
     if (version > DatabaseVersionNewest) {
-        ShowError(owner, LanguageKey("DATABASE_VERSION_NEWER"));
+        ShowFileError(owner, LanguageKey("DATABASE_VERSION_NEWER"), path);
         return nullptr;
     }
     if (version < OldestOpenableDatabaseVersion || (version < DatabaseVersionCreated && upgrade == nullptr)) {
-        ShowError(owner, LanguageKey("DATABASE_VERSION_OLDER"));
+        ShowFileError(owner, LanguageKey("DATABASE_VERSION_OLDER"), path);
         return nullptr;
     }
     database->SetPath(path);
@@ -196,21 +212,27 @@ DatabaseFileCheck CheckDatabaseFile(const char* path)
     return DatabaseFileCheck::Sound;
 }
 
-Database* CreateDatabase(const char* givenPath, bool withStandardData)
+Database* CreateDatabase(const char* givenPath, bool withStandardData, platform::WriteRefusal* refusal)
 {
+    platform::WriteRefusal ignored = platform::WriteRefusal::None;
+    platform::WriteRefusal& reason = refusal != nullptr ? *refusal : ignored;
+    reason = platform::WriteRefusal::CannotMake;
     if (givenPath == nullptr || !HasFolder(givenPath))
         return nullptr;
     const std::string fullPath = FullDatabasePath(givenPath);
     const char* path = fullPath.c_str();
+    // The new file is made and filled beside the target and takes its place only when whole: a failure leaves
+    // the file that stood under that name (the user agreed to replace it) as it was. The open database, or
+    // another file the program keeps, is refused before anything is made.
+    platform::ReplacingFile made;
+    if (!made.Claim(fullPath, EngineCompanionSuffixes)) {
+        reason = made.Refusal();
+        return nullptr;
+    }
     // The lock every open database holds, taken for the target: a file of that name that another handle has
     // open is never replaced, and nobody opens the target while it is put in place.
     platform::FileLock lock = platform::FileLock::Take(fullPath);
     if (lock.State() == platform::FileLockState::HeldElsewhere)
-        return nullptr;
-    // The new file is made and filled beside the target and takes its place only when whole: a failure leaves
-    // the file that stood under that name (the user agreed to replace it) as it was.
-    platform::ReplacingFile made;
-    if (!made.Claim(fullPath, EngineCompanionSuffixes))
         return nullptr;
     DatabaseFile* file = tlvCreateDatabaseEx(made.TemporaryPath().c_str(), 0);
     if (file == nullptr)
@@ -221,8 +243,12 @@ Database* CreateDatabase(const char* givenPath, bool withStandardData)
     const bool filled = FillNewDatabase(*database, path, withStandardData);
     database.reset();
     // A journal of an earlier file of the target's name must never be played into the new one.
-    if (!filled || !platform::RemoveFile(fullPath + TLV_JOURNAL_SUFFIX) || !made.Commit())
+    if (!filled || !platform::RemoveFile(fullPath + TLV_JOURNAL_SUFFIX))
         return nullptr;
+    if (!made.Commit()) {
+        reason = made.Refusal();
+        return nullptr;
+    }
     lock.Release();
     file = tlvOpenDatabaseEx(path, 0);
     if (file == nullptr)
@@ -230,8 +256,10 @@ Database* CreateDatabase(const char* givenPath, bool withStandardData)
     tlvSetMemory(EngineMemoryKilobytes, file);
     database = std::make_unique<Database>();
     database->file = file;
+    database->kept.Keep(path, KeptDatabaseSuffixes);
     if (!ReadHeader(*database))
         return nullptr;
     database->SetPath(path);
+    reason = platform::WriteRefusal::None;
     return database.release();
 }

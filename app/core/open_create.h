@@ -10,6 +10,7 @@
 
 #include "engine/tolvane.h"
 #include "platform/file_lock.h"
+#include "platform/kept_files.h"
 
 class Database;
 
@@ -45,15 +46,19 @@ DatabasePrompts* SetDatabasePrompts(DatabasePrompts* prompts);
 using DatabaseUpgrade = bool (*)(Database& database);
 
 // Opens the database file at `path`; null after telling the user why (unreadable file, damaged header,
-// version outside 97 .. 10403, an upgrade refused or not done). A database that needs the upgrade is
-// refused as too old when `upgrade` is null. The Database keeps the file's full path, whatever the current
-// folder later becomes. The caller owns the answer.
+// version outside 97 .. 10403, an upgrade refused or not done), in a text that names the file. A database
+// that needs the upgrade is refused as too old when `upgrade` is null. The Database keeps the file's full
+// path, whatever the current folder later becomes, and keeps its file and companions from every writer
+// while it lives. The caller owns the answer.
 Database* OpenDatabase(void* owner, const char* path, DatabaseUpgrade upgrade);
 
 // The files the engine keeps beside a database, named by their suffix to its path: the journal and the
 // writer's lock. A database made under a temporary name beside its target claims these names too
 // (platform::ReplacingFile::Claim), so that the engine never takes or removes a file that stood there.
 inline constexpr const char* EngineCompanionSuffixes[] = {TLV_JOURNAL_SUFFIX, platform::LockSuffix};
+// The files an open database keeps from every writer beside its own: the engine's and the lock's queue.
+inline constexpr const char* KeptDatabaseSuffixes[] = {TLV_JOURNAL_SUFFIX, platform::LockSuffix,
+                                                       platform::LockQueueSuffix};
 
 // What a database file is found to be by CheckDatabaseFile.
 enum class DatabaseFileCheck {
@@ -68,6 +73,7 @@ DatabaseFileCheck CheckDatabaseFile(const char* path);
 
 // Creates a new database file at `path` (which must hold a backslash) with its schema and header, and with
 // the built-in event and attribute types and the standard roles of the language in use when
-// `withStandardData`; it keeps the full path as OpenDatabase does. Null on any failure, and then no half-made
-// file is left behind. No message is shown.
-Database* CreateDatabase(const char* path, bool withStandardData);
+// `withStandardData`; it keeps the full path and its file as OpenDatabase does. Null on any failure, and
+// then no half-made file is left behind and `refusal` (when given) says whether the target was refused: a
+// file the program keeps (the open database), or one the user did not agree to replace. No message is shown.
+Database* CreateDatabase(const char* path, bool withStandardData, platform::WriteRefusal* refusal = nullptr);

@@ -16,7 +16,6 @@
 #include "platform/little_endian.h"
 #include "platform/replacing_file.h"
 #include "platform/same_file.h"
-#include "records/kept_files.h"
 
 namespace {
 
@@ -128,10 +127,13 @@ std::string DefaultBackupPath(const std::string& databasePath)
 BackupResult WriteBackupFile(const std::string& databasePath, const std::string& backupPath,
                              const platform::LocalTime& time)
 {
-    if (WouldWriteOver(backupPath, databasePath) || WouldWriteOver(backupPath, databasePath + TLV_JOURNAL_SUFFIX))
-        return BackupResult::SameFile;
-    // Held unshared while it is read: nobody writes it meanwhile, and a backup path that reaches the database
-    // under another spelling cannot be opened for writing over it (below).
+    // The database is a file the program works on while it is backed up: no backup is written over it or its
+    // companions, and the open database, or any other file the program keeps, is refused as well.
+    const platform::KeptFile reading(databasePath, KeptDatabaseSuffixes);
+    platform::ReplacingFile output;
+    if (!output.Claim(backupPath))
+        return output.Refusal() == platform::WriteRefusal::Kept ? BackupResult::SameFile : BackupResult::CannotCreate;
+    // Held unshared while it is read: nobody writes it meanwhile.
     platform::File database =
         platform::File::Open(databasePath, {platform::FileAccess::Read, platform::FileShare::None});
     if (!database.IsOpen())
@@ -141,9 +143,6 @@ BackupResult WriteBackupFile(const std::string& databasePath, const std::string&
         if (!probe.IsOpen())
             return BackupResult::CannotCreate;
     }
-    platform::ReplacingFile output;
-    if (!output.Claim(backupPath))
-        return BackupResult::CannotCreate;
     GzipFile backup(output.TemporaryPath(), "wb");
     if (!backup.IsOpen())
         return BackupResult::CannotCreate;
@@ -157,8 +156,6 @@ BackupResult WriteBackupFile(const std::string& databasePath, const std::string&
 
 BackupResult BackupDatabaseFile(Database& database, const std::string& backupPath)
 {
-    if (WouldWriteOverKeptFile(&database, backupPath))
-        return BackupResult::SameFile;
     const BackupResult result = WriteBackupFile(database.path, backupPath, platform::CurrentLocalTime());
     if (result != BackupResult::Written)
         return result;
@@ -323,9 +320,11 @@ RestoreResult RefusalOfTarget(const std::string& targetPath)
 
 } // namespace
 
-RestoreResult UnpackedBackup::Unpack(const std::string& backupPath, const std::string& targetPath)
+RestoreResult UnpackedBackup::Unpack(const std::string& backupPath, const std::string& targetPath,
+                                     const platform::KeptFile* openDatabase)
 {
     file_.Abandon();
+    heldTarget_ = openDatabase != nullptr ? *openDatabase : platform::KeptFile();
     if (platform::SameFile(backupPath, targetPath))
         return RestoreResult::SameFile;
     BackupHeader header;
@@ -334,7 +333,7 @@ RestoreResult UnpackedBackup::Unpack(const std::string& backupPath, const std::s
     // Under a name no file holds, with the names of the engine's files beside it: opening the unpacked file
     // to check it never meets a journal or a lock that is not its own.
     if (!file_.Open(targetPath, EngineCompanionSuffixes))
-        return RestoreResult::CannotCreate;
+        return file_.Refusal() == platform::WriteRefusal::Kept ? RestoreResult::SameFile : RestoreResult::CannotCreate;
     RestoreResult result = RestoreResult::ReadFailed;
     {
         platform::File source = platform::File::Open(backupPath, {platform::FileAccess::Read, platform::FileShare::Read});
@@ -373,7 +372,9 @@ RestoreResult UnpackedBackup::Place()
         file_.Abandon();
         return RestoreResult::WriteFailed;
     }
-    return file_.Commit() ? RestoreResult::Restored : RestoreResult::WriteFailed;
+    const bool placed = file_.Commit();
+    heldTarget_.Release();
+    return placed ? RestoreResult::Restored : RestoreResult::WriteFailed;
 }
 
 RestoreResult UnpackBackup(const std::string& backupPath, const std::string& targetPath)

@@ -74,7 +74,7 @@ bool ReadBackupHeader(const std::string& path, BackupHeader& header);
 enum class RestoreResult {
     Restored,
     NotABackup,  // the file cannot be opened or its header is not a backup's
-    SameFile,    // the target is the backup file itself
+    SameFile,    // the target is the backup file itself, or a file the program keeps (the open database)
     TargetInUse, // another handle (the program or another program) has the database at the target open
     CannotCreate, // no file can be made beside the target
     ReadFailed,  // the backup is damaged or cut short, holds more than one stream, or no sound database
@@ -97,16 +97,20 @@ class UnpackedBackup {
 public:
     // Unpacks the backup at `backupPath` into a new file beside `targetPath` (made under a name no file
     // holds) and checks it: the whole backup read, exactly one gzip stream, a sound database of this program.
-    // The target itself is neither touched nor looked at: it may be the database still open. On failure
-    // nothing of the restore is left.
-    RestoreResult Unpack(const std::string& backupPath, const std::string& targetPath);
+    // The target itself is neither touched nor looked at. It may be the open database, which then hands in its
+    // registration `openDatabase`: the restore becomes a holder of that file, to replace it once the database
+    // is closed; any other file the program keeps is refused (SameFile). On failure nothing of the restore is
+    // left.
+    RestoreResult Unpack(const std::string& backupPath, const std::string& targetPath,
+                         const platform::KeptFile* openDatabase = nullptr);
     // Puts the unpacked database in the target's place, unless the target is now in use or a file that is no
     // database of this program. A journal left beside an earlier file of the target's name goes with it, so
     // that it is never played into the restored file. On failure the target is as it was.
     RestoreResult Place();
 
 private:
-    platform::ReplacingFile file_;
+    platform::KeptFile heldTarget_; // the open database's file when the restore replaces it
+    platform::ReplacingFile file_ {&heldTarget_};
 };
 
 // Unpacks the backup at `backupPath` into `targetPath` and puts it in place (UnpackedBackup): a target that

@@ -6,11 +6,10 @@
 #include "exchange/gedcom_writer.h"
 #include "exchange/gedml_writer.h"
 #include "exchange/wexmor_export.h"
-#include "records/kept_files.h"
 
 bool CreateExportFile(FileExportSink& sink, Database& database, const std::string& path)
 {
-    return !WouldWriteOverKeptFile(&database, path) && sink.Create(path);
+    return sink.Create(path);
 }
 
 std::unique_ptr<EngineTransaction> StartExportTransaction(Database& database)

@@ -27,7 +27,6 @@
 #include "platform/local_time.h"
 #include "records/excerpt_record.h"
 #include "records/excerpt_ref.h"
-#include "records/kept_files.h"
 #include "records/media_record.h"
 #include "records/repository_record.h"
 #include "records/source_record.h"
@@ -322,7 +321,7 @@ std::string GedcomWriter::WriteExternalMedia(MediaRecord& media)
     const std::string path = std::string(ImportFolderOf(options_.outputPath)) + name;
     // A media file that cannot be written does not stop the export: the GEDCOM file still names it. A file
     // of that name that stands there already is kept.
-    if (!platform::FileExists(path) && !WouldWriteOverKeptFile(&database_, path))
+    if (!platform::FileExists(path))
         WriteMediaFile(media, path);
     return name;
 }

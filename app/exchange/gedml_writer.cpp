@@ -27,7 +27,6 @@
 #include "platform/local_time.h"
 #include "records/excerpt_record.h"
 #include "records/excerpt_ref.h"
-#include "records/kept_files.h"
 #include "records/media_files.h"
 #include "records/media_record.h"
 #include "records/repository_record.h"
@@ -199,7 +198,7 @@ std::string GedmlWriter::WriteExternalMedia(MediaRecord& media)
     const std::string name = mediaNames_.Claim(SanitisedMediaFileName(media.FileName()));
     const std::string path = std::string(ImportFolderOf(options_.outputPath)) + name;
     // A media file that cannot be written does not stop the export: the document still names it.
-    if (!platform::FileExists(path) && !WouldWriteOverKeptFile(&database_, path))
+    if (!platform::FileExists(path))
         WriteMediaFile(media, path);
     return name;
 }

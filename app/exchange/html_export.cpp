@@ -17,7 +17,7 @@
 #include "persons/assertion_factory.h"
 #include "persons/person_record.h"
 #include "platform/file.h"
-#include "records/kept_files.h"
+#include "platform/kept_files.h"
 #include "records/media_record.h"
 #include "settings/settings.h"
 
@@ -88,14 +88,10 @@ void HtmlPageWriter::WriteLine(const std::string& text)
 
 bool HtmlPageWriter::WriteFile(const std::string& path, const std::string& bytes)
 {
-    if (WouldWriteOverKeptFile(&database_, path)) {
-        failedPath_ = path;
-        refused_ = true;
-        return false;
-    }
     auto file = std::make_unique<platform::ReplacingFile>();
     if (!file->Open(path)) {
         failedPath_ = path;
+        refused_ = file->Refusal() == platform::WriteRefusal::Kept;
         return false;
     }
     const bool written = (bytes.empty() || file->Handle().WriteAt(0, bytes.data(), bytes.size())) && file->Close();
@@ -117,11 +113,15 @@ void HtmlPageWriter::Commit(const HtmlReplaceQuestion& mayReplace, HtmlExportRes
         if (existed.back())
             existing.push_back(file->Target());
     }
-    if (!existing.empty() && mayReplace && !mayReplace(existing)) {
+    // The files that are there are replaced only when the user says so, asked once for all of them; without a
+    // question to ask, never.
+    if (!existing.empty() && (!mayReplace || !mayReplace(existing))) {
         written_.clear();
         result.cancelled = true;
         return;
     }
+    for (const std::string& target : existing)
+        platform::ConsentToReplace(target);
     // Each file to be replaced must let itself be written (no folder, no file held by another program)
     // before any is: a failure half-way would leave some replaced and others not.
     for (const std::string& target : existing) {

@@ -36,7 +36,7 @@ struct HtmlExportResult {
 };
 
 // Asked once, after every file was written beside its target and before any takes its target's place, with
-// the files of the export that exist already: true lets the export replace them.
+// the files of the export that exist already: true is the user's consent to replace them, each once.
 using HtmlReplaceQuestion = std::function<bool(const std::vector<std::string>& existing)>;
 
 // The page of a person id, and the file name of a page ("family00000002.htm" for the base name "family").
@@ -53,8 +53,9 @@ public:
     HtmlPageWriter(Database& database, const ExportWizardData& options);
 
     // Writes the pages, the pictures and the index, each beside its target first; when all are written and
-    // `mayReplace` (when given) lets files that exist be replaced, each takes its target's place. On failure
-    // or No nothing that stood there before is touched, and only files this export made are removed.
+    // `mayReplace` lets files that exist be replaced, each takes its target's place (without the question,
+    // files that exist are never replaced). On failure or No nothing that stood there before is touched, and
+    // only files this export made are removed.
     HtmlExportResult Run(const HtmlReplaceQuestion& mayReplace = {});
 
 private:

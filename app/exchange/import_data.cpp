@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "records/kept_files.h"
+#include "platform/same_file.h"
 
 
 namespace {
@@ -83,7 +83,7 @@ bool SetImportLogPath(ImportWizardData& block, std::string_view path)
     // The log never replaces the file being imported: a log path naming it, under any spelling, gets ".log"
     // appended.
     std::string log(path);
-    if (WouldWriteOver(log, block.inputPath))
+    if (platform::SameFile(log, block.inputPath))
         log += ".log";
     return CopyPath(block.logPath, log);
 }

@@ -2,29 +2,30 @@
 
 #include <cstring>
 
-#include "records/kept_files.h"
 
-bool ImportLog::Create(const char* path, const Database* database, const char* inputPath)
+bool ImportLog::Create(const char* path, const char* inputPath)
 {
-    const std::string target = path != nullptr ? path : "";
-    // Nothing the program works on, nor the file being imported, is ever replaced by a log.
-    if (WouldWriteOverKeptFile(database, target) ||
-        (inputPath != nullptr && inputPath[0] != '\0' && WouldWriteOver(target, inputPath)))
-        return false;
+    // The file being imported is one the program works on until the import ends: no log replaces it.
+    input_.Release();
+    if (inputPath != nullptr && inputPath[0] != '\0')
+        input_.Keep(inputPath);
     failed_ = false;
-    return file_.Open(target);
+    return file_.Open(path != nullptr ? path : "");
 }
 
 void ImportLog::Close()
 {
-    if (!file_.Active())
+    if (!file_.Active()) {
+        input_.Release();
         return;
+    }
     Flush();
     // A log with a piece missing is no log of this import: the earlier one stays then.
     if (failed_)
         file_.Abandon();
     else
         file_.Commit();
+    input_.Release();
 }
 
 void ImportLog::Write(std::string_view text)

@@ -11,18 +11,17 @@
 #include "platform/file.h"
 #include "platform/replacing_file.h"
 
-class Database;
-
 class ImportLog {
 public:
     ImportLog() = default;
     ImportLog(const ImportLog&) = delete;
     ImportLog& operator=(const ImportLog&) = delete;
     ~ImportLog() { Close(); }
-    // Creates the file that takes the place of the log at `path` when it is closed, not shared. False when it
-    // cannot be created, or when `path` is a file no log may replace: the open `database` (null: none) or
-    // another the program works on, or the file being imported at `inputPath`; every write is lost then.
-    bool Create(const char* path, const Database* database = nullptr, const char* inputPath = nullptr);
+    // Creates the file that takes the place of the log at `path` when it is closed, not shared, and keeps the
+    // file being imported at `inputPath` from every writer until then. False when it cannot be created, or
+    // when `path` is a file no log may replace: the open database or another file the program works on, the
+    // file being imported among them; every write is lost then.
+    bool Create(const char* path, const char* inputPath = nullptr);
     bool IsOpen() const { return file_.Handle().IsOpen(); }
     // Writes what is held and puts the log in its place; a log whose writes failed goes, and the file that
     // stood under its name stays as it was (as it does when the program is killed before).
@@ -35,6 +34,7 @@ public:
     platform::File& File() { return file_.Handle(); }
 
 private:
+    platform::KeptFile input_;
     platform::ReplacingFile file_;
     std::string held_;
     bool failed_ = false;

@@ -26,7 +26,6 @@
 #include "platform/file.h"
 #include "records/excerpt_record.h"
 #include "records/excerpt_ref.h"
-#include "records/kept_files.h"
 #include "records/media_record.h"
 #include "records/objective_record.h"
 #include "records/repository_record.h"
@@ -699,7 +698,7 @@ WexmorExport::~WexmorExport()
 
 bool WexmorExport::Start()
 {
-    if (WouldWriteOverKeptFile(&database_, options_.outputPath) || !output_.Claim(options_.outputPath))
+    if (!output_.Claim(options_.outputPath))
         return false;
     file_ = CreateWZFile(output_.TemporaryPath().c_str(), WZ_MODE_WRITE);
     if (file_ == nullptr) {

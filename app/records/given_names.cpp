@@ -16,6 +16,25 @@ std::string GivenNamesPath(const std::string& folder)
     return folder + separator + GivenNamesFileName;
 }
 
+namespace {
+
+// The program's registration of its given-names database: its creation writes as its holder.
+platform::KeptFile& GivenNamesHolder()
+{
+    static platform::KeptFile holder;
+    return holder;
+}
+
+} // namespace
+
+void KeepGivenNamesDatabase(const std::string& folder)
+{
+    if (folder.empty())
+        GivenNamesHolder().Release();
+    else
+        GivenNamesHolder().Keep(GivenNamesPath(folder), KeptDatabaseSuffixes);
+}
+
 DatabaseFile* OpenGivenNamesDatabase(const std::string& folder)
 {
     const std::string path = GivenNamesPath(folder);
@@ -30,7 +49,7 @@ DatabaseFile* CreateGivenNamesDatabase(const std::string& path)
 {
     // Made beside its place and put there only when whole: a run that ends part-way leaves no file there that
     // a later start would take for a damaged database and never write over.
-    platform::ReplacingFile made;
+    platform::ReplacingFile made(&GivenNamesHolder());
     if (!made.Claim(path, EngineCompanionSuffixes))
         return nullptr;
     DatabaseFile* file = tlvCreateDatabaseEx(made.TemporaryPath().c_str(), 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/tolvane.h"
+#include "platform/kept_files.h"
 
 inline constexpr char GivenNamesFileName[] = "Vestrada.ndb";
 inline constexpr std::int32_t GivenNamesTable = 1;
@@ -28,6 +29,9 @@ static_assert(sizeof(GivenNameRow) == 40, "a NAMES row is 40 bytes");
 
 // The file's path in `folder` (the program folder).
 std::string GivenNamesPath(const std::string& folder);
+// Keeps the given-names database of `folder` from every writer but its own creation: the program keeps it for
+// as long as it runs, whether its window is open or not. An empty folder lets it go.
+void KeepGivenNamesDatabase(const std::string& folder);
 
 // Opens the file in `folder`; creates it (with its one table) only when no file of that name exists, so
 // a file that is locked or damaged is never written over. Null when it can be neither opened nor created.

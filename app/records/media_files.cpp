@@ -154,10 +154,13 @@ std::string WriteMediaTemporaryFile(const MediaRecord& media, const std::string&
     return {};
 }
 
-bool WriteMediaFile(const MediaRecord& media, const std::string& path)
+bool WriteMediaFile(const MediaRecord& media, const std::string& path, platform::WriteRefusal* refusal)
 {
     platform::ReplacingFile file;
-    return file.Open(path) && WriteAll(file.Handle(), media) && file.Commit();
+    const bool written = file.Open(path) && WriteAll(file.Handle(), media) && file.Commit();
+    if (refusal != nullptr)
+        *refusal = written ? platform::WriteRefusal::None : file.Refusal();
+    return written;
 }
 
 std::string FileDialogFilter(const char* text, std::size_t limit)

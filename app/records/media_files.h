@@ -9,6 +9,8 @@
 #include <set>
 #include <string>
 
+#include "platform/kept_files.h"
+
 class MediaRecord;
 
 // The size in whole kilobytes (rounded down) followed by " Kb": 1023 bytes are "0 Kb".
@@ -45,8 +47,9 @@ std::string MediaTemporaryName(const std::string& storedName, unsigned serial);
 std::string WriteMediaTemporaryFile(const MediaRecord& media, const std::string& folder);
 
 // Writes the media's bytes to `path`, replacing a file there only once the new one is whole; false when the
-// file cannot be created or written (then the file at `path` is as it was).
-bool WriteMediaFile(const MediaRecord& media, const std::string& path);
+// file cannot be created or written, or when the guard refuses `path` (`refusal` says why): then the file at
+// `path` is as it was.
+bool WriteMediaFile(const MediaRecord& media, const std::string& path, platform::WriteRefusal* refusal = nullptr);
 
 // A file dialog's filter list from a language text whose last character separates its parts: every
 // occurrence of that character becomes a NUL, so the result ends in the double NUL the dialog needs. At

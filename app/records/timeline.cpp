@@ -10,6 +10,7 @@
 #include "core/date_format.h"
 #include "core/date_parser.h"
 #include "platform/file.h"
+#include "platform/replacing_file.h"
 
 namespace {
 
@@ -167,6 +168,7 @@ void Timeline::CopyFrom(const Timeline& other)
     SetAuthor(other.author_);
     SetDescription(other.description_);
     SetPath(other.path_);
+    kept_ = other.kept_;
     events_.clear();
     events_.reserve(RoomFor(other.events_.size()));
     events_.insert(events_.end(), other.events_.begin(), other.events_.end());
@@ -284,14 +286,17 @@ TimelineLoadResult Timeline::Load(const char* path)
     events_.reserve(RoomFor(events_.size() + read.size()));
     events_.insert(events_.end(), read.begin(), read.end());
     SortEvents();
+    kept_.Keep(path);
     return TimelineLoadResult::Loaded;
 }
 
-bool Timeline::Save(std::uint32_t* systemError) const
+bool Timeline::Save(std::uint32_t* systemError, platform::WriteRefusal* refusal) const
 {
     std::uint32_t ignored = 0;
     std::uint32_t& error = systemError != nullptr ? *systemError : ignored;
     error = 0;
+    if (refusal != nullptr)
+        *refusal = platform::WriteRefusal::None;
     const std::string path = path_;
     if (path.empty())
         return false;
@@ -309,5 +314,8 @@ bool Timeline::Save(std::uint32_t* systemError) const
         AppendLine(content, text.c_str());
     }
 
-    return platform::ReplaceFileContent(path, content.data(), content.size(), &error);
+    if (!platform::ReplaceFileContent(path, content.data(), content.size(), &error, refusal, &kept_))
+        return false;
+    kept_.Keep(path);
+    return true;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/date_value.h"
+#include "platform/kept_files.h"
 
 inline constexpr std::size_t TimelinePathSize = 260;        // at most 259 characters
 inline constexpr std::size_t TimelineTitleSize = 64;        // at most 63 characters
@@ -61,7 +62,8 @@ public:
         return *this;
     }
 
-    // Title, author, description and path of `other`, and copies of its events in place of these.
+    // Title, author, description and path of `other`, and copies of its events in place of these; a copy
+    // of a timeline read from or saved to its file holds that file as well.
     void CopyFrom(const Timeline& other);
     // Releases the event array: no events, no room.
     void FreeEvents();
@@ -97,15 +99,20 @@ public:
     // three lines at least), nor is a file that holds a byte no text holds, nor one whose lines after the
     // third hold not one event (two date fields, each empty or a date, and a text, joined by commas): each
     // is some other file, and taking it for a timeline would let a save replace it. On any failure the
-    // object is as it was.
+    // object is as it was. A timeline read holds its file: no other writer replaces it while the object lives.
     TimelineLoadResult Load(const char* path);
     // Writes the timeline to its path. The file is written beside it under a passing name and then put in
     // the old one's place, so a failing disk leaves the file as it was. Line breaks inside a text would
-    // start a new line of the file: each is written as one blank. False on failure, with the system's
-    // error code in `systemError` (0 when the timeline has no path).
-    bool Save(std::uint32_t* systemError = nullptr) const;
+    // start a new line of the file: each is written as one blank. The timeline replaces the file it was read
+    // from or last saved to as that file's holder; any other file that stands at the path only when the user
+    // agreed to replace it, and never a file the program keeps (the open database). False on failure, with
+    // the guard's reason in `refusal` and the system's error code in `systemError` (0 when the timeline has
+    // no path); saved, the timeline holds the file at its path.
+    bool Save(std::uint32_t* systemError = nullptr, platform::WriteRefusal* refusal = nullptr) const;
 
     const char* Path() const { return path_; }
+    // The file read or last saved, which this timeline holds.
+    const platform::KeptFile& Kept() const { return kept_; }
     const char* Title() const { return title_; }
     const char* Author() const { return author_; }
     const char* Description() const { return description_; }
@@ -120,6 +127,7 @@ private:
     char author_[TimelineAuthorSize] = {};
     char description_[TimelineDescriptionSize] = {};
     std::vector<TimelineEvent> events_;
+    mutable platform::KeptFile kept_; // the file read or last saved
 };
 
 // The file's text of a date of a timeline event: the input form of TimelineDatePicture, without time.

@@ -13,6 +13,7 @@
 
 #include "platform/file.h"
 #include "tests/support/source_tree.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/file_contents.h"
 
@@ -308,7 +309,11 @@ TEST(TranslationWindow, HelpIsTheFileBesideTheProgram)
 
 class LanguageFiles : public ::testing::Test {
 protected:
-    void TearDown() override { platform::SetFileFault(platform::FileFaultMode::Off, 0); }
+    void TearDown() override
+    {
+        platform::SetFileFault(platform::FileFaultMode::Off, 0);
+        platform::ForgetReplaceConsents();
+    }
     test_support::TestFolder folder_;
 };
 
@@ -322,7 +327,9 @@ TEST_F(LanguageFiles, AreWrittenWholeOrNotAtAll)
     EXPECT_EQ(read, "A=eins\r\n");
 
     // A write that fails leaves the file as it was, and says why.
-    for (int failing = 1; failing <= 3; ++failing) {
+    // The writer's mark, the write, the flush and the rename.
+    for (int failing = 1; failing <= 4; ++failing) {
+        platform::ConsentToReplace(path);
         platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, failing);
         EXPECT_FALSE(WriteLanguageFile(path, "A=zwei\r\nB=drei\r\n", &error)) << failing;
         platform::SetFileFault(platform::FileFaultMode::Off, 0);
@@ -333,6 +340,30 @@ TEST_F(LanguageFiles, AreWrittenWholeOrNotAtAll)
     EXPECT_FALSE(WriteLanguageFile((folder_ / "gone" / "x.lan").string(), "A=1\r\n", &error));
     EXPECT_NE(error, 0u);
     EXPECT_FALSE(ReadLanguageFile((folder_ / "missing.lan").string(), read));
+}
+
+// A translation replaces its own file unasked; the reference file it is made from never, and any other file
+// that is there only after the user said Yes.
+TEST_F(LanguageFiles, ATranslationReplacesOnlyItsOwnFileUnasked)
+{
+    const std::string reference = test_support::Made(folder_ / "English.lan", "A=one\r\n");
+    const std::string own = test_support::Made(folder_ / "Deutsch.lan", "A=eins\r\n");
+    const std::string other = test_support::Made(folder_ / "Francais.lan", "A=un\r\n");
+    const platform::KeptFile referenceKept(reference);
+    const platform::KeptFile translation(own);
+    std::uint32_t error = 0;
+    platform::WriteRefusal refusal = platform::WriteRefusal::None;
+    EXPECT_TRUE(WriteLanguageFile(own, "A=zwei\r\n", &error, &refusal, &translation));
+    EXPECT_FALSE(WriteLanguageFile(reference, "A=zwei\r\n", &error, &refusal, &translation));
+    EXPECT_EQ(refusal, platform::WriteRefusal::Kept);
+    EXPECT_FALSE(WriteLanguageFile(other, "A=zwei\r\n", &error, &refusal, &translation));
+    EXPECT_EQ(refusal, platform::WriteRefusal::NotConfirmed);
+    EXPECT_EQ(ReadAll(own), "A=zwei\r\n");
+    EXPECT_EQ(ReadAll(reference), "A=one\r\n");
+    EXPECT_EQ(ReadAll(other), "A=un\r\n");
+    platform::ConsentToReplace(other);
+    EXPECT_TRUE(WriteLanguageFile(other, "A=zwei\r\n", &error, &refusal, &translation));
+    EXPECT_EQ(ReadAll(other), "A=zwei\r\n");
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "langtool/res/langtool_resource.h"
+#include "platform/file.h"
+#include "platform/kept_files.h"
 
 namespace {
 
@@ -77,7 +79,9 @@ bool ChooseFile(HWND owner, bool save, const char* title, std::string& path)
     dialog.nMaxFile = sizeof chosen;
     dialog.lpstrTitle = title;
     dialog.lpstrDefExt = "lan";
-    dialog.Flags = OFN_HIDEREADONLY | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
+    // The save dialog does not ask about a file that is there: the tool asks itself once the file is chosen, after
+    // refusing a file it works on (MayWriteTranslation).
+    dialog.Flags = OFN_HIDEREADONLY | (save ? 0 : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
     if (!(save ? GetSaveFileNameA(&dialog) : GetOpenFileNameA(&dialog)))
         return false;
     path = chosen;
@@ -262,6 +266,7 @@ private:
         if (!ChooseFile(window_, false, title.c_str(), path) || !ReadChosenLanguageFile(window_, path, true, bytes))
             return;
         state.document.LoadReference(bytes);
+        state.reference.Keep(path);
         Refill();
         Enable({IDM_CLOSE_REFERENCE, IDM_OPEN_PREVIOUS, IDM_NEW, IDM_OPEN, IDM_FIND_KEY}, true);
         state.referenceOpen = true;
@@ -273,6 +278,8 @@ private:
         if (state.translationOpen && !CloseTranslation())
             return false;
         state.document.Clear();
+        state.reference.Release();
+        state.previous.Release();
         Refill();
         Enable({IDM_CLOSE_REFERENCE, IDM_OPEN_PREVIOUS, IDM_NEW, IDM_OPEN, IDM_FIND_KEY}, false);
         state.referenceOpen = false;
@@ -288,6 +295,7 @@ private:
         if (!ChooseFile(window_, false, nullptr, path) || !ReadChosenLanguageFile(window_, path, false, bytes))
             return;
         state.document.LoadPrevious(bytes);
+        state.previous.Keep(path);
         Refill();
         Enable({IDM_CLOSE_PREVIOUS, IDM_FIND_CHANGED}, true);
     }
@@ -295,12 +303,17 @@ private:
     void ClosePrevious()
     {
         state.document.ClearPrevious();
+        state.previous.Release();
         Refill();
         Enable({IDM_CLOSE_PREVIOUS, IDM_FIND_CHANGED}, false);
     }
 
     void Opened(std::string path)
     {
+        if (path.empty())
+            state.translation.Release();
+        else
+            state.translation.Keep(path);
         state.translationPath = std::move(path);
         state.translationOpen = true;
         state.changed = false;
@@ -347,6 +360,7 @@ private:
         state.translationOpen = false;
         state.changed = false;
         state.translationPath.clear();
+        state.translation.Release();
         Retitle();
         Enable({IDM_CLOSE, IDM_SAVE, IDM_SAVE_AS, IDM_FIND_MISSING}, false);
         return true;
@@ -362,12 +376,32 @@ private:
         return WriteTo(state.translationPath);
     }
 
+    // Whether the translation may be written to `path`, chosen in the save dialog: the reference file and its
+    // previous version are refused without a question; another file that is there is replaced only after Yes,
+    // the translation's own file without a question.
+    bool MayWriteTranslation(const std::string& path)
+    {
+        const std::string caption = ResourceText(IDS_FILE_ERROR_CAPTION);
+        if (platform::IsKeptFile(path, &state.translation)) {
+            AskOrTell(window_, ResourceTextWith(IDS_FILE_KEPT, path), caption.c_str(), MB_OK | MB_ICONSTOP);
+            return false;
+        }
+        if (!platform::NameTaken(path) || state.translation.IsFile(path))
+            return true;
+        const std::string title = ResourceText(IDS_APP_TITLE);
+        if (AskOrTell(window_, ResourceTextWith(IDS_FILE_REPLACE, path), title.c_str(),
+                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+            return false;
+        platform::ConsentToReplace(path);
+        return true;
+    }
+
     bool SaveAs()
     {
         if (!state.translationOpen)
             return false;
         std::string path;
-        if (!ChooseFile(window_, true, nullptr, path) || !WriteTo(path))
+        if (!ChooseFile(window_, true, nullptr, path) || !MayWriteTranslation(path) || !WriteTo(path))
             return false;
         state.translationPath = path;
         Retitle();
@@ -377,9 +411,16 @@ private:
     // Writes the translation; on failure says so, and the translation stays as it is.
     bool WriteTo(const std::string& path)
     {
-        if (WriteLanguageFile(path, state.document.TranslationFileText(), nullptr))
+        platform::WriteRefusal refusal = platform::WriteRefusal::None;
+        if (WriteLanguageFile(path, state.document.TranslationFileText(), nullptr, &refusal, &state.translation)) {
+            state.translation.Keep(path);
             return true;
+        }
         const std::string caption = ResourceText(IDS_FILE_ERROR_CAPTION);
+        if (refusal == platform::WriteRefusal::Kept) {
+            AskOrTell(window_, ResourceTextWith(IDS_FILE_KEPT, path), caption.c_str(), MB_OK | MB_ICONSTOP);
+            return false;
+        }
         AskOrTell(window_, ResourceText(IDS_FILE_ERROR), caption.c_str(), MB_OK | MB_ICONERROR);
         return false;
     }

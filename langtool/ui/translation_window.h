@@ -14,8 +14,8 @@
 // What the window asks of the user besides its own dialogs: the file dialogs, the message boxes and the
 // help. A test or a benchmark puts answers in their place.
 struct TranslationToolPrompts {
-    // The open-file dialog (`save`: the save-file dialog, which asks before replacing a file) titled `title`
-    // (null: the dialog's own title); true with the chosen path.
+    // The open-file dialog (`save`: the save-file dialog) titled `title` (null: the dialog's own title); true
+    // with the chosen path.
     std::function<bool(HWND owner, bool save, const char* title, std::string& path)> chooseFile;
     std::function<int(HWND owner, const char* text, const char* caption, UINT type)> messageBox;
     // Opens the help file at a topic (TranslationHelpTarget).
@@ -29,6 +29,11 @@ void SetTranslationToolPrompts(const TranslationToolPrompts* prompts);
 struct TranslationWindowState {
     TranslationDocument document;
     std::string translationPath; // empty for a new translation
+    // The files the tool works on, kept from every writer: the reference file and its previous version, and
+    // the translation as it was read or last saved, which only its own save replaces.
+    platform::KeptFile reference;
+    platform::KeptFile previous;
+    platform::KeptFile translation;
     bool referenceOpen = false;
     bool translationOpen = false;
     bool changed = false; // stays set after a save: a later close asks again

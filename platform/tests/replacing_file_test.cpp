@@ -40,6 +40,7 @@ protected:
     fs::path folder_ = test_support::ClaimTestFolder("vestrada_replacing_");
     void TearDown() override
     {
+        platform::ForgetReplaceConsents();
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
     }
@@ -102,12 +103,21 @@ TEST_F(FilesAsFiles, ANewFileTakesTheTargetsPlaceOnlyWhenWhole)
     EXPECT_EQ(Read(target), "the user's file");
     EXPECT_FALSE(fs::exists(temporary));
 
+    // The file that stands there is replaced only with the user's word, once.
     platform::ReplacingFile file;
+    ASSERT_TRUE(file.Open(target));
+    ASSERT_TRUE(file.Handle().WriteAt(0, "new content", 11));
+    EXPECT_FALSE(file.Commit());
+    EXPECT_EQ(file.Refusal(), platform::WriteRefusal::NotConfirmed);
+    EXPECT_EQ(Read(target), "the user's file");
+    EXPECT_FALSE(fs::exists(temporary));
+    platform::ConsentToReplace(target);
     ASSERT_TRUE(file.Open(target));
     ASSERT_TRUE(file.Handle().WriteAt(0, "new content", 11));
     ASSERT_TRUE(file.Commit());
     EXPECT_EQ(Read(target), "new content");
     EXPECT_FALSE(fs::exists(temporary));
+    EXPECT_FALSE(platform::ReplaceConsented(target)) << "used up";
 
     // A file that a library writes by its path.
     ASSERT_TRUE(file.Claim(target));
@@ -115,10 +125,20 @@ TEST_F(FilesAsFiles, ANewFileTakesTheTargetsPlaceOnlyWhenWhole)
     file.Abandon();
     EXPECT_EQ(Read(target), "new content");
     EXPECT_FALSE(fs::exists(temporary));
+    platform::ConsentToReplace(target);
     ASSERT_TRUE(file.Claim(target));
     Made(file.TemporaryPath(), "written by the library");
     ASSERT_TRUE(file.Commit());
     EXPECT_EQ(Read(target), "written by the library");
+
+    // A file that came under the target's name while the new one was written is not replaced unasked either.
+    const std::string late = (folder_ / "late.csv").string();
+    ASSERT_TRUE(file.Open(late));
+    ASSERT_TRUE(file.Append("new", 3));
+    Made(late, "came meanwhile");
+    EXPECT_FALSE(file.Commit());
+    EXPECT_EQ(file.Refusal(), platform::WriteRefusal::NotConfirmed);
+    EXPECT_EQ(Read(late), "came meanwhile");
 
     // A target in a folder that is not there: nothing is made.
     EXPECT_FALSE(file.Open((folder_ / "missing" / "out.csv").string()));
@@ -148,6 +168,7 @@ TEST_F(FilesAsFiles, TheTemporaryFileNeverTakesANameThatIsHeld)
 #endif
     };
     {
+        platform::ConsentToReplace(target);
         platform::ReplacingFile file;
         ASSERT_TRUE(file.Open(target));
         EXPECT_EQ(file.TemporaryPath(), first + "5");
@@ -171,6 +192,7 @@ TEST_F(FilesAsFiles, TheTemporaryFileNeverTakesANameThatIsHeld)
     const std::string claimed = platform::ReplacingPathOf(database);
     Made(claimed + "-journal", "the user's journal");
     {
+        platform::ConsentToReplace(database);
         platform::ReplacingFile file;
         const char* const companions[] = {"-journal", "-lock"};
         ASSERT_TRUE(file.Claim(database, companions));
@@ -187,10 +209,84 @@ TEST_F(FilesAsFiles, TheTemporaryFileNeverTakesANameThatIsHeld)
         EXPECT_FALSE(fs::exists(claimed + left)) << left;
 }
 
+// A writer keeps a mark beside its temporary file while it writes. What a killed writer left (its temporary
+// file, its companions, its mark, held by nobody) goes at the next write to that target; a file of the user's
+// under such a name (no mark, or a mark that is not the program's) and the files of a writer still at work
+// stay.
+TEST_F(FilesAsFiles, WhatAKilledWriterLeftGoesAtTheNextWrite)
+{
+    namespace detail = platform::replacing_file_detail;
+    const std::string target = Made(folder_ / "family.vdb", "the database");
+    const std::string first = platform::ReplacingPathOf(target);
+    // As a killed writer leaves them.
+    const auto leftOver = [&](const std::string& temporary, std::initializer_list<const char*> suffixes) {
+        Made(temporary, "half a database");
+        std::string mark = std::string(detail::MarkSignature) + "\n";
+        for (const char* suffix : suffixes) {
+            Made(temporary + suffix, "");
+            mark += std::string(suffix) + "\n";
+        }
+        Made(temporary + detail::MarkSuffix, mark);
+    };
+    Made(first, "the user's own file");
+    leftOver(first + "2", {"-journal", "-lock"});
+    leftOver(first + "3", {});
+    Made(first + "4", "another file of the user's");
+    Made(first + "4" + detail::MarkSuffix, "a note of the user's");
+    leftOver(first + "5", {"-journal"});
+    // Its mark removed last, a removal cut short leaves the mark alone; killed before it wrote its mark, a
+    // writer leaves it empty, and nothing beside it.
+    Made(first + "6" + detail::MarkSuffix, std::string(detail::MarkSignature) + "\n");
+    leftOver(first + "7", {});
+    Made(first + "8" + detail::MarkSuffix, "");
+    // An empty file of that name beside a file of the user's is no mark of the program's.
+    Made(first + "9", "yet another file of the user's");
+    Made(first + "9" + detail::MarkSuffix, "");
+    {
+        // A writer at work (in another program) holds its mark.
+        platform::File held = platform::File::Open(first + "5" + detail::MarkSuffix,
+                                                   {platform::FileAccess::Read, platform::FileShare::None});
+        ASSERT_TRUE(held.IsOpen());
+        platform::ConsentToReplace(target);
+        ASSERT_TRUE(platform::ReplaceFileContent(target, "new", 3));
+        EXPECT_EQ(Read(target), "new");
+        EXPECT_EQ(Read(first), "the user's own file");
+        EXPECT_EQ(Read(first + "4"), "another file of the user's");
+        EXPECT_EQ(Read(first + "4" + detail::MarkSuffix), "a note of the user's");
+        for (const char* kept : {"5", "5-journal", "5" "-writing"})
+            EXPECT_TRUE(fs::exists(first + kept)) << kept;
+        for (const char* gone : {"2", "2-journal", "2-lock", "2-writing", "3", "3-writing", "6-writing", "7",
+                                 "7-writing", "8-writing"})
+            EXPECT_FALSE(fs::exists(first + gone)) << gone;
+        EXPECT_EQ(Read(first + "9"), "yet another file of the user's");
+        EXPECT_TRUE(fs::exists(first + "9" + detail::MarkSuffix));
+    }
+    // Its writer ended, the next write takes what it left.
+    platform::ConsentToReplace(target);
+    ASSERT_TRUE(platform::ReplaceFileContent(target, "newer", 5));
+    for (const char* gone : {"5", "5-journal", "5-writing", "2", "2-writing"})
+        EXPECT_FALSE(fs::exists(first + gone)) << gone;
+    EXPECT_EQ(Read(first), "the user's own file");
+
+    // As many killed writers as a writer tries names, which left it none before: all go, and the write finds
+    // its name.
+    for (int n = 2; n <= 1000; ++n)
+        if (n != 4 && n != 9)
+            leftOver(first + std::to_string(n), {});
+    platform::ConsentToReplace(target);
+    EXPECT_TRUE(platform::ReplaceFileContent(target, "newest", 6));
+    EXPECT_EQ(Read(target), "newest");
+    std::size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(folder_))
+        entries += entry.path().filename().string().find(".~new") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(entries, 5u) << "the user's three files and the two notes";
+}
+
 TEST_F(FilesAsFiles, AFailureAtAnyStepLeavesTheTargetAsItWas)
 {
     const std::string target = Made(folder_ / "out.csv", "the user's file");
     const auto write = [&] {
+        platform::ConsentToReplace(target);
         platform::ReplacingFile file;
         return file.Open(target) && file.Handle().WriteAt(0, "first", 5) && file.Handle().WriteAt(5, " second", 7) &&
                file.Commit();
@@ -216,6 +312,7 @@ TEST_F(FilesAsFiles, AFailureAtAnyStepLeavesTheTargetAsItWas)
     // place, even when every later write and the flush succeed.
     for (int failing = 1; failing <= 2; ++failing) {
         Made(target, "the user's file");
+        platform::ConsentToReplace(target);
         platform::ReplacingFile file;
         ASSERT_TRUE(file.Open(target));
         platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, failing);
@@ -228,6 +325,7 @@ TEST_F(FilesAsFiles, AFailureAtAnyStepLeavesTheTargetAsItWas)
         EXPECT_FALSE(fs::exists(platform::ReplacingPathOf(target))) << "failing append " << failing;
     }
     {
+        platform::ConsentToReplace(target);
         platform::ReplacingFile file;
         ASSERT_TRUE(file.Open(target));
         EXPECT_TRUE(file.Append("first", 5) && file.Append(" second", 7));
@@ -238,6 +336,7 @@ TEST_F(FilesAsFiles, AFailureAtAnyStepLeavesTheTargetAsItWas)
 
     // The same through the one-call form.
     Made(target, "the user's file");
+    platform::ConsentToReplace(target);
     platform::SetFileFault(platform::FileFaultMode::FailFromNth, 2);
     EXPECT_FALSE(platform::ReplaceFileContent(target, "new", 3));
     platform::SetFileFault(platform::FileFaultMode::Off, 0);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "language/language_table.h"
+#include "platform/kept_files.h"
 #include "tests/support/dialog_driving.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/scoped_language.h"
@@ -57,6 +58,8 @@ protected:
             DestroyWindow(dialog_);
         CancelPendingAction();
         CurrentDatabase = nullptr;
+        // A Yes of this test serves none of the next.
+        platform::ForgetReplaceConsents();
     }
 
     // Opens a dialog modeless over no owner, so that the test can drive it directly.

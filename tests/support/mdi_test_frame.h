@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/notice_sink.h"
+#include "platform/kept_files.h"
 #include "res/frame_resource.h"
 #include "tests/support/dialog_driving.h"
 #include "ui_common/frame_globals.h"
@@ -121,6 +122,8 @@ protected:
         CloseMdiTestFrame();
         CurrentDatabase = nullptr;
         dialog_test::CancelPendingAction();
+        // A Yes of this test serves none of the next.
+        platform::ForgetReplaceConsents();
     }
 
     static void Pump() { PumpMessages(); }

@@ -77,6 +77,7 @@ public:
         database_->file = tlvOpenDatabaseEx(path_.c_str(), 0);
         ASSERT_NE(database_->file, nullptr) << "cannot open " << path_.str();
         database_->SetPath(path_.c_str());
+        database_->kept.Keep(path_.str(), KeptDatabaseSuffixes);
         EngineTransaction transaction(database_->file, TLV_READ);
         LookUpTableIds(*database_);
         ASSERT_EQ(tlvReadRecord(Table(TableMain2), 1, &database_->header, database_->file), 0);

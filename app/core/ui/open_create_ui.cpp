@@ -1,5 +1,6 @@
 #include "core/ui/open_create_ui.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "ui_common/file_dialog.h"
 #include "ui_common/frame_globals.h"
 #include "ui_common/message_box.h"
+#include "ui_common/write_target.h"
 
 namespace {
 
@@ -76,16 +78,24 @@ bool AskNewDatabaseFileName(char* path)
     dialog.lpstrInitialDir =
         CurrentSettings.general.DatabaseDir[0] != 0 ? CurrentSettings.general.DatabaseDir : nullptr;
     dialog.lpstrDefExt = "vdb";
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOREADONLYRETURN;
-    return ShowSaveFileDialog(dialog);
+    dialog.Flags = OFN_HIDEREADONLY | OFN_NOREADONLYRETURN;
+    if (!ShowSaveFileDialog(dialog))
+        return false;
+    // The open database is refused before anything is asked; a file that is there is replaced only after Yes.
+    const std::string chosen = WithDefaultExtension(path, "vdb", MAX_PATH);
+    std::snprintf(path, MAX_PATH, "%s", chosen.c_str());
+    return MayWriteFile(FrameWindow, chosen, {LanguageKey("DATABASE_CREATE_SAMEFILE"), LanguageKey("FILE_REPLACE"),
+                                              GetLanguageText("IDS_DB_NEWTITLE")});
 }
 
 Database* CreateDatabaseAt(HWND owner, const char* path, bool withStandardData)
 {
-    if (Database* database = CreateDatabase(path, withStandardData))
+    platform::WriteRefusal refusal = platform::WriteRefusal::None;
+    if (Database* database = CreateDatabase(path, withStandardData, &refusal))
         return database;
     // The text names the file where it says "%s"; a translation without it still says why.
-    std::string text = GetLanguageText("DATABASE_CREATE_ERROR");
+    std::string text = GetLanguageText(refusal == platform::WriteRefusal::Kept ? LanguageKey("DATABASE_CREATE_SAMEFILE")
+                                                                               : LanguageKey("DATABASE_CREATE_ERROR"));
     if (std::size_t at = text.find("%s"); at != std::string::npos)
         text.replace(at, 2, path != nullptr ? path : "");
     ShowMessageBox(owner, text.c_str(), nullptr, MB_OK | MB_ICONERROR);

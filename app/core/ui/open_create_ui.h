@@ -18,7 +18,9 @@ using BackupReminderFunction = void (*)(Database& database, HWND owner, std::int
 void InstallDatabasePrompts(BackupReminderFunction reminder = nullptr);
 
 // The save-file dialog for a new database, owned by the frame window; `path` (260 characters) starts
-// empty and holds the chosen name. True when the user chose one.
+// empty and holds the chosen name (with ".vdb" when typed without an extension). True when the user chose
+// one that may be written: the open database, or another file the program keeps, is refused with a message,
+// and a file that is there is replaced only after the user said Yes to the question.
 bool AskNewDatabaseFileName(char* path);
 
 // Creates the database at `path`; when that fails, says so once over `owner`, naming the file, and

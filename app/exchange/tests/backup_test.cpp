@@ -340,8 +340,13 @@ protected:
         older_ = ReadWholeFile(older.path().str());
         ASSERT_NE(older_, Bytes());
     }
-    // The target as it stood before the restore that must leave it alone.
-    void PlaceTarget(const std::string& bytes) { WriteWholeFile(target_, bytes); }
+    // The target as it stood before the restore, which the user agreed to replace when asked.
+    void PlaceTarget(const std::string& bytes)
+    {
+        WriteWholeFile(target_, bytes);
+        platform::ConsentToReplace(target_);
+    }
+    void TearDown() override { platform::ForgetReplaceConsents(); }
     void ExpectTargetUntouched(const std::string& bytes)
     {
         EXPECT_TRUE(ReadWholeFile(target_) == bytes) << "the target was changed";
@@ -368,6 +373,13 @@ TEST_F(RestoreTest, GivesBackTheDatabaseByteForByteOverAnOlderFile)
     EXPECT_FALSE(fs::exists(platform::ReplacingPathOf(target_)));
     std::unique_ptr<Database> restored(OpenDatabase(nullptr, target_.c_str(), nullptr));
     EXPECT_NE(restored, nullptr);
+    restored.reset();
+
+    // Without the user's word the file that stands there stays.
+    PlaceTarget(older_);
+    platform::ForgetReplaceConsents();
+    EXPECT_EQ(UnpackBackup(backup_, target_), RestoreResult::WriteFailed);
+    ExpectTargetUntouched(older_);
 }
 
 TEST_F(RestoreTest, RefusesFilesThatAreNoBackup)
@@ -450,9 +462,15 @@ TEST_F(RestoreTest, ThatCannotBeWrittenLeavesTheTargetAsItWas)
     ASSERT_GE(operations, 3);
     PlaceTarget(older_);
     for (int failing = 1; failing <= operations; ++failing) {
+        platform::ConsentToReplace(target_);
         platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, failing);
         const RestoreResult result = UnpackBackup(backup_, target_);
         platform::SetFileFault(platform::FileFaultMode::Off, 0);
+        // The last is the removal of the writer's mark, the restored database in place already.
+        if (failing == operations) {
+            EXPECT_EQ(result, RestoreResult::Restored);
+            continue;
+        }
         EXPECT_NE(result, RestoreResult::Restored) << "write " << failing;
         ExpectTargetUntouched(older_);
     }
@@ -474,6 +492,7 @@ TEST_F(RestoreTest, NeverWritesOverTheBackupNorADatabaseInUse)
     const std::string restored = ReadWholeFile(target_);
     DatabaseFile* open = tlvOpenDatabaseEx(target_.c_str(), 0);
     ASSERT_NE(open, nullptr);
+    platform::ConsentToReplace(target_);
     EXPECT_EQ(UnpackBackup(backup_, target_), RestoreResult::TargetInUse);
     tlvCloseDatabase(open);
     ExpectTargetUntouched(restored);

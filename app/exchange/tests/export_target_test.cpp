@@ -18,8 +18,7 @@
 #include "platform/file.h"
 #include "platform/replacing_file.h"
 #include "records/given_names.h"
-#include "records/kept_files.h"
-#include "settings/settings.h"
+#include "platform/kept_files.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/test_database.h"
 
@@ -89,18 +88,19 @@ TEST_F(ExportTarget, NeverWritesOverTheDatabaseItReadsUnderAnySpelling)
     database_.Close();
     EXPECT_EQ(CheckDatabaseFile(Path().c_str()), DatabaseFileCheck::Sound);
     database_.Reopen();
-    // Nor over the given-names database of the program folder.
-    const std::string appDir = CurrentSettings.AppDir;
-    std::snprintf(CurrentSettings.AppDir, sizeof CurrentSettings.AppDir, "%s", Folder().c_str());
+    // Nor over the given-names database of the program folder, which the program keeps while it runs.
     const std::string names = GivenNamesPath(Folder());
     WriteWholeFile(names, "the given names");
-    EXPECT_TRUE(WouldWriteOverKeptFile(nullptr, names));
-    for (const std::uint32_t format : AllFormats)
-        EXPECT_FALSE(Export(format, Upper(names))) << format;
-    EXPECT_EQ(ReadWholeFile(names), "the given names");
-    // A backup is refused there as well.
-    EXPECT_EQ(BackupDatabaseFile(*database_, names), BackupResult::SameFile);
-    std::snprintf(CurrentSettings.AppDir, sizeof CurrentSettings.AppDir, "%s", appDir.c_str());
+    {
+        KeepGivenNamesDatabase(Folder());
+        EXPECT_TRUE(platform::IsKeptFile(names));
+        for (const std::uint32_t format : AllFormats)
+            EXPECT_FALSE(Export(format, Upper(names))) << format;
+        EXPECT_EQ(ReadWholeFile(names), "the given names");
+        // A backup is refused there as well.
+        EXPECT_EQ(BackupDatabaseFile(*database_, names), BackupResult::SameFile);
+        KeepGivenNamesDatabase("");
+    }
     // Another file of the folder is written.
     for (const std::uint32_t format : AllFormats)
         EXPECT_TRUE(Export(format, Folder() + "/out" + std::to_string(format) + ".txt")) << format;

@@ -176,9 +176,10 @@ TEST(HtmlExport, APageThatCannotBeWrittenFailsTheExportAndLeavesNothing)
     Family family(*database);
     TempPath index("family.htm");
     const fs::path folder = fs::path(index.str()).parent_path();
-    // A folder where page 1 would go.
+    // A folder where page 1 would go, which the user lets the export replace.
     fs::create_directories(folder / "family00000001.htm");
-    const HtmlExportResult result = ExportHtmlPages(*database, HtmlBlock(index.str()));
+    const HtmlExportResult result =
+        ExportHtmlPages(*database, HtmlBlock(index.str()), [](const auto&) { return true; });
     EXPECT_FALSE(result.written);
     EXPECT_NE(result.failedPath.find("family00000001.htm"), std::string::npos) << result.failedPath;
     EXPECT_FALSE(fs::exists(folder / "family00000000.htm"));

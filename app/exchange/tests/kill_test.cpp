@@ -17,7 +17,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,14 +109,30 @@ std::vector<std::string> TemporaryFilesBeside(const std::string& target, const s
     return found;
 }
 
+// The name of the temporary file that a file beside the target belongs to ("family.vdb.~new2" for its journal
+// "family.vdb.~new2-journal").
+std::string WriterOf(const std::string& path)
+{
+    const std::size_t at = path.rfind(".~new");
+    std::size_t end = at + 5;
+    while (end < path.size() && path[end] >= '0' && path[end] <= '9')
+        ++end;
+    return path.substr(0, end);
+}
+
 // Kills `write` at every file operation in turn until a run gets to its end, then at moments spread over
 // a whole run. `reset` puts the user's earlier file back before each run. Beside the target stands a file
 // of the user's under the name a temporary file is tried under first: no run, killed or finished, may
-// touch it, and a finished run leaves no temporary file of its own. What a killed run left is removed
-// before the next, so that each starts from the same folder.
-void KillEverywhere(const std::string& target, const std::function<void()>& reset, const std::function<bool()>& write,
+// touch it. What a killed run left stays until the next run, which removes it: the files of no more than one
+// killed writer ever stand beside the target, and a finished run leaves none. The user agreed to replace the
+// earlier file.
+void KillEverywhere(const std::string& target, const std::function<void()>& reset, const std::function<bool()>& agreed,
                     const std::function<bool(const std::string&)>& isWhole)
 {
+    const std::function<bool()> write = [&] {
+        platform::ConsentToReplace(target);
+        return agreed();
+    };
     const std::string usersOwn = platform::ReplacingPathOf(target);
     const std::string usersBytes = "the user's own file, named as a temporary file would be";
     WriteWholeFile(usersOwn, usersBytes);
@@ -123,9 +141,14 @@ void KillEverywhere(const std::string& target, const std::function<void()>& rese
     const auto checkKilled = [&](const std::string& when) {
         ExpectOldOrWhole(target, before, isWhole, when);
         EXPECT_EQ(ReadWholeFile(usersOwn), usersBytes) << "the user's file beside the target, " << when;
-        std::error_code ignored;
-        for (const std::string& left : TemporaryFilesBeside(target, usersOwn))
-            fs::remove(left, ignored);
+        // Of each file (an export of pages writes many), the temporary files of one writer at the most.
+        std::map<std::string, std::set<std::string>> writers;
+        for (const std::string& left : TemporaryFilesBeside(target, usersOwn)) {
+            const std::string writer = WriterOf(left);
+            writers[writer.substr(0, writer.rfind(".~new"))].insert(writer);
+        }
+        for (const auto& [file, temporaries] : writers)
+            EXPECT_EQ(temporaries.size(), 1u) << "what killed writers of " << file << " left piles up, " << when;
     };
     const auto checkFinished = [&](const std::string& when) {
         EXPECT_EQ(ReadWholeFile(usersOwn), usersBytes) << "the user's file beside the target, " << when;
@@ -204,7 +227,10 @@ TEST_P(KilledExport, LeavesTheEarlierFileOrTheWholeNewOne)
             std::unique_ptr<Database> database(OpenDatabase(nullptr, Path().c_str(), nullptr));
             if (database == nullptr)
                 return false;
-            return format == ExportFormatHtml ? ExportHtmlPages(*database, block).written : ExportFile(*database, block);
+            // The pages that are there are replaced, as the user agreed when asked.
+            return format == ExportFormatHtml
+                       ? ExportHtmlPages(*database, block, [](const auto&) { return true; }).written
+                       : ExportFile(*database, block);
         };
         // The whole file as a run without a kill writes it; the headers of some formats carry the time, so
         // its end and its length tell it.
@@ -322,6 +348,15 @@ TEST_F(KilledWriters, RestoreLeavesTheEarlierDatabaseOrTheRestoredOne)
         },
         [&] { return UnpackBackup(backup, target) == RestoreResult::Restored; },
         [&](const std::string& bytes) { return bytes == databaseBytes_; });
+
+    // What a restore killed half-way left goes when the database is opened, before the engine touches it.
+    platform::ConsentToReplace(target);
+    ASSERT_EQ(RunChild([&] { return UnpackBackup(backup, target) == RestoreResult::Restored; }, 8), Killed);
+    platform::ForgetReplaceConsents();
+    ASSERT_FALSE(TemporaryFilesBeside(target, "").empty());
+    std::unique_ptr<Database> opened(OpenDatabase(nullptr, target.c_str(), nullptr));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(TemporaryFilesBeside(target, ""), std::vector<std::string>{});
 }
 
 TEST_F(KilledWriters, GivenNamesImportKeepsAllOrNothing)
@@ -451,7 +486,9 @@ TEST_F(KilledWriters, ImportLogIsTheEarlierOrTheWholeNewOne)
         return run.stored;
     };
     reset();
+    platform::ConsentToReplace(target); // the child inherits the user's word
     ASSERT_EQ(RunChild(import, 0), 0);
+    platform::ForgetReplaceConsents();
     EXPECT_EQ(temporary_.Entries(), std::vector<std::string>{}) << "a finished import leaves its converted file";
     const std::string whole = ReadWholeFile(target);
     ASSERT_GT(whole.size(), 40u) << whole;

@@ -141,9 +141,10 @@ TEST(ImportLogFile, WholeOrNotAtAllAndNeverOverAFileThatIsKept)
                  {"the rename fails", 4, false}};
     for (const Case& c : cases) {
         WriteWholeFile(path, earlier);
+        platform::ConsentToReplace(path); // asked on the wizard's log page
         {
             ImportLog log;
-            ASSERT_TRUE(log.Create(path.c_str(), database.get(), (folder + "family.ged").c_str())) << c.name;
+            ASSERT_TRUE(log.Create(path.c_str(), (folder + "family.ged").c_str())) << c.name;
             platform::SetFileFault(c.failing > 0 ? platform::FileFaultMode::FailOnlyNth : platform::FileFaultMode::Off,
                                    c.failing);
             log.Write(lines);
@@ -166,13 +167,24 @@ TEST(ImportLogFile, WholeOrNotAtAllAndNeverOverAFileThatIsKept)
     std::filesystem::create_directories(folder + "sub");
     for (const std::string& kept : refused) {
         ImportLog log;
-        EXPECT_FALSE(log.Create(kept.c_str(), database.get(), input.c_str())) << kept;
+        EXPECT_FALSE(log.Create(kept.c_str(), input.c_str())) << kept;
         log.Write("a line");
         log.Close();
     }
     EXPECT_EQ(ReadWholeFile(databasePath), databaseBytes);
     EXPECT_EQ(ReadWholeFile(input), "0 HEAD\r\n0 TRLR\r\n");
     EXPECT_EQ(ReadWholeFile(databasePath + TLV_JOURNAL_SUFFIX), journalBytes);
+
+    // Nor is a log that the user did not agree to replace.
+    WriteWholeFile(path, earlier);
+    {
+        ImportLog log;
+        ASSERT_TRUE(log.Create(path.c_str(), input.c_str()));
+        log.Write("a line");
+        log.Close();
+    }
+    EXPECT_EQ(ReadWholeFile(path), earlier);
+    EXPECT_FALSE(std::filesystem::exists(platform::ReplacingPathOf(path)));
 
     // Chosen in the wizard, the imported file under another spelling of its path is no log path either.
     ImportWizardData block;

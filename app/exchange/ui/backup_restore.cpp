@@ -23,14 +23,16 @@
 #include "ui_common/message_box.h"
 #include "ui_common/question_box.h"
 #include "ui_common/window_helpers.h"
+#include "ui_common/write_target.h"
 
 namespace {
 
 constexpr std::size_t FilterTextSize = 64;    // a filter text of at most 63 characters
 constexpr std::size_t ReminderTextSize = 128; // the reminder's question, at most 127 characters
 
-// The save-file dialog of backups and of the restore's target, which share their options: a prompt before
-// an existing file is replaced, no read-only box, an existing folder and no read-only file.
+// The save-file dialog of backups and of the restore's target, which share their options: no read-only box, an
+// existing folder and no read-only file. Neither asks here whether a file that is there may be replaced: the
+// backup asks once the file is chosen, the restore once its dialog is confirmed.
 bool AskFileToWrite(HWND owner, const char* filterKey, const char* titleKey, const char* extension,
                     char (&path)[MAX_PATH])
 {
@@ -45,7 +47,7 @@ bool AskFileToWrite(HWND owner, const char* filterKey, const char* titleKey, con
     dialog.nMaxFile = MAX_PATH;
     dialog.lpstrTitle = GetLanguageText(titleKey);
     dialog.lpstrDefExt = extension;
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN;
+    dialog.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN;
     return ShowSaveFileDialog(dialog);
 }
 
@@ -159,6 +161,13 @@ bool BackupDatabase(Database& database, HWND owner)
     CopyBounded(path, sizeof path, DefaultBackupPath(database.path).c_str());
     if (!AskFileToWrite(owner, LanguageKey("BACKUP_FILTER"), LanguageKey("BACKUP_SAVETITLE"), "vbk", path))
         return false;
+    // The database itself, or another file the program works on, is refused before anything is asked; a file
+    // that is there is replaced only after Yes.
+    const std::string chosen = WithDefaultExtension(path, "vbk", sizeof path);
+    CopyBounded(path, sizeof path, chosen.c_str());
+    if (!MayWriteFile(owner, path, {LanguageKey("BACKUP_SAMEFILE"), LanguageKey("FILE_REPLACE"), nullptr, MB_ICONSTOP,
+                                    GetLanguageText("BACKUP_SAVETITLE")}))
+        return false;
     BackupResult result;
     {
         WaitCursor wait;
@@ -251,8 +260,8 @@ void RestoreBackup(HWND owner, const char* path, ShowDatabaseFunction showOpened
                        nullptr, MB_OK | MB_ICONSTOP);
         return;
     case RestoreTarget::Database:
-        if (ShowMessageBox(owner, SubstituteText(GetLanguageText("RESTORE_REPLACE"), {data.targetPath}).c_str(),
-                           GetLanguageText("RESTORE_TITLE"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        if (!MayReplaceFiles(owner, {data.targetPath}, SubstituteText(GetLanguageText("RESTORE_REPLACE"), {data.targetPath}),
+                             GetLanguageText("RESTORE_TITLE")))
             return;
         break;
     }
@@ -262,7 +271,9 @@ void RestoreBackup(HWND owner, const char* path, ShowDatabaseFunction showOpened
     RestoreResult result;
     {
         WaitCursor wait;
-        result = unpacked.Unpack(path, data.targetPath);
+        // Over the open database the restore replaces the file as the database's own successor, once it is
+        // closed.
+        result = unpacked.Unpack(path, data.targetPath, openOne ? &CurrentDatabase->kept : nullptr);
     }
     if (const char* failure = RestoreFailureKey(result)) {
         ShowMessageBox(owner, GetLanguageText(failure), nullptr, MB_OK | MB_ICONSTOP);

@@ -18,7 +18,7 @@
 #include "exchange/wexmor_export.h"
 #include "exchange/ui/wizard_pages.h"
 #include "language/language_table.h"
-#include "records/kept_files.h"
+#include "platform/kept_files.h"
 #include "records/source_record.h"
 #include "records/ui/record_list_windows.h"
 #include "res/export_resource.h"
@@ -27,12 +27,12 @@
 #include "res/button_bitmaps.h"
 #include "ui_common/bitmap_buttons.h"
 #include "ui_common/dialog_position.h"
-#include "ui_common/dialog_state.h"
 #include "ui_common/file_dialog.h"
 #include "ui_common/frame_globals.h"
 #include "ui_common/guarded_procedure.h"
 #include "ui_common/message_box.h"
 #include "ui_common/window_helpers.h"
+#include "ui_common/write_target.h"
 
 namespace {
 
@@ -105,33 +105,25 @@ void ShowPath(HWND page)
     SetDlgItemTextA(page, IDC_EXPORT_PATH, BlockOf(page)->outputPath);
 }
 
-// The format page's own state: the file the user agreed to replace, in the save-file dialog or when asked.
-struct FormatPageState {
-    std::string confirmed;
-};
-
-// Next on the format page: the file named there, typed or chosen, is checked before the wizard goes on. The
-// open database (or another file the program works on) is refused; a file that is there is replaced only
+// The file named on the format page, typed or chosen, is checked before the wizard goes on. The open database
+// (or another file the program works on) is refused without a question; a file that is there is replaced only
 // when the user says so, once for that file. The HTML pages ask about all their files together at the end.
 bool MayExportTo(HWND page)
 {
     const ExportWizardData& block = *BlockOf(page);
     HWND sheet = GetParent(page);
-    if (WouldWriteOverKeptFile(CurrentDatabase, block.outputPath)) {
+    if (block.format == ExportFormatHtml) {
+        if (!platform::IsKeptFile(block.outputPath))
+            return true;
         ShowMessageBox(sheet, SubstituteText(GetLanguageText("EXPORT_SAMEFILE"), {block.outputPath}).c_str(), nullptr,
                        MB_OK | MB_ICONSTOP);
         return false;
     }
-    FormatPageState* state = DialogStateOf<FormatPageState>(page);
-    if (block.format == ExportFormatHtml || !platform::FileExists(block.outputPath) ||
-        (state != nullptr && platform::SameFile(state->confirmed, block.outputPath)))
+    if (platform::ReplaceConsented(block.outputPath) && !platform::IsKeptFile(block.outputPath))
         return true;
-    if (ShowMessageBox(sheet, SubstituteText(GetLanguageText("EXPORT_REPLACE"), {block.outputPath}).c_str(),
-                       GetLanguageText("EXPORT_WIZARD_TITLE"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
-        return false;
-    if (state != nullptr)
-        state->confirmed = block.outputPath;
-    return true;
+    return MayWriteFile(sheet, block.outputPath,
+                        {LanguageKey("EXPORT_SAMEFILE"), LanguageKey("EXPORT_REPLACE"), nullptr, MB_ICONSTOP,
+                         GetLanguageText("EXPORT_WIZARD_TITLE")});
 }
 
 void BrowseOutputFile(HWND page)
@@ -151,11 +143,10 @@ void BrowseOutputFile(HWND page)
     dialog.nMaxFile = sizeof block.outputPath;
     dialog.lpstrTitle = title;
     dialog.lpstrDefExt = ExportFormatDefaultExtension(block.format);
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN;
-    // The dialog asked before it let the user choose a file that is there.
+    dialog.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN;
+    // A file chosen here is checked at once, as Next checks a typed one: refused, or asked about once.
     if (ShowSaveFileDialog(dialog))
-        if (FormatPageState* state = DialogStateOf<FormatPageState>(page))
-            state->confirmed = block.outputPath;
+        MayExportTo(page);
     ShowPath(page);
     UpdateFormatPage(page);
 }
@@ -165,7 +156,6 @@ INT_PTR FormatPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_INITDIALOG: {
         StartPage(page, lParam);
-        AttachDialogState(page, std::make_unique<FormatPageState>());
         HWND list = GetDlgItem(page, IDC_EXPORT_FORMAT);
         for (std::uint32_t format = 1; format <= ExportFormatCount; ++format) {
             const LRESULT index =
@@ -213,9 +203,6 @@ INT_PTR FormatPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
             return Answer(page, -1);
         return CommonNotice(page, ExportPageFormat, header);
     }
-    case WM_NCDESTROY:
-        DestroyDialogState<FormatPageState>(page);
-        return FALSE;
     }
     return FALSE;
 }
@@ -687,7 +674,7 @@ bool RunExportAfterWizard(HWND parent, Database& database, ExportWizardData& blo
         return false;
     // Said before anything is written: an export never lands on the database it reads, nor on the
     // given-names database.
-    if (WouldWriteOverKeptFile(&database, block.outputPath)) {
+    if (platform::IsKeptFile(block.outputPath)) {
         ShowMessageBox(parent, SubstituteText(GetLanguageText("EXPORT_SAMEFILE"), {block.outputPath}).c_str(), nullptr,
                        MB_OK | MB_ICONSTOP);
         return false;
@@ -700,8 +687,7 @@ bool RunExportAfterWizard(HWND parent, Database& database, ExportWizardData& blo
                 const std::string count = std::to_string(existing.size());
                 const std::string text = SubstituteText(GetLanguageText("EXPORT_HTML_REPLACE"),
                                                         {count, std::string(ExportFileNameOf(existing.front()))});
-                return ShowMessageBox(parent, text.c_str(), GetLanguageText("EXPORT_WIZARD_TITLE"),
-                                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+                return MayReplaceFiles(parent, existing, text, GetLanguageText("EXPORT_WIZARD_TITLE"));
             });
         if (result.cancelled)
             return false;

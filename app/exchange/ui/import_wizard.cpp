@@ -16,7 +16,7 @@
 #include "exchange/wexmor_import.h"
 #include "exchange/ui/wizard_pages.h"
 #include "language/language_table.h"
-#include "records/kept_files.h"
+#include "platform/kept_files.h"
 #include "res/exchange_resource.h"
 #include "res/frame_resource.h"
 #include "ui_common/dialog_position.h"
@@ -25,6 +25,7 @@
 #include "ui_common/guarded_procedure.h"
 #include "ui_common/message_box.h"
 #include "ui_common/window_helpers.h"
+#include "ui_common/write_target.h"
 
 namespace {
 
@@ -172,6 +173,17 @@ INT_PTR DatabasePage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
     return FALSE;
 }
 
+// The log's file as the page names it: never a file the program works on, and a file that is there only after
+// the user said Yes (once: the question is not asked again for that file).
+bool MayWriteLog(HWND page, const char* path)
+{
+    if (platform::ReplaceConsented(path) && !platform::IsKeptFile(path))
+        return true;
+    return MayWriteFile(GetParent(page), path,
+                        {LanguageKey("IMPORT_LOGFILE_SAMEFILE"), LanguageKey("IMPORT_LOGFILE_REPLACE"), nullptr,
+                         MB_ICONWARNING, GetLanguageText("IMPORT_LOGFILE_TITLE")});
+}
+
 // Lets the user choose where the log goes with the save-file dialog, the derived path proposed; the
 // chosen path is shown on the page.
 void BrowseLogPath(HWND page)
@@ -190,16 +202,15 @@ void BrowseLogPath(HWND page)
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     dialog.lpstrTitle = GetLanguageText("IMPORT_LOGFILE_BROWSE");
     dialog.lpstrDefExt = "log";
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOREADONLYRETURN | OFN_PATHMUSTEXIST;
+    dialog.Flags = OFN_HIDEREADONLY | OFN_NOREADONLYRETURN | OFN_PATHMUSTEXIST;
     if (!ShowSaveFileDialog(dialog))
         return;
-    if (WouldWriteOverKeptFile(CurrentDatabase, path)) {
-        ShowMessageBox(GetParent(page), SubstituteText(GetLanguageText("IMPORT_LOGFILE_SAMEFILE"), {path}).c_str(),
-                       nullptr, MB_OK | MB_ICONWARNING);
+    // The path as the log would take it (never the imported file itself) is the one checked.
+    ImportWizardData chosen = block;
+    if (!SetImportLogPath(chosen, path) || !MayWriteLog(page, chosen.logPath))
         return;
-    }
-    if (SetImportLogPath(block, path))
-        SetDlgItemTextA(page, IDC_IMPORT_LOGPATH, block.logPath);
+    CopyBounded(block.logPath, sizeof block.logPath, chosen.logPath);
+    SetDlgItemTextA(page, IDC_IMPORT_LOGPATH, block.logPath);
 }
 
 INT_PTR LogPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
@@ -219,6 +230,9 @@ INT_PTR LogPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         if (CommonNotice(page, IDD_IMPORT_LOGFILE, header, PSWIZB_BACK | PSWIZB_NEXT))
             return TRUE;
+        // The page stays while its log may not be written: another file can be chosen.
+        if (header->code == static_cast<UINT>(PSN_WIZNEXT) && !MayWriteLog(page, BlockOf(page)->logPath))
+            return Answer(page, -1);
         return FALSE;
     }
     }
@@ -637,7 +651,7 @@ bool RunImportAfterWizard(HWND parent, ImportWizardData& block, ShowDatabaseFunc
     if (CurrentDatabase == nullptr)
         return false;
     ImportLog log;
-    log.Create(block.logPath, CurrentDatabase, block.inputPath);
+    log.Create(block.logPath, block.inputPath);
     block.log = &log;
     if (block.format == ImportFormatGedcom)
         RunGedcomImportDialogs(parent, *CurrentDatabase, block);

@@ -22,6 +22,7 @@
 #include "persons/ui/pedigree_window.h"
 #include "persons/ui/person_list.h"
 #include "persons/ui/person_window.h"
+#include "records/given_names.h"
 #include "records/ui/task_dialog.h"
 #include "records/ui/timeline_window.h"
 #include "report/ui/report_type_editor.h"
@@ -162,6 +163,8 @@ int InitInstance(HINSTANCE instance, int showCommand)
 
     if (!Settings::Load())
         return 0;
+    // The given-names database of the program folder is the program's own, whether its window is open or not.
+    KeepGivenNamesDatabase(CurrentSettings.AppDir);
     // What imports that were killed left in the temporary folder goes now; a running import's file stays.
     RemoveLeftoverConvertedFiles(platform::TemporaryFolder());
     lstrcpynA(LanguagePath, CurrentSettings.language.LanguageFile, sizeof LanguagePath);

@@ -138,6 +138,12 @@ TEST_F(MediaTemporaryFile, ExportReplacesAFileAndFailsWhereNoneCanBeWritten)
     ASSERT_TRUE(media.SetData("new bytes", 9));
     const std::string target = Folder() + "export.txt";
     std::ofstream(target) << "old content that is longer";
+    // Not without the user's word, which serves one write.
+    platform::WriteRefusal refusal = platform::WriteRefusal::None;
+    EXPECT_FALSE(WriteMediaFile(media, target, &refusal));
+    EXPECT_EQ(refusal, platform::WriteRefusal::NotConfirmed);
+    EXPECT_EQ(FileText(target), "old content that is longer");
+    platform::ConsentToReplace(target);
     EXPECT_TRUE(WriteMediaFile(media, target));
     EXPECT_EQ(FileText(target), "new bytes");
     EXPECT_FALSE(WriteMediaFile(media, Folder() + "missing/export.txt"));

@@ -508,6 +508,41 @@ TEST_F(TimelineFiles, AFileOfAnotherKindIsRefusedAndTheTimelineStaysAsItWas)
     }
 }
 
+// A timeline read from its file saves over it unasked, and so does every copy of it; any other file that is
+// there only after the user's Yes; a file the program keeps (the open database) never.
+TEST_F(TimelineFiles, ATimelineReplacesItsOwnFileUnaskedAndNoKeptFile)
+{
+    Timeline timeline = LoadBytes("Old\r\nA\r\nD\r\n01-01-1900,,old event\r\n");
+    timeline.SetPath(file_.c_str());
+    timeline.SetTitle("New");
+    platform::WriteRefusal refusal = platform::WriteRefusal::None;
+    EXPECT_TRUE(timeline.Save(nullptr, &refusal));
+    const Timeline copy(timeline);
+    EXPECT_TRUE(copy.Save());
+    EXPECT_EQ(ReadFile(file_.str()).substr(0, 5), "New\r\n");
+
+    const std::string other = file_.str() + ".other.vtl";
+    WriteFile(other, "the user's other timeline");
+    timeline.SetPath(other.c_str());
+    EXPECT_FALSE(timeline.Save(nullptr, &refusal));
+    EXPECT_EQ(refusal, platform::WriteRefusal::NotConfirmed);
+    EXPECT_EQ(ReadFile(other), "the user's other timeline");
+    platform::ConsentToReplace(other);
+    EXPECT_TRUE(timeline.Save(nullptr, &refusal));
+    EXPECT_EQ(ReadFile(other).substr(0, 5), "New\r\n");
+    EXPECT_TRUE(timeline.Save()) << "saved there, the timeline holds that file now";
+
+    const std::string database = file_.str() + ".vdb";
+    WriteFile(database, "the open database");
+    const platform::KeptFile open(database);
+    platform::ConsentToReplace(database);
+    timeline.SetPath(database.c_str());
+    EXPECT_FALSE(timeline.Save(nullptr, &refusal));
+    EXPECT_EQ(refusal, platform::WriteRefusal::Kept);
+    EXPECT_EQ(ReadFile(database), "the open database");
+    platform::ForgetReplaceConsents();
+}
+
 TEST_F(TimelineFiles, AFailedSaveLeavesTheOldFileWhole)
 {
     const std::string old = "Old\r\nA\r\nD\r\n01-01-1900,,old event\r\n";
@@ -515,18 +550,20 @@ TEST_F(TimelineFiles, AFailedSaveLeavesTheOldFileWhole)
     timeline.SetTitle("New");
     timeline.SetPath(file_.c_str());
     timeline.AddEvent(Event(Date(1, 1, 2000), "new event"));
-    // The mutating steps of a save: write, flush, rename.
+    // The mutating steps of a save: the writer's mark, write, flush, rename.
     const struct {
         const char* what;
         platform::FileFaultMode mode;
         int n;
     } cases[] = {
-        {"the write fails", platform::FileFaultMode::FailOnlyNth, 1},
-        {"the flush fails", platform::FileFaultMode::FailOnlyNth, 2},
-        {"the rename fails", platform::FileFaultMode::FailOnlyNth, 3},
+        {"the mark cannot be written", platform::FileFaultMode::FailOnlyNth, 1},
+        {"the write fails", platform::FileFaultMode::FailOnlyNth, 2},
+        {"the flush fails", platform::FileFaultMode::FailOnlyNth, 3},
+        {"the rename fails", platform::FileFaultMode::FailOnlyNth, 4},
     };
     for (const auto& c : cases) {
         WriteFile(file_.str(), old);
+        platform::ConsentToReplace(file_.str());
         platform::SetFileFault(c.mode, c.n);
         const bool saved = timeline.Save();
         platform::SetFileFault(platform::FileFaultMode::Off, 0);

@@ -16,10 +16,10 @@
 #include "exchange/import_log.h"
 #include "language/language_table.h"
 #include "platform/file.h"
+#include "platform/replacing_file.h"
 #include "records/delimited_text.h"
 #include "records/given_names.h"
 #include "records/given_names_exchange.h"
-#include "records/kept_files.h"
 #include "records/ui/record_window.h"
 #include "res/frame_resource.h"
 #include "res/given_names_resource.h"
@@ -32,6 +32,7 @@
 #include "ui_common/message_box.h"
 #include "ui_common/private_messages.h"
 #include "ui_common/window_helpers.h"
+#include "ui_common/write_target.h"
 
 namespace {
 
@@ -717,12 +718,11 @@ void ExportGivenNames(HWND page)
     const std::string text =
         GivenNamesExportText(GetLanguageText("NAMES_HEADING1"), GetLanguageText("NAMES_HEADING2"), rows);
     const std::string path = WithDefaultExtension(file.path, "csv", sizeof file.path);
-    // The list is never written over the given-names database it shows, nor over the open database.
-    if (WouldWriteOverKeptFile(CurrentDatabase, path)) {
-        ShowMessageBox(page, SubstituteText(GetLanguageText("EXPORT_SAMEFILE"), {path}).c_str(),
-                       GetLanguageText("NAMES_EXPORT_TITLE"), MB_OK | MB_ICONSTOP);
+    // The list is never written over the given-names database it shows, nor over the open database; a file
+    // that is there is replaced only after Yes.
+    if (!MayWriteFile(page, path,
+                      {LanguageKey("EXPORT_SAMEFILE"), LanguageKey("FILE_REPLACE"), GetLanguageText("NAMES_EXPORT_TITLE")}))
         return;
-    }
     std::uint32_t error = 0;
     if (!platform::ReplaceFileContent(path, text.data(), text.size(), &error))
         ShowSystemError(page, GetLanguageText("NAMES_EXPORT_TITLE"), error);

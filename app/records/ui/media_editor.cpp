@@ -11,6 +11,7 @@
 #include "core/note_text.h"
 #include "core/ui/note_page.h"
 #include "core/write_transaction.h"
+#include "exchange/import_log.h"
 #include "language/language_table.h"
 #include "platform/file.h"
 #include "platform/temp_file.h"
@@ -23,10 +24,12 @@
 #include "settings/settings.h"
 #include "ui_common/dialog_position.h"
 #include "ui_common/dialog_state.h"
+#include "ui_common/file_dialog.h"
 #include "ui_common/frame_globals.h"
 #include "ui_common/guarded_procedure.h"
 #include "ui_common/message_box.h"
 #include "ui_common/window_helpers.h"
+#include "ui_common/write_target.h"
 
 namespace {
 
@@ -216,18 +219,41 @@ int OpenMediaDialog(HWND owner, std::int32_t id)
     return 1;
 }
 
-bool ExportMediaToPath(HWND owner, MediaRecord& media, const std::string& path)
+namespace {
+
+// Loads the media's bytes; false, after saying so, when it holds none: a link to a file kept elsewhere.
+bool HasDataToExport(HWND owner, MediaRecord& media)
 {
     if (!media.HasData())
         media.LoadData();
-    if (WriteMediaFile(media, path))
+    if (media.DataSize() > 0)
         return true;
-    ShowMessageBox(owner, GetLanguageText("MEDIA_EXPORT_ERROR"), nullptr, MB_OK | MB_ICONERROR);
+    ShowMessageBox(owner, GetLanguageText("MEDIA_EXPORT_NODATA"), GetLanguageText("MEDIA_EXPORT_TITLE"),
+                   MB_OK | MB_ICONINFORMATION);
+    return false;
+}
+
+} // namespace
+
+bool ExportMediaToPath(HWND owner, MediaRecord& media, const std::string& path)
+{
+    if (!HasDataToExport(owner, media))
+        return false;
+    platform::WriteRefusal refusal = platform::WriteRefusal::None;
+    if (WriteMediaFile(media, path, &refusal))
+        return true;
+    const std::string text = refusal == platform::WriteRefusal::Kept
+                                 ? SubstituteText(GetLanguageText("MEDIA_EXPORT_SAMEFILE"), {path})
+                                 : std::string(GetLanguageText("MEDIA_EXPORT_ERROR"));
+    ShowMessageBox(owner, text.c_str(), nullptr, MB_OK | (refusal == platform::WriteRefusal::Kept ? MB_ICONSTOP : MB_ICONERROR));
     return false;
 }
 
 bool ExportMediaFile(MediaRecord& media, HWND owner)
 {
+    // Nothing to name a file for.
+    if (!HasDataToExport(owner, media))
+        return false;
     // The proposed name is the stored one made harmless: it may hold folders or characters no file takes.
     char path[MAX_PATH] = {};
     char folder[MAX_PATH] = {};
@@ -244,8 +270,13 @@ bool ExportMediaFile(MediaRecord& media, HWND owner)
     dialog.nMaxFile = sizeof path;
     dialog.lpstrTitle = GetLanguageText("MEDIA_EXPORT_TITLE");
     dialog.lpstrDefExt = "";
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
-    if (!GetSaveFileNameA(&dialog))
+    dialog.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+    if (!ShowSaveFileDialog(dialog))
+        return false;
+    // The open database or another file the program works on is refused before anything is asked; a file that
+    // is there is replaced only after Yes.
+    if (!MayWriteFile(owner, path,
+                      {LanguageKey("MEDIA_EXPORT_SAMEFILE"), LanguageKey("FILE_REPLACE"), GetLanguageText("MEDIA_EXPORT_TITLE")}))
         return false;
     return ExportMediaToPath(owner, media, path);
 }

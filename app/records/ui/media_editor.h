@@ -21,10 +21,12 @@ int RunMediaEditor(HWND owner, MediaRecord& media);
 int OpenMediaDialog(HWND owner, std::int32_t id);
 
 // Asks where to save the media's bytes and writes them there; false when the user cancelled or the file
-// could not be written (which is reported).
+// could not be written (which is reported). A media that holds no bytes (a link to a file kept elsewhere)
+// is said to have nothing to export, and no file is asked for.
 bool ExportMediaFile(MediaRecord& media, HWND owner);
-// Writes the media's bytes (loaded first when they are not held) to `path`; a failure is reported to the
-// user. True when written.
+// Writes the media's bytes (loaded first when they are not held) to `path`; a failure, a refused target (the
+// open database, a file the program works on) and a media without bytes are reported to the user, and
+// nothing is written then. True when written.
 bool ExportMediaToPath(HWND owner, MediaRecord& media, const std::string& path);
 
 // Lets the user pick a file and adds it to the page's list through the editor (AddMediaFile).

@@ -43,8 +43,15 @@ int LoadTimelineFile(Timeline& timeline, const char* path, HWND owner)
 bool SaveTimelineFile(const Timeline& timeline, HWND owner)
 {
     std::uint32_t error = 0;
-    if (timeline.Save(&error))
+    platform::WriteRefusal refusal = platform::WriteRefusal::None;
+    if (timeline.Save(&error, &refusal))
         return true;
+    if (refusal == platform::WriteRefusal::Kept) {
+        // The open database or another file the program works on: the system's error would not say so.
+        ShowMessageBox(owner, SubstituteText(GetLanguageText("TIMELINE_SAVE_SAMEFILE"), {timeline.Path()}).c_str(),
+                       GetLanguageText("TIMELINE_SAVEERROR"), MB_OK | MB_ICONSTOP);
+        return false;
+    }
     ShowSystemError(owner, GetLanguageText("TIMELINE_SAVEERROR"), error);
     return false;
 }

@@ -28,6 +28,7 @@
 #include "ui_common/guarded_procedure.h"
 #include "ui_common/message_box.h"
 #include "ui_common/window_helpers.h"
+#include "ui_common/write_target.h"
 
 namespace {
 
@@ -461,10 +462,18 @@ bool ChooseTimelineSaveFile(Timeline& timeline, HWND owner)
     dialog.nMaxFile = sizeof path;
     dialog.lpstrTitle = GetLanguageText("TIMELINE_SAVEASTITLE");
     dialog.lpstrDefExt = TimelineFileExtension;
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
+    dialog.Flags = OFN_HIDEREADONLY;
     if (!ShowSaveFileDialog(dialog))
         return false;
-    timeline.SetPath(WithDefaultExtension(path, TimelineFileExtension, TimelinePathSize).c_str());
+    // The open database or another file the program works on is refused before anything is asked; another
+    // file that is there is replaced only after Yes, the timeline's own file without a question.
+    const std::string chosen = WithDefaultExtension(path, TimelineFileExtension, TimelinePathSize);
+    if (!MayWriteFile(owner, chosen,
+                      {LanguageKey("TIMELINE_SAVE_SAMEFILE"), LanguageKey("FILE_REPLACE"),
+                       GetLanguageText("TIMELINE_SAVEASTITLE")},
+                      &timeline.Kept()))
+        return false;
+    timeline.SetPath(chosen.c_str());
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <variant>
 
+#include "platform/kept_files.h"
 #include "report/output/html_report_writer.h"
 #include "report/output/latex_report_writer.h"
 #include "report/output/rtf_report_writer.h"
@@ -283,6 +284,18 @@ std::vector<std::string> ReportConverter::ExistingSideFiles() const
     return {};
 }
 
+bool ReportConverter::MayPlaceSideFiles()
+{
+    const std::vector<std::string> existing = ExistingSideFiles();
+    if (existing.empty())
+        return true;
+    if (!options_.replaceSideFiles || !options_.replaceSideFiles(existing))
+        return false;
+    for (const std::string& path : existing)
+        platform::ConsentToReplace(path);
+    return true;
+}
+
 void ReportConverter::EndSideFiles(bool place)
 {
     if (auto* html = std::get_if<HtmlReportWriter>(&writers_->writer))
@@ -295,7 +308,7 @@ bool ReportConverter::Run()
         return false;
     while (Step(1 << 16)) {
     }
-    const bool finished = Finish();
+    const bool finished = Finish() && MayPlaceSideFiles();
     EndSideFiles(finished);
     return finished;
 }
@@ -358,14 +371,11 @@ bool ReportConversion::Finish()
     // What was written takes the place of the output only when it got to its end; a cancelled conversion
     // ends with its trailer too, a whole document of what it converted.
     bool written = converter_->Finish();
-    if (written) {
-        const std::vector<std::string> existing = converter_->ExistingSideFiles();
-        if (!existing.empty() && options_.replaceSideFiles && !options_.replaceSideFiles(existing)) {
-            failure_ = Failure::Declined;
-            converter_->EndSideFiles(false);
-            sink_.Abandon();
-            return false;
-        }
+    if (written && !converter_->MayPlaceSideFiles()) {
+        failure_ = Failure::Declined;
+        converter_->EndSideFiles(false);
+        sink_.Abandon();
+        return false;
     }
     written = written && sink_.Commit();
     converter_->EndSideFiles(written);

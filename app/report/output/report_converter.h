@@ -215,7 +215,8 @@ struct ReportConverterOptions {
     std::string outputPath;
     ChartPicture chartPicture;
     // Asked once, at the end, when files of the pictures' names are there already (their paths): whether to
-    // replace them. Without an answer they are replaced; on false neither they nor the page are.
+    // replace them, true being the user's consent to each. Without an answer, or on false, neither they nor
+    // the page are.
     std::function<bool(const std::vector<std::string>& existing)> replaceSideFiles;
 };
 // The options the Report settings give.
@@ -243,10 +244,14 @@ public:
     bool Finish();
     // The files written beside the output (HTML's pictures) whose names a file holds already.
     std::vector<std::string> ExistingSideFiles() const;
+    // Whether the files written beside the output may take their places: true when no file holds their names,
+    // or when the options' question lets those that do be replaced (the user's consent to each).
+    bool MayPlaceSideFiles();
     // Puts the files written beside the output in their places, once the output is in its own; or, when it is
     // not, removes them.
     void EndSideFiles(bool place);
-    // The whole conversion at once, the side files placed; false when the document was refused or a write failed.
+    // The whole conversion at once, the side files placed; false when the document was refused, a write failed
+    // or the side files may not replace the files of their names.
     bool Run();
 
     bool Cancelled() const { return cancelled_; }

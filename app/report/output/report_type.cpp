@@ -7,6 +7,7 @@
 
 #include "core/bounded_text.h"
 #include "platform/file.h"
+#include "platform/replacing_file.h"
 #include "platform/little_endian.h"
 #include "report/output/record_fields.h"
 
@@ -332,14 +333,17 @@ ReportTypeLoadResult ReportType::Load()
     header_ = header;
     script_ = std::move(script);
     modified_ = false;
+    kept_.Keep(path_);
     return ReportTypeLoadResult::Loaded;
 }
 
-bool ReportType::Save(std::uint32_t* systemError)
+bool ReportType::Save(std::uint32_t* systemError, platform::WriteRefusal* refusal)
 {
     std::uint32_t ignored = 0;
     std::uint32_t& error = systemError != nullptr ? *systemError : ignored;
     error = 0;
+    if (refusal != nullptr)
+        *refusal = platform::WriteRefusal::None;
     header_.version = ReportTypeVersion;
     ++header_.revision;
     if (path_[0] == '\0')
@@ -350,8 +354,9 @@ bool ReportType::Save(std::uint32_t* systemError)
     std::string content(ReportTypeHeaderSize + scriptLength, '\0');
     EncodeReportTypeHeader(header_, reinterpret_cast<std::uint8_t*>(content.data()));
     std::memcpy(content.data() + ReportTypeHeaderSize, script, scriptLength);
-    if (!platform::ReplaceFileContent(path_, content.data(), content.size(), &error))
+    if (!platform::ReplaceFileContent(path_, content.data(), content.size(), &error, refusal, &kept_))
         return false;
+    kept_.Keep(path_);
     modified_ = false;
     return true;
 }

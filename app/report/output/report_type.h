@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/kept_files.h"
+
 // The release that writes report types: major x 10000 + minor x 100 + patch. Files of versions 95 to this
 // one are read.
 inline constexpr std::int32_t ReportTypeVersion = 10403;
@@ -147,15 +149,21 @@ public:
     // Takes `path` (cut to 259 characters) and loads the file there.
     ReportTypeLoadResult Open(const char* path);
     // Reads the file at the path; a bare line feed in the script becomes CR LF. On any failure the header and
-    // the script are as they were.
+    // the script are as they were. A report type read holds its file: no other writer replaces it while the
+    // object lives.
     ReportTypeLoadResult Load();
     // Raises the revision and writes the file at the path in the current layout, version 10403. The new file
     // is written beside the old one, every write checked, and then takes its place, so a failing disk leaves
-    // the old file whole. False on failure, with the system's error code in `systemError` (0 when there is
-    // no path); the version and revision stay raised in memory and the object stays modified.
-    bool Save(std::uint32_t* systemError = nullptr);
+    // the old file whole. It replaces the file it was read from or last saved to as that file's holder, any
+    // other file that stands at the path only when the user agreed to replace it, and never a file the program
+    // keeps (the open database). False on failure, with the guard's reason in `refusal` and the system's error
+    // code in `systemError` (0 when there is no path); the version and revision stay raised in memory and the
+    // object stays modified. Saved, the report type holds the file at its path.
+    bool Save(std::uint32_t* systemError = nullptr, platform::WriteRefusal* refusal = nullptr);
     // The path the user chose to save under: the next save writes there and starts again at revision 2.
     void SaveAsPath(const char* path);
+    // The file read or last saved, which this object holds.
+    const platform::KeptFile& Kept() const { return kept_; }
 
     // Changed since it was loaded or last saved: the editor sets it; only a successful save clears it.
     bool IsModified() const { return modified_; }
@@ -172,4 +180,5 @@ private:
     std::unique_ptr<char[]> script_;
     char path_[ReportTypePathSize] = {};
     bool modified_ = false;
+    platform::KeptFile kept_;
 };

@@ -18,6 +18,7 @@
 #include "ui_common/guarded_procedure.h"
 #include "ui_common/message_box.h"
 #include "ui_common/window_helpers.h"
+#include "ui_common/write_target.h"
 
 namespace {
 
@@ -148,8 +149,7 @@ int ConvertReport(HWND owner, ReportFormat format, const char* document, const c
             const std::string text =
                 SubstituteText(GetLanguageText("REPORT_HTML_REPLACE"),
                                {std::to_string(existing.size()), folder == std::string::npos ? first : first.substr(folder + 1)});
-            return ShowMessageBox(dialog != nullptr ? dialog : owner, text.c_str(),
-                                  GetLanguageText("REPORT_CONVERT2HTML"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+            return MayReplaceFiles(dialog != nullptr ? dialog : owner, existing, text, GetLanguageText("REPORT_CONVERT2HTML"));
         };
     }
     ReportConversion conversion(format, document != nullptr ? document : "", output != nullptr ? output : "",

@@ -8,13 +8,14 @@
 #include "core/open_filter.h"
 #include "exchange/import_log.h"
 #include "language/language_table.h"
-#include "records/kept_files.h"
+#include "platform/kept_files.h"
 #include "report/output/report_type.h"
 #include "report/ui/scintilla_control.h"
 #include "ui_common/file_dialog.h"
 #include "ui_common/frame_globals.h"
 #include "ui_common/message_box.h"
 #include "ui_common/window_helpers.h"
+#include "ui_common/write_target.h"
 
 int OpenReportTypeFile(ReportType& type, const char* path, HWND owner)
 {
@@ -29,11 +30,11 @@ int OpenReportTypeFile(ReportType& type, const char* path, HWND owner)
 
 namespace {
 
-// Whether `path` is the open database or another file the program works on, which a report type would
-// destroy (the database file is not held open between transactions); the user is told so.
-bool RefusedAsKeptFile(const char* path, HWND owner)
+// Whether `path` is the open database or another file the program works on (other than the report type's
+// own), which a report type would destroy; the user is told so.
+bool RefusedAsKeptFile(const ReportType& type, const char* path, HWND owner)
 {
-    if (!WouldWriteOverKeptFile(CurrentDatabase, path))
+    if (!platform::IsKeptFile(path, &type.Kept()))
         return false;
     ShowMessageBox(owner, SubstituteText(GetLanguageText("REPORTTYPE_SAVE_SAMEFILE"), {path}).c_str(),
                    GetLanguageText("REPORTTYPE_SAVEERROR"), MB_OK | MB_ICONWARNING);
@@ -44,11 +45,15 @@ bool RefusedAsKeptFile(const char* path, HWND owner)
 
 bool SaveReportTypeFile(ReportType& type, HWND owner)
 {
-    if (RefusedAsKeptFile(type.Path(), owner))
+    if (RefusedAsKeptFile(type, type.Path(), owner))
         return false;
     std::uint32_t error = 0;
-    if (type.Save(&error))
+    platform::WriteRefusal refusal = platform::WriteRefusal::None;
+    if (type.Save(&error, &refusal))
         return true;
+    // Kept by the time it was written.
+    if (refusal == platform::WriteRefusal::Kept && RefusedAsKeptFile(type, type.Path(), owner))
+        return false;
     ShowSystemError(owner, GetLanguageText("REPORTTYPE_SAVEERROR"), error);
     return false;
 }
@@ -66,8 +71,14 @@ int ChooseReportTypeSavePath(ReportType& type, HWND owner)
     dialog.nMaxFile = sizeof path;
     dialog.lpstrTitle = GetLanguageText("REPORTTYPE_SAVEASTITLE");
     dialog.lpstrDefExt = "rpt";
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
-    if (!ShowSaveFileDialog(dialog) || RefusedAsKeptFile(path, owner))
+    dialog.Flags = OFN_HIDEREADONLY;
+    // The open database or another file the program works on is refused before anything is asked; another
+    // file that is there is replaced only after Yes, the report type's own file without a question.
+    if (!ShowSaveFileDialog(dialog) ||
+        !MayWriteFile(owner, path,
+                      {LanguageKey("REPORTTYPE_SAVE_SAMEFILE"), LanguageKey("FILE_REPLACE"),
+                       GetLanguageText("REPORTTYPE_SAVEERROR"), MB_ICONWARNING, GetLanguageText("REPORTTYPE_SAVEASTITLE")},
+                      &type.Kept()))
         return 0;
     type.SaveAsPath(path);
     return 1;

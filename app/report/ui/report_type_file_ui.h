@@ -18,11 +18,11 @@ int OpenReportTypeFile(ReportType& type, const char* path, HWND owner);
 bool SaveReportTypeFile(ReportType& type, HWND owner);
 
 // The save dialog for a report type under a new name (filter REPORTTYPE_FILTER, title
-// REPORTTYPE_SAVEASTITLE, extension "rpt", the present path as the file name, a question before an existing
-// file is replaced). On OK the path becomes the report type's and its revision starts again
-// (ReportType::SaveAsPath); nothing is written. A path that is the open database or another file the program
-// works on is refused as SaveReportTypeFile does, and the report type keeps its own. 1 when a path was
-// chosen, 0 when cancelled or refused.
+// REPORTTYPE_SAVEASTITLE, extension "rpt", the present path as the file name). A path that is the open
+// database or another file the program works on is refused as SaveReportTypeFile does, without a question;
+// another file that is there (not the report type's own) is replaced only after Yes to FILE_REPLACE. On OK the
+// path becomes the report type's and its revision starts again (ReportType::SaveAsPath); nothing is written.
+// 1 when a path was chosen, 0 when cancelled, refused or not to be replaced.
 int ChooseReportTypeSavePath(ReportType& type, HWND owner);
 
 // Replaces the report type's script by the text of the script editor (a Scintilla control). False when the

@@ -18,7 +18,8 @@
 #include "exchange/import_log.h"
 #include "language/language_table.h"
 #include "platform/file.h"
-#include "records/kept_files.h"
+#include "platform/replacing_file.h"
+#include "platform/kept_files.h"
 #include "report/output/report_document_reader.h"
 #include "report/ui/gdi_page_canvas.h"
 #include "report/ui/graphics_rtf_dialog.h"
@@ -36,6 +37,7 @@
 #include "ui_common/guarded_procedure.h"
 #include "ui_common/message_box.h"
 #include "ui_common/window_helpers.h"
+#include "ui_common/write_target.h"
 
 namespace {
 
@@ -101,6 +103,8 @@ struct PageSet {
 struct ReportWindowState : PageSet {
     HWND window = nullptr;
     std::string path;
+    // The document, which the window deletes when it closes: nothing is saved over it meanwhile.
+    platform::KeptFile kept;
     // The printer settings and the margins between the page setup and print dialogs.
     PAGESETUPDLGA setup{};
     std::unique_ptr<ReportDocumentFile> file;
@@ -121,6 +125,7 @@ struct ReportWindowState : PageSet {
             GlobalFree(setup.hDevNames);
         // The document belongs to the window: it goes with it.
         file.reset();
+        kept.Release();
         if (!path.empty())
             platform::RemoveFile(path);
     }
@@ -684,17 +689,16 @@ void SaveCommand(ReportWindowState& state)
     const std::string title = GetLanguageText("REPORT_SAVETITLE");
     dialog.lpstrTitle = title.c_str();
     dialog.lpstrDefExt = graphics ? "emf" : "rtf";
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    dialog.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
     if (!ShowSaveFileDialog(dialog))
         return;
     HWND owner = DialogOwner(state.window);
     // Nothing is saved over the open database or another file the program works on, nor over the report's
-    // own document, which the window deletes when it closes.
-    if (WouldWriteOverKeptFile(CurrentDatabase, path) || WouldWriteOver(path, state.path)) {
-        ShowMessageBox(owner, SubstituteText(GetLanguageText("REPORT_SAVE_SAMEFILE"), {path}).c_str(),
-                       GetLanguageText("REPORT_WINDOW_TITLE"), MB_OK | MB_ICONWARNING);
+    // own document, which the window deletes when it closes; a file that is there is replaced only after Yes.
+    if (!MayWriteFile(owner, path,
+                      {LanguageKey("REPORT_SAVE_SAMEFILE"), LanguageKey("FILE_REPLACE"),
+                       GetLanguageText("REPORT_WINDOW_TITLE"), MB_ICONWARNING}))
         return;
-    }
     const char* document = state.path.c_str();
     const ReportSaveFormat format = SaveFormatFor(path, graphics);
     switch (format) {
@@ -781,6 +785,7 @@ LRESULT Create(HWND window, const CREATESTRUCTA& create)
     ReportWindowState& state = *owned;
     state.window = window;
     state.path = path;
+    state.kept.Keep(path);
     SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(owned.release()));
 
     state.file = std::make_unique<ReportDocumentFile>();

@@ -184,6 +184,40 @@ TEST_F(TranslationWindowTest, TheReferenceAndATranslationInFourColumnsSavedInThe
     EXPECT_EQ(State().translationPath, saved);
 }
 
+// Save as: the reference file the translation is made from is refused with one message and no question;
+// another file that is there is replaced only after Yes, No keeping it byte for byte; the translation's own
+// file (the one it was read from) needs no question.
+TEST_F(TranslationWindowTest, SaveAsNeverReplacesTheReferenceAndAsksBeforeReplacingAFile)
+{
+    OpenExample();
+    boxes_.clear();
+    const std::string reference = (folder_ / "English.lan").string();
+    answer_ = IDYES;
+    CommandWithFile(IDM_SAVE_AS, reference);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "The translation cannot be saved as " + reference +
+                                  ": that is the reference file or its previous version. Choose another file name.");
+    EXPECT_EQ(boxes_[0].type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+    EXPECT_EQ(ReadAll(reference), "A=Hello\r\n#c\r\n\r\nB=x=y\r\n");
+
+    boxes_.clear();
+    CommandWithFile(IDM_SAVE_AS, (folder_ / "Deutsch.lan").string());
+    EXPECT_TRUE(boxes_.empty()) << "the file the translation was read from";
+    EXPECT_EQ(ReadAll(folder_ / "Deutsch.lan"), "A=\r\n#c\r\nB=Bee\r\n");
+
+    const std::string other = Write("Francais.lan", "A=Bonjour\r\n");
+    for (const int answer : {IDNO, IDYES}) {
+        boxes_.clear();
+        answer_ = answer;
+        CommandWithFile(IDM_SAVE_AS, other);
+        ASSERT_EQ(boxes_.size(), 1u) << answer;
+        EXPECT_EQ(boxes_[0].text, "The file " + other + " exists. Do you want to replace it?");
+        EXPECT_EQ(boxes_[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+        EXPECT_EQ(ReadAll(other), answer == IDNO ? "A=Bonjour\r\n" : "A=\r\n#c\r\nB=Bee\r\n") << answer;
+    }
+    answer_ = IDNO;
+}
+
 TEST_F(TranslationWindowTest, TheMenuFollowsWhatIsOpen)
 {
     const int all[] = {IDM_OPEN_REFERENCE, IDM_CLOSE_REFERENCE, IDM_OPEN_PREVIOUS, IDM_CLOSE_PREVIOUS, IDM_NEW,

@@ -101,7 +101,7 @@ TEST_F(BackupDialogsTest, BackupOffersTheDatabaseNameAndSaysItWasWritten)
     EXPECT_EQ(choice.proposed, Beside("Family.vbk"));
     EXPECT_EQ(choice.title, GetLanguageText("BACKUP_SAVETITLE"));
     EXPECT_EQ(choice.extension, "vbk");
-    EXPECT_TRUE(choice.asksBeforeReplacing);
+    EXPECT_FALSE(choice.asksBeforeReplacing) << "the backup asks itself, after refusing a file it may not write";
     ASSERT_EQ(boxes_.boxes.size(), 1u);
     EXPECT_EQ(boxes_.boxes[0].text, GetLanguageText("BACKUP_SUCCESS_MESSAGE"));
     EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("BACKUP_SUCCESS_TITLE"));
@@ -139,6 +139,27 @@ TEST_F(BackupDialogsTest, BackupThatFailsSaysSoAndCancelDoesNothing)
     }
     EXPECT_TRUE(ReadWholeFile(database_.path().str()) == bytes);
     EXPECT_EQ(database_->header.lastBackup, 0u);
+}
+
+// A backup of that name that is there (last week's) is replaced only after Yes; No keeps it byte for byte.
+TEST_F(BackupDialogsTest, AnEarlierBackupIsReplacedOnlyAfterYes)
+{
+    FileChoice choice;
+    choice.chosen = Beside("copy.vbk");
+    WriteWholeFile(choice.chosen, "last week's backup");
+    boxes_.answer = IDNO;
+    EXPECT_FALSE(BackupDatabase(*database_, frame_.window));
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("FILE_REPLACE"), {choice.chosen}));
+    EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("BACKUP_SAVETITLE"));
+    EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+    EXPECT_EQ(ReadWholeFile(choice.chosen), "last week's backup");
+    EXPECT_EQ(database_->header.lastBackup, 0u);
+    boxes_.answer = IDYES;
+    EXPECT_TRUE(BackupDatabase(*database_, frame_.window));
+    ASSERT_EQ(boxes_.boxes.size(), 3u) << "the question and the box that says it was written";
+    BackupHeader header;
+    EXPECT_TRUE(ReadBackupHeader(choice.chosen, header));
 }
 
 TEST_F(BackupDialogsTest, ReminderAsksWithTheTitleAndYesBacksUp)

@@ -241,15 +241,26 @@ TEST_F(ExportWizardTest, TheFilePageAsksBeforeReplacingAFileAndRefusesTheOpenDat
         EXPECT_TRUE(onFormatPage()) << format;
     }
 
-    // A file chosen in the save-file dialog, which asked itself, is not asked about again.
+    // A file chosen in the save-file dialog (which does not ask itself) is asked about at once, and not again
+    // on Next; the open database chosen there is refused at once, without a question.
+    platform::ForgetReplaceConsents();
     test_support::FileDialogAnswers answers;
-    answers.paths.push_back(mine);
+    answers.paths = {shouting, mine};
     ChooseFormat(ExportFormatGedcom55);
     TypePath(here + "other.ged");
+    std::size_t before = boxes_.boxes.size();
+    Click(Page(), IDC_EXPORT_BROWSE);
+    Pump();
+    ASSERT_EQ(boxes_.boxes.size(), before + 1);
+    EXPECT_EQ(boxes_.boxes.back().text, SubstituteText(GetLanguageText("EXPORT_SAMEFILE"), {shouting}));
+    EXPECT_EQ(answers.titles.size(), 1u);
+    before = boxes_.boxes.size();
     Click(Page(), IDC_EXPORT_BROWSE);
     Pump();
     EXPECT_EQ(ItemText(Page(), IDC_EXPORT_PATH), mine);
-    const std::size_t before = boxes_.boxes.size();
+    ASSERT_EQ(boxes_.boxes.size(), before + 1);
+    EXPECT_EQ(boxes_.boxes.back().text, SubstituteText(GetLanguageText("EXPORT_REPLACE"), {mine}));
+    before = boxes_.boxes.size();
     Press(PSBTN_NEXT);
     EXPECT_EQ(boxes_.boxes.size(), before);
     EXPECT_FALSE(onFormatPage());
@@ -347,10 +358,15 @@ TEST_F(ExportWizardTest, GedcomEntriesWriteTheOpenDatabase)
     EXPECT_EQ(ExportGedcom4(&block), 1);
     EXPECT_EQ(block.format, ExportFormatGedcom4);
     EXPECT_EQ(ReadWholeFile(file.str()).rfind("0 HEAD\r\n1 SOUR Vestrada 1.4.3\r\n1 DEST PAF\r\n", 0), 0u);
+    // Each export replaces the one before, as the user agreed in the wizard; unasked, it keeps it.
     block.gedcomAttachments = GedcomAttachmentsInternal;
+    EXPECT_EQ(ExportGedcom551(&block), 0);
+    EXPECT_EQ(ReadWholeFile(file.str()).rfind("0 HEAD\r\n1 SOUR Vestrada 1.4.3\r\n1 DEST PAF\r\n", 0), 0u);
+    platform::ConsentToReplace(file.str());
     EXPECT_EQ(ExportGedcom551(&block), 1);
     EXPECT_EQ(block.gedcomAttachments, GedcomAttachmentsExternal);
     EXPECT_NE(ReadWholeFile(file.str()).find("2 VERS 5.5.1\r\n"), std::string::npos);
+    platform::ConsentToReplace(file.str());
     EXPECT_EQ(ExportGedcom55(&block), 1);
     EXPECT_TRUE(boxes_.boxes.empty()) << "the entries show no message of their own";
 }
@@ -365,6 +381,8 @@ TEST_F(ExportWizardTest, XmlEntriesWriteTheOpenDatabase)
     EXPECT_EQ(ExportGedml(&block), 1);
     EXPECT_EQ(block.format, ExportFormatGedml);
     EXPECT_EQ(ReadWholeFile(file.str()).rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><GED><HEAD>", 0), 0u);
+    // Each export replaces the one before, as the user agreed in the wizard.
+    platform::ConsentToReplace(file.str());
     EXPECT_EQ(ExportGedcom6Xml(&block), 1);
     EXPECT_EQ(block.format, ExportFormatGedcom6Xml);
     EXPECT_EQ(ReadWholeFile(file.str()).rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><GEDCOM><HeaderRec>", 0),
@@ -374,6 +392,7 @@ TEST_F(ExportWizardTest, XmlEntriesWriteTheOpenDatabase)
     // After the wizard, in the progress dialog.
     block.finished = 1;
     block.format = ExportFormatGedml;
+    platform::ConsentToReplace(file.str());
     EXPECT_TRUE(RunExportAfterWizard(nullptr, *database_, block));
     EXPECT_NE(ReadWholeFile(file.str()).find("</GED>"), std::string::npos);
     ASSERT_EQ(boxes_.boxes.size(), 1u);

@@ -14,6 +14,7 @@
 #include "exchange/ui/tests/fake_frame.h"
 #include "exchange/ui/tests/wizard_sheet_test_support.h"
 #include "tests/support/dialog_test_support.h"
+#include "tests/support/file_dialog_answers.h"
 #include "tests/support/gedcom_generate.h"
 #include "res/exchange_resource.h"
 #include "ui_common/file_dialog.h"
@@ -175,7 +176,7 @@ TEST_F(ImportWizardTest, BrowseChoosesTheLogFile)
     EXPECT_EQ(choice.proposed, derived);
     EXPECT_EQ(choice.title, GetLanguageText("IMPORT_LOGFILE_BROWSE"));
     EXPECT_EQ(choice.defaultExtension, "log");
-    EXPECT_TRUE(choice.asksBeforeReplacing);
+    EXPECT_FALSE(choice.asksBeforeReplacing) << "the wizard asks itself, after refusing a file it may not write";
     EXPECT_EQ(std::string(block_.logPath), derived);
 
     const std::string elsewhere = (std::filesystem::temp_directory_path() / "elsewhere.log").string();
@@ -200,6 +201,50 @@ TEST_F(ImportWizardTest, BrowseChoosesTheLogFile)
     SetFileDialogAnswerer(nullptr, nullptr);
     Press(PSBTN_NEXT);
     EXPECT_NE(GetDlgItem(Page(), IDC_IMPORT_RESEARCH), nullptr) << "Next goes on to the data page";
+}
+
+// A log of that name that is there (the log of an earlier import, or a file of the user's) is replaced only
+// after Yes, asked once: on leaving the log page for the derived log, on Browse for a chosen one. No keeps the
+// page, to choose another file, and the file as it was.
+TEST_F(ImportWizardTest, AnExistingLogIsReplacedOnlyAfterYes)
+{
+    CurrentDatabase = database_.get();
+    OpenWizard(file_.str());
+    const std::string derived = block_.logPath;
+    WriteWholeFile(derived, "the user's own notes");
+    Press(PSBTN_NEXT);
+    Press(PSBTN_NEXT);
+    const auto onLogPage = [&] { return GetDlgItem(Page(), IDC_IMPORT_LOGBROWSE) != nullptr; };
+    ASSERT_TRUE(onLogPage());
+    boxes_.boxes.clear();
+    boxes_.answer = IDNO;
+    Press(PSBTN_NEXT);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("IMPORT_LOGFILE_REPLACE"), {derived}));
+    EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+    EXPECT_TRUE(onLogPage()) << "No keeps the page";
+
+    // Browse to another file that is there: asked at once; No keeps the log as it was.
+    const std::string other = derived + ".old";
+    WriteWholeFile(other, "another file of the user's");
+    test_support::FileDialogAnswers answers;
+    answers.paths = {other};
+    Click(Page(), IDC_IMPORT_LOGBROWSE);
+    ASSERT_EQ(boxes_.boxes.size(), 2u);
+    EXPECT_EQ(boxes_.boxes[1].text, SubstituteText(GetLanguageText("IMPORT_LOGFILE_REPLACE"), {other}));
+    EXPECT_EQ(std::string(block_.logPath), derived);
+
+    boxes_.answer = IDYES;
+    Press(PSBTN_NEXT);
+    EXPECT_EQ(boxes_.boxes.size(), 3u);
+    EXPECT_FALSE(onLogPage()) << "Yes goes on";
+    Press(PSBTN_BACK);
+    Press(PSBTN_NEXT);
+    EXPECT_EQ(boxes_.boxes.size(), 3u) << "asked once for that file";
+    EXPECT_FALSE(onLogPage());
+    EXPECT_EQ(ReadWholeFile(derived), "the user's own notes") << "nothing is written before Finish";
+    EXPECT_EQ(ReadWholeFile(other), "another file of the user's");
+    CurrentDatabase = nullptr;
 }
 
 TEST_F(ImportWizardTest, GedcomOptionsAndNoOpenDatabase)

@@ -23,6 +23,7 @@
 #include "tests/support/list_window_driving.h"
 #include "tests/support/mdi_test_frame.h"
 #include "tests/support/screenshot_pause.h"
+#include "tests/support/test_database.h"
 #include "ui_common/private_messages.h"
 
 namespace {
@@ -312,6 +313,47 @@ TEST_F(GivenNamesWindowTest, AFileOfNamesIsImportedAndTheListExportedAsItReadsBa
         EXPECT_EQ(boxes_.boxes.back().text, SubstituteText(GetLanguageText(r.key), {r.path})) << r.key;
         EXPECT_EQ(boxes_.boxes.back().type & MB_ICONMASK, r.icon) << r.key;
         EXPECT_EQ(ListViewRows(Names(window), 2).size(), 3u) << r.key;
+    }
+}
+
+// The export names a file: the open database and the given-names database are refused with one message and no
+// question; a file that is there is replaced only after Yes, No keeping it byte for byte.
+TEST_F(GivenNamesWindowTest, TheExportReplacesAFileOnlyAfterYesAndNeverAKeptOne)
+{
+    HWND window = OpenGivenNamesWindow();
+    ASSERT_NE(window, nullptr);
+    AddName(window, "Anne");
+    const std::string listed = std::string(GetLanguageText("NAMES_HEADING1")) + ";" +
+                               GetLanguageText("NAMES_HEADING2") + "\r\nAnne;\r\n";
+    test_support::TestDatabase database {false, "family.vdb"};
+    KeepGivenNamesDatabase(CurrentSettings.AppDir);
+    const std::string databaseBytes = ReadWholeFile(database.path().str());
+    const std::string namesBytes = ReadWholeFile(folder_.str());
+    for (const std::string& kept : {database.path().str(), folder_.str()}) {
+        boxes_.boxes.clear();
+        boxes_.answer = IDYES;
+        files_.paths = {kept};
+        Click(Page(window), IDC_GIVEN_NAMES_EXPORT);
+        ASSERT_EQ(boxes_.boxes.size(), 1u) << kept;
+        EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("EXPORT_SAMEFILE"), {kept}));
+        EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+    }
+    KeepGivenNamesDatabase("");
+    EXPECT_EQ(ReadWholeFile(database.path().str()), databaseBytes);
+    EXPECT_EQ(ReadWholeFile(folder_.str()), namesBytes);
+
+    TempPath exported("export.csv");
+    std::ofstream(exported.str(), std::ios::binary) << "the user's own list";
+    for (const int answer : {IDNO, IDYES}) {
+        boxes_.boxes.clear();
+        boxes_.answer = answer;
+        files_.paths = {exported.str()};
+        Click(Page(window), IDC_GIVEN_NAMES_EXPORT);
+        ASSERT_EQ(boxes_.boxes.size(), 1u);
+        EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("FILE_REPLACE"), {exported.str()}));
+        EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("NAMES_EXPORT_TITLE"));
+        EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+        EXPECT_EQ(ReadWholeFile(exported.str()), answer == IDNO ? "the user's own list" : listed);
     }
 }
 

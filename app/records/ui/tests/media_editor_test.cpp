@@ -17,6 +17,7 @@
 #include "res/frame_resource.h"
 #include "res/research_resource.h"
 #include "tests/support/dialog_test_support.h"
+#include "tests/support/file_dialog_answers.h"
 #include "tests/support/list_window_driving.h"
 #include "tests/support/recorded_notices.h"
 #include "tests/support/scoped_list_states.h"
@@ -39,6 +40,10 @@ using test_support::TestDatabase;
 
 constexpr const char* MediaEditorTexts = "MEDIA_TITLE=Media object\n"
                                          "MEDIA_EXPORT_ERROR=Cannot export\n"
+                                         "MEDIA_EXPORT_SAMEFILE=Not over %s\n"
+                                         "MEDIA_EXPORT_NODATA=Nothing to export\n"
+                                         "MEDIA_EXPORT_TITLE=Export\n"
+                                         "FILE_REPLACE=Replace %s?\n"
                                          "MEDIA_EDIT_ERROR=Cannot edit\n"
                                          "MEDIA_OPEN_ERROR=Cannot read\n"
                                          "PERSON_MEDIAHEADING1=File\n"
@@ -218,6 +223,54 @@ TEST_F(MediaEditorTest, AnExportThatCannotBeWrittenIsReported)
     ASSERT_EQ(boxes_.boxes.size(), 1u);
     EXPECT_EQ(boxes_.boxes[0].text, "Cannot export");
     EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+}
+
+// The open database is never an export's target, and a media that names a file kept elsewhere, holding no bytes
+// of its own, exports nothing instead of an empty file.
+TEST_F(MediaEditorTest, AnExportNeverReplacesTheOpenDatabaseNorWritesAnEmptyFile)
+{
+    auto media = NewMedia("a.txt", "content", "");
+    const std::string databasePath = database_->path().str();
+    const std::string before = FileText(databasePath);
+    EXPECT_FALSE(ExportMediaToPath(nullptr, *media, databasePath));
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, "Not over " + databasePath);
+    EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+    EXPECT_EQ(FileText(databasePath), before);
+
+    auto link = NewMedia("elsewhere.jpg", "", "");
+    TempPath target("link.jpg", "vestrada_media_export_");
+    EXPECT_FALSE(ExportMediaToPath(nullptr, *link, target.str()));
+    ASSERT_EQ(boxes_.boxes.size(), 2u);
+    EXPECT_EQ(boxes_.boxes[1].text, "Nothing to export");
+    EXPECT_FALSE(std::filesystem::exists(target.str()));
+
+    // Through the Export button's file dialog: the database refused before any question, a file that is there
+    // replaced only after Yes, and a media without bytes asks for no file at all.
+    test_support::FileDialogAnswers files;
+    boxes_.boxes.clear();
+    boxes_.answer = IDYES;
+    files.paths = {databasePath};
+    EXPECT_FALSE(ExportMediaFile(*media, nullptr));
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, "Not over " + databasePath);
+    EXPECT_EQ(FileText(databasePath), before);
+    std::ofstream(target.str(), std::ios::binary) << "the user's picture";
+    for (const int answer : {IDNO, IDYES}) {
+        boxes_.boxes.clear();
+        boxes_.answer = answer;
+        files.paths = {target.str()};
+        EXPECT_EQ(ExportMediaFile(*media, nullptr), answer == IDYES);
+        ASSERT_EQ(boxes_.boxes.size(), 1u);
+        EXPECT_EQ(boxes_.boxes[0].text, "Replace " + target.str() + "?");
+        EXPECT_EQ(FileText(target.str()), answer == IDNO ? "the user's picture" : "content");
+    }
+    boxes_.boxes.clear();
+    files.paths = {target.str()};
+    EXPECT_FALSE(ExportMediaFile(*link, nullptr));
+    EXPECT_TRUE(files.titles.size() == 3u) << "no file asked for a media without bytes";
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, "Nothing to export");
 }
 
 TEST_F(MediaEditorTest, AnExternalEditWithoutAProgramIsReportedAndChangesNothing)

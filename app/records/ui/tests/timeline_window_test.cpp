@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/import_log.h"
 #include "records/timeline.h"
 #include "records/ui/formatted_edit.h"
 #include "res/frame_resource.h"
@@ -22,6 +23,7 @@
 #include "tests/support/list_window_driving.h"
 #include "tests/support/mdi_test_frame.h"
 #include "tests/support/screenshot_pause.h"
+#include "tests/support/test_database.h"
 #include "ui_common/private_messages.h"
 
 namespace {
@@ -362,6 +364,49 @@ TEST_F(TimelineWindowTest, AFailedSaveIsToldAndTheChangesStayToBeSaved)
     EXPECT_EQ(boxes_.boxes[0].text, std::string(GetLanguageText("TIMELINE_SAVE")) + " x.vtl?");
     EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("TIMELINE_SAVETITLE"));
     EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION));
+}
+
+// Save as over the open database: refused with one message and no question, the database left byte for byte
+// and the timeline still to be saved. Over another file that is there: asked once, No keeping it byte for
+// byte; over the timeline's own file, no question.
+TEST_F(TimelineWindowTest, SaveAsRefusesTheOpenDatabaseAndAsksBeforeReplacingAFile)
+{
+    test_support::TestDatabase database {false, "family.vdb"};
+    const std::string path = database.path().str();
+    const std::string before = ReadWholeFile(path);
+    HWND window = OpenTimelineFile(nullptr);
+    ASSERT_NE(window, nullptr);
+    SetDlgItemTextA(EditorOf(window), IDC_TIMELINE_TITLE, "Wars");
+    files_.paths = {path};
+    SendMessageA(window, WM_COMMAND, IDM_FILE_SAVEAS, 0);
+    Pump();
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("TIMELINE_SAVE_SAMEFILE"), {path}));
+    EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+    EXPECT_EQ(ReadWholeFile(path), before);
+    EXPECT_TRUE(FrameCommandEnabled(IDM_FILE_SAVE)) << "still changed";
+
+    TempPath other("other.vtl");
+    std::ofstream(other.str(), std::ios::binary) << "the user's other timeline";
+    for (const int answer : {IDNO, IDYES}) {
+        boxes_.boxes.clear();
+        boxes_.answer = answer;
+        files_.paths = {other.str()};
+        SendMessageA(window, WM_COMMAND, IDM_FILE_SAVEAS, 0);
+        Pump();
+        ASSERT_EQ(boxes_.boxes.size(), 1u) << answer;
+        EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("FILE_REPLACE"), {other.str()}));
+        EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("TIMELINE_SAVEASTITLE"));
+        EXPECT_EQ(ReadWholeFile(other.str()).substr(0, 6), answer == IDNO ? "the us" : "Wars\r\n");
+    }
+    boxes_.boxes.clear();
+    SetDlgItemTextA(EditorOf(window), IDC_TIMELINE_AUTHOR, "Me");
+    files_.paths = {other.str()};
+    SendMessageA(window, WM_COMMAND, IDM_FILE_SAVEAS, 0);
+    Pump();
+    EXPECT_TRUE(boxes_.boxes.empty()) << "the timeline's own file";
+    EXPECT_EQ(ReadWholeFile(other.str()), "Wars\r\nMe\r\n\r\n");
+    boxes_.answer = IDNO;
 }
 
 TEST_F(TimelineWindowTest, TheCloseQuestionKeepsTheWindowUnlessTheChangesAreSavedOrDropped)

@@ -211,6 +211,7 @@ TEST(HtmlReportWriter, PicturesGoToFilesBesideThePage)
     doc.Picture(picture, "png", Bytes{4, 5}).Code(RecordPictureEnd).Run("after");
     ReportConverterOptions options;
     options.outputPath = output;
+    options.replaceSideFiles = [](const std::vector<std::string>&) { return true; };
     EXPECT_EQ(Body(ReportFormat::Html, doc.End(), options),
               "<P class=pic align=\"left\"><IMG src=\"out1.png\"><BR>A &amp; B</P>"
               "<P class=pic align=\"left\"><IMG src=\"out2.png\"></P><P>after</P>\r\n");
@@ -648,6 +649,15 @@ protected:
     void TearDown() override
     {
         platform::SetFileFault(platform::FileFaultMode::Off, 0);
+        platform::ForgetReplaceConsents();
+    }
+    // The options of a conversion whose user agreed to replace the page at `output` and its pictures' files.
+    static ReportConverterOptions Agreed(const std::string& output)
+    {
+        platform::ConsentToReplace(output);
+        ReportConverterOptions options;
+        options.replaceSideFiles = [](const std::vector<std::string>&) { return true; };
+        return options;
     }
     std::string Write(const Bytes& bytes, const char* name)
     {
@@ -694,14 +704,16 @@ TEST_F(ReportConversionTest, AFailedConversionLeavesTheEarlierFilesAsTheyWere)
     EXPECT_GT(written.size(), 20000u * 29);
     EXPECT_EQ(read(picturePath), "\x01\x02\x03");
 
-    // The operations: the picture's file is written and flushed (1, 2), then the page (3 on), whose file is
-    // flushed and takes its place (operations - 3, - 2) before the picture's file takes its own (the last two).
-    const int failing[] = {3, 4, operations - 4, operations - 3, operations - 2};
+    // The operations: the page's writer marks its file (1); the picture's writer marks its own (2), whose file
+    // is written and flushed (3, 4); then the page is written (5 on), flushed and takes its place
+    // (operations - 5, - 4) and its mark goes (- 3), before the picture's file is flushed, takes its own place
+    // and its mark goes (the last three).
+    const int failing[] = {5, 6, operations - 6, operations - 5, operations - 4};
     for (const int n : failing) {
         Write(Bytes{'o', 'l', 'd'}, "report.htm");
         Write(Bytes{'p', 'i', 'c'}, "report1.png");
         platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, n);
-        ReportConversion failed(ReportFormat::Html, document, output, {});
+        ReportConversion failed(ReportFormat::Html, document, output, Agreed(output));
         EXPECT_FALSE(run(failed)) << n;
         platform::SetFileFault(platform::FileFaultMode::Off, 0);
         EXPECT_EQ(failed.FailureOf(), ReportConversion::Failure::Write) << n;
@@ -713,10 +725,10 @@ TEST_F(ReportConversionTest, AFailedConversionLeavesTheEarlierFilesAsTheyWere)
 
     // A picture that cannot be written, or put in its place, is left out as the conversion goes on: the
     // earlier file of its name stays whole.
-    for (const int n : {1, 2, operations - 1, operations}) {
+    for (const int n : {2, 3, 4, operations - 2, operations - 1}) {
         Write(Bytes{'p', 'i', 'c'}, "report1.png");
         platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, n);
-        ReportConversion withoutPicture(ReportFormat::Html, document, output, {});
+        ReportConversion withoutPicture(ReportFormat::Html, document, output, Agreed(output));
         EXPECT_TRUE(run(withoutPicture)) << n;
         platform::SetFileFault(platform::FileFaultMode::Off, 0);
         EXPECT_EQ(read(output), written) << n;
@@ -727,7 +739,7 @@ TEST_F(ReportConversionTest, AFailedConversionLeavesTheEarlierFilesAsTheyWere)
     // Cancelled, the conversion ends with its trailer: a whole document of what it converted takes the place
     // of the earlier file.
     Write(Bytes{'o', 'l', 'd'}, "report.htm");
-    ReportConversion cancelled(ReportFormat::Html, document, output, {});
+    ReportConversion cancelled(ReportFormat::Html, document, output, Agreed(output));
     ASSERT_TRUE(cancelled.Start());
     cancelled.Step(10);
     cancelled.Cancel();
@@ -766,6 +778,7 @@ TEST_F(ReportConversionTest, PictureFilesThatAreThereAreReplacedOnlyWhenTheUserS
         std::filesystem::remove(folder_ / "report1.png");
         std::filesystem::remove(folder_ / "report2.jpg");
         Write(Bytes{'o', 'l', 'd'}, "report.htm");
+        platform::ConsentToReplace(output); // the user named the page and agreed to replace it
         if (c.picturesThere)
             Write(Bytes{'j', 'p', 'g'}, "report2.jpg");
         std::vector<std::vector<std::string>> asked;
@@ -795,6 +808,19 @@ TEST_F(ReportConversionTest, PictureFilesThatAreThereAreReplacedOnlyWhenTheUserS
         for (const char* name : {"report.htm", "report1.png", "report2.jpg"})
             EXPECT_FALSE(std::filesystem::exists(platform::ReplacingPathOf((folder_ / name).string()))) << c.name;
     }
+
+    // Without a question to ask, the files that are there are never replaced, nor is the page.
+    Write(Bytes{'o', 'l', 'd'}, "report.htm");
+    Write(Bytes{'j', 'p', 'g'}, "report2.jpg");
+    platform::ConsentToReplace(output);
+    ReportConversion unasked(ReportFormat::Html, document, output, {});
+    ASSERT_TRUE(unasked.Start());
+    while (unasked.Step(10)) {
+    }
+    EXPECT_FALSE(unasked.Finish());
+    EXPECT_EQ(unasked.FailureOf(), ReportConversion::Failure::Declined);
+    EXPECT_EQ(read(output), "old");
+    EXPECT_EQ(read((folder_ / "report2.jpg").string()), "jpg");
 }
 
 TEST_F(ReportConversionTest, ADocumentThatIsNoneReplacesNothing)

@@ -101,8 +101,9 @@ TEST_F(ReportConverterDialogTest, EachFormatIsWrittenByItsConverter)
     EXPECT_TRUE(boxes_.boxes.empty());
 }
 
-// A web page saved where files of its pictures' names are: the user is asked once, over the progress dialog,
-// with No as the default; No keeps every file as it was, Yes replaces them.
+// A web page saved over the page of last year, where files of its pictures' names are: the user is asked about
+// the page when naming it, and once about the pictures over the progress dialog, each time with No as the
+// default; No keeps every file as it was, Yes replaces them.
 TEST_F(ReportConverterDialogTest, PictureFilesThatAreThereAreReplacedOnlyAfterAQuestion)
 {
     PictureHeader picture;
@@ -117,10 +118,13 @@ TEST_F(ReportConverterDialogTest, PictureFilesThatAreThereAreReplacedOnlyAfterAQ
         }
         boxes_.boxes.clear();
         boxes_.answer = answer;
-        Save(window, "page.htm");
-        ASSERT_EQ(boxes_.boxes.size(), 1u) << answer;
-        EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("REPORT_HTML_REPLACE"), {"1", "page1.png"}));
+        const std::string page = Save(window, "page.htm").string();
+        ASSERT_EQ(boxes_.boxes.size(), answer == IDNO ? 1u : 2u) << answer;
+        EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("FILE_REPLACE"), {page}));
         EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+        EXPECT_EQ(boxes_.boxes.back().type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+        if (answer == IDYES)
+            EXPECT_EQ(boxes_.boxes[1].text, SubstituteText(GetLanguageText("REPORT_HTML_REPLACE"), {"1", "page1.png"}));
         if (answer == IDNO) {
             EXPECT_EQ(test_support::ReadWholeFile((folder_ / "page.htm").string()), "the page of last year");
             EXPECT_EQ(test_support::ReadWholeFile((folder_ / "page1.png").string()), "a picture of last year");

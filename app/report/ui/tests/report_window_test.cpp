@@ -457,15 +457,19 @@ TEST_F(ReportWindowTest, APageThatCannotBeSavedIsToldAndTheOldFileStays)
         {kept, platform::FileFaultMode::FailOnlyNth, 1},
         {(folder_ / "kept.emf").string(), platform::FileFaultMode::FailOnlyNth, 3},
     };
+    // The user agrees to replace the earlier picture when asked.
+    boxes_.answer = IDYES;
     for (const Case& c : cases) {
         boxes_.boxes.clear();
         chosen.path = c.path;
         platform::SetFileFault(c.fault, c.nth);
         Command(window, IDM_FILE_SAVE);
         platform::SetFileFault(platform::FileFaultMode::Off, 0);
-        ASSERT_EQ(boxes_.boxes.size(), 1u) << c.path;
-        EXPECT_EQ(boxes_.boxes[0].text.find("The page could not be saved in the file " + c.path + "."), 0u)
-            << boxes_.boxes[0].text;
+        ASSERT_EQ(boxes_.boxes.size(), c.path == kept ? 2u : 1u) << c.path;
+        if (c.path == kept)
+            EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("FILE_REPLACE"), {kept}));
+        EXPECT_EQ(boxes_.boxes.back().text.find("The page could not be saved in the file " + c.path + "."), 0u)
+            << boxes_.boxes.back().text;
     }
     EXPECT_EQ(test_support::ReadWholeFile(kept), "the earlier picture");
     EXPECT_FALSE(Exists((folder_ / "kept.emf").string()));

@@ -1,0 +1,221 @@
+// The guard every writer passes: files the program keeps open or works on are never made or replaced, under any
+// spelling of their paths, by anyone but their own holder; the user's consent to replace a file serves once.
+#include "platform/kept_files.h"
+#include "platform/replacing_file.h"
+#include "platform/same_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/file_contents.h"
+#include "tests/support/test_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using test_support::Made;
+using test_support::ReadWholeFile;
+
+constexpr const char* DatabaseCompanions[] = {"-journal", "-lock"};
+
+class KeptFiles : public ::testing::Test {
+protected:
+    void TearDown() override { platform::ForgetReplaceConsents(); }
+
+    test_support::TestFolder folder_ {"vestrada_kept_"};
+    std::string Path(const char* name) const { return (folder_ / name).string(); }
+    // The entries of the folder, for seeing that a refused writer made nothing.
+    std::size_t Entries() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), {})); }
+};
+
+TEST_F(KeptFiles, AKeptFileAndItsCompanionsUnderEverySpelling)
+{
+    const std::string database = Made(folder_ / "family.vdb", "the database");
+    fs::create_directories(folder_ / "sub");
+    std::string upper = database;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    platform::KeptFile kept(database, DatabaseCompanions);
+    const struct {
+        std::string target;
+        bool kept;
+    } cases[] = {
+        {database, true},
+        {(folder_ / "sub" / ".." / "family.vdb").string(), true},
+        {(folder_ / "." / "family.vdb").string(), true},
+        {upper, true}, // as Windows reads it
+        {database + "-journal", true},
+        {database + "-lock", true},
+        {(folder_ / "sub" / ".." / "family.vdb-journal").string(), true},
+        {database + "-lock-queue", false},
+        {database + ".vbk", false},
+        {platform::ReplacingPathOf(database), false},
+        {(folder_ / "sub" / "family.vdb").string(), false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::IsKeptFile(c.target), c.kept) << c.target;
+        EXPECT_EQ(platform::CheckWriteTarget(c.target) == platform::WriteRefusal::Kept, c.kept) << c.target;
+    }
+#ifndef _WIN32
+    fs::create_symlink(database, folder_ / "link.vdb");
+    EXPECT_TRUE(platform::IsKeptFile((folder_ / "link.vdb").string()));
+#endif
+    // A relative path, read against the current folder then and later.
+    const fs::path current = fs::current_path();
+    fs::current_path(folder_ / "sub");
+    EXPECT_TRUE(platform::IsKeptFile("../family.vdb"));
+    EXPECT_FALSE(platform::IsKeptFile("family.vdb"));
+    {
+        platform::KeptFile relative("other.vdb");
+        fs::current_path(folder_);
+        EXPECT_TRUE(platform::IsKeptFile("sub/other.vdb")) << "kept where it was named";
+        EXPECT_FALSE(platform::IsKeptFile("other.vdb"));
+    }
+    fs::current_path(current);
+    EXPECT_FALSE(platform::IsKeptFile((folder_ / "sub" / "other.vdb").string())) << "kept no longer";
+
+    kept.Release();
+    EXPECT_FALSE(kept.Keeps());
+    EXPECT_FALSE(platform::IsKeptFile(database));
+    EXPECT_FALSE(platform::IsKeptFile(database + "-journal"));
+}
+
+TEST_F(KeptFiles, KeptForAsLongAsSomeRegistrationLives)
+{
+    const std::string path = Path("story.vtl");
+    platform::KeptFile moved;
+    {
+        platform::KeptFile first(path);
+        EXPECT_EQ(first.Path(), platform::FullPathOf(path));
+        platform::KeptFile copy(first);
+        first.Release();
+        EXPECT_TRUE(platform::IsKeptFile(path)) << "the copy is a holder of its own";
+        moved = std::move(copy);
+        EXPECT_FALSE(copy.Keeps());
+    }
+    EXPECT_TRUE(platform::IsKeptFile(path)) << "the registration moved";
+    moved.Keep(Path("other.vtl"));
+    EXPECT_FALSE(platform::IsKeptFile(path));
+    EXPECT_TRUE(platform::IsKeptFile(Path("other.vtl")));
+    moved = platform::KeptFile();
+    EXPECT_FALSE(platform::IsKeptFile(Path("other.vtl")));
+}
+
+// The holder of a file saves its own work over it, also while another holder of that file (a second window
+// of it) lives; every other kept file stays refused to it.
+TEST_F(KeptFiles, OnlyTheHolderWritesOverItsOwnFile)
+{
+    const std::string timeline = Made(folder_ / "story.vtl", "the saved timeline");
+    const std::string database = Made(folder_ / "family.vdb", "the database");
+    platform::KeptFile holder(timeline);
+    platform::KeptFile open(database, DatabaseCompanions);
+    EXPECT_TRUE(platform::IsKeptFile(timeline));
+    EXPECT_FALSE(platform::IsKeptFile(timeline, &holder));
+    EXPECT_TRUE(platform::IsKeptFile(database, &holder));
+    EXPECT_TRUE(platform::IsKeptFile(database + "-journal", &holder));
+    EXPECT_EQ(platform::CheckWriteTarget(timeline, &holder), platform::WriteRefusal::None);
+    {
+        platform::KeptFile secondWindow(timeline);
+        EXPECT_FALSE(platform::IsKeptFile(timeline, &holder));
+    }
+
+    std::uint32_t error = 0;
+    platform::WriteRefusal refusal = platform::WriteRefusal::None;
+    EXPECT_TRUE(platform::ReplaceFileContent(timeline, "saved again", 11, &error, &refusal, &holder));
+    EXPECT_EQ(refusal, platform::WriteRefusal::None);
+    EXPECT_EQ(ReadWholeFile(timeline), "saved again");
+    for (const std::string& target : {database, database + "-journal"}) {
+        EXPECT_FALSE(platform::ReplaceFileContent(target, "a timeline", 10, &error, &refusal, &holder)) << target;
+        EXPECT_EQ(refusal, platform::WriteRefusal::Kept) << target;
+    }
+    EXPECT_EQ(ReadWholeFile(database), "the database");
+    EXPECT_FALSE(fs::exists(database + "-journal"));
+}
+
+// A refused writer makes nothing, not even its temporary file, and says why; while a writer writes, its
+// target is kept from every other writer.
+TEST_F(KeptFiles, AWriterRefusesAKeptTargetBeforeItMakesAnything)
+{
+    const std::string database = Made(folder_ / "family.vdb", "the database");
+    platform::KeptFile open(database, DatabaseCompanions);
+    const std::size_t before = Entries();
+    for (const std::string& target : {database, database + "-lock"}) {
+        platform::ReplacingFile file;
+        EXPECT_FALSE(file.Open(target)) << target;
+        EXPECT_EQ(file.Refusal(), platform::WriteRefusal::Kept);
+        EXPECT_FALSE(file.Claim(target)) << target;
+        EXPECT_EQ(file.Refusal(), platform::WriteRefusal::Kept);
+        EXPECT_FALSE(file.Active());
+    }
+    std::uint32_t error = 0;
+    platform::WriteRefusal refusal = platform::WriteRefusal::None;
+    EXPECT_FALSE(platform::ReplaceFileContent(database, "16-byte timeline", 16, &error, &refusal));
+    EXPECT_EQ(refusal, platform::WriteRefusal::Kept);
+    EXPECT_EQ(ReadWholeFile(database), "the database");
+    EXPECT_EQ(Entries(), before) << "nothing made beside the database";
+
+    const std::string target = Path("out.ged");
+    platform::ReplacingFile first;
+    ASSERT_TRUE(first.Open(target));
+    EXPECT_EQ(first.Refusal(), platform::WriteRefusal::None);
+    platform::ReplacingFile second;
+    EXPECT_FALSE(second.Open(target));
+    EXPECT_EQ(second.Refusal(), platform::WriteRefusal::Kept);
+    EXPECT_FALSE(second.Open(first.TemporaryPath())) << "the first writer's temporary file";
+    ASSERT_TRUE(first.Append("ged", 3));
+    ASSERT_TRUE(first.Commit());
+    EXPECT_EQ(ReadWholeFile(target), "ged");
+    EXPECT_FALSE(platform::IsKeptFile(target)) << "written, it is let go";
+
+    // Kept while it was written: the commit leaves the file that stands there as it was.
+    platform::ReplacingFile late;
+    ASSERT_TRUE(late.Open(target));
+    ASSERT_TRUE(late.Append("late", 4));
+    const std::string temporary = late.TemporaryPath();
+    platform::KeptFile openedMeanwhile(target);
+    EXPECT_FALSE(late.Commit());
+    EXPECT_EQ(late.Refusal(), platform::WriteRefusal::Kept);
+    EXPECT_EQ(ReadWholeFile(target), "ged");
+    EXPECT_FALSE(fs::exists(temporary));
+}
+
+TEST_F(KeptFiles, ConsentServesOneWriteOfThatFile)
+{
+    const std::string letter = Made(folder_ / "letter.txt", "the user's letter");
+    const std::string other = Made(folder_ / "other.txt", "another file");
+    const std::string fresh = Path("new.txt");
+    const struct {
+        std::string target;
+        platform::WriteRefusal refusal;
+    } before[] = {
+        {letter, platform::WriteRefusal::NotConfirmed},
+        {other, platform::WriteRefusal::NotConfirmed},
+        {fresh, platform::WriteRefusal::None},
+        {folder_.string(), platform::WriteRefusal::NotConfirmed}, // a folder is never replaced unasked either
+    };
+    for (const auto& c : before)
+        EXPECT_EQ(platform::CheckWriteTarget(c.target), c.refusal) << c.target;
+
+    platform::ConsentToReplace((folder_ / "." / "letter.txt").string());
+    EXPECT_TRUE(platform::ReplaceConsented(letter));
+    EXPECT_FALSE(platform::ReplaceConsented(other));
+    EXPECT_EQ(platform::CheckWriteTarget(letter), platform::WriteRefusal::None);
+    EXPECT_EQ(platform::CheckWriteTarget(other), platform::WriteRefusal::NotConfirmed);
+    EXPECT_TRUE(platform::UseReplaceConsent(letter));
+    EXPECT_FALSE(platform::UseReplaceConsent(letter)) << "used up";
+    EXPECT_EQ(platform::CheckWriteTarget(letter), platform::WriteRefusal::NotConfirmed);
+
+    // A kept file is refused whatever the user said.
+    platform::KeptFile kept(other);
+    platform::ConsentToReplace(other);
+    EXPECT_EQ(platform::CheckWriteTarget(other), platform::WriteRefusal::Kept);
+    platform::ForgetReplaceConsents();
+    EXPECT_FALSE(platform::ReplaceConsented(other));
+}
+
+} // namespace
