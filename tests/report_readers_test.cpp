@@ -32,6 +32,7 @@
 #include "tests/support/headless_chromium.h"
 #include "tests/support/png_picture.h"
 #include "tests/support/scoped_language.h"
+#include "tests/support/process_copy.h"
 #include "tests/support/source_tree.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/file_contents.h"
@@ -318,7 +319,7 @@ protected:
         // As the program does, with its language: a new database takes its sentence templates from it.
         test_support::ScopedLanguage language{test_support::ScopedLanguage::Master()};
         Settings::LoadReportFormatting();
-        ASSERT_TRUE(CreateDemonstrationDatabase(test_support::SourceFile("demo/Kennedy.ged"), database_));
+        ASSERT_TRUE(CreateDemonstrationDatabase(test_support::ProcessCopyOf(test_support::SourceFile("demo/Kennedy.ged")).string(), database_));
     }
     static void TearDownTestSuite()
     {

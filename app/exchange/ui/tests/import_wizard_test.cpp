@@ -16,6 +16,7 @@
 #include "tests/support/dialog_test_support.h"
 #include "tests/support/file_dialog_answers.h"
 #include "tests/support/gedcom_generate.h"
+#include "tests/support/process_copy.h"
 #include "res/exchange_resource.h"
 #include "ui_common/file_dialog.h"
 #include "res/frame_resource.h"
@@ -371,7 +372,7 @@ std::vector<std::string> ConvertedFiles()
 // is said, and nothing is kept: no record in the database, no converted file.
 TEST_F(ImportWizardTest, CancelDuringAConversionStopsItAndKeepsNothing)
 {
-    const std::string folder = std::string(VESTRADA_TESTDATA) + "/gedcom/";
+    const std::string folder = test_support::GedcomTestData().string() + "/";
     const std::string gedcom = bench::MakeLargeFile(ReadWholeFile(folder + "royal92.ged"),
                                                     ReadWholeFile(folder + "pres2020.ged"), 20'000);
     TempPath file("large.ged", "vestrada_import_convert_");
