@@ -104,18 +104,6 @@ void ShowHelp(HWND owner, const std::string& target)
         help(owner, target.c_str(), 0 /* HH_DISPLAY_TOPIC */, 0);
 }
 
-// The system's text for an error code, on one line.
-std::string SystemErrorText(DWORD error)
-{
-    char text[256] = {};
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, sizeof text,
-                   nullptr);
-    std::string line = text;
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
-        line.pop_back();
-    return line;
-}
-
 class TranslationWindow {
 public:
     explicit TranslationWindow(HWND window) : window_(window) {}
@@ -293,9 +281,7 @@ private:
         state.reference.Release();
         state.previous.Release();
         Refill();
-        Enable({IDM_CLOSE_REFERENCE, IDM_OPEN_PREVIOUS, IDM_CLOSE_PREVIOUS, IDM_NEW, IDM_OPEN, IDM_FIND_KEY,
-                IDM_FIND_CHANGED},
-               false);
+        Enable({IDM_CLOSE_REFERENCE, IDM_OPEN_PREVIOUS, IDM_NEW, IDM_OPEN, IDM_FIND_KEY}, false);
         state.referenceOpen = false;
         return true;
     }
@@ -422,12 +408,11 @@ private:
         return true;
     }
 
-    // Writes the translation; on failure says why, and the translation stays as it is.
+    // Writes the translation; on failure says so, and the translation stays as it is.
     bool WriteTo(const std::string& path)
     {
-        std::uint32_t error = 0;
         platform::WriteRefusal refusal = platform::WriteRefusal::None;
-        if (WriteLanguageFile(path, state.document.TranslationFileText(), &error, &refusal, &state.translation)) {
+        if (WriteLanguageFile(path, state.document.TranslationFileText(), nullptr, &refusal, &state.translation)) {
             state.translation.Keep(path);
             return true;
         }
@@ -436,8 +421,7 @@ private:
             AskOrTell(window_, ResourceTextWith(IDS_FILE_KEPT, path), caption.c_str(), MB_OK | MB_ICONSTOP);
             return false;
         }
-        AskOrTell(window_, ResourceText(IDS_FILE_ERROR) + "\r\n\r\n" + path + "\r\n" + SystemErrorText(error),
-                  caption.c_str(), MB_OK | MB_ICONERROR);
+        AskOrTell(window_, ResourceText(IDS_FILE_ERROR), caption.c_str(), MB_OK | MB_ICONERROR);
         return false;
     }
 
