@@ -13,6 +13,7 @@
 #include "exchange/backup.h"
 #include "exchange/export_run.h"
 #include "exchange/html_export.h"
+#include "exchange/tests/every_writer.h"
 #include "exchange/tests/family_builder.h"
 #include "exchange/tests/import_test_support.h"
 #include "platform/file.h"
@@ -52,18 +53,7 @@ protected:
     }
     std::string Path() { return database_.path().str(); }
     std::string Folder() { return fs::path(Path()).parent_path().string(); }
-    bool Export(std::uint32_t format, const std::string& path)
-    {
-        ExportWizardData block;
-        InitExportWizardData(block);
-        std::snprintf(block.outputPath, sizeof block.outputPath, "%s", path.c_str());
-        block.format = format;
-        block.csvSelectedCount = 1;
-        block.csvSelectedColumns[0] = 0;
-        if (format == ExportFormatHtml)
-            return ExportHtmlPages(*database_, block).written;
-        return ExportFile(*database_, block);
-    }
+    bool Export(std::uint32_t format, const std::string& path) { return every_writer::ExportTo(*database_, format, path); }
 
     ScopedLanguage language_ {ScopedLanguage::Master()};
     TestDatabase database_ {true, "family.vdb"};

@@ -1,6 +1,6 @@
-// Writers killed part-way: every export format, a new database, the backup, the restore, the import of given
-// names, the import log, the rename of a place, and the report saved as HTML, LaTeX, RTF, text or as the pages'
-// pictures in RTF, each run in a child process that ends as if killed at each of its file operations in turn,
+// Writers killed part-way: every export format, a new database, the extract, the backup, the restore, the
+// import of given names, the import log, the rename of a place, the report saved as HTML, LaTeX, RTF, text or
+// as the pages' pictures in RTF, and every other writer of the table of commands (every_writer.h), each run in a child process that ends as if killed at each of its file operations in turn,
 // and a few times by a real SIGKILL at moments spread over its run. After every kill the file the user had under
 // the target's name is there as it was (no short file stands under that name), a file of the user's named as
 // the temporary file would be is never touched, and a finished run leaves nothing of its own beside the target;
@@ -31,6 +31,7 @@
 #include "exchange/export_run.h"
 #include "exchange/extract.h"
 #include "exchange/html_export.h"
+#include "exchange/tests/every_writer.h"
 #include "exchange/tests/family_builder.h"
 #include "exchange/tests/gedcom_test_support.h"
 #include "exchange/tests/import_test_support.h"
@@ -230,21 +231,11 @@ TEST_P(KilledExport, LeavesTheEarlierFileOrTheWholeNewOne)
     {
         const std::uint32_t format = GetParam();
         const std::string target = Beside(("export" + std::to_string(format)).c_str());
-        ExportWizardData block;
-        InitExportWizardData(block);
-        std::snprintf(block.outputPath, sizeof block.outputPath, "%s", target.c_str());
-        block.format = format;
-        block.csvSelectedCount = 2;
-        block.csvSelectedColumns[0] = 0;
-        block.csvSelectedColumns[1] = 1;
         const std::function<bool()> write = [&] {
             std::unique_ptr<Database> database(OpenDatabase(nullptr, Path().c_str(), nullptr));
-            if (database == nullptr)
-                return false;
             // The pages that are there are replaced, as the user agreed when asked.
-            return format == ExportFormatHtml
-                       ? ExportHtmlPages(*database, block, [](const auto&) { return true; }).written
-                       : ExportFile(*database, block);
+            return database != nullptr &&
+                   every_writer::ExportTo(*database, format, target, [](const auto&) { return true; }, 2);
         };
         // The whole file as a run without a kill writes it; the headers of some formats carry the time, so
         // its end and its length tell it.
@@ -263,7 +254,51 @@ TEST_P(KilledExport, LeavesTheEarlierFileOrTheWholeNewOne)
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, KilledExport,
                          ::testing::Values(ExportFormatCsv, ExportFormatWexmor20, ExportFormatGedml,
-                                           ExportFormatGedcom6Xml, ExportFormatGedcom55, ExportFormatHtml));
+                                           ExportFormatGedcom6Xml, ExportFormatGedcom551, ExportFormatGedcom55,
+                                           ExportFormatGedcom4, ExportFormatHtml));
+
+// Whether this program has a test of the name `name` ("Suite.Test"; a parameterised test's cases count).
+bool Registered(const std::string& name)
+{
+    const ::testing::UnitTest& tests = *::testing::UnitTest::GetInstance();
+    for (int suite = 0; suite < tests.total_test_suite_count(); ++suite)
+        for (int n = 0; n < tests.GetTestSuite(suite)->total_test_count(); ++n) {
+            const std::string full =
+                std::string(tests.GetTestSuite(suite)->name()) + "." + tests.GetTestSuite(suite)->GetTestInfo(n)->name();
+            if (full == name || full.rfind(name + "/", 0) == 0)
+                return true;
+        }
+    return false;
+}
+
+// Every writer of the table of commands, killed at each of its steps: those whose file is the same bytes every
+// run here, the others by a test of their own, which must be there.
+TEST_F(KilledWriters, EveryWriterLeavesTheEarlierFileOrTheWholeNewOne)
+{
+    const std::string folder = fs::path(Path()).parent_path().string();
+    ASSERT_NO_FATAL_FAILURE(every_writer::WriteInputs(folder));
+    int n = 0;
+    for (const every_writer::Writer& writer : every_writer::Writers(folder)) {
+        if (writer.killedBy != nullptr) {
+            EXPECT_TRUE(Registered(writer.killedBy)) << writer.command << ": no test " << writer.killedBy;
+            continue;
+        }
+        SCOPED_TRACE(writer.command);
+        const std::string target = Beside(("written" + std::to_string(++n)).c_str());
+        const std::function<bool()> write = [&] {
+            std::unique_ptr<Database> database(OpenDatabase(nullptr, Path().c_str(), nullptr));
+            return database != nullptr && writer.write(*database, target);
+        };
+        ASSERT_EQ(RunChild(write, 0), 0);
+        const std::string whole = ReadWholeFile(target);
+        ASSERT_FALSE(whole.empty());
+        KillEverywhere(
+            target, [&] { WriteWholeFile(target, "the file the user kept from last year"); }, write,
+            [&](const std::string& bytes) { return bytes == whole; });
+    }
+    EXPECT_GT(n, 0);
+    EXPECT_EQ(ReadWholeFile(Path()), databaseBytes_) << "a writer changed the database";
+}
 
 // The extract into a database the user agreed to replace: made beside it and put in its place only when the
 // extract is whole, so that a kill leaves the earlier database or the whole extract, never an empty or a half
@@ -587,35 +622,11 @@ TEST(KilledPlaceRename, LeavesEveryRowOfTheNameOldOrEveryOneNew)
     }
 }
 
-// A report document of some length, written as the report run writes one.
-std::string WriteReportDocument(const std::string& path)
-{
-    ReportDocumentWriter writer;
-    EXPECT_TRUE(writer.CreateAt(path));
-    writer.WriteHeader(ReportDocumentHeader());
-    for (int n = 0; n < ReportStyleCount; ++n) {
-        ReportStyle style;
-        std::snprintf(style.faceName, sizeof style.faceName, "%s", "Arial");
-        style.size = 12;
-        writer.WriteStyle(style);
-    }
-    for (int n = 0; n < 4000; ++n) {
-        TextRunHeader run;
-        run.code = RecordParagraphText;
-        writer.WriteTextRunHeader(run);
-        writer.WriteTextAndEnd("Paragraph " + std::to_string(n) + " of the report, with some words in it");
-    }
-    for (int n = 0; n < 3; ++n)
-        writer.WriteCode(0);
-    EXPECT_TRUE(writer.Close());
-    return writer.Release();
-}
-
 TEST(KilledReportOutputs, EachFormatLeavesTheEarlierFileOrTheWholeNewOne)
 {
     ScopedLanguage language {ScopedLanguage::Master()};
     const test_support::TestFolder folder;
-    const std::string document = WriteReportDocument((folder / "report.ves").string());
+    const std::string document = every_writer::WriteReportDocument((folder / "report.ves").string(), 4000);
     const struct {
         ReportFormat format;
         const char* name;

@@ -1,0 +1,90 @@
+// Every writer of a file or a database that a command of the program runs (every_writer.h), under the one
+// rule: the open database as its target, or its journal, is refused whatever the user said and left byte for
+// byte, and a file that stands at its target is replaced only with the user's word, which serves one write
+// (without it, the file is kept byte for byte).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "exchange/tests/every_writer.h"
+#include "exchange/tests/family_builder.h"
+#include "exchange/tests/import_test_support.h"
+#include "tests/support/scoped_language.h"
+#include "tests/support/test_database.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using every_writer::Writer;
+using import_test::ReadWholeFile;
+using import_test::WriteWholeFile;
+using test_support::ScopedLanguage;
+using test_support::TestDatabase;
+
+class EveryWriter : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        extract_test::FamilyBuilder family(*open_);
+        family.Parent(family.Person("John/Ryan/", SexMale), family.Person("Ann/Ryan/", SexFemale));
+        ASSERT_NO_FATAL_FAILURE(every_writer::WriteInputs(Folder()));
+    }
+    void TearDown() override { platform::ForgetReplaceConsents(); }
+
+    std::string Folder() const { return fs::path(open_.path().str()).parent_path().string(); }
+    std::string Beside(const std::string& name) const { return (fs::path(Folder()) / name).string(); }
+
+    ScopedLanguage language_ {ScopedLanguage::Master()};
+    TestDatabase open_ {true, "family.vdb"};
+};
+
+TEST_F(EveryWriter, RefusesTheOpenDatabaseAndItsJournal)
+{
+    const std::string path = open_.path().str();
+    const std::string journal = path + TLV_JOURNAL_SUFFIX;
+    const std::string bytes = ReadWholeFile(path);
+    const bool journalThere = fs::exists(journal);
+    const std::string journalBytes = ReadWholeFile(journal);
+    for (const Writer& writer : every_writer::Writers(Folder()))
+        for (const std::string& target : {path, journal}) {
+            // Whatever the user said: the open database is no target.
+            platform::ConsentToReplace(target);
+            EXPECT_FALSE(writer.write(*open_, target)) << writer.command << ": " << target;
+            EXPECT_TRUE(ReadWholeFile(path) == bytes) << writer.command;
+            EXPECT_EQ(fs::exists(journal), journalThere) << writer.command;
+            EXPECT_TRUE(ReadWholeFile(journal) == journalBytes) << writer.command;
+            EXPECT_FALSE(fs::exists(platform::ReplacingPathOf(target))) << writer.command;
+            platform::ForgetReplaceConsents();
+        }
+}
+
+TEST_F(EveryWriter, ReplacesAFileThatIsThereOnlyWithTheUsersWord)
+{
+    // A database of the user's, of other content than any writer writes.
+    std::string usersOwn;
+    {
+        TestDatabase older(false, "older.vdb");
+        older.Close();
+        usersOwn = ReadWholeFile(older.path().str());
+    }
+    int n = 0;
+    for (const Writer& writer : every_writer::Writers(Folder())) {
+        const std::string target = Beside("target" + std::to_string(++n));
+        WriteWholeFile(target, usersOwn);
+        EXPECT_FALSE(writer.write(*open_, target)) << writer.command << ": replaced unasked";
+        EXPECT_TRUE(ReadWholeFile(target) == usersOwn) << writer.command;
+        platform::ConsentToReplace(target);
+        EXPECT_TRUE(writer.write(*open_, target)) << writer.command << ": not written after the user's Yes";
+        EXPECT_FALSE(ReadWholeFile(target) == usersOwn) << writer.command;
+        EXPECT_FALSE(platform::ReplaceConsented(target)) << writer.command << ": the Yes serves one write";
+        // A second write over what the first one made asks again.
+        const std::string made = ReadWholeFile(target);
+        EXPECT_FALSE(writer.write(*open_, target)) << writer.command << ": replaced on the first Yes again";
+        EXPECT_TRUE(ReadWholeFile(target) == made) << writer.command;
+        for (const auto& entry : fs::directory_iterator(Folder()))
+            EXPECT_EQ(entry.path().string().find(".~new"), std::string::npos) << writer.command << ": " << entry.path();
+    }
+}
+
+} // namespace
