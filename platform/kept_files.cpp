@@ -98,15 +98,19 @@ bool KeptFileRegistry::Kept(const std::string& target, const KeptFile* holder, s
     if (target.empty())
         return false;
     const bool holderOwns = HolderOwns(holder, target);
+    // The target is looked at once: a writer keeps every file it writes until it ends (the pages of an export),
+    // and each of them is compared with all the others.
+    const same_file_detail::Identity identity = same_file_detail::IdentityOf(target);
+    const auto same = [&](const std::string& kept) { return SameFileAs(target, identity, kept); };
     for (const Entry& entry : Instance().Entries()) {
         if ((holder != nullptr && entry.id == holder->id_) ||
             std::any_of(own.begin(), own.end(), [&](const KeptFile* kept) { return kept != nullptr && kept->id_ == entry.id; }))
             continue;
         // Another holder of the very file that the holder saves is no reason to refuse it.
-        if (!holderOwns && SameFile(target, entry.path))
+        if (!holderOwns && same(entry.path))
             return true;
         for (const std::string& companion : entry.companions)
-            if (SameFile(target, companion))
+            if (same(companion))
                 return true;
     }
     return false;

@@ -17,12 +17,19 @@ std::string FoldedFullPath(const std::string& path)
 
 bool SameFile(const std::string& a, const std::string& b)
 {
+    return SameFileAs(a, same_file_detail::IdentityOf(a), b);
+}
+
+bool SameFileAs(const std::string& a, const same_file_detail::Identity& first, const std::string& b)
+{
     if (a.empty() || b.empty())
         return false;
-    const same_file_detail::Identity first = same_file_detail::IdentityOf(a);
-    const same_file_detail::Identity second = same_file_detail::IdentityOf(b);
-    if (first.exists && second.exists && first.known && second.known)
-        return first.volume == second.volume && first.index == second.index;
+    // Only a file that exists has an identity to compare: for a name no file holds yet, `b` is not looked at.
+    if (first.exists && first.known) {
+        const same_file_detail::Identity second = same_file_detail::IdentityOf(b);
+        if (second.exists && second.known)
+            return first.volume == second.volume && first.index == second.index;
+    }
     // Where a path names no file (yet), its spelling decides as Windows reads it: a name that differs only in
     // letter case is the same file there, whatever this system makes of it.
     return FoldedFullPath(a) == FoldedFullPath(b);

@@ -28,4 +28,8 @@ struct Identity {
 Identity IdentityOf(const std::string& path);
 } // namespace same_file_detail
 
+// SameFile with the identity of `a` found already (IdentityOf(a)): for one path compared with many, which a new
+// file's name is without opening any of them.
+bool SameFileAs(const std::string& a, const same_file_detail::Identity& identityOfA, const std::string& b);
+
 } // namespace platform
