@@ -291,6 +291,13 @@ bool HtmlPageWriter::WriteIndexPage()
 HtmlExportResult HtmlPageWriter::Run(const HtmlReplaceQuestion& mayReplace)
 {
     HtmlExportResult result;
+    // The index, written last, is refused before any page is made: the open database named as the export's
+    // file is no reason to write the pages of every person first.
+    if (platform::IsKeptFile(options_.outputPath)) {
+        result.failedPath = options_.outputPath;
+        result.refused = true;
+        return result;
+    }
     const std::unique_ptr<EngineTransaction> transaction = StartExportTransaction(database_);
     if (transaction == nullptr)
         return result;

@@ -75,6 +75,19 @@ TEST_F(ExportTarget, NeverWritesOverTheDatabaseItReadsUnderAnySpelling)
             EXPECT_FALSE(fs::exists(platform::ReplacingPathOf(target))) << format << " " << target;
         }
     EXPECT_EQ(ReadWholeFile(Path()), before);
+    // An HTML export's index, written after the pages, is refused before any page is made: no file operation
+    // runs at all (each one would fail here).
+    {
+        ExportWizardData block;
+        InitExportWizardData(block);
+        std::snprintf(block.outputPath, sizeof block.outputPath, "%s", Path().c_str());
+        block.format = ExportFormatHtml;
+        platform::SetFileFault(platform::FileFaultMode::FailFromNth, 1);
+        const HtmlExportResult result = ExportHtmlPages(*database_, block);
+        platform::SetFileFault(platform::FileFaultMode::Off, 0);
+        EXPECT_TRUE(result.refused) << result.failedPath;
+        EXPECT_FALSE(result.written);
+    }
     database_.Close();
     EXPECT_EQ(CheckDatabaseFile(Path().c_str()), DatabaseFileCheck::Sound);
     database_.Reopen();
