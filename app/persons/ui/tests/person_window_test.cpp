@@ -59,11 +59,12 @@ HWND Editor(HWND window)
     return GetWindow(window, GW_CHILD);
 }
 
-// The personal-data page: the page with the move buttons (the other pages' lists have the same id).
+// The personal-data page: the page with the move buttons but no new-citation button (the other pages' lists
+// and the excerpt page's move buttons have the same ids).
 HWND DataPage(HWND window)
 {
     for (HWND child = GetWindow(Editor(window), GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
-        if (GetDlgItem(child, IDC_PERSON_DATA_TOP) != nullptr)
+        if (GetDlgItem(child, IDC_PERSON_DATA_TOP) != nullptr && GetDlgItem(child, IDC_EXCERPTS_NEW) == nullptr)
             return child;
     return nullptr;
 }
