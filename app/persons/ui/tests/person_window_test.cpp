@@ -381,6 +381,27 @@ TEST_F(PersonWindowTest, ANewEventOnANewPersonSavesThePersonFirstAndShowsTheRowO
     EXPECT_EQ(Stored(id)->Links().Count(), 1u);
 }
 
+// A new name joins the data page's list at once, from the page itself: its save tells no window, and the
+// person is changed (its save writes the link's order).
+TEST_F(PersonWindowTest, ANewNameIsListedByThePageWithoutANoticeAndChangesThePerson)
+{
+    const std::int32_t id = AddPerson("Ada/Lind/");
+    HWND window = OpenPersonWindow(id);
+    ASSERT_TRUE(DataRows(window).empty());
+    WhenDialogOpens(FrameWindow, [&](HWND assertionEditor) {
+        for (HWND child = GetWindow(assertionEditor, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+            if (GetDlgItem(child, IDC_NAME_NAME) != nullptr)
+                SetDlgItemTextA(child, IDC_NAME_NAME, "Ada/Berg/");
+        Click(assertionEditor, IDOK);
+    });
+    SendMessageA(window, WM_COMMAND, IDM_INSERT_NAME, id);
+    Pump();
+    EXPECT_EQ(DataRows(window), std::vector<std::string>{std::string("|") + GetLanguageText("PERSON_DATA_NAME") +
+                                                         "||Ada Berg"});
+    EXPECT_TRUE(RelayedNotices.empty());
+    EXPECT_TRUE(FrameCommandEnabled(IDM_FILE_SAVE));
+}
+
 // The editor opened for a new person shows the rows under the type list at once: each on the screen, in
 // the dialog, with nothing of the dialog over it, still there after the tab control and the pages paint
 // again on their own; and the caret starts in the type list.
