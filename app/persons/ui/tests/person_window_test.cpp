@@ -525,26 +525,32 @@ TEST_F(PersonWindowTest, MovingRowsFollowsTheRowAndTheSaveWritesTheOrder)
     }
 }
 
-TEST_F(PersonWindowTest, TheMoveButtonsStandClearOfTheList)
+TEST_F(PersonWindowTest, TheMoveButtonsStandInTheColumnRightOfTheList)
 {
     const std::int32_t id = AddPerson("Ada/Lind/");
     AddInfo(id, "A");
     HWND window = OpenPersonWindow(id);
     HWND page = DataPage(window);
-    RECT list = {};
-    GetWindowRect(DataList(window), &list);
     RECT pageRect = {};
     GetClientRect(page, &pageRect);
-    int previousBottom = -1;
+    RECT list = {};
+    GetWindowRect(DataList(window), &list);
+    MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&list), 2);
+    // The list fills the page but for a 16-pixel column on the right.
+    EXPECT_EQ(list.left, 0);
+    EXPECT_EQ(list.top, 0);
+    EXPECT_EQ(list.right, pageRect.right - 16);
+    EXPECT_EQ(list.bottom, pageRect.bottom);
+    int top = 0;
     for (int item : {IDC_PERSON_DATA_TOP, IDC_PERSON_DATA_UP, IDC_PERSON_DATA_DOWN, IDC_PERSON_DATA_BOTTOM}) {
         RECT button = {};
         GetWindowRect(GetDlgItem(page, item), &button);
-        EXPECT_GE(button.left, list.right + 2) << item << ": the button touches the list";
-        EXPECT_GE(button.top, previousBottom) << item << ": the buttons overlap";
-        previousBottom = button.bottom;
-        POINT corner = {button.right, button.bottom};
-        ScreenToClient(page, &corner);
-        EXPECT_LE(corner.x, pageRect.right) << item << ": the button leaves the page";
+        MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&button), 2);
+        EXPECT_EQ(button.left, list.right) << item;
+        EXPECT_EQ(button.right, pageRect.right) << item;
+        EXPECT_EQ(button.top, top) << item << ": 16 pixels apart from the top";
+        EXPECT_EQ(button.bottom, top + 16) << item;
+        top += 16;
     }
     test_support::PauseForScreenshot("person_data_buttons");
 }
