@@ -3,6 +3,7 @@
 
 #include "engine/index_tree.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace tolvane;
@@ -60,13 +61,12 @@ std::int32_t DatabaseFile::ColumnNumber(const Table& table, std::int32_t columnA
 std::int32_t DatabaseFile::AddTable(TableDefinition& definition)
 {
     RequireTransaction();
-    // Everything is checked before anything changes, so a refused table leaves no trace.
-    int columnCount = definition.columnCount;
-    if (definition.name == nullptr || definition.name[0] == '\0' || columnCount > MaxColumns
-        || (columnCount > 0 && definition.columns == nullptr))
+    // A descriptor holds 32 columns; a definition's further ones are ignored.
+    int columnCount = std::min<int>(definition.columnCount, MaxColumns);
+    // What the format cannot hold is refused before anything changes, so such a table leaves no trace.
+    if (definition.name == nullptr || definition.name[0] == '\0' || (columnCount > 0 && definition.columns == nullptr))
         Fail(LimitReached);
     int recordLength = SlotWordSize;
-    int indexes = 0;
     for (int c = 0; c < columnCount; ++c) {
         const ColumnDefinition& column = definition.columns[c];
         int elementSize = ElementSize(column.type);
@@ -76,11 +76,9 @@ std::int32_t DatabaseFile::AddTable(TableDefinition& definition)
         recordLength += count * elementSize;
         if (recordLength > MaxRecordLength)
             Fail(LimitReached);
-        if (column.indexed != 0 && column.type != TypeLongText)
-            ++indexes;
     }
-    if (ErrorCode groups = CheckGroupsFor(indexes); groups != NoError)
-        Fail(groups);
+    if (HeaderField16(header::GroupCount) >= MaxGroups)
+        Fail(NoGroupForTable);
 
     std::int32_t slot = -1;
     std::int32_t slots = TableSlots();
@@ -105,9 +103,13 @@ std::int32_t DatabaseFile::AddTable(TableDefinition& definition)
     std::memcpy(d.name, definition.name, nameLength);
     d.group = AllocateGroup(false);
     CheckStored(d.group >= 0);
+    // An index that gets no group ends the table at its column, which stays without an index: the table
+    // keeps the columns added so far, and the caller learns of it by the last error.
+    ErrorCode indexError = NoError;
     int offset = 0;
-    for (int c = 0; c < columnCount; ++c) {
-        ColumnDefinition& column = definition.columns[c];
+    int added = 0;
+    while (added < columnCount && indexError == NoError) {
+        ColumnDefinition& column = definition.columns[added];
         // The caller's definition learns the corrections.
         if (column.count == 0)
             column.count = 1;
@@ -115,24 +117,30 @@ std::int32_t DatabaseFile::AddTable(TableDefinition& definition)
             column.count = 1;
             column.indexed = 0;
         }
-        ColumnDescriptor& col = d.columns[c];
+        ColumnDescriptor& col = d.columns[added];
         col.type = column.type;
         col.count = column.count;
         col.offset = static_cast<std::uint16_t>(offset);
         offset += col.Size();
+        ++added;
         if (column.indexed != 0) {
-            col.indexGroup = AllocateGroup(true);
-            CheckStored(col.indexGroup > 0);
-            ++d.indexCount;
+            std::int32_t group = AllocateGroup(true);
+            if (group < 0) {
+                indexError = NoGroupForIndex;
+            } else {
+                col.indexGroup = group;
+                ++d.indexCount;
+            }
         }
     }
-    d.columnCount = static_cast<std::uint8_t>(columnCount);
+    d.columnCount = static_cast<std::uint8_t>(added);
     d.recordLength = static_cast<std::int16_t>(SlotWordSize + offset);
     d.recordsPerBlock = static_cast<std::int16_t>(BlockSize / d.recordLength);
     if (slot == slots)
         SetHeaderField16(header::TableSlots, slots + 1);
     SaveTable(table);
     textTableId_ = -1;
+    lastError_ = indexError;
     return table.id;
 }
 
@@ -195,7 +203,7 @@ void DatabaseFile::AddIndex(std::int32_t tableArgument, std::int32_t columnArgum
     Table table = LoadTable(tableArgument);
     int column = ColumnNumber(table, columnArgument);
     ColumnDescriptor& col = table.Column(column);
-    // A long text is never indexed: every value compares equal.
+    // The format keeps no index on a long text, whose values all compare equal: nothing is added.
     if (col.IsIndexed() || col.type == TypeLongText)
         return;
     if (static_cast<std::int64_t>(table.d.highestId) > static_cast<std::int64_t>(ChunksPerGroup) * NodesPerBlock)

@@ -302,8 +302,8 @@ private:
     void FreeBlock(std::int32_t n);
     void CheckBlockNumber(std::int32_t n) const;
     std::int32_t GroupSlot(std::int32_t group, int slot) const;
+    // A page-map group for a table or an index; -1 once the group count has reached the last group.
     std::int32_t AllocateGroup(bool forIndex);
-    tolvane::ErrorCode CheckGroupsFor(int indexes) const;
     void ReleaseGroup(std::int32_t group);
     // The number of the block that holds a chunk of a group's records or nodes, through the group's page
     // maps; 0 when there is none and `allocate` is false.

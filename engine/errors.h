@@ -19,7 +19,7 @@ enum ErrorCode : std::int32_t {
     NoGroupForTable = 14,
     NoGroupForIndex = 15,
     InputOutput = 16,      // a read or write of the file failed, or its contents are damaged
-    LimitReached = 17,     // the file format cannot hold what was asked (blocks, records, columns, lengths)
+    LimitReached = 17,     // the file format cannot hold what was asked (blocks, records, lengths)
     OutOfMemory = 18,
 };
 

@@ -211,8 +211,9 @@ void IndexTree::RotateRight(std::int32_t x)
         return;
     IndexNode left = ReadNode(top.less);
     // A left child heavier on its greater side (the inner side) is turned first: two rotations where one would
-    // only move the excess to the other side. The file format holds any shape of tree, and this keeps it
-    // balanced, so lookups stay logarithmic.
+    // only move the excess to the other side. Refused instead, keys inserted from both ends inwards would leave
+    // a list as deep as the table is long, every insert and lookup a walk along it. The file format holds any
+    // shape of tree, and this keeps it balanced, so lookups stay logarithmic.
     if (left.greaterHeight > left.lessHeight)
         TurnLeft(top.less);
     TurnRight(x);

@@ -291,6 +291,7 @@ std::int32_t DatabaseFile::GetField(std::int32_t tableArgument, std::int32_t col
     const ColumnDescriptor& col = table.Column(ColumnNumber(table, columnArgument));
     if (id < 1 || id > table.d.highestId)
         Fail(NoSuchRecord);
+    // A deleted record's bytes are no field: its long text's pieces may be another text's by now.
     RecordPlace place = LocateRecord(table, id, false);
     if (!place || place.SlotWord() != LiveSlot)
         Fail(NoSuchRecord);

@@ -82,13 +82,16 @@ std::int32_t DatabaseFile::GroupSlot(std::int32_t group, int slot) const
 std::int32_t DatabaseFile::AllocateGroup(bool forIndex)
 {
     std::int32_t count = HeaderField16(header::GroupCount);
+    // Once the count has reached the last group none is handed out, not even a released one.
+    if (count >= MaxGroups)
+        return -1;
     std::int32_t group = -1;
     // An index never gets group 0: a column's group 0 means "no index".
     for (std::int32_t g = forIndex ? 1 : 0; g < count && group < 0; ++g)
         if (GroupSlot(g, 0) == ReleasedGroupMark)
             group = g;
     if (group < 0) {
-        if (count >= MaxGroups || (forIndex && count == 0))
+        if (forIndex && count == 0)
             return -1;
         group = count;
         SetHeaderField16(header::GroupCount, count + 1);
@@ -110,29 +113,6 @@ void DatabaseFile::ForgetPageMaps()
         map.Reset();
 }
 
-ErrorCode DatabaseFile::CheckGroupsFor(int indexes) const
-{
-    // As AllocateGroup will hand them out: the table first (any released group), then the indexes.
-    std::int32_t count = HeaderField16(header::GroupCount);
-    int fresh = MaxGroups - count;
-    int releasedForIndexes = 0;
-    std::int32_t tableGroup = -1;
-    for (std::int32_t g = 0; g < count; ++g) {
-        if (GroupSlot(g, 0) != ReleasedGroupMark)
-            continue;
-        if (tableGroup < 0)
-            tableGroup = g;
-        else if (g != 0)
-            ++releasedForIndexes;
-    }
-    if (tableGroup < 0) {
-        if (fresh == 0)
-            return NoGroupForTable;
-        --fresh;
-    }
-    return fresh + releasedForIndexes < indexes ? NoGroupForIndex : NoError;
-}
-
 void DatabaseFile::ReleaseGroup(std::int32_t group)
 {
     CheckStored(group >= 0 && group < MaxGroups);
@@ -142,7 +122,9 @@ void DatabaseFile::ReleaseGroup(std::int32_t group)
             continue;
         CheckBlockNumber(pageMap);
         BlockRef map = Block(pageMap, true);
-        // Every block the page map names is freed, gaps or not.
+        // Every block the page map names is freed, gaps or not: an index built after every record of a chunk
+        // was deleted has no node block there, and stopping at that gap would lose the blocks after it to the
+        // file for good.
         for (int entry = 0; entry < PageMapEntries; ++entry) {
             std::int32_t n = GetI32(map.Data() + entry * BlockNumberBytes);
             if (n != 0)

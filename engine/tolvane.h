@@ -55,7 +55,7 @@ typedef struct RecordCollection RecordCollection;
 #define TLV_ERROR_TABLEGROUP 14 /* no page-map group left for a new table */
 #define TLV_ERROR_INDEXGROUP 15 /* no page-map group left for a new index */
 #define TLV_ERROR_IO 16         /* a read or write of the file failed, or its contents are damaged */
-#define TLV_ERROR_LIMIT 17      /* beyond what the file format holds (blocks, records, columns, lengths) */
+#define TLV_ERROR_LIMIT 17      /* beyond what the file format holds (blocks, records, lengths) */
 #define TLV_ERROR_MEMORY 18     /* out of memory */
 
 /* Column types. */

@@ -188,6 +188,7 @@ int32_t TLVAPI tlvSetField(int32_t table, int32_t column, int32_t id, const void
 {
     if (!db)
         return TLV_ERROR_NOTRANSACTION;
+    // Outside a transaction too the answer is the error, never the 0 of a field written.
     return db->Run([&] { return db->SetField(table, column, id, data, length), 0; }, Code);
 }
 

@@ -13,5 +13,5 @@ public:
     platform::LocalTime Now() const override { return {2000, 1, 6, 1, 0, 0, 0, 0}; }
     std::uint32_t NormalFontColor() const override { return 0; }
     std::uint32_t PictureFontColor() const override { return 0; }
-    std::int32_t PictureFontSize() const override { return 10; }
+    std::int32_t NormalFontSize() const override { return 12; }
 };

@@ -2,7 +2,7 @@
 // the old tables (EVENT, ATTRIBUTE, ALIAS, PLACE), any bytes, some of them deleted again. The file is opened
 // with the upgrade answered Yes. Either it opens upgraded (version 10200 or later, the old tables gone, every
 // live old row under its id in the new table, and every index of the file sound), or it does not open and
-// the file is byte for byte as it was.
+// the file is byte for byte as it was, or (each step committing on its own) with only the assertion step done.
 //
 // The input: one byte of the version (and the alias rows' width), then records of one byte of the table
 // (its low two bits; with bit 2 a deletion of the id the next byte names instead of a row) and the row's
@@ -126,6 +126,31 @@ std::vector<std::set<std::int32_t>> MakeOldDatabase(const std::string& path, std
     return live;
 }
 
+// Whether a file that did not open has the assertion step done, and nothing else changed by the place step:
+// version 10000, the old assertion tables gone and PLACE still there.
+bool OnlyAssertionStepDone(const std::string& path, std::int16_t version)
+{
+    if (version >= 10000)
+        return false;
+    DatabaseFile* file = tlvOpenDatabaseEx(path.c_str(), 0);
+    if (file == nullptr)
+        return false;
+    bool done = false;
+    {
+        EngineTransaction transaction(file, TLV_READ);
+        std::vector<std::uint8_t> row(TLV_MAX_RECORD_LENGTH);
+        DatabaseHeader header{};
+        if (transaction.Running() && tlvReadRecord(tlvGetTableID("MAIN2", file), 1, row.data(), file) == 0) {
+            std::memcpy(&header, row.data(), sizeof header);
+            done = header.version == 10000 && tlvGetTableID("EVENT", file) == 0 &&
+                   tlvGetTableID("ATTRIBUTE", file) == 0 && tlvGetTableID("ALIAS", file) == 0 &&
+                   tlvGetTableID("PLACE", file) > 0 && tlvGetTableID("EVENT2", file) > 0;
+        }
+    }
+    tlvCloseDatabase(file);
+    return done;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -156,8 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::unique_ptr<Database> database(OpenDatabase(nullptr, path.c_str(), UpgradeOlderDatabase));
     if (database == nullptr) {
-        if (FileBytes(path) != before)
-            Fail("a database that did not open was changed");
+        if (FileBytes(path) != before && !OnlyAssertionStepDone(path, version))
+            Fail("a database that did not open was changed beyond the steps done");
         return 0;
     }
     if (version < 97)

@@ -12,9 +12,6 @@ namespace {
 
 constexpr std::array<std::string_view, 12> kMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-constexpr std::array<std::string_view, 12> kMonthNames = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
-                                                          "MAY",       "JUNE",     "JULY",     "AUGUST",
-                                                          "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
 constexpr std::array<std::string_view, 13> kFrenchMonths = {"VEND", "BRUM", "FRIM", "NIVO", "PLUV", "VENT", "GERM",
                                                             "FLOR", "PRAI", "MESS", "THER", "FRUC", "COMP"};
 constexpr std::array<std::string_view, 13> kHebrewMonths = {"TSH", "CSH", "KSL", "TVT", "SHV", "ADR", "ADS",
@@ -108,11 +105,7 @@ int TakeMonth(Cursor& cursor, Calendar calendar)
         return find(kFrenchMonths);
     if (calendar == Calendar::Hebrew)
         return find(kHebrewMonths);
-    int month = find(kMonths);
-    // Some programs write the month's whole English name: "29 December 1812".
-    if (month != 0)
-        cursor.Take(kMonthNames[month - 1].substr(3));
-    return month;
+    return find(kMonths);
 }
 
 bool EraFollows(const Cursor& cursor)
@@ -195,16 +188,17 @@ bool ReadNumericDate(Cursor& cursor, SimpleDate& date, bool defaultGregorian)
     return true;
 }
 
-// What was read is no date the user gave: it is kept as text where asked, else left out and logged.
+// Text left over after the date: the whole value is kept as the date's text where asked; else the date keeps
+// what was read before the problem, and the log says that the rest was not.
 void KeepUnread(DateReading& reading, std::string_view value, const DateRules& rules)
 {
-    GedcomDate kept;
-    if (rules.keepUnreadDates) {
-        kept.kind = DateKind::Text;
-        kept.text = value;
-    } else {
+    if (!rules.keepUnreadDates) {
         reading.logCodes.push_back(LogBadDate);
+        return;
     }
+    GedcomDate kept;
+    kept.kind = DateKind::Text;
+    kept.text = value;
     reading.date = std::move(kept);
 }
 
@@ -269,12 +263,7 @@ DateReading ReadDateValue(std::string_view value, const DateRules& rules)
             reading.logCodes.push_back(LogCircaForAbout);
         date.kind = DateKind::About;
         date.first = simple();
-    } else if (cursor.Starts("CAL ", true) || cursor.Starts("EST ", true)) {
-        // The program keeps no calculated dates: the nearest qualifier, and a log entry that says so.
-        if (cursor.Take("CAL "))
-            reading.logCodes.push_back(LogCalculatedAsEstimated);
-        else
-            cursor.Take("EST ");
+    } else if (cursor.Take("CAL ") || cursor.Take("EST ")) {
         date.kind = DateKind::Estimated;
         date.first = simple();
     } else if (cursor.Take("FROM ")) {

@@ -5,7 +5,6 @@
 //   18 "The media path names a folder, a device or a pipe, not a file: it is left out."
 //   19 "The media file is larger than 64 MB: it is linked by its name and not embedded."
 //   20 "Characters that the Windows Latin-1 set lacks were replaced by \"?\"."
-//   21 "CAL (a calculated date) was read as EST: the program keeps no calculated dates."
 //   22 "The date's phrase in parentheses is kept in the note: the date keeps its value."
 //   23 "An earlier record has this cross-reference already: the links that name it go to the earlier record."
 //   1051 "Family" (the description of the couple event of a family without children or events)
@@ -34,7 +33,6 @@ enum LogCode : int {
     LogMediaNotRegular = 18,       // a media path names a folder, a device or a pipe: left out, never read
     LogMediaTooLarge = 19,         // a media file above the size limit: linked by name, not embedded
     LogCharactersReplaced = 20,    // characters outside the Windows Latin-1 set became "?"
-    LogCalculatedAsEstimated = 21, // CAL read as EST: no calculated dates are kept
     LogPhraseInNote = 22,          // an interpreted date keeps its value; its phrase goes into the note
     LogDuplicateXref = 23,         // a record's cross-reference is an earlier record's: links go to the earlier one
     LogNotConverted = 100,

@@ -24,9 +24,8 @@ public:
     {
         if (!path)
             return false;
-        // Others may read the file meanwhile (a viewer, a second import).
-        file_ = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+        // Nobody else may have the file open while it is read.
+        file_ = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file_ == INVALID_HANDLE_VALUE)
             return false;
         LARGE_INTEGER size{};

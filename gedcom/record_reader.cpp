@@ -191,8 +191,7 @@ void RecordReader::SelectCharSet()
         if (name == "ANSI" || name == "ISO-8859-1" || name == "ISO8859-1" || name == "LATIN1" ||
             name == "WINDOWS-1252" || name == "CP1252")
             return reader_.SetCharSet(CharSet::Ansi);
-        // ASCII is the lower half of ANSEL: read as ANSEL, with nothing to report.
-        if (name == "ANSEL" || name == "ASCII")
+        if (name == "ANSEL")
             return reader_.SetCharSet(CharSet::Ansel);
         if (name == "IBMPC")
             return reader_.SetCharSet(CharSet::IbmPc);

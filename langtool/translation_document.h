@@ -18,7 +18,8 @@
 
 // The most characters a column of the list holds; longer keys and texts are cut.
 inline constexpr std::size_t TranslationColumnLimit = 511;
-// The most characters a typed translation keeps.
+// The most characters the user may type as a translation, and the most of them a translation keeps.
+inline constexpr std::size_t TranslationTypedLimit = 512;
 inline constexpr std::size_t TranslatedTextLimit = 510;
 // The most characters of the Find Key text.
 inline constexpr std::size_t FindKeyTextLimit = 31;

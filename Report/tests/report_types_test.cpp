@@ -30,6 +30,7 @@
 #include "report/run/report_run.h"
 #include "settings/settings.h"
 #include "tests/support/gedcom_generate.h"
+#include "tests/support/process_copy.h"
 #include "tests/support/report_runs.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/source_tree.h"
@@ -50,7 +51,7 @@ std::string ReadWhole(const std::string& path)
 
 std::string TestDataFile(const char* name)
 {
-    return std::string(VESTRADA_TESTDATA) + "/gedcom/" + name;
+    return (test_support::GedcomTestData() / name).string();
 }
 
 // What a GEDCOM file says of its persons: names, sexes, parents and children, in the order of the file,

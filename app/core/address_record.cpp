@@ -17,7 +17,8 @@ std::int32_t AddressRecord::Read(std::int32_t id)
 
 bool AddressRecord::IsEmpty() const
 {
-    // The fax counts like every other field: an address of only a fax number is still an address.
+    // The fax counts like every other field: an address of only a fax number is still an address, and
+    // deleting it would throw away the number the user typed.
     return row.line1[0] == '\0' && row.line2[0] == '\0' && row.city[0] == '\0' && row.country[0] == '\0' &&
            row.phone[0] == '\0' && row.fax[0] == '\0';
 }

@@ -231,12 +231,10 @@ void CalendarDate::AddMonths(int months)
 {
     if (months == 0)
         return;
-    // A French year has thirteen months (the last one the five or six complementary days), so adding
-    // twelve months there must not be a year.
-    const long long monthsPerYear = calendar_ == CalendarFrench ? 13 : 12;
+    // Twelve months make a year in every calendar: the French complementary days (month 13) are no step.
     const long long month = static_cast<long long>(month_) - 1 + months;
-    year_ = ClampYear(year_ + FloorDiv(month, monthsPerYear));
-    month_ = static_cast<std::int16_t>(FloorMod(month, monthsPerYear) + 1);
+    year_ = ClampYear(year_ + FloorDiv(month, 12));
+    month_ = static_cast<std::int16_t>(FloorMod(month, 12) + 1);
     ComputeDayNumber();
 }
 

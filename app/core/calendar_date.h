@@ -43,8 +43,8 @@ public:
 
     // Changes the year; day and month are kept as they are (29 February stays 29 February).
     void AddYears(int years);
-    // Changes the month, carrying into the year; the day is kept, so 31 January plus one month is
-    // 31 February, which counts as 3 March (2 March in a leap year).
+    // Changes the month, carrying into the year at twelve months in every calendar (the French one too); the
+    // day is kept, so 31 January plus one month is 31 February, which counts as 3 March (2 March in a leap year).
     void AddMonths(int months);
     void AddDays(int days);
     // Only the French republican, Gregorian and Julian calendars are taken; any other code is ignored.

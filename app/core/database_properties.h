@@ -23,6 +23,7 @@ std::string FormatDatabaseVersion(int version);
 // "Copyright (c) <year> <owner>" with the copyright sign of Windows-1252.
 std::string GeneratedCopyright(int year, const char* owner);
 
-// The number of live records of a table (deleted ids are not counted); 0 for a missing table. Runs
-// inside the caller's transaction.
+// The number of live records of a table (deleted ids are not counted: the highest id issued would show
+// every person or source ever deleted as one still there); 0 for a missing table. Runs inside the caller's
+// transaction.
 std::int32_t CountLiveRecords(DatabaseFile* file, std::int32_t table);

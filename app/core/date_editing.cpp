@@ -57,7 +57,8 @@ int ParseTimeText(const char* text)
     const char* minuteEnd = minuteStart;
     while (IsDigit(*minuteEnd))
         ++minuteEnd;
-    // Only blanks may follow the minutes: "12:30pm" is no time this field can keep.
+    // Only blanks may follow the minutes: "12:30pm" is no time this field can keep, and read up to its letters
+    // "1:30pm" would become 01:30 without a word.
     if (*SkipBlanks(minuteEnd) != '\0')
         return -1;
 
@@ -98,7 +99,7 @@ bool CalendarTakesEra(int calendar)
 
 int EditorMonthCount(int calendar)
 {
-    return NamedMonthCount(calendar);
+    return calendar == CalendarFrench || calendar == CalendarHebrew ? 13 : 12;
 }
 
 std::string EditorMonthKey(int calendar, int month)

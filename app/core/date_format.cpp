@@ -247,8 +247,9 @@ char* WriteDateRange(char* out, std::size_t size, const DateRange& range, const 
         text += ' ';
     }
     text += DateValueText(range.dates.first, picture, withTime, form);
-    // A between-date typed without its second date reads "bet 1850", not "bet 1850 and"; the parser
-    // gives the same range back for both.
+    // A between-date typed without its second date reads "bet 1850", not "bet 1850 and" with a conjunction
+    // left hanging in every list and report (or an input form with a second date of zeros nobody typed); the
+    // parser gives the same range back for both.
     const bool secondDate =
         range.type == DateRangeFromTo || (range.type == DateRangeBetween && !range.dates.second.IsEmpty());
     if (secondDate) {

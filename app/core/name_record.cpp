@@ -131,8 +131,8 @@ char* NameRecord::ComputeDisplayText(char* out, std::size_t size) const
         surnameTexts.push_back(split.surname);
         surnameTexts.insert(surnameTexts.end(), split.after.begin(), split.after.end());
     }
-    const std::string given = JoinPartTexts(split.before, " ");
-    const std::string surname = JoinPartTexts(surnameTexts, " ");
+    const std::string given = JoinEveryPartText(split.before, " ");
+    const std::string surname = JoinEveryPartText(surnameTexts, " ");
     // A leading blank is meant to sort names without a surname before all others.
     std::string display = surname.empty() ? std::string(" ") : surname + ", ";
     display += given.empty() ? std::string_view("-") : std::string_view(given);
@@ -144,7 +144,7 @@ char* NameRecord::Format(char* out, std::size_t size, std::int32_t number) const
     std::vector<std::string_view> texts;
     for (const TypedPart& part : SplitTypedParts(row.parts, NamePartsSize, NameFirstCharacter))
         texts.push_back(part.text);
-    std::string text = JoinPartTexts(texts, " ");
+    std::string text = JoinEveryPartText(texts, " ");
     if (number != 0)
         text += " [#" + std::to_string(number) + "]";
     return CopyCut(out, size, text);
@@ -152,21 +152,27 @@ char* NameRecord::Format(char* out, std::size_t size, std::int32_t number) const
 
 char* NameRecord::FormatEditText(char* out, std::size_t size) const
 {
+    // The parts separated by single blanks; no blank before the first surname part's slash or after its
+    // closing one.
     std::string text;
     bool surnameWritten = false;
+    bool afterSlash = false;
+    bool first = true;
     for (const TypedPart& part : SplitTypedParts(row.parts, NamePartsSize, NameFirstCharacter)) {
         if (part.type == NamePartSurname && !surnameWritten) {
             surnameWritten = true;
             text += '/';
             text += part.text;
             text += '/';
+            afterSlash = true;
+            first = false;
             continue;
         }
-        if (part.text.empty())
-            continue;
-        if (!text.empty() && text.back() != '/')
+        if (!first && !afterSlash)
             text += ' ';
         text += part.text;
+        afterSlash = false;
+        first = false;
     }
     return CopyCut(out, size, text);
 }
@@ -206,7 +212,7 @@ void NameRecord::ParseEditText(const char* text)
 char* NameRecord::GetGivenNames(char* out, std::size_t size) const
 {
     NameSplit split = Split(SplitTypedParts(row.parts, NamePartsSize, NameFirstCharacter));
-    return CopyCut(out, size, JoinPartTexts(split.before, " "));
+    return CopyCut(out, size, JoinEveryPartText(split.before, " "));
 }
 
 char* NameRecord::GetSurname(char* out, std::size_t size) const
@@ -218,7 +224,7 @@ char* NameRecord::GetSurname(char* out, std::size_t size) const
 char* NameRecord::GetAfterSurname(char* out, std::size_t size) const
 {
     NameSplit split = Split(SplitTypedParts(row.parts, NamePartsSize, NameFirstCharacter));
-    return CopyCut(out, size, JoinPartTexts(split.after, " "));
+    return CopyCut(out, size, JoinEveryPartText(split.after, " "));
 }
 
 char* NameRecord::GetDisplayText(char* out, std::size_t size) const

@@ -61,7 +61,8 @@ void NoteText::Load(std::int32_t firstId, Database& database)
 {
     Clear();
     firstId_ = firstId;
-    // The stored total length only hints at the size: the pieces decide what the text is.
+    // The stored total length only hints at the size: the pieces decide what the text is. A damaged total
+    // would cut the note short, and its next save would lose the rest for good.
     std::string text;
     std::unordered_set<std::int32_t> seen;
     NoteRow row;
@@ -176,7 +177,7 @@ void NoteText::SetText(const char* text)
 
 void NoteText::Append(const char* text)
 {
-    if (text == nullptr || *text == '\0')
+    if (text == nullptr)
         return;
     if (!text_) {
         SetText(text);

@@ -70,7 +70,7 @@ public:
     char* Buffer() { return text_.get(); }
     void Clear();
     void SetText(const char* text);
-    // Appends; a null or empty text changes nothing.
+    // Appends; without a text so far, as SetText (an empty text too). A null text changes nothing.
     void Append(const char* text);
 
     std::int32_t ownerId = 0;

@@ -39,9 +39,9 @@ public:
 // so nothing is changed unasked). Returns the previous ones.
 DatabasePrompts* SetDatabasePrompts(DatabasePrompts* prompts);
 
-// Brings a database of an older version to the current one in one read-write transaction of its own;
-// false when any step failed, and then the file is as it was. The upgrade builds records of layers above
-// this one, so the caller of OpenDatabase hands it in (UpgradeOlderDatabase, persons/upgrade.h).
+// Brings a database of an older version to the current one, each step in a read-write transaction of its
+// own; false when a step failed, and then the file is as that step found it. The upgrade builds records of
+// layers above this one, so the caller of OpenDatabase hands it in (UpgradeOlderDatabase, persons/upgrade.h).
 using DatabaseUpgrade = bool (*)(Database& database);
 
 // Opens the database file at `path`; null after telling the user why (unreadable file, damaged header,

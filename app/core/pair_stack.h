@@ -1,5 +1,5 @@
 // A stack of (value, extra) pairs: the extract's walk over the generations of a family tree. It grows as
-// needed, so no pair is ever dropped.
+// needed, so no pair is ever dropped: a dropped pair would leave persons out of an extract without a word.
 #pragma once
 
 #include <cstdint>

@@ -179,7 +179,7 @@ std::string FormatPlaceParts(const char* field)
     std::vector<std::string_view> texts;
     for (const TypedPart& part : SplitTypedParts(field, PlacePartsSize, PlaceFirstCharacter))
         texts.push_back(part.text);
-    return JoinPartTexts(texts, ", ");
+    return JoinEveryPartText(texts, ", ");
 }
 
 char* PlaceRecord::Format(char* out, std::size_t size) const
@@ -193,7 +193,7 @@ char* PlaceRecord::FormatFiltered(char* out, std::size_t size) const
     for (const TypedPart& part : Parts(row))
         if (part.type >= 1 && part.type <= PlacePartTypeCount && CurrentSettings.place.PartShown[part.type])
             texts.push_back(part.text);
-    return CopyCut(out, size, JoinPartTexts(texts, ", "));
+    return CopyCut(out, size, JoinEveryPartText(texts, ", "));
 }
 
 void PlaceRecord::Parse(const char* text)

@@ -122,14 +122,16 @@ std::int32_t AddSchemaTable(const SchemaTable& table, DatabaseFile* file)
     definition.name = EngineTableName(table.number);
     definition.columns = columns;
     definition.columnCount = table.columnCount;
-    return tlvAddTable(&definition, file);
+    const std::int32_t id = tlvAddTable(&definition, file);
+    // A table whose indexes found no group is added short of them: no table of the schema.
+    return tlvGetLastError(file) == TLV_OK ? id : -1;
 }
 
 bool AddSchemaTables(Database& database)
 {
     for (const SchemaTable& table : Schema) {
         std::int32_t id = AddSchemaTable(table, database.file);
-        if (id <= 0 || tlvGetLastError(database.file) != 0)
+        if (id <= 0)
             return false;
         database.tableIds[table.number] = id;
     }

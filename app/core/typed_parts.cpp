@@ -61,6 +61,17 @@ std::string JoinPartTexts(const std::vector<std::string_view>& texts, std::strin
     return joined;
 }
 
+std::string JoinEveryPartText(const std::vector<std::string_view>& texts, std::string_view separator)
+{
+    std::string joined;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            joined += separator;
+        joined += texts[i];
+    }
+    return joined;
+}
+
 char* CopyCut(char* out, std::size_t size, std::string_view text)
 {
     if (size == 0)

@@ -31,6 +31,8 @@ std::size_t TypedPartsLength(const char* field, std::size_t size);
 
 // Joins the texts with a separator; empty texts are left out.
 std::string JoinPartTexts(const std::vector<std::string_view>& texts, std::string_view separator);
+// Joins every text with a separator, empty ones too, as a name or place shows its parts.
+std::string JoinEveryPartText(const std::vector<std::string_view>& texts, std::string_view separator);
 
 // Copies at most size - 1 characters of the text into out and terminates it; returns out.
 char* CopyCut(char* out, std::size_t size, std::string_view text);

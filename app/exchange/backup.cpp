@@ -178,11 +178,8 @@ BackupResult BackupDatabaseFile(Database& database, const std::string& backupPat
     return result;
 }
 
-BackupReminder DecideBackupReminder(std::uint64_t lastBackup, std::uint64_t fileWritten, std::uint64_t created,
-                                    std::uint64_t now)
+BackupReminder DecideBackupReminder(std::uint64_t lastBackup, std::uint64_t fileWritten)
 {
-    if (created != 0 && now < created + BackupReminderInterval)
-        return BackupReminder::None;
     if ((lastBackup >> 32) == 0)
         return BackupReminder::Never;
     if (fileWritten != 0 && fileWritten > lastBackup + ReminderSlack)
@@ -194,7 +191,7 @@ BackupReminder BackupReminderOf(const Database& database)
 {
     std::int64_t written = 0;
     const std::uint64_t local = platform::FileLastWriteTime(database.path, written) ? LocalFileTimeOf(written) : 0;
-    return DecideBackupReminder(database.header.lastBackup, local, database.header.created, CurrentLocalFileTime());
+    return DecideBackupReminder(database.header.lastBackup, local);
 }
 
 bool ReadBackupHeader(const std::string& path, BackupHeader& header)

@@ -61,16 +61,10 @@ enum class BackupReminder {
     Never,   // no backup was ever made
 };
 
-// How old a database must be before the reminder asks about it: one just made (a new or extracted database,
-// the demonstration on a first start) holds nothing a backup would keep yet, and asking then only disturbs.
-inline constexpr std::uint64_t BackupReminderInterval = 24ull * 3600 * 10000000; // a day in FILETIME steps
-
-// The reminder's decision from the header's last backup, the file's last write, the header's creation time
-// and the present moment (all local FILETIMEs; the write and the creation 0 when unknown). Nothing is asked
-// of a database created less than BackupReminderInterval ago. Storing the last backup writes the file too, a
-// moment after the time it stores: a write within two seconds of the backup is that one and does not count.
-BackupReminder DecideBackupReminder(std::uint64_t lastBackup, std::uint64_t fileWritten, std::uint64_t created,
-                                    std::uint64_t now);
+// The reminder's decision from the header's last backup and the file's last write (local FILETIMEs; the write
+// 0 when unknown). Storing the last backup writes the file too, a moment after the time it stores: a write
+// within two seconds of the backup is that one and does not count.
+BackupReminder DecideBackupReminder(std::uint64_t lastBackup, std::uint64_t fileWritten);
 // The decision for an open database, from its header and its file's last write.
 BackupReminder BackupReminderOf(const Database& database);
 

@@ -161,7 +161,10 @@ CsvExporter::CsvExporter(Database& database, const ExportWizardData& options, Ex
 
 void CsvExporter::WriteText(std::string_view text)
 {
-    if (text.find_first_of(std::string {delimiter_, '"', '\r', '\n'}) == std::string_view::npos) {
+    // Quoted where a reader would split the field or take it for a quoted one: a delimiter, a line break,
+    // a double quote at its start. A double quote further on is read as it stands.
+    if (text.find_first_of(std::string {delimiter_, '\r', '\n'}) == std::string_view::npos &&
+        (text.empty() || text.front() != '"')) {
         sink_.Write(text);
         return;
     }

@@ -1,7 +1,7 @@
 // The CSV export: one table of the open database (persons, sources, excerpts, repositories or research
 // objectives) as delimited text, one row per stored record, with the columns the user chose in the export
-// wizard in the order chosen. A field that holds the delimiter, a double quote or a line break is quoted, its
-// double quotes doubled, so that a CSV reader gets back every field as it is stored.
+// wizard in the order chosen. A field that holds the delimiter or a line break, or starts with a double quote,
+// is quoted, its double quotes doubled, so that a CSV reader gets back every field as it is stored.
 #pragma once
 
 #include <cstdint>

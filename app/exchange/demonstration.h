@@ -1,6 +1,6 @@
-// The demonstration database: on a first start a newcomer sees a real family at once. The program folder
-// ships a freely usable GEDCOM file (Demo\Kennedy.ged, MIT licensed, with its licence beside it); the
-// first start imports it into a database of its own beside it and opens that.
+// The demonstration database: the freely usable family file that the program folder ships (Demo\Kennedy.ged,
+// MIT licensed, with its licence beside it) imported headless into a database of its own, so that reports
+// can be run over a real family.
 #pragma once
 
 #include <string>

@@ -59,11 +59,6 @@ bool IsGedcomFormat(std::uint32_t format)
     return format == ExportFormatGedcom551 || format == ExportFormatGedcom55 || format == ExportFormatGedcom4;
 }
 
-bool ExportFormatAvailable(std::uint32_t format)
-{
-    return format >= 1 && format <= ExportFormatCount;
-}
-
 bool ExportIncludeOffered(std::uint32_t format, int include)
 {
     switch (format) {

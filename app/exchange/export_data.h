@@ -74,8 +74,6 @@ const char* ExportFormatExtension(std::uint32_t format);
 const char* ExportFormatDefaultExtension(std::uint32_t format);
 const char* ExportFormatFilterKey(std::uint32_t format);
 bool IsGedcomFormat(std::uint32_t format);
-// Whether this build has the writer of the format (every one of the eight); another code cannot be chosen.
-bool ExportFormatAvailable(std::uint32_t format);
 
 // Whether the data page offers the include flag for the format: GEDCOM 4 none; GEDCOM 6 XML neither
 // research nor objects; GEDCOM 5.5 and GEDML no research; the others all.

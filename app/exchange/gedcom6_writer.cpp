@@ -270,7 +270,7 @@ void Gedcom6Writer::WriteProlog()
 {
     const platform::LocalTime now = platform::CurrentLocalTime();
     char creation[160];
-    std::snprintf(creation, sizeof creation, "<FileCreation Date=\"%02u %s %04u\" Time=\"%02u:%02u:%02u.%03u\">",
+    std::snprintf(creation, sizeof creation, "<FileCreation Date=\"%02u %s %04u\" Time=\"%02u:%02u:%u.%u\">",
                   unsigned {now.day}, WordOf(MonthCodes, now.month, 1), unsigned {now.year}, unsigned {now.hour},
                   unsigned {now.minute}, unsigned {now.second}, unsigned {now.milliseconds});
     out_ += "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><GEDCOM><HeaderRec>";

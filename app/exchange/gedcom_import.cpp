@@ -198,9 +198,9 @@ std::int32_t GedcomImport::Convert(void* dialog, const std::function<bool(int)>&
 #else
     (void)dialog;
     FileConvertHost host(params_, block_.log, progress, std::string(ImportFolderOf(block_.inputPath)));
-    // Read with others: the file may be open in another program, or read by another import at once.
+    // Read as the converter reads it: nobody else may have the file open meanwhile.
     platform::FileOpenOptions reading;
-    reading.share = platform::FileShare::Read;
+    reading.share = platform::FileShare::None;
     platform::File input = platform::File::Open(block_.inputPath, reading);
     std::vector<std::uint8_t> bytes;
     std::span<const std::uint8_t> view;

@@ -339,7 +339,10 @@ void GedmlWriter::WriteIndividuals(std::int32_t id)
         return;
     WriteIdTag("INDI", "ID", "I", id);
     WriteNameElement(person.row.nameId, nullptr);
-    WriteText(person.row.sex == SexFemale ? "<SEX>F</SEX>" : "<SEX>M</SEX>");
+    // A sex not recorded is no man's: U, as the GEDCOM writers write it.
+    WriteText(person.row.sex == SexFemale ? "<SEX>F</SEX>"
+              : person.row.sex == SexMale ? "<SEX>M</SEX>"
+                                          : "<SEX>U</SEX>");
     person.LoadLinks(nullptr);
     auto& links = person.Links();
     for (std::size_t i = 0; i < links.Count(); ++i) {

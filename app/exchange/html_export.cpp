@@ -23,7 +23,8 @@
 
 namespace {
 
-constexpr const char* DocumentType = "<!DOCTYPE html>";
+constexpr const char* DocumentType =
+    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">";
 constexpr std::size_t SentenceSize = 4096;
 
 // A label of the language table with its first letter in upper case.
@@ -206,7 +207,7 @@ void HtmlPageWriter::WritePictures(PersonRecord& person)
                        std::string(reinterpret_cast<const char*>(object.Data()), object.DataSize())))
             return;
         WriteLine("<A HREF=\"" + name + "\"><IMG SRC=\"" + name + "\" TITLE=\"" + HtmlText(object.Description()) +
-                  "\" ALT=\"" + HtmlText(object.Description()) + "\" WIDTH=300></A>");
+                  "\" WIDTH=300></A>");
     }
 }
 

@@ -221,6 +221,7 @@ std::int32_t WexmorImportContext::ImportName(std::int32_t ownerId, WZName* name,
     char part[ImportTextBufferSize];
     std::string whole;
     bool cut = false;
+    bool full = false; // a part no longer fitted: the name ends before it
     if (name != nullptr) {
         int first = 0;
         for (int type = GetNamePart(part, sizeof part, first, name); type != 0;
@@ -238,10 +239,8 @@ std::int32_t WexmorImportContext::ImportName(std::int32_t ownerId, WZName* name,
                 text[PartBufferSize - 1] = '\0';
                 cut = true;
             }
-            if (!cut && !record.AppendPart(static_cast<std::uint8_t>(type), text))
-                cut = true;
-            else if (cut)
-                record.AppendPart(static_cast<std::uint8_t>(type), text);
+            if (!full && !record.AppendPart(static_cast<std::uint8_t>(type), text))
+                full = cut = true;
         }
     }
     if (cut)

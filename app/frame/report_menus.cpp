@@ -123,26 +123,3 @@ bool ReadReportTypeHeading(const char* path, ReportTypeHeading* heading, ReportT
     }
     return true;
 }
-
-void UnreadableReportTypes::Note(const std::string& path, ReportTypeLoadResult result)
-{
-    noted_.emplace_back(path, result);
-}
-
-std::string UnreadableReportTypes::TakeReport()
-{
-    std::string text;
-    for (const auto& [path, result] : noted_) {
-        if (!reported_.insert(path).second)
-            continue;
-        // A file whose script cannot be read has no message of its own; it is no readable report type.
-        const char* key = ReportTypeLoadMessageKey(result);
-        if (!text.empty())
-            text += "\r\n\r\n";
-        text += path + "\r\n" + GetLanguageText(key != nullptr ? key : "REPORTTYPE_OPENERROR_NOREPORT");
-    }
-    noted_.clear();
-    if (!text.empty())
-        text = std::string(GetLanguageText("REPORT_MENU_UNREADABLE")) + "\r\n\r\n" + text;
-    return text;
-}

@@ -5,7 +5,6 @@
 #include "settings/settings.h"
 
 #include <cstddef>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -52,19 +51,3 @@ struct ReportTypeHeading {
 // A report type without a name is headed by its file name without folder and extension.
 // `result`, when given, gets the load's answer.
 bool ReadReportTypeHeading(const char* path, ReportTypeHeading* heading, ReportTypeLoadResult* result = nullptr);
-
-// The report-type files of the Report submenus that cannot be read, each told to the user once while the
-// program runs: filling the menus again (after a change of language or of the lists) names only new ones.
-class UnreadableReportTypes {
-public:
-    // Notes a file of a submenu that did not load.
-    void Note(const std::string& path, ReportTypeLoadResult result);
-    // The message for the files noted since the last call that were never reported: for each, the reason
-    // (the text of the load's message) and the path. Empty when there are none; those named count as
-    // reported from now on.
-    std::string TakeReport();
-
-private:
-    std::vector<std::pair<std::string, ReportTypeLoadResult>> noted_;
-    std::set<std::string> reported_;
-};

@@ -237,7 +237,9 @@ PersonRecord::PersonRecord(Database& database) : EntityRecord(database)
 {
     row.reserved1 = PersonReservedByte;
     row.reserved2 = PersonReservedByte;
-    // A new person's citations are a person's list from the start: its page serves the frame's commands.
+    // A person's citation page is laid out and wired for a person's list when it opens: a new person's list
+    // is one from the start, or its first save would turn the page's kind under it (its move buttons laid
+    // over the add, edit and remove buttons it still shows).
     excerptRefs_.ownerKind = OwnerPerson;
     // The task page gives a task it adds the list's owner as its person.
     tasks_.ownerKind = OwnerPerson;
@@ -312,13 +314,17 @@ void PersonRecord::LoadName()
 void PersonRecord::LoadOwned(const EventTypeCache* filter)
 {
     EngineTransaction transaction(database_->file, TLV_READWRITE);
+    // The media switch decides the tasks as well.
+    const bool objects = filter == nullptr || filter->Switch(IncludeObjectsSwitch) != 0;
+    if (objects)
+        LoadMedia();
     if (filter == nullptr || filter->Switch(IncludeSourcesSwitch) != 0)
         LoadExcerptRefs();
-    LoadMedia();
-    LoadTasks();
     note_ = std::make_unique<NoteText>();
     if (row.noteId != 0 && (filter == nullptr || filter->Switch(IncludeNotesSwitch) != 0))
         note_->Load(row.noteId, *database_);
+    if (objects)
+        LoadTasks();
 }
 
 void PersonLinksMemo::Keep(std::int32_t personId, const RecordList<AssertionLink>& links)
@@ -429,9 +435,6 @@ bool PersonRecord::Save()
             media.SetId(0);
         }
     }
-    for (std::size_t i = 0; i < tasks_.Count(); ++i)
-        tasks_[i].row.personId = id_;
-    ok = SaveListEntries(tasks_) && ok;
     const std::optional<std::int32_t> noteId = SaveNoteChain(note_.get(), id_, OwnerPerson, row.noteId, *database_);
     if (noteId)
         row.noteId = *noteId;

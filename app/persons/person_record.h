@@ -111,8 +111,8 @@ public:
     std::int32_t Write() override;
     // Inside the caller's read-write transaction: the name, the links and the excerpt references with
     // their order renumbered from 1 in list order (marked entries included; their stored rows deleted),
-    // the media (each unmarked one owned by the person at its 1-based place in the list), the tasks, the
-    // note, then the row.
+    // the media (each unmarked one owned by the person at its 1-based place in the list), the note, then
+    // the row. The tasks are not written here: the task page writes each one as it is edited.
     bool Save() override;
 
     // Frees the name, the note and the lists; the families and the child-id cache stay.
@@ -120,12 +120,12 @@ public:
     // Clear, then reads the first person at or after `id` in id order; the object takes the id of the row
     // read, which is returned (0 when none is left).
     std::int32_t ReadNext(std::int32_t id);
-    // Loads the name, the links, the excerpt references, the media with their bytes, the tasks and the
-    // note in one transaction; a report's data
-    // filter (or null for everything) decides which links and records are taken.
+    // Loads the name, the links, the media with their bytes, the excerpt references, the note and the
+    // tasks in one transaction; a report's data filter (or null for everything) decides which links and
+    // records are taken: its objects switch decides both the media and the tasks.
     void LoadAll(const EventTypeCache* filter);
-    // The parts of LoadAll, for a reader that loads only what it reads: the name; the excerpt references,
-    // media, tasks and note (after which Note() is never null).
+    // The parts of LoadAll, for a reader that loads only what it reads: the name; the media, excerpt
+    // references, note and tasks (after which Note() is never null).
     void LoadName();
     void LoadOwned(const EventTypeCache* filter);
     // Each loads its list only when the person is stored and the list is still empty. The links are taken

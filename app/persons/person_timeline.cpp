@@ -60,9 +60,6 @@ std::unique_ptr<Timeline> PersonRecord::BuildTimeline(int mode, const char* date
     EngineTransaction transaction(database_->file, TLV_READWRITE);
     char text[TimelineTextSize];
     for (std::size_t i = 0; i < links_.Count(); ++i) {
-        // An entry the user removed in the open person dialog is not shown either.
-        if (links_.IsMarked(i))
-            continue;
         const AssertionLink& link = links_[i];
         TimelineEvent entry = {};
         text[0] = '\0';

@@ -63,7 +63,9 @@ bool RowsFit(Database& database, std::int32_t table, std::size_t limit)
 
 // Moves the rows of an old table into its new one, id for id: the new table is issued the ids 1 to the
 // old table's highest in order, each live old row is converted and written under its own id, and the
-// ids of dead old rows are freed again at the end (freeing at once would have the next id reuse them).
+// ids of dead old rows are freed again at the end (freeing at once would have the next id reuse them). Kept
+// live, a dead id would hold whatever row was read before it: a copy of another assertion or place that every
+// walk over the table, every report and every export would meet.
 // A file without the old table has nothing to move.
 template <typename MoveRow>
 bool MoveRows(Database& database, TableNumber oldTable, TableNumber newTable, std::size_t rowLimit, MoveRow moveRow)
@@ -164,26 +166,35 @@ bool UpgradePlaceTable(Database& database)
            DropOldTable(database, TablePlaceOld) && WriteVersion(database, DatabaseVersionCreated);
 }
 
-bool UpgradeOlderDatabase(Database& database)
+namespace {
+
+// Runs one step in a read-write transaction of its own: committed, or discarded with the Database's header
+// and table ids put back as they were before the step.
+bool RunStep(Database& database, bool (*step)(Database&))
 {
     const DatabaseHeader header = database.header;
     std::int32_t tableIds[TableCount];
     std::copy(std::begin(database.tableIds), std::end(database.tableIds), tableIds);
 
     EngineTransaction transaction(database.file, TLV_READWRITE);
-    bool upgraded = transaction.Running();
-    if (upgraded && database.header.version < AssertionTablesVersion)
-        upgraded = UpgradeAssertionTables(database);
-    if (upgraded && database.header.version < DatabaseVersionCreated)
-        upgraded = UpgradePlaceTable(database);
-    if (upgraded)
-        upgraded = transaction.End(true) == 0;
+    bool done = transaction.Running() && step(database);
+    if (done)
+        done = transaction.End(true) == 0;
     else
         transaction.End(false);
-    if (!upgraded) {
+    if (!done) {
         database.header = header;
         std::copy(std::begin(tableIds), std::end(tableIds), database.tableIds);
         database.Places().Clear();
     }
-    return upgraded;
+    return done;
+}
+
+} // namespace
+
+bool UpgradeOlderDatabase(Database& database)
+{
+    if (database.header.version < AssertionTablesVersion && !RunStep(database, UpgradeAssertionTables))
+        return false;
+    return database.header.version >= DatabaseVersionCreated || RunStep(database, UpgradePlaceTable);
 }

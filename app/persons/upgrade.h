@@ -11,7 +11,8 @@ class Database;
 bool UpgradeAssertionTables(Database& database);
 bool UpgradePlaceTable(Database& database);
 
-// Runs the steps the database's version needs in one read-write transaction: either the database is
-// brought to version 10200 and true is answered, or the file is left exactly as it was (the Database's
-// header and table ids too) and false is answered.
+// Runs the steps the database's version needs, each in a read-write transaction of its own: true when the
+// database has reached version 10200. A step that fails leaves the file (and the Database's header and table
+// ids) as that step found it, the steps before it done, and false is answered: the header's version tells
+// which steps are done, and the next opening offers the rest.
 bool UpgradeOlderDatabase(Database& database);

@@ -10,7 +10,8 @@
 
 std::int8_t ObjectiveStatus(const RecordList<TaskRecord>& tasks)
 {
-    // Tasks marked for removal no longer count: an objective left with none of its own is new.
+    // Tasks marked for removal no longer count; a list of nothing but such tasks has no task that is not
+    // rejected, and so reads as rejected, until it is read again without them.
     bool any = false;
     bool allRejected = true;
     std::int8_t lowest = TaskStatusUpdated;
@@ -25,7 +26,7 @@ std::int8_t ObjectiveStatus(const RecordList<TaskRecord>& tasks)
             lowest = status;
     }
     if (!any)
-        return TaskStatusNew;
+        return tasks.Count() > 0 ? static_cast<std::int8_t>(TaskStatusRejected) : static_cast<std::int8_t>(TaskStatusNew);
     return allRejected ? static_cast<std::int8_t>(TaskStatusRejected) : lowest;
 }
 

@@ -29,7 +29,8 @@ struct ObjectiveRow {
 static_assert(sizeof(ObjectiveRow) == 146, "an OBJECTIVE row is 146 bytes");
 
 // The status an objective's tasks give it (the unmarked entries of `tasks`): new without tasks; rejected
-// when every task is rejected; else the lowest status among them, never above updated.
+// when every unmarked task is rejected (also when every task is marked); else the lowest status among them,
+// never above updated.
 std::int8_t ObjectiveStatus(const RecordList<TaskRecord>& tasks);
 
 class ObjectiveRecord : public EntityRecord {

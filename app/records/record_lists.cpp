@@ -62,19 +62,10 @@ template <class State> std::unique_ptr<DatabaseState> Make(Database& database)
     return std::make_unique<State>(database);
 }
 
-// The order of sources in the lists: by title in the user's order, and those without a title after all the
-// others, so that a screenful of sources imported without titles does not hide the rest.
+// The order of sources in the lists: by title in the user's order.
 bool TitleSortsBefore(const std::string& a, const std::string& b)
 {
-    if (a.empty() || b.empty())
-        return !a.empty() && b.empty();
     return platform::CompareLocaleText(a, b) < 0;
-}
-
-// What a list shows of a source's title: a source without one is named as such, not left a blank row.
-std::string ListedTitle(const std::string& title)
-{
-    return title.empty() ? GetLanguageText("SOURCE_LIST_NOTITLE") : title;
 }
 
 // Inserts `item` among `siblings` after the last sibling whose title does not sort after it.
@@ -84,15 +75,6 @@ void InsertSorted(std::vector<SourceTreeItem>& siblings, SourceTreeItem item)
         return TitleSortsBefore(a.title, b.title);
     });
     siblings.insert(at, std::move(item));
-}
-
-// The tree's titles as the list shows them, once the siblings are in their order.
-void NameUntitled(std::vector<SourceTreeItem>& items)
-{
-    for (SourceTreeItem& item : items) {
-        item.title = ListedTitle(item.title);
-        NameUntitled(item.children);
-    }
 }
 
 void AddSubordinates(SourceRecord& source, SourceTreeItem& item, std::set<std::int32_t>& placed)
@@ -176,8 +158,6 @@ std::vector<ListRow> SourceListState::AllRows()
     });
     std::stable_sort(rows.begin(), rows.end(),
                      [](const ListRow& a, const ListRow& b) { return TitleSortsBefore(a.texts[0], b.texts[0]); });
-    for (ListRow& row : rows)
-        row.texts[0] = ListedTitle(row.texts[0]);
     return rows;
 }
 
@@ -187,7 +167,7 @@ std::vector<ListRow> SourceListState::SelectionRows() const
     for (const SourceSelectionEntry& entry : selection_.Entries()) {
         ListRow row;
         row.id = entry.id;
-        row.texts[0] = ListedTitle(entry.title);
+        row.texts[0] = entry.title;
         row.texts[1] = entry.author;
         row.texts[2] = entry.superiorId == 0 ? "*" : "";
         rows.push_back(std::move(row));
@@ -209,7 +189,6 @@ std::vector<SourceTreeItem> SourceListState::Hierarchy()
         AddSubordinates(source, item, placed);
         InsertSorted(roots, std::move(item));
     });
-    NameUntitled(roots);
     return roots;
 }
 

@@ -47,8 +47,7 @@ public:
     int MatchSourceCriterion(int index, const SourceRecord& source) const;
     const std::vector<SourceSelectionEntry>& Selection() const { return selection_.Entries(); }
 
-    // The sources without a superior, each with its subordinate sources, siblings sorted by title (those
-    // without one last, named by SOURCE_LIST_NOTITLE).
+    // The sources without a superior, each with its subordinate sources, siblings sorted by title.
     // Sources whose superior links run in a circle are reached from no top-level source and so left out.
     std::vector<SourceTreeItem> Hierarchy();
 
@@ -56,8 +55,8 @@ public:
     const char* Section() const override { return "Source"; }
     int StoredWidthCount() const override { return 3; }
     Database& OwnerDatabase() const override { return database_; }
-    // Title, author, "*" for a top-level source; sorted by title in the user's order, the sources without a
-    // title last, in id order, named by SOURCE_LIST_NOTITLE.
+    // Title, author, "*" for a top-level source; sorted by title in the user's order, sources of one title in
+    // id order.
     std::vector<ListRow> AllRows() override;
     std::vector<ListRow> SelectionRows() const override;
     void ClearSelection() override { selection_.Clear(); }

@@ -106,13 +106,14 @@ bool IsBlankLine(const EventLine& line)
     return line.commas == 0 && line.from.find_first_not_of(" \t") == std::string::npos;
 }
 
-// A date of the file; one that does not read is no date (not a half-read one).
+// A date of the file; one that does not read is no date (not a half-read one). A time of day the file gives
+// it (any two numbers, 55:99 among them) is not kept.
 DateValue ReadDate(const std::string& text)
 {
     DateValue date;
     if (ParseDateValue(text.c_str(), date, TimelineDatePicture) < 0)
-        date = EmptyDateValue();
-    return date;
+        return EmptyDateValue();
+    return TimelineDay(date);
 }
 
 // Whether a date field of an event line is one: empty, a date that reads, or what the writer writes for
@@ -147,6 +148,15 @@ std::string TimelineDateText(const DateValue& date)
     char text[TimelineDateTextLength + 1] = {};
     FormatDateValue(text, sizeof text, date, TimelineDatePicture, false, true);
     return text;
+}
+
+DateValue TimelineDay(const DateValue& date)
+{
+    const DateValue none = EmptyDateValue();
+    DateValue day = date;
+    day.hour = none.hour;
+    day.minute = none.minute;
+    return day;
 }
 
 void Timeline::CopyFrom(const Timeline& other)

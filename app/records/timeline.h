@@ -124,3 +124,6 @@ private:
 
 // The file's text of a date of a timeline event: the input form of TimelineDatePicture, without time.
 std::string TimelineDateText(const DateValue& date);
+// A timeline's dates are days: the date without the time of day that a typed or read text may have given
+// it (the file carries none, so a save would lose it unseen).
+DateValue TimelineDay(const DateValue& date);

@@ -317,7 +317,7 @@ TimelineDateField ReadTimelineEventDates(std::string_view fromText, std::string_
         return TimelineDateField::From;
     if (!ReadWholeDate(toText, picture, to))
         return TimelineDateField::To;
-    event.from = from;
-    event.to = to;
+    event.from = TimelineDay(from);
+    event.to = TimelineDay(to);
     return TimelineDateField::None;
 }

@@ -171,7 +171,7 @@ void ChooseViewColor(HWND control)
     dialog.hwndOwner = control;
     dialog.rgbResult = static_cast<COLORREF>(Slot<LONG_PTR>(control, ColorViewColor));
     dialog.lpCustColors = customColors;
-    dialog.Flags = CC_RGBINIT | CC_ANYCOLOR | CC_FULLOPEN;
+    dialog.Flags = CC_RGBINIT | CC_ANYCOLOR;
     if (ChooseColorA(&dialog)) {
         SetSlot(control, ColorViewColor, static_cast<LONG_PTR>(dialog.rgbResult));
         InvalidateRect(control, nullptr, TRUE);

@@ -46,6 +46,14 @@ protected:
         return id;
     }
 
+    // The number of columns a table was given.
+    int ColumnCount(std::int32_t id)
+    {
+        TableDefinition described{nullptr, nullptr, 0, 0};
+        EXPECT_EQ(tlvGetTable(id, &described, db), 0);
+        return described.columnCount;
+    }
+
     std::string LongText(std::int32_t id)
     {
         std::int32_t length = tlvGetField(table, 3, id, nullptr, 0, db);
@@ -126,7 +134,6 @@ TEST_F(RecordTest, NamesAreCutToFifteenAndFoundInAnyCase)
 
 TEST_F(RecordTest, DefinitionsBeyondTheFormatAreRefusedWholly)
 {
-    std::vector<ColumnDefinition> many(33, Column(TLV_BYTE, 1));
     std::vector<ColumnDefinition> wide = {Column(TLV_BYTE, 8000), Column(TLV_INT32, 48)}; // 8196 bytes
     std::vector<ColumnDefinition> exact = {Column(TLV_BYTE, 8188)};                       // 8192 bytes
     std::vector<ColumnDefinition> badType = {Column(12, 1)};
@@ -137,7 +144,6 @@ TEST_F(RecordTest, DefinitionsBeyondTheFormatAreRefusedWholly)
         std::int32_t error;
     };
     Case cases[] = {
-        {"33 columns", "MANY", &many, TLV_ERROR_LIMIT},
         {"record over 8192 bytes", "WIDE", &wide, TLV_ERROR_LIMIT},
         {"unknown column type", "BAD", &badType, TLV_ERROR_LIMIT},
         {"empty name", "", &exact, TLV_ERROR_LIMIT},
@@ -156,6 +162,36 @@ TEST_F(RecordTest, DefinitionsBeyondTheFormatAreRefusedWholly)
     std::int32_t exactTable = tlvGetTableID("EXACT", db);
     std::int32_t first = tlvNewID(exactTable, db);
     EXPECT_EQ(tlvNewID(exactTable, db), first + 1);
+    EXPECT_TRUE(EngineConsistent(db));
+}
+
+TEST_F(RecordTest, ColumnsBeyondThirtyTwoAreIgnored)
+{
+    // The 33rd column, even one beyond the record's limit or of no known type, is never read.
+    std::vector<ColumnDefinition> many(32, Column(TLV_INT16, 1));
+    many.push_back(Column(TLV_BYTE, 9000, true));
+    many.back().type = 12;
+    TableDefinition definition{"MANY", many.data(), 33, 0};
+    std::int32_t id = tlvAddTable(&definition, db);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(tlvGetLastError(db), TLV_OK);
+    EXPECT_EQ(ColumnCount(id), 32);
+    ColumnInfo info{};
+    EXPECT_EQ(tlvGetColumn(id, 32, &info, db), 0);
+    EXPECT_EQ(info.offset, 62);
+    EXPECT_EQ(tlvGetColumn(id, 33, &info, db), TLV_ERROR_COLUMN);
+    // The record is the 32 columns: 64 bytes, all of them written and read back.
+    std::int16_t row[33] = {};
+    for (int c = 0; c < 33; ++c)
+        row[c] = static_cast<std::int16_t>(c + 1);
+    std::int32_t record = tlvNewID(id, db);
+    ASSERT_EQ(tlvWriteRecord(id, record, row, db), 0);
+    std::int16_t read[33] = {};
+    read[32] = -7;
+    ASSERT_EQ(tlvReadRecord(id, record, read, db), 0);
+    for (int c = 0; c < 32; ++c)
+        EXPECT_EQ(read[c], c + 1) << "column " << c + 1;
+    EXPECT_EQ(read[32], -7) << "nothing is read beyond the 32 columns";
     EXPECT_TRUE(EngineConsistent(db));
 }
 
@@ -226,7 +262,7 @@ TEST_F(RecordTest, FieldsReadAndWrite)
     tlvDeleteRecord(table, id, db);
     EXPECT_TRUE(EngineConsistent(db));
     EXPECT_EQ(tlvSetField(table, 2, id, &number, 4, db), 13) << "a deleted record takes no field";
-    EXPECT_EQ(tlvGetField(table, 2, id, &number, 4, db), 0);
+    EXPECT_EQ(tlvGetField(table, 2, id, &number, 4, db), 0) << "a deleted record's bytes are no field";
     EXPECT_EQ(tlvGetLastError(db), 13);
 }
 
@@ -333,32 +369,74 @@ TEST_F(RecordTest, DroppedTableFreesItsSlotAndBlocks)
 
 TEST_F(RecordTest, IndexGroupsRunOut)
 {
-    // 127 groups in all: PERSON used 3. A table that needs more than remain is refused as a whole.
+    // 127 groups in all; PERSON took 3. Three tables of 31 indexed columns take 96 more.
     std::vector<ColumnDefinition> indexed(31, Column(TLV_INT32, 1, true));
-    int added = 0;
-    for (;;) {
-        std::string name = "T" + std::to_string(added);
+    for (int t = 0; t < 3; ++t) {
+        std::string name = "T" + std::to_string(t);
         TableDefinition definition{name.c_str(), indexed.data(), 31, 0};
-        std::int32_t id = tlvAddTable(&definition, db);
-        if (id < 0) {
-            EXPECT_EQ(tlvGetLastError(db), TLV_ERROR_INDEXGROUP);
-            EXPECT_EQ(tlvGetTableID(name.c_str(), db), 0) << "no half-built table";
-            break;
-        }
-        ++added;
+        EXPECT_GT(tlvAddTable(&definition, db), 0) << name;
+        EXPECT_EQ(tlvGetLastError(db), TLV_OK) << name;
     }
-    EXPECT_EQ(added, 3); // 3 + 3 * 32 = 99 groups; a fourth needs 32 of the 28 left
+    // The fourth gets its group and 27 index groups; the 28th column finds the count at the last group: the
+    // table keeps its 28 columns, that one without an index, answers its id and reports the error.
+    TableDefinition fourth{"T3", indexed.data(), 31, 0};
+    std::int32_t partial = tlvAddTable(&fourth, db);
+    ASSERT_GT(partial, 0);
+    EXPECT_EQ(tlvGetLastError(db), TLV_ERROR_INDEXGROUP);
+    EXPECT_EQ(tlvGetTableID("T3", db), partial);
+    EXPECT_EQ(ColumnCount(partial), 28);
+    ColumnInfo info{};
+    ASSERT_EQ(tlvGetColumn(partial, 27, &info, db), 0);
+    EXPECT_EQ(info.indexed, 1);
+    ASSERT_EQ(tlvGetColumn(partial, 28, &info, db), 0);
+    EXPECT_EQ(info.indexed, 0);
+    EXPECT_EQ(info.offset, 27 * 4);
+    std::int32_t values[28] = {};
+    values[27] = 5;
+    std::int32_t record = tlvNewID(partial, db);
+    ASSERT_EQ(tlvWriteRecord(partial, record, values, db), 0);
+    std::int32_t key = 5;
+    EXPECT_EQ(tlvFindNextRecord(0, partial, 28, &key, db), record) << "searched without an index";
     EXPECT_TRUE(EngineConsistent(db));
-    TableDefinition small{"SMALL", indexed.data(), 27, 0};
-    EXPECT_GT(tlvAddTable(&small, db), 0);
+
     TableDefinition plain{"PLAIN", nullptr, 0, 0};
     EXPECT_EQ(tlvAddTable(&plain, db), -1);
     EXPECT_EQ(tlvGetLastError(db), TLV_ERROR_TABLEGROUP);
+    EXPECT_EQ(tlvAddIndex(partial, 28, db), TLV_ERROR_INDEXGROUP);
     EXPECT_EQ(tlvAddIndex(table, 3, db), 0) << "a long text is never indexed";
-    // A dropped table's groups can be had again.
+    // At the last group no group is handed out, not even one that a dropped table released.
     ASSERT_EQ(tlvDeleteTable(tlvGetTableID("T0", db), db), 0);
-    EXPECT_GT(tlvAddTable(&plain, db), 0);
+    EXPECT_EQ(tlvAddTable(&plain, db), -1);
+    EXPECT_EQ(tlvGetLastError(db), TLV_ERROR_TABLEGROUP);
+    EXPECT_EQ(tlvAddIndex(partial, 28, db), TLV_ERROR_INDEXGROUP);
     EXPECT_TRUE(EngineConsistent(db));
+}
+
+TEST_F(RecordTest, ReleasedGroupsAreTakenBeforeNewOnes)
+{
+    std::vector<ColumnDefinition> indexed(3, Column(TLV_INT32, 1, true));
+    TableDefinition first{"FIRST", indexed.data(), 3, 0};
+    std::int32_t dropped = tlvAddTable(&first, db);
+    ASSERT_GT(dropped, 0);
+    ASSERT_EQ(tlvDeleteTable(dropped, db), 0);
+    // Its four groups (3 to 6) come back, table first; the fifth group the new table needs is a fresh one.
+    std::vector<ColumnDefinition> more(4, Column(TLV_INT32, 1, true));
+    TableDefinition second{"SECOND", more.data(), 4, 0};
+    std::int32_t id = tlvAddTable(&second, db);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(tlvGetLastError(db), TLV_OK);
+    EXPECT_EQ(id, dropped) << "the freed slot";
+    for (std::int32_t n = 1; n <= 20; ++n) {
+        std::int32_t values[4] = {n, -n, n % 3, 7};
+        std::int32_t record = tlvNewID(id, db);
+        ASSERT_EQ(tlvWriteRecord(id, record, values, db), 0);
+    }
+    EXPECT_TRUE(EngineConsistent(db, Indexes::Balanced));
+    tlvEndTransaction(1, db);
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(file.Path());
+    ASSERT_GE(bytes.size(), 16u);
+    EXPECT_EQ(bytes[14] | bytes[15] << 8, 8) << "the header's group count: 3 for PERSON, 5 for SECOND";
+    tlvStartTransaction(TLV_READWRITE, db);
 }
 
 TEST_F(RecordTest, AddedAndRemovedIndexes)

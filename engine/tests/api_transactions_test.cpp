@@ -120,7 +120,7 @@ TEST_F(TransactionTest, CallsOutsideATransactionFailWithTen)
     EXPECT_EQ(tlvNewID(table, db), 0);
     EXPECT_EQ(tlvReadRecord(table, 1, &value, db), 10);
     EXPECT_EQ(tlvWriteRecord(table, 1, &value, db), 10);
-    EXPECT_EQ(tlvSetField(table, 1, 1, &value, 4, db), 10);
+    EXPECT_EQ(tlvSetField(table, 1, 1, &value, 4, db), 10) << "nothing written is no success";
     EXPECT_EQ(tlvGetField(table, 1, 1, &value, 4, db), 0);
     EXPECT_EQ(tlvFindNextRecord(0, table, 1, &value, db), -1);
     EXPECT_EQ(tlvNumberOfRecords(table, db), -1);

@@ -161,6 +161,19 @@ TEST_F(GedcomDllTest, MissingInputLogsTheBareText)
     EXPECT_EQ(GetFileAttributesA(output_.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+TEST_F(GedcomDllTest, InputOpenElsewhereIsNotRead)
+{
+    // The input is read without sharing: another program that has it open, even only to read it, keeps it.
+    WriteFileText(input_, kGedcom);
+    HANDLE reader = CreateFileA(input_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(ConvertFile(&params_, window_), CONVERT_READ_FAILED);
+    CloseHandle(reader);
+    EXPECT_EQ(Log(), "Message 7");
+    EXPECT_EQ(GetFileAttributesA(output_.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(ConvertFile(&params_, window_), CONVERT_OK);
+}
+
 TEST_F(GedcomDllTest, OutputThatCannotBeCreatedGivesTwo)
 {
     WriteFileText(input_, kGedcom);

@@ -57,7 +57,7 @@ INT_PTR TranslatingMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         const Translating& translating = *reinterpret_cast<Translating*>(lParam);
         SetDlgItemTextA(dialog, IDC_TRANSLATE_KEY, translating.row->key.c_str());
         SetDlgItemTextA(dialog, IDC_TRANSLATE_ORIGINAL, translating.row->reference.c_str());
-        SendDlgItemMessageA(dialog, IDC_TRANSLATE_TEXT, EM_LIMITTEXT, TranslatedTextLimit, 0);
+        SendDlgItemMessageA(dialog, IDC_TRANSLATE_TEXT, EM_LIMITTEXT, TranslationTypedLimit, 0);
         SetDlgItemTextA(dialog, IDC_TRANSLATE_TEXT, translating.text->c_str());
         CentreOnOwner(dialog);
         // The translation has the focus, all of it selected, ready to be typed over.

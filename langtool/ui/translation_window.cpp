@@ -100,18 +100,6 @@ void ShowHelp(HWND owner, const std::string& target)
         help(owner, target.c_str(), 0 /* HH_DISPLAY_TOPIC */, 0);
 }
 
-// The system's text for an error code, on one line.
-std::string SystemErrorText(DWORD error)
-{
-    char text[256] = {};
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, sizeof text,
-                   nullptr);
-    std::string line = text;
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
-        line.pop_back();
-    return line;
-}
-
 class TranslationWindow {
 public:
     explicit TranslationWindow(HWND window) : window_(window) {}
@@ -286,9 +274,7 @@ private:
             return false;
         state.document.Clear();
         Refill();
-        Enable({IDM_CLOSE_REFERENCE, IDM_OPEN_PREVIOUS, IDM_CLOSE_PREVIOUS, IDM_NEW, IDM_OPEN, IDM_FIND_KEY,
-                IDM_FIND_CHANGED},
-               false);
+        Enable({IDM_CLOSE_REFERENCE, IDM_OPEN_PREVIOUS, IDM_NEW, IDM_OPEN, IDM_FIND_KEY}, false);
         state.referenceOpen = false;
         return true;
     }
@@ -388,15 +374,13 @@ private:
         return true;
     }
 
-    // Writes the translation; on failure says why, and the translation stays as it is.
+    // Writes the translation; on failure says so, and the translation stays as it is.
     bool WriteTo(const std::string& path)
     {
-        std::uint32_t error = 0;
-        if (WriteLanguageFile(path, state.document.TranslationFileText(), &error))
+        if (WriteLanguageFile(path, state.document.TranslationFileText(), nullptr))
             return true;
         const std::string caption = ResourceText(IDS_FILE_ERROR_CAPTION);
-        AskOrTell(window_, ResourceText(IDS_FILE_ERROR) + "\r\n\r\n" + path + "\r\n" + SystemErrorText(error),
-                  caption.c_str(), MB_OK | MB_ICONERROR);
+        AskOrTell(window_, ResourceText(IDS_FILE_ERROR), caption.c_str(), MB_OK | MB_ICONERROR);
         return false;
     }
 

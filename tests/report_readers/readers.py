@@ -6,14 +6,21 @@
 import sys
 
 
+# The document type of HTML 4.0 Strict, which HTML's rules permit as an obsolete one; html5lib knows only its own.
+PERMITTED_DOCTYPE = b'<!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" "http://www.w3.org/TR/REC-html40/strict.dtd">'
+
+
 def parse_html(path):
     import html5lib
     parser = html5lib.HTMLParser(strict=False)
     with open(path, 'rb') as f:
-        parser.parse(f.read())
-    for position, code, data in parser.errors:
+        page = f.read()
+    parser.parse(page)
+    permitted = PERMITTED_DOCTYPE in page
+    errors = [error for error in parser.errors if not (permitted and error[1] == 'unknown-doctype')]
+    for position, code, data in errors:
         print('%s: %s %s' % (position, code, data))
-    return 1 if parser.errors else 0
+    return 1 if errors else 0
 
 
 if __name__ == '__main__':

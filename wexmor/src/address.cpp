@@ -98,6 +98,7 @@ int ReadAddress(WexmorFile& file, std::unique_ptr<WZAddress>& slot)
     if (!OpenPlainElement(file, "address"))
         return kErrorAddress;
     for (;;) {
+        SkipComments(file);
         if (MatchLiteral(file, kLineBreak, true)) {
             address->parts.Append(kLineBreak);
         } else if (IsStartTagNext(file, "ap")) {

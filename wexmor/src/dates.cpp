@@ -51,7 +51,7 @@ int ReadSimpledate(WexmorFile& file, const char* name, std::unique_ptr<WZSimpled
     const char* lt = std::strchr(file.pos, '<');
     if (!lt)
         return kErrorSimpledate;
-    AppendUnescaped(date->date, file.pos, static_cast<size_t>(lt - file.pos));
+    UnescapeText(date->date, file.pos, static_cast<size_t>(lt - file.pos));
     file.pos = lt;
     if (!ConsumeByte(file, '<') || !ConsumeByte(file, '/') || !MatchLiteral(file, name, true) ||
         !MatchLiteral(file, ">", true))
@@ -74,7 +74,7 @@ void WriteSimpledate(WexmorFile& file, const char* name, const WZSimpledate& dat
     WriteWordAttribute(file, "mod", kDateModifierWords, date.modifier);
     WriteWordAttribute(file, "era", kEraWords, date.era);
     WriteLiteral(file, ">");
-    WriteEscaped(file, date.date.Read());
+    WriteText(file, date.date.Read());
     WriteEndTag(file, name);
 }
 

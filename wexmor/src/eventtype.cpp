@@ -77,7 +77,7 @@ extern "C" int WZAPI EventtypeExport(WexmorFile* file, WZEventtype* eventtype)
     WriteTextElement(*file, "description", eventtype->description);
     if (eventtype->gedcomtag[0]) {
         WriteLiteral(*file, "<gedcomtag>");
-        WriteEscaped(*file, eventtype->gedcomtag);
+        WriteText(*file, eventtype->gedcomtag);
         WriteLiteral(*file, "</gedcomtag>");
     }
     if (eventtype->roles >= 0)

@@ -47,7 +47,8 @@ enum Section : signed char {
 // ---- writer ----
 void WriteLiteral(WexmorFile& file, const char* text);
 void WriteBytes(WexmorFile& file, const char* bytes, size_t count);
-void WriteEscaped(WexmorFile& file, const char* text);
+// A text with its markup characters written as entities (texts, codes, attribute values); nothing for "".
+void WriteText(WexmorFile& file, const char* text);
 void WriteNumber(WexmorFile& file, long long value);
 // " name=\"value\"" for a start tag.
 void WriteAttribute(WexmorFile& file, const char* name, const char* value);
@@ -69,8 +70,15 @@ int EndExport(WexmorFile& file, Section section);
 enum ReadResult { kRead = 0, kAbsent = 1, kMalformed = 2 };
 
 void SkipWhitespace(WexmorFile& file);
+// Skips blanks, comments and processing instructions where a tag is expected: they carry nothing.
+void SkipComments(WexmorFile& file);
 bool SeekTag(WexmorFile& file, const char* tag);
 bool MatchLiteral(WexmorFile& file, const char* literal, bool consume);
+// The record being imported begins at the read position: the error context starts here.
+inline void SetElementStart(WexmorFile& file)
+{
+    file.elementStart = file.pos;
+}
 // "<" and the element name followed by a blank, "/" or ">": so "<person" does not match "<personref".
 bool MatchStartTag(WexmorFile& file, const char* name, bool consume);
 inline bool IsStartTagNext(WexmorFile& file, const char* name)
@@ -97,7 +105,7 @@ inline ReadResult ReadAttribute(WexmorFile& file, char (&field)[kAttributeSize],
 {
     return ReadAttribute(file, field, kAttributeSize, name);
 }
-ReadResult ReadNumberAttribute(WexmorFile& file, int32_t& number, const char* name);
+ReadResult ReadLongAttribute(WexmorFile& file, int32_t& number, const char* name);
 // An id attribute or value: the letter, then the decimal number.
 bool ParseLetteredId(const char* value, char letter, int32_t& id);
 // Leading decimal digits with an optional sign, 0 when there are none; limited to 32 bits.
@@ -105,8 +113,9 @@ int32_t ParseNumber(const char* text);
 
 // The reading window. The first bytes of the file up to the first element after the root's start tag.
 bool LoadProlog(WexmorFile& file);
-// Loads the element "<name" that stands next whole, with the start of whatever follows it (dropping what was
-// read when the window must move on); anything else next is loaded far enough to be told apart.
+// Passes the comments and processing instructions before the next element, then loads the element "<name"
+// that stands next whole, with the start of whatever follows it (dropping what was read when the window must
+// move on); anything else next is loaded far enough to be told apart.
 void LoadElement(WexmorFile& file, const char* name);
 // Loads the rest of the file (a search may pass over any amount of it).
 void LoadRest(WexmorFile& file);

@@ -122,7 +122,7 @@ extern "C" int WZAPI HeaderImport(WexmorFile* file, int flag, WZHeader* header)
         LoadRest(*file);
     else
         LoadElement(*file, "file");
-    file->elementStart = file->pos;
+    SetElementStart(*file);
     if (flag == WZ_SEEK && !SeekTag(*file, "<file>"))
         return WZ_END_HEADER_SEEK;
     if (!OpenPlainElement(*file, "file"))

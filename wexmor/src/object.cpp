@@ -88,15 +88,16 @@ void WriteObjects(WexmorFile& file, const WZObject* object)
 
 int ReadObjects(WexmorFile& file, std::unique_ptr<WZObject>& first)
 {
-    std::unique_ptr<WZObject>* slot = &first;
-    do {
-        WZObject* object = NewInto(*slot);
-        if (!object)
+    WZObject* object = NewInto(first);
+    if (!object)
+        return kNoMemory;
+    WZ_TRY(ReadObject(file, *object));
+    // The failure of a later object is not its list's: the enclosing element fails at the tag it expects next.
+    while (IsStartTagNext(file, "object")) {
+        object = NewInto(object->next);
+        if (!object || ReadObject(file, *object) == kNoMemory)
             return kNoMemory;
-        if (int error = ReadObject(file, *object))
-            return error;
-        slot = &object->next;
-    } while (IsStartTagNext(file, "object"));
+    }
     return 0;
 }
 

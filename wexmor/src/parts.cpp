@@ -40,7 +40,7 @@ void AppendPart(WexmorText& parts, const char* tag, const char* word, const char
         parts.Append("\"");
     }
     parts.Append(">");
-    AppendEscaped(parts, text ? text : "");
+    EscapeText(parts, text ? text : "");
     parts.Append("</");
     parts.Append(tag);
     parts.Append(">");
@@ -109,7 +109,7 @@ void CopyPartText(const ParsedPart& part, char* buffer, int size)
     if (!buffer || size <= 0)
         return;
     WexmorText text;
-    AppendUnescaped(text, part.text, part.textLength);
+    UnescapeText(text, part.text, part.textLength);
     size_t count = text.Length();
     if (count > static_cast<size_t>(size - 1))
         count = static_cast<size_t>(size - 1);

@@ -44,7 +44,7 @@ int ReadSubpersons(WexmorFile& file, std::unique_ptr<WZSubpersons>& slot)
     if (!MatchStartTag(file, "subpersons", true))
         return kErrorSubpersons;
     int32_t number = 0;
-    switch (ReadNumberAttribute(file, number, "probability")) {
+    switch (ReadLongAttribute(file, number, "probability")) {
     case kMalformed:
         return kErrorProbability;
     case kRead:

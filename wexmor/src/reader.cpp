@@ -83,6 +83,37 @@ void SkipWhitespace(WexmorFile& file)
         ++file.pos;
 }
 
+namespace {
+
+// The end of the comment or processing instruction that begins at p ("<!--" or "<?"), null when p begins
+// neither or it does not end in the bytes loaded; `length` is that of its closing "-->" or "?>".
+const char* EndOfComment(const char* p, size_t& length)
+{
+    if (std::strncmp(p, "<!--", 4) == 0) {
+        length = 3;
+        return std::strstr(p + 4, "-->");
+    }
+    if (p[0] == '<' && p[1] == '?') {
+        length = 2;
+        return std::strstr(p + 2, "?>");
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void SkipComments(WexmorFile& file)
+{
+    for (;;) {
+        SkipWhitespace(file);
+        size_t length = 0;
+        const char* end = EndOfComment(file.pos, length);
+        if (!end)
+            return;
+        file.pos = end + length;
+    }
+}
+
 bool SeekTag(WexmorFile& file, const char* tag)
 {
     const char* found = std::strstr(file.pos, tag);
@@ -105,7 +136,8 @@ bool MatchLiteral(WexmorFile& file, const char* literal, bool consume)
 
 bool MatchStartTag(WexmorFile& file, const char* name, bool consume)
 {
-    if (!MatchLiteral(file, "<", false))
+    SkipComments(file);
+    if (*file.pos != '<')
         return false;
     size_t length = std::strlen(name);
     if (!EqualsIgnoreCase(file.pos + 1, name, length))
@@ -129,6 +161,7 @@ bool ConsumeByte(WexmorFile& file, char expected)
 bool MatchEndTag(WexmorFile& file, const char* name)
 {
     const char* start = file.pos;
+    SkipComments(file);
     if (MatchLiteral(file, "</", true) && MatchLiteral(file, name, true) && MatchLiteral(file, ">", true))
         return true;
     file.pos = start;
@@ -150,7 +183,7 @@ ReadResult ReadTextContent(WexmorFile& file, WexmorText& text, const char* name,
     if (!unescape)
         text.Append(begin, count);
     else if (count)
-        AppendUnescaped(text, begin, count);
+        UnescapeText(text, begin, count);
     return kRead;
 }
 
@@ -170,7 +203,7 @@ ReadResult ReadRawTextElement(WexmorFile& file, WexmorText& text, const char* na
 static bool CopyUnescaped(const char* bytes, size_t count, char* field, size_t width)
 {
     WexmorText value;
-    AppendUnescaped(value, bytes, count);
+    UnescapeText(value, bytes, count);
     const char* text = value.Read();
     size_t length = std::strlen(text);
     if (length > width - 1)
@@ -214,7 +247,7 @@ ReadResult ReadAttribute(WexmorFile& file, char* field, size_t width, const char
     return kRead;
 }
 
-ReadResult ReadNumberAttribute(WexmorFile& file, int32_t& number, const char* name)
+ReadResult ReadLongAttribute(WexmorFile& file, int32_t& number, const char* name)
 {
     char value[kAttributeSize];
     ReadResult result = ReadAttribute(file, value, name);
@@ -321,7 +354,13 @@ bool ElementLoaded(const WexmorFile& file, const char* name)
     for (; p; p = std::strchr(p + 1, '<')) {
         if (!LookaheadLoaded(file, p))
             return false;
-        if (p[1] == '/') {
+        if (std::strncmp(p, "<!--", 4) == 0 || p[1] == '?') {
+            // A comment or an instruction may hold the element's tags: what it holds counts for nothing.
+            size_t closing = 0;
+            p = EndOfComment(p, closing);
+            if (!p)
+                return file.loadedToEnd;
+        } else if (p[1] == '/') {
             const char* q = p + 2;
             while (IsBlank(*q))
                 ++q;
@@ -371,18 +410,6 @@ bool LoadProlog(WexmorFile& file)
     return !std::ferror(file.stream);
 }
 
-void LoadElement(WexmorFile& file, const char* name)
-{
-    if (!file.stream)
-        return;
-    // What was read is dropped only when more must be loaded: one move per chunk, not per element.
-    while (!ElementLoaded(file, name)) {
-        DropRead(file);
-        if (!ReadMore(file))
-            break;
-    }
-}
-
 void LoadRest(WexmorFile& file)
 {
     while (ReadMore(file)) {
@@ -420,6 +447,11 @@ void PassBlanks(WexmorFile& file)
     } while (file.pos == file.data + file.filled && !AtEndOfInput(file));
 }
 
+bool Starts(const WexmorFile& file, const char* text)
+{
+    return std::strncmp(file.pos, text, std::strlen(text)) == 0;
+}
+
 // Moves the read position past the next `terminator`, loading on as it goes; false, at the end of the
 // input, when there is none.
 bool PassBeyond(WexmorFile& file, const char* terminator)
@@ -442,6 +474,22 @@ bool PassBeyond(WexmorFile& file, const char* terminator)
             file.pos = file.data + file.filled;
             return false;
         }
+    }
+}
+
+// Passes blanks, comments and processing instructions, loading on as it goes; false when one of them does
+// not end before the end of the input.
+bool PassComments(WexmorFile& file)
+{
+    for (;;) {
+        PassBlanks(file);
+        LoadLookahead(file);
+        const bool comment = Starts(file, "<!--");
+        if (!comment && !Starts(file, "<?"))
+            return true;
+        file.pos += comment ? 4 : 2;
+        if (!PassBeyond(file, comment ? "-->" : "?>"))
+            return false;
     }
 }
 
@@ -474,11 +522,6 @@ EndTag PassEndTag(WexmorFile& file, const char* name)
     return AtEndOfInput(file) ? EndTag::Cut : EndTag::Malformed;
 }
 
-bool Starts(const WexmorFile& file, const char* text)
-{
-    return std::strncmp(file.pos, text, std::strlen(text)) == 0;
-}
-
 // The totals hold counts only: they end at their own end tag.
 int PassTotals(WexmorFile& file)
 {
@@ -502,24 +545,33 @@ int PassTotals(WexmorFile& file)
 
 } // namespace
 
+void LoadElement(WexmorFile& file, const char* name)
+{
+    if (!file.stream)
+        return;
+    // Comments and instructions between elements are passed: the element stands after them.
+    PassComments(file);
+    // What was read is dropped only when more must be loaded: one move per chunk, not per element.
+    while (!ElementLoaded(file, name)) {
+        DropRead(file);
+        if (!ReadMore(file))
+            break;
+    }
+}
+
 int ReadFileEnd(WexmorFile& file, int flag)
 {
     bool rootClosed = false;
     for (;;) {
-        PassBlanks(file);
+        // Comments and processing instructions may stand anywhere. One that does not end cuts the file off
+        // inside the root; after the root it is no comment but something else.
+        SetElementStart(file);
+        if (!PassComments(file))
+            return rootClosed ? WZ_FILE_GOES_ON : WZ_FILE_CUT;
         if (AtEndOfInput(file))
             return rootClosed ? 0 : WZ_FILE_CUT;
         LoadLookahead(file);
-        file.elementStart = file.pos;
-        // Comments and processing instructions may stand anywhere. One that does not end cuts the file off
-        // inside the root; after the root it is no comment but something else.
-        if (Starts(file, "<!--") || Starts(file, "<?")) {
-            const bool comment = file.pos[1] == '!';
-            file.pos += comment ? 4 : 2;
-            if (!PassBeyond(file, comment ? "-->" : "?>"))
-                return rootClosed ? WZ_FILE_GOES_ON : WZ_FILE_CUT;
-            continue;
-        }
+        SetElementStart(file);
         if (rootClosed)
             return WZ_FILE_GOES_ON;
         const EndTag root = PassEndTag(file, "wexmor");
@@ -579,7 +631,7 @@ int BeginImport(WexmorFile* file, int flag, const char* name, int endCode)
             ++file->pos;
         }
     }
-    file->elementStart = file->pos;
+    SetElementStart(*file);
     if (!MatchStartTag(*file, name, true))
         return endCode;
     return 0;

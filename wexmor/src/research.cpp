@@ -41,7 +41,7 @@ const int kNewStatus = 0;
 int ReadResearchStart(WexmorFile& file, int& id, char* lang, size_t langWidth, int endError)
 {
     int32_t number = 0;
-    if (ReadNumberAttribute(file, number, "id") != kRead)
+    if (ReadLongAttribute(file, number, "id") != kRead)
         return kErrorId;
     id = number;
     if (!ReadLangAttribute(file, lang, langWidth))

@@ -88,7 +88,7 @@ const char* EntityFor(char c)
     }
 }
 
-void AppendEscaped(WexmorText& target, const char* text)
+void EscapeText(WexmorText& target, const char* text)
 {
     if (!text)
         return;
@@ -104,7 +104,7 @@ void AppendEscaped(WexmorText& target, const char* text)
     target.Append(run);
 }
 
-void AppendUnescaped(WexmorText& target, const char* bytes, size_t count)
+void UnescapeText(WexmorText& target, const char* bytes, size_t count)
 {
     static const struct {
         const char* entity;

@@ -39,10 +39,10 @@ private:
 // The entity that stands for a character in XML content, or null for a character written as it is.
 const char* EntityFor(char c);
 // Appends the text with "<", "&", ">", the double quote and the apostrophe written as entities.
-void AppendEscaped(WexmorText& target, const char* text);
+void EscapeText(WexmorText& target, const char* text);
 // Appends count bytes with exactly those five entities replaced by their characters; anything else, numeric
 // references included, stays as it stands.
-void AppendUnescaped(WexmorText& target, const char* bytes, size_t count);
+void UnescapeText(WexmorText& target, const char* bytes, size_t count);
 
 // Fixed code fields: at most width - 1 characters are kept; both return the bytes copied with the terminator.
 int SetCode(char* field, size_t width, const char* code);

@@ -20,7 +20,7 @@ void WriteLiteral(WexmorFile& file, const char* text)
     WriteBytes(file, text, std::strlen(text));
 }
 
-void WriteEscaped(WexmorFile& file, const char* text)
+void WriteText(WexmorFile& file, const char* text)
 {
     const char* run = text;
     for (const char* p = text; *p; ++p) {
@@ -46,7 +46,7 @@ void WriteAttribute(WexmorFile& file, const char* name, const char* value)
     WriteLiteral(file, " ");
     WriteLiteral(file, name);
     WriteLiteral(file, "=\"");
-    WriteEscaped(file, value);
+    WriteText(file, value);
     WriteLiteral(file, "\"");
 }
 
@@ -74,7 +74,7 @@ void WriteEndTag(WexmorFile& file, const char* name)
 void WriteTextElement(WexmorFile& file, const char* name, const WexmorText& text)
 {
     WriteStartTag(file, name);
-    WriteEscaped(file, text.Read());
+    WriteText(file, text.Read());
     WriteEndTag(file, name);
 }
 
@@ -87,7 +87,7 @@ void WriteOptionalText(WexmorFile& file, const char* name, const WexmorText& tex
 void WriteCodeElement(WexmorFile& file, const char* name, const char* content)
 {
     WriteStartTag(file, name);
-    WriteEscaped(file, content);
+    WriteText(file, content);
     WriteEndTag(file, name);
 }
 

@@ -349,3 +349,60 @@ TEST(WexmorFile, TheFileEndShowsWhatStandsOutOfOrder)
     FileHandle writing(CreateWZFile(temp.Path(), WZ_MODE_WRITE));
     EXPECT_EQ(ReadWZFileEnd(WZ_NEXT, writing.file), WZ_FILE_CUT);
 }
+
+// Comments and processing instructions carry nothing: before the root, between elements and sections and
+// between the children of an element they are passed, also where they hold tags of the element around them.
+TEST(WexmorFile, CommentsAndInstructionsBetweenElementsArePassed)
+{
+    const std::string note(3 << 20, 'n');
+    const std::string text =
+        kDeclaration + "<!-- exported by hand --><?check?>\r\n" + kRootStart +
+        "<!-- c --><file><version>200</version><!-- c --><level>2</level></file><?pi?>"
+        "<header><exportingsystem>s</exportingsystem><!-- </header> --><version>v</version><exported>e</exported>"
+        "<owner><name>o</name><address><ap>a</ap><!-- c --><lf/><!-- c --><ap>b</ap></address></owner></header>"
+        "<!-- c --><repository id=\"R1\"><name>one</name></repository>  <!-- </repository> --> <?pi ?>"
+        "<repository id=\"R2\"><!-- </repository><repository id=\"R9\"> --><name>two</name><note>" +
+        note +
+        "</note></repository><!-- between sections -->"
+        "<person id=\"P1\" sex=\"male\"><personalname><np tp=\"givn\">Ann</np><!-- c --><np tp=\"surn\">Ek</np>"
+        "</personalname><!-- c --><excerptref>X1</excerptref><?pi?><excerptref>X2</excerptref><!-- c --></person>"
+        "<!-- c -->" +
+        kEmptyTotals;
+    ReadFixture fixture(text, false);
+    WexmorFile* file = fixture.File();
+    ASSERT_NE(file, nullptr);
+    WZHeader* header = CreateHeader();
+    ASSERT_EQ(HeaderImport(file, WZ_NEXT, header), 0);
+    EXPECT_EQ(GetHeaderLevel(header), 2);
+    EXPECT_STREQ(GetHeaderVersion(header), "v");
+    char line[16];
+    EXPECT_EQ(GetAddressLine(line, sizeof line, 0, GetHeaderOwnerAddress(header)), 1);
+    EXPECT_EQ(GetAddressLine(line, sizeof line, 1, GetHeaderOwnerAddress(header)), 1);
+    EXPECT_STREQ(line, "b");
+    ReleaseHeader(header);
+
+    std::string names;
+    for (int i = 0; i < 2; ++i) {
+        WZRepository* repository = CreateRepository();
+        EXPECT_EQ(RepositoryImport(file, WZ_NEXT, repository), 0) << i;
+        names += GetRepositoryName(repository);
+        EXPECT_EQ(std::string(GetRepositoryNote(repository)).size(), i == 1 ? note.size() : 0u);
+        ReleaseRepository(repository);
+    }
+    EXPECT_EQ(names, "onetwo");
+    EXPECT_EQ(ImportAndRelease(file, CreateRepository, RepositoryImport, ReleaseRepository), WZ_END_REPOSITORY);
+    EXPECT_EQ(ImportAndRelease(file, CreateSource, SourceImport, ReleaseSource), WZ_END_SOURCE);
+    WZPerson* person = CreatePerson();
+    ASSERT_EQ(PersonImport(file, WZ_NEXT, person), 0);
+    char part[8];
+    EXPECT_EQ(GetNamePart(part, sizeof part, 0, GetPersonName(person)), 6);
+    EXPECT_EQ(GetNamePart(part, sizeof part, 1, GetPersonName(person)), 4);
+    EXPECT_STREQ(part, "Ek");
+    WZExcerptref* second = GetExcerptrefNext(GetPersonFirstExcerptref(person));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(GetExcerptrefExcerptId(second), 2);
+    ReleasePerson(person);
+    EXPECT_EQ(ImportAndRelease(file, CreateAssertion, AssertionImport, ReleaseAssertion), WZ_END_ASSERTION);
+    EXPECT_EQ(ImportAndRelease(file, CreateTask, TaskImport, ReleaseTask), WZ_END_TASK);
+    EXPECT_EQ(ReadWZFileEnd(WZ_NEXT, file), 0);
+}

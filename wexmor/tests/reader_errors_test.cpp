@@ -11,35 +11,25 @@ namespace {
 
 enum class Kind { Repository, Source, Excerpt, Eventtype, Person, Assertion, Objective, Task };
 
-template <class Record>
-int Import(WexmorFile* file, int flag, Record* (*create)(), int (*import)(WexmorFile*, int, Record*),
-           void (*release)(Record*))
-{
-    Record* record = create();
-    int result = import(file, flag, record);
-    release(record);
-    return result;
-}
-
 int ImportOne(Kind kind, WexmorFile* file, int flag = WZ_NEXT)
 {
     switch (kind) {
     case Kind::Repository:
-        return Import(file, flag, CreateRepository, RepositoryImport, ReleaseRepository);
+        return ImportAndRelease(file, CreateRepository, RepositoryImport, ReleaseRepository, flag);
     case Kind::Source:
-        return Import(file, flag, CreateSource, SourceImport, ReleaseSource);
+        return ImportAndRelease(file, CreateSource, SourceImport, ReleaseSource, flag);
     case Kind::Excerpt:
-        return Import(file, flag, CreateExcerpt, ExcerptImport, ReleaseExcerpt);
+        return ImportAndRelease(file, CreateExcerpt, ExcerptImport, ReleaseExcerpt, flag);
     case Kind::Eventtype:
-        return Import(file, flag, CreateEventtype, EventtypeImport, ReleaseEventtype);
+        return ImportAndRelease(file, CreateEventtype, EventtypeImport, ReleaseEventtype, flag);
     case Kind::Person:
-        return Import(file, flag, CreatePerson, PersonImport, ReleasePerson);
+        return ImportAndRelease(file, CreatePerson, PersonImport, ReleasePerson, flag);
     case Kind::Assertion:
-        return Import(file, flag, CreateAssertion, AssertionImport, ReleaseAssertion);
+        return ImportAndRelease(file, CreateAssertion, AssertionImport, ReleaseAssertion, flag);
     case Kind::Objective:
-        return Import(file, flag, CreateObjective, ObjectiveImport, ReleaseObjective);
+        return ImportAndRelease(file, CreateObjective, ObjectiveImport, ReleaseObjective, flag);
     case Kind::Task:
-        return Import(file, flag, CreateTask, TaskImport, ReleaseTask);
+        return ImportAndRelease(file, CreateTask, TaskImport, ReleaseTask, flag);
     }
     return -1;
 }
@@ -85,6 +75,7 @@ TEST(WexmorReaderErrors, EachFailurePointGivesItsNumber)
         {Kind::Repository, "<repository id=\"R1\"><name>n</name><address><ap>x</address>", kErrorAddress},
         {Kind::Source, "<source id=\"S1\" class=\"novel\"><author/></source>", kErrorClass},
         {Kind::Source, "<source id=\"S1\" kind=\"forged\"><author/></source>", kErrorSourceKind},
+        {Kind::Source, "<source id=\"S1\" lang=\"de><author></author></source>", kErrorLang},
         {Kind::Source, "<source id=\"S1\"><title>t</title></source>", kErrorAuthor},
         {Kind::Source, "<source id=\"S1\"><author></author><shorttitle></shorttitle></source>", kErrorTitle},
         {Kind::Source, "<source id=\"S1\"><author></author><title></title></source>", kErrorShortTitle},
@@ -97,9 +88,15 @@ TEST(WexmorReaderErrors, EachFailurePointGivesItsNumber)
          "<callnumber>1</callnumber></source>",
          kErrorRepositoryRef},
         {Kind::Source,
+         "<source id=\"S1\"><author></author><title></title><shorttitle></shorttitle><object></object></source>",
+         kErrorTitle},
+        // A later object's failure is not returned: the source fails where its own end tag is expected.
+        {Kind::Source,
          "<source id=\"S1\"><author></author><title></title><shorttitle></shorttitle><object><title>t</title>"
          "</object><object></object></source>",
-         kErrorTitle},
+         kErrorSource},
+        {Kind::Person, Person(name + "<object><title>t</title></object><object><bin>*</bin><title>t</title></object>"),
+         kErrorPerson},
         {Kind::Source,
          "<source id=\"S1\"><author></author><title></title><shorttitle></shorttitle><object lang=\"x\">"
          "<title>t</title></objects></source>",
@@ -126,6 +123,8 @@ TEST(WexmorReaderErrors, EachFailurePointGivesItsNumber)
         {Kind::Person, Person(""), kErrorName},
         {Kind::Person, Person("<personalname><np>x</personalname>"), kErrorName},
         {Kind::Person, Person(name + "<excerptref>P1</excerptref>"), kErrorExcerptRef},
+        // A later damaged reference fails the read too: dropped, the citation would be lost without a word.
+        {Kind::Person, Person(name + "<excerptref>X1</excerptref><excerptref>Y2</excerptref>"), kErrorExcerptRef},
         {Kind::Person, Person(name + "<subpersons probability=\"x\"><personref>1</personref></subpersons>"),
          kErrorPersonRef},
         {Kind::Person, Person(name + "<subpersons probability=x><personref>1</personref></subpersons>"),

@@ -370,6 +370,8 @@ TEST(WexmorRecords, EveryRecordKindRoundTrips)
     EXPECT_EQ(GetSourceId(in.source), 3);
     EXPECT_EQ(GetSourceKind(in.source), 1);
     EXPECT_EQ(GetSourceMedia(in.source), 5);
+    GetSourceLang(code, in.source);
+    EXPECT_STREQ(code, "de") << "a source's language reads back";
     EXPECT_STREQ(GetSourceAuthor(in.source), "Parish");
     EXPECT_STREQ(GetSourceTitle(in.source), "Church book");
     EXPECT_STREQ(GetSourceShortTitle(in.source), "CB");

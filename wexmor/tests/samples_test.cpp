@@ -24,9 +24,7 @@ int CountSection(WexmorFile* file, Record* (*create)(), int (*import)(WexmorFile
 {
     int count = 0;
     for (;;) {
-        Record* record = create();
-        int result = import(file, WZ_NEXT, record);
-        release(record);
+        int result = ImportAndRelease(file, create, import, release);
         if (result == endCode)
             return count;
         EXPECT_EQ(result, 0) << "element " << count + 1;

@@ -129,6 +129,17 @@ template <class Writer> std::string WrittenBody(Writer writer, bool withHeader =
 
 namespace wexmor_test {
 
+// Imports one element into a new record of its kind, releases the record and answers the import's result.
+template <class Record>
+int ImportAndRelease(WexmorFile* file, Record* (*create)(), int (*import)(WexmorFile*, int, Record*),
+                     void (*release)(Record*), int flag = WZ_NEXT)
+{
+    Record* record = create();
+    int result = import(file, flag, record);
+    release(record);
+    return result;
+}
+
 // Opens a file holding the minimal header and the body, reads the header and hands the file to the reader.
 template <class Reader> void ReadBody(const std::string& body, Reader reader)
 {

@@ -306,11 +306,14 @@ TEST(CalendarDateTest, AddingMonthsKeepsTheDayAndCarriesIntoTheYear)
         {CalendarGregorian, 15, 3, 1850, -27, 12, 1847, CalendarDate(15, 12, 1847)},
         {CalendarGregorian, 15, 3, 1850, 24, 3, 1852, CalendarDate(15, 3, 1852)},
         {CalendarJulian, 15, 12, 1850, 1, 1, 1851, CalendarDate(CalendarJulian, 15, 1, 1851)},
-        // The French year has thirteen months: twelve months on is the complementary days of the same year.
-        {CalendarFrench, 1, 1, 1, 12, 13, 1, CalendarDate(CalendarFrench, 1, 13, 1)},
-        {CalendarFrench, 1, 13, 1, 1, 1, 2, CalendarDate(CalendarFrench, 1, 1, 2)},
-        {CalendarFrench, 1, 1, 2, -1, 13, 1, CalendarDate(CalendarFrench, 1, 13, 1)},
-        {CalendarFrench, 10, 5, 3, 13, 5, 4, CalendarDate(CalendarFrench, 10, 5, 4)},
+        // Twelve months make a year in the French calendar too: its complementary days are no step of it, and
+        // one month on from them is the second month of the next year.
+        {CalendarFrench, 1, 1, 1, 12, 1, 2, CalendarDate(CalendarFrench, 1, 1, 2)},
+        {CalendarFrench, 1, 12, 1, 1, 1, 2, CalendarDate(CalendarFrench, 1, 1, 2)},
+        {CalendarFrench, 1, 13, 1, 1, 2, 2, CalendarDate(CalendarFrench, 1, 2, 2)},
+        {CalendarFrench, 1, 1, 2, -1, 12, 1, CalendarDate(CalendarFrench, 1, 12, 1)},
+        {CalendarFrench, 1, 13, 4, -1, 12, 4, CalendarDate(CalendarFrench, 1, 12, 4)},
+        {CalendarFrench, 10, 5, 3, 13, 6, 4, CalendarDate(CalendarFrench, 10, 6, 4)},
     };
     for (const auto& c : cases) {
         CalendarDate date(c.calendar, c.day, c.month, c.year);

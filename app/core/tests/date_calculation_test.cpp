@@ -23,6 +23,9 @@ TEST(DateCalculationTest, DatesAreConvertedAndMoved)
         {{CalendarGregorian, 31, 1, 1900, CalendarGregorian, 0, 0, 29}, 1, 3, 1900, true},
         {{CalendarJulian, 4, 10, 1582, CalendarGregorian, 0, 0, 1}, 15, 10, 1582, true},
         {{CalendarGregorian, 15, 3, 2000, CalendarGregorian, -1, -3, -15}, 30, 11, 1998, true},
+        // Twelve months make a French year too.
+        {{CalendarFrench, 10, 12, 8, CalendarFrench, 0, 1, 0}, 10, 1, 9, true},
+        {{CalendarFrench, 3, 13, 8, CalendarFrench, 0, 12, 0}, 3, 1, 10, true},
         // Years then months then days.
         {{CalendarGregorian, 29, 2, 2000, CalendarGregorian, 1, 0, 0}, 29, 2, 2001, true},
         // Before the year 1 nothing is shown.

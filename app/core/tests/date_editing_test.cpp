@@ -96,7 +96,7 @@ TEST(DateEditingTest, CalendarsDecideMonthsAlternateYearAndEra)
         {CalendarFrench, 13, false, false, "DATE_FRENCH13"},
         {CalendarHebrew, 13, false, false, "DATE_HEBREW13"},
         {CalendarHijri, 12, false, false, "DATE_HIJRI12"},
-        {CalendarCoptic, 13, false, false, "DATE_COPTIC13"},
+        {CalendarCoptic, 12, false, false, "DATE_COPTIC12"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.calendar);

@@ -85,6 +85,14 @@ TEST_F(NameRecordText, DisplayGivenSurnameAndRest)
          "Ola",
          "Dahl",
          "Lie d.y."},
+        // A part without characters still takes its place between single blanks.
+        {{{6, "Anna"}, {14, ""}, {6, "Maria"}, {4, "Berg"}, {15, ""}, {15, "Sr"}},
+         "Berg  Sr, Anna  Maria",
+         "Anna  Maria/Berg/ Sr",
+         "Anna  Maria",
+         "Berg",
+         " Sr"},
+        {{{6, ""}, {4, "Berg"}}, "Berg, -", "/Berg/", "", "Berg", ""},
     };
     for (const Case& c : cases) {
         NameRecord name = Name(database, c.parts);
@@ -190,6 +198,7 @@ TEST_F(NameRecordText, FormatAndIsSimple)
     EXPECT_STREQ(name.Format(out, sizeof out), "Kari Nordmann");
     EXPECT_STREQ(name.Format(out, sizeof out, 42), "Kari Nordmann [#42]");
     EXPECT_STREQ(name.Format(out, 6, 42), "Kari ");
+    EXPECT_STREQ(Name(database, {{6, "Kari"}, {14, ""}, {4, "Nordmann"}}).Format(out, sizeof out), "Kari  Nordmann");
     EXPECT_TRUE(name.IsSimple());
     EXPECT_TRUE(NameRecord(database).IsSimple());
 }

@@ -205,8 +205,11 @@ TEST_F(NoteTextTest, EngineRefusalsAreAnsweredAndKeepTheChain)
 TEST_F(NoteTextTest, CopyAndAppendKeepEveryCharacter)
 {
     NoteText note;
-    note.Append("");
+    note.Append(nullptr);
     EXPECT_EQ(note.Text(), nullptr);
+    note.Append("");
+    EXPECT_STREQ(note.Text(), "") << "an empty text is a text";
+    EXPECT_EQ(note.Length(), 1u);
     note.Append("one");
     note.Append(nullptr);
     note.Append(", two");

@@ -109,6 +109,13 @@ TEST_F(PlaceRecordText, FormatsOnlyThePartTypesSwitchedOn)
     CurrentSettings.place.PartShown[PlacePartTown] = 0;
     CurrentSettings.place.PartShown[PlacePartCountry] = 0;
     EXPECT_STREQ(place.FormatFiltered(out, sizeof out), "");
+    // A part without characters is written all the same, its comma with it.
+    PlaceRecord gap(database);
+    EXPECT_TRUE(gap.AppendPart(PlacePartTown, "Oslo"));
+    EXPECT_TRUE(gap.AppendPart(PlacePartParish, ""));
+    EXPECT_TRUE(gap.AppendPart(PlacePartState, "Akershus"));
+    EXPECT_STREQ(gap.Format(out, sizeof out), "Oslo, , Akershus");
+    EXPECT_STREQ(gap.FormatFiltered(out, sizeof out), ", Akershus");
     CurrentSettings.place = saved;
 }
 

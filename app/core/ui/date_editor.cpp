@@ -108,8 +108,8 @@ void ShowDate(HWND dialog, int date, const DateFields& fields)
     SendDlgItemMessageA(dialog, IDC_DATE_DAY + date, CB_SETCURSEL, static_cast<WPARAM>(fields.day), 0);
     SendDlgItemMessageA(dialog, IDC_DATE_MONTH + date, CB_SETCURSEL, static_cast<WPARAM>(fields.month), 0);
     SetDlgItemTextA(dialog, IDC_DATE_YEAR + date, fields.year.c_str());
-    bool alternate = fields.alternate && IsWindowEnabled(Item(dialog, IDC_DATE_ALTERNATE + date));
-    CheckDlgButton(dialog, IDC_DATE_ALTERNATE + date, alternate ? BST_CHECKED : BST_UNCHECKED);
+    // A stored alternate year shows, also where the calendar offers none to choose: OK keeps it.
+    CheckDlgButton(dialog, IDC_DATE_ALTERNATE + date, fields.alternate ? BST_CHECKED : BST_UNCHECKED);
     if (fields.eraBefore)
         SendDlgItemMessageA(dialog, IDC_DATE_ERA + date, CB_SETCURSEL, EraBeforeEntry, 0);
     SetDlgItemTextA(dialog, IDC_DATE_TIME + date, fields.time.c_str());

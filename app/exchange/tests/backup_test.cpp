@@ -178,34 +178,26 @@ TEST(BackupReminder, AsksWhenTheFileChangedOrNoBackupWasMade)
     constexpr std::uint64_t Second = 10000000;
     constexpr std::uint64_t Day = 86400 * Second;
     const std::uint64_t backup = 133000000000000000ull; // a FILETIME of 2022
-    const std::uint64_t created = backup - 30 * Day;
-    const std::uint64_t now = backup + 2 * Day;
     const struct {
         const char* what;
         std::uint64_t lastBackup;
         std::uint64_t written;
-        std::uint64_t created;
-        std::uint64_t now;
         BackupReminder expected;
     } cases[] = {
-        {"never backed up", 0, backup, created, now, BackupReminder::Never},
-        {"nothing in the upper half", 0x00000000FFFFFFFFull, backup, created, now, BackupReminder::Never},
-        {"written before the backup", backup, backup - 60 * Second, created, now, BackupReminder::None},
-        {"written as the backup", backup, backup, created, now, BackupReminder::None},
-        {"the header's own write", backup, backup + 2 * Second, created, now, BackupReminder::None},
-        {"changed after the backup", backup, backup + 3 * Second, created, now, BackupReminder::Changed},
-        {"changed a day later", backup, backup + Day, created, now, BackupReminder::Changed},
-        {"the file's time unknown", backup, 0, created, now, BackupReminder::None},
-        {"the creation unknown", 0, backup, 0, now, BackupReminder::Never},
-        // A database just made (new, extracted, the demonstration) is not asked about yet.
-        {"created a minute ago", 0, now, now - 60 * Second, now, BackupReminder::None},
-        {"created an hour ago, changed", backup, now, now - 3600 * Second, now, BackupReminder::None},
-        {"created just under a day ago", 0, now, now - Day + Second, now, BackupReminder::None},
-        {"created a day ago", 0, now, now - Day, now, BackupReminder::Never},
-        {"created a day ago, changed", backup, now, now - Day, now, BackupReminder::Changed},
+        {"never backed up", 0, backup, BackupReminder::Never},
+        {"nothing in the upper half", 0x00000000FFFFFFFFull, backup, BackupReminder::Never},
+        {"written before the backup", backup, backup - 60 * Second, BackupReminder::None},
+        {"written as the backup", backup, backup, BackupReminder::None},
+        {"the header's own write", backup, backup + 2 * Second, BackupReminder::None},
+        {"changed after the backup", backup, backup + 3 * Second, BackupReminder::Changed},
+        {"changed an hour later", backup, backup + 3600 * Second, BackupReminder::Changed},
+        {"changed a day later", backup, backup + Day, BackupReminder::Changed},
+        {"the file's time unknown", backup, 0, BackupReminder::None},
+        // However new the database (a new or extracted one, the demonstration): never backed up is never.
+        {"never backed up, the file's time unknown", 0, 0, BackupReminder::Never},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DecideBackupReminder(c.lastBackup, c.written, c.created, c.now), c.expected) << c.what;
+        EXPECT_EQ(DecideBackupReminder(c.lastBackup, c.written), c.expected) << c.what;
 }
 
 // A closed database of the test's own, whose file the backup reads.
@@ -233,9 +225,7 @@ TEST_F(BackupTest, IsAGzipStreamOfTheHeaderAndEveryByteOfTheDatabase)
 
 TEST_F(BackupTest, RecordsItsTimeInTheHeaderAndStillsTheReminder)
 {
-    // Just made: nothing to ask yet. Made two days ago: never backed up.
-    EXPECT_EQ(BackupReminderOf(*database_), BackupReminder::None);
-    database_->header.created -= 2 * BackupReminderInterval;
+    // Just made, and never backed up.
     EXPECT_EQ(BackupReminderOf(*database_), BackupReminder::Never);
     const std::uint64_t before = CurrentLocalFileTime();
     ASSERT_EQ(BackupDatabaseFile(*database_, Beside("family.vbk")), BackupResult::Written);

@@ -76,15 +76,17 @@ TEST(CsvExport, FieldsThatWouldSplitAreQuoted)
     TestDatabase database(false);
     extract_test::FamilyBuilder build(*database);
     const std::int32_t archive = build.Repository("A", "Cork");
-    for (const char* title : {"plain", "with ; delimiter", "with \"quotes\"", "two\r\nlines"})
+    for (const char* title : {"plain", "with ; delimiter", "with \"quotes\"", "two\r\nlines", "\"Quoted\" first"})
         build.Source(title, archive);
     TempPath file("sources.csv");
-    // Without a header and with ";": the delimiter, a quote and a line break each quote the field.
+    // Without a header and with ";": the delimiter, a line break and a quote at the start each quote the field;
+    // a quote further on stays as it is.
     EXPECT_EQ(Export(*database, CsvBlock(file.str(), CsvSources, {0}, ';', false)),
-              "plain\r\n\"with ; delimiter\"\r\n\"with \"\"quotes\"\"\"\r\n\"two\r\nlines\"\r\n");
+              "plain\r\n\"with ; delimiter\"\r\nwith \"quotes\"\r\n\"two\r\nlines\"\r\n\"\"\"Quoted\"\" first\"\r\n");
     // An empty delimiter field writes ",".
     EXPECT_EQ(Export(*database, CsvBlock(file.str(), CsvSources, {14, 0}, '\0', false)),
-              "1,plain\r\n2,with ; delimiter\r\n3,\"with \"\"quotes\"\"\"\r\n4,\"two\r\nlines\"\r\n");
+              "1,plain\r\n2,with ; delimiter\r\n3,with \"quotes\"\r\n4,\"two\r\nlines\"\r\n"
+              "5,\"\"\"Quoted\"\" first\"\r\n");
 }
 
 TEST(CsvExport, TheExcerptFilterKeepsOneSourcesExcerpts)

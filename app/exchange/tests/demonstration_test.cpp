@@ -8,6 +8,7 @@
 
 #include "exchange/tests/import_test_support.h"
 #include "tests/support/scoped_language.h"
+#include "tests/support/process_copy.h"
 #include "tests/support/source_tree.h"
 #include "tests/support/test_database.h"
 
@@ -22,7 +23,7 @@ using test_support::TempPath;
 TEST(Demonstration, MadeFromTheShippedFileOnce)
 {
     ScopedLanguage language(ScopedLanguage::Master());
-    const std::string shipped = test_support::SourceFile("demo/Kennedy.ged");
+    const std::string shipped = test_support::ProcessCopyOf(test_support::SourceFile("demo/Kennedy.ged")).string();
     ASSERT_TRUE(std::filesystem::exists(shipped));
     ASSERT_TRUE(std::filesystem::exists(test_support::SourceFile("demo/LICENSE.txt")));
     TempPath folder("Kennedy.vdb", "vestrada_demonstration_");

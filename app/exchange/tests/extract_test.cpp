@@ -260,7 +260,8 @@ TEST_F(ExtractTest, CopiesWhatThePersonsReferToOnceAndNothingElse)
     const std::int32_t wedding =
         family_.Event(marriage, {{husband}, {wife}, {priest, witnessRole}, {child, witnessRole}}, "Dunmore, Wexford",
                       "in the old church", "{n} was there");
-    family_.Event(census, {{husband}}, "Dunmore, Wexford");
+    // A prefix of more than three characters, as the event page takes it.
+    family_.Event(census, {{husband}}, "Dunmore, Wexford", nullptr, nullptr, "not far from");
     family_.Cite(page12, wedding, OwnerEvent);
     family_.Cite(page13, child, OwnerPerson);
     family_.Attribute(family_.EventType("Occupation"), husband, "fisherman", "Dunmore");
@@ -319,6 +320,13 @@ TEST_F(ExtractTest, CopiesWhatThePersonsReferToOnceAndNothingElse)
         ASSERT_NE(place, places.end());
         EXPECT_EQ(+place->second.eventId, id);
     }
+    const auto census_ =
+        std::find_if(events.begin(), events.end(), [&](const auto& e) { return e.first != newWedding; });
+    ASSERT_NE(census_, events.end());
+    const auto censusPlace =
+        std::find_if(places.begin(), places.end(), [&](const auto& p) { return p.first == census_->second.placeId; });
+    ASSERT_NE(censusPlace, places.end());
+    EXPECT_STREQ(censusPlace->second.prefix, "not far from") << "the prefix is copied whole";
     const auto wedding_ = std::find_if(events.begin(), events.end(), [&](const auto& e) { return e.first == newWedding; });
     EXPECT_EQ(NoteOf(target, wedding_->second.noteId), "in the old church");
     EXPECT_EQ(FormattingText(wedding_->second.witnessFormattingId, target).Text(), std::string("{n} was there"));

@@ -95,13 +95,16 @@ public:
     }
 
     std::int32_t Event(std::int32_t type, std::initializer_list<Participant> participants, const char* place,
-                       const char* note = nullptr, const char* witnessTemplate = nullptr)
+                       const char* note = nullptr, const char* witnessTemplate = nullptr,
+                       const char* placePrefix = nullptr)
     {
         EventAssertion event(db_);
         event.LoadLinked();
         event.row.typeId = type;
         if (place != nullptr)
             event.Place()->Parse(place);
+        if (placePrefix != nullptr)
+            std::snprintf(event.Place()->row.prefix, sizeof event.Place()->row.prefix, "%s", placePrefix);
         if (note != nullptr)
             event.Note()->SetText(note);
         if (witnessTemplate != nullptr)

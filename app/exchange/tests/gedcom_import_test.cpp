@@ -270,7 +270,7 @@ TEST_F(GedcomSampleTest, BronteFieldByField)
     EXPECT_EQ(+patrick.sex, SexMale);
     EXPECT_EQ(NameParts(*database_, patrick.nameId), "1:Patrick|4:Bront\xEB");
     const std::vector<std::string> expected = {"Birth|17.3.1777|County Down, Ireland",
-                                               "Death|7.6.1861|Haworth, Yorks.", "Marriage|29.12.1812|"};
+                                               "Death|7.6.1861|Haworth, Yorks.", "Marriage|text:29 December 1812|"};
     EXPECT_EQ(EventsOf(*database_, 1), expected);
     // The alias is another name of his.
     ASSERT_EQ(CountRows(*database_, TableAlias2), 1);
@@ -348,16 +348,24 @@ TEST_F(GedcomFrontEndTest, OnePersonWithoutNameIsUnknown)
     EXPECT_STREQ(name.Format(display, sizeof display), "Unknown");
 }
 
-// Another reader of the file (a second import, a viewer) does not keep the import from reading it.
-TEST_F(GedcomFrontEndTest, AFileOthersAreReadingImports)
+// The file is read without sharing: while another program has it open (a viewer, a second import), the import
+// stops before anything is stored and the log says that the file cannot be opened.
+TEST_F(GedcomFrontEndTest, AFileOthersHaveOpenIsNotRead)
 {
     const std::string path = Write("shared.ged", "0 HEAD\r\n1 CHAR ANSI\r\n0 @I1@ INDI\r\n1 NAME Ann /Lee/\r\n0 TRLR\r\n");
     platform::FileOpenOptions reading;
     reading.share = platform::FileShare::Read;
     platform::File other = platform::File::Open(path, reading);
     ASSERT_TRUE(other.IsOpen());
-    GedcomRun run(*database_, path, path + ".log");
-    ASSERT_TRUE(run.stored) << run.Log();
+    {
+        GedcomRun run(*database_, path, path + ".log");
+        EXPECT_FALSE(run.stored);
+        EXPECT_NE(run.Log().find(GetLanguageText("GEDCOM_IMPORT_ERROR7")), std::string::npos) << run.Log();
+    }
+    EXPECT_EQ(CountRows(*database_, TablePerson), 0);
+    other.Close();
+    GedcomRun again(*database_, path, path + ".log");
+    ASSERT_TRUE(again.stored) << again.Log();
     EXPECT_EQ(CountRows(*database_, TablePerson), 1);
 }
 

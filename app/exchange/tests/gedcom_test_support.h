@@ -34,6 +34,7 @@
 #include "persons/event_assertion.h"
 #include "persons/relationship.h"
 #include "platform/local_time.h"
+#include "tests/support/process_copy.h"
 #include "tests/support/test_database.h"
 
 namespace import_test {
@@ -52,7 +53,7 @@ inline std::string GedcomToday()
 
 inline fs::path TestDataFolder()
 {
-    return fs::path(VESTRADA_TESTDATA) / "gedcom";
+    return test_support::GedcomTestData();
 }
 
 using Pair = std::pair<std::int32_t, std::int32_t>;

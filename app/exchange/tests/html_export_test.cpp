@@ -98,7 +98,8 @@ TEST(HtmlExport, AnEmptyDatabaseWritesAnEmptyPageAndAnIndex)
     const HtmlExportResult result = ExportHtmlPages(*database, HtmlBlock(index.str()));
     EXPECT_TRUE(result.written);
     const std::string page = ReadWholeFile((fs::path(index.str()).parent_path() / "family00000000.htm").string());
-    EXPECT_EQ(page, "<!DOCTYPE html>\r\n<HTML>\r\n<HEAD>\r\n<TITLE>Genealogy</TITLE>\r\n</HEAD>\r\n<BODY>\r\n"
+    EXPECT_EQ(page, "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">\r\n"
+                    "<HTML>\r\n<HEAD>\r\n<TITLE>Genealogy</TITLE>\r\n</HEAD>\r\n<BODY>\r\n"
                     "</BODY>\r\n</HTML>\r\n");
     EXPECT_NE(ReadWholeFile(index.str()).find("<H1>Index</H1>\r\n</BODY>"), std::string::npos);
 }
@@ -123,7 +124,11 @@ TEST(HtmlExport, TextsAreEscapedAndPicturesStayInTheFolder)
     EXPECT_NE(first.find("<H1 id=\"1\">John &lt;b&gt; Smith &amp; Sons</H1>"), std::string::npos) << first;
     EXPECT_NE(first.find("Mar&#237;a &quot;Molly&quot; O&#39;Brien"), std::string::npos) << first;
     EXPECT_EQ(first.find("<b>"), std::string::npos);
-    EXPECT_NE(first.find("<IMG SRC=\"portrait.jpg\" TITLE=\"Portrait &lt;1880&gt;\""), std::string::npos) << first;
+    EXPECT_NE(
+        first.find(
+            "<A HREF=\"portrait.jpg\"><IMG SRC=\"portrait.jpg\" TITLE=\"Portrait &lt;1880&gt;\" WIDTH=300></A>\r\n"),
+        std::string::npos)
+        << first;
     EXPECT_TRUE(fs::exists(folder / "portrait.jpg"));
     EXPECT_EQ(ReadWholeFile((folder / "portrait.jpg").string()), std::string("\x89PNG\r\n\x1a\n"));
     // Page 1 starts with person 21; the father links to his child on it; the 45th is on page 2.
@@ -254,6 +259,9 @@ for name in sorted(os.listdir(folder)):
     with open(os.path.join(folder, name), 'rb') as f:
         tree = parser.parse(f.read())
     for position, error, data in parser.errors:
+        # The pages declare HTML 4.01 Strict on their first line, a doctype the HTML5 parser names unknown.
+        if error == 'unknown-doctype' and position[0] == 1:
+            continue
         print('parse error', name, position, error, data)
     anchors[name] = {e.get('id') for e in tree.iter() if e.get('id')}
     for e in tree.iter():

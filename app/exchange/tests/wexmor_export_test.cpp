@@ -152,7 +152,8 @@ private:
         date.dates.second.calendar = CalendarGregorian;
         event.SetDate(date);
         event.row.privacy = PrivacyFamily;
-        StoreField(event.Place()->row.prefix, sizeof event.Place()->row.prefix, "in");
+        // A prefix of more than three characters goes out and comes back whole.
+        StoreField(event.Place()->row.prefix, sizeof event.Place()->row.prefix, "not far from");
         event.Address()->row = {"Church Street 4", "", "Oslo", "Norway", "+47 1", "+47 2"};
         EXPECT_TRUE(RunWriteTransaction(db_, [&] { return event.Save(); }));
     }

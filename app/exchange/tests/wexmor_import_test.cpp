@@ -1481,4 +1481,23 @@ TEST_F(WexmorImportTest, ValuesLongerThanTheirFieldsAreKeptWholeAndLogged)
     EXPECT_EQ(NoteOf(*database_, objective.problemId), objectiveTitle + "\r\nNo baptism");
 }
 
+// A name's parts go into its row in order until one no longer fits: the name ends there, also when a later,
+// shorter part would fit, and the whole name is kept in the person's note and named in the log.
+TEST_F(WexmorImportTest, ANameEndsWithThePartThatNoLongerFits)
+{
+    const std::string first = Long("First ", 60), second = Long("Second ", 60);
+    {
+        WexmorWriter writer(file_.str());
+        ExportPerson(writer.get(), 1, 1,
+                     MakeName({{first.c_str(), 6}, {second.c_str(), 6}, {"Smithson", 4}, {"Jr", 15}}));
+    }
+    ImportRun run(*database_, file_.str());
+    ASSERT_TRUE(run.stored) << run.Log();
+    const auto person = ReadRow<PersonRow>(*database_, TablePerson, 1);
+    EXPECT_EQ(NameParts(*database_, person.nameId), "6:" + first + "|6:" + second);
+    const std::string whole = first + " " + second + " Smithson Jr";
+    EXPECT_NE(NoteOf(*database_, person.noteId).find(whole), std::string::npos) << NoteOf(*database_, person.noteId);
+    EXPECT_NE(run.Log().find(whole), std::string::npos) << run.Log();
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "core/database.h"
@@ -167,6 +168,11 @@ TEST_F(XmlExportTest, GedmlPersonsFamiliesAndEvents)
     const std::string text = Export(ExportFormatGedml);
     const std::string john = Record(text, "<INDI ID=\"I4\">", "</INDI>");
     EXPECT_EQ(john.rfind("<INDI ID=\"I4\"><NAME>John<S>Smith</S></NAME><SEX>M</SEX>", 0), 0u) << john;
+    // Pat's sex is not recorded: neither man nor woman.
+    EXPECT_EQ(
+        Record(text, "<INDI ID=\"I1\">", "</INDI>").rfind("<INDI ID=\"I1\"><NAME>Pat<S>Doe</S></NAME><SEX>U</SEX>", 0),
+        0u)
+        << text;
     EXPECT_EQ(Occurrences(john, "<FAMS REF=\"F1\">"), 1u) << john;
     // A note's line breaks stay inside its element.
     EXPECT_NE(john.find("<NOTE>First line\r\nsecond line</NOTE>"), std::string::npos) << john;
@@ -285,6 +291,10 @@ TEST_F(XmlExportTest, Gedcom6RecordsOfAFamily)
                          0),
               0u)
         << text;
+    // Hours and minutes in two digits, seconds and milliseconds as they are.
+    EXPECT_TRUE(std::regex_search(text, std::regex(" Time=\"[0-2][0-9]:[0-5][0-9]:(0|[1-5]?[1-9]|[1-5]0)\\."
+                                                   "(0|[1-9][0-9]{0,2})\">")))
+        << text.substr(0, 160);
     EXPECT_NE(text.find("<Product></Product><ProductId>VES</ProductId><Version>1.4.3</Version><Name>Vestrada</Name>"
                         "<Supplier><Link Target=\"ContactRec\" Ref=\"CN1\"/></Supplier></FileCreation>"
                         "<Submitter><Link Target=\"ContactRec\" Ref=\"CN2\"/></Submitter></HeaderRec><FamilyRec"),

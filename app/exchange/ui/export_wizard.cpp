@@ -24,6 +24,8 @@
 #include "res/export_resource.h"
 #include "platform/file.h"
 #include "platform/same_file.h"
+#include "res/button_bitmaps.h"
+#include "ui_common/bitmap_buttons.h"
 #include "ui_common/dialog_position.h"
 #include "ui_common/dialog_state.h"
 #include "ui_common/file_dialog.h"
@@ -95,10 +97,7 @@ INT_PTR MiddlePageNotice(HWND page, ExportPage which, NMHDR* header, void (*refr
 
 void UpdateFormatPage(HWND page)
 {
-    const ExportWizardData& block = *BlockOf(page);
-    const bool available = ExportFormatAvailable(block.format);
-    SetDlgItemTextA(page, IDC_EXPORT_NOTAVAILABLE, available ? "" : GetLanguageText("EXPORT_FORMAT_NOTAVAILABLE"));
-    SetButtons(page, available && block.outputPath[0] != '\0' ? PSWIZB_NEXT : 0);
+    SetButtons(page, BlockOf(page)->outputPath[0] != '\0' ? PSWIZB_NEXT : 0);
 }
 
 void ShowPath(HWND page)
@@ -315,12 +314,6 @@ void FillCsvLists(HWND page)
     EnableWindow(GetDlgItem(page, IDC_EXPORT_CSV_DOWN), selectedChoice >= 0 && selectedChoice + 1 < block.csvSelectedCount);
 }
 
-// Next only once a column is chosen: a file of rows without fields would hold nothing but line breaks.
-void UpdateCsvDetailsButtons(HWND page)
-{
-    SetButtons(page, PSWIZB_BACK | (BlockOf(page)->csvSelectedCount > 0 ? PSWIZB_NEXT : 0));
-}
-
 // The source whose excerpts alone are exported: its id in the block, its title in the field.
 void ChooseFilterSource(HWND page)
 {
@@ -338,12 +331,23 @@ void ChooseFilterSource(HWND page)
     SetDlgItemTextA(page, IDC_EXPORT_CSV_FILTER, title.c_str());
 }
 
+constexpr BitmapButton CsvDetailsButtons[] = {
+    {IDC_EXPORT_CSV_UP, IDB_BUTTON_UP, LanguageKey("TOOLTIP_UP")},
+    {IDC_EXPORT_CSV_DOWN, IDB_BUTTON_DOWN, LanguageKey("TOOLTIP_DOWN")},
+    {IDC_EXPORT_CSV_CHOOSESOURCE, IDB_BUTTON_ADVANCED, LanguageKey("EXPORT_CSVDETAILS_CHOOSESOURCE")},
+    {IDC_EXPORT_CSV_CLEARFILTER, IDB_BUTTON_DELETE, LanguageKey("EXPORT_CSVDETAILS_ALLSOURCES")},
+};
+
 INT_PTR CsvDetailsPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
         StartPage(page, lParam);
+        AttachBitmapButtons(page, CsvDetailsButtons);
         return TRUE;
+    case WM_DESTROY:
+        DetachBitmapButtons(page, CsvDetailsButtons);
+        return FALSE;
     case WM_COMMAND: {
         ExportWizardData& block = *BlockOf(page);
         const LRESULT available = SendDlgItemMessageA(page, IDC_EXPORT_CSV_AVAILABLE, LB_GETCURSEL, 0, 0);
@@ -380,16 +384,10 @@ INT_PTR CsvDetailsPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
             return FALSE;
         }
         FillCsvLists(page);
-        UpdateCsvDetailsButtons(page);
         return TRUE;
     }
-    case WM_NOTIFY: {
-        auto* header = reinterpret_cast<NMHDR*>(lParam);
-        const INT_PTR answer = MiddlePageNotice(page, ExportPageCsvDetails, header, FillCsvLists);
-        if (header->code == static_cast<UINT>(PSN_SETACTIVE))
-            UpdateCsvDetailsButtons(page);
-        return answer;
-    }
+    case WM_NOTIFY:
+        return MiddlePageNotice(page, ExportPageCsvDetails, reinterpret_cast<NMHDR*>(lParam), FillCsvLists);
     }
     return FALSE;
 }
@@ -687,10 +685,6 @@ bool RunExportAfterWizard(HWND parent, Database& database, ExportWizardData& blo
 {
     if (!block.finished)
         return false;
-    if (!ExportFormatAvailable(block.format)) {
-        ShowMessageBox(parent, GetLanguageText("EXPORT_FORMAT_NOTAVAILABLE"), nullptr, MB_OK | MB_ICONINFORMATION);
-        return false;
-    }
     // Said before anything is written: an export never lands on the database it reads, nor on the
     // given-names database.
     if (WouldWriteOverKeptFile(&database, block.outputPath)) {
@@ -720,14 +714,12 @@ bool RunExportAfterWizard(HWND parent, Database& database, ExportWizardData& blo
             ShowMessageBox(parent, message.c_str(), nullptr, MB_OK | MB_ICONSTOP);
             return false;
         }
-        ShowMessageBox(parent, GetLanguageText("EXPORT_DONE"), GetLanguageText("EXPORT_WIZARD_TITLE"),
-                       MB_OK | MB_ICONINFORMATION);
+        ShowMessageBox(parent, GetLanguageText("EXPORT_DONE"), "", MB_OK | MB_ICONINFORMATION);
         return true;
     }
     switch (RunExportDialog(parent, database, block)) {
     case ExportOutcome::Written:
-        ShowMessageBox(parent, GetLanguageText("EXPORT_DONE"), GetLanguageText("EXPORT_WIZARD_TITLE"),
-                       MB_OK | MB_ICONINFORMATION);
+        ShowMessageBox(parent, GetLanguageText("EXPORT_DONE"), "", MB_OK | MB_ICONINFORMATION);
         return true;
     case ExportOutcome::Failed:
         // A file that could not be created or written is said so; the writer has removed what it wrote.

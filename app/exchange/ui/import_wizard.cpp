@@ -347,8 +347,6 @@ INT_PTR FinishPage(HWND page, UINT message, WPARAM, LPARAM lParam)
             SetButtons(page, PSWIZB_BACK | PSWIZB_FINISH);
             return Answer(page, 0);
         }
-        if (header->code == static_cast<UINT>(PSN_WIZBACK) && block.format != ImportFormatGedcom)
-            return Answer(page, IDD_IMPORT_DATA);
         if (header->code == static_cast<UINT>(PSN_WIZFINISH)) {
             block.finished = 1;
             return Answer(page, 0);
@@ -466,21 +464,7 @@ INT_PTR CALLBACK WexmorProgressDlgProc(HWND dialog, UINT message, WPARAM wParam,
 struct ConversionProgress {
     GedcomImport* import;
     int goOn = 1;
-    bool asking = false; // the Cancel question is open
 };
-
-// Cancel asks first; the converter waits meanwhile, since it runs inside this dialog's handler.
-void AskToStopConversion(HWND dialog, ConversionProgress& state)
-{
-    if (state.asking || state.goOn == 0)
-        return;
-    state.asking = true;
-    const int answer = ShowMessageBox(dialog, GetLanguageText("WEXMOR_IMPORT_WARNING"),
-                                      GetLanguageText("WEXMOR_IMPORT_WTITLE"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
-    state.asking = false;
-    if (answer == IDYES)
-        state.goOn = 0;
-}
 
 INT_PTR ConversionMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -526,7 +510,8 @@ INT_PTR ConversionMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
     case WM_CLOSE:
     case WM_COMMAND:
         if (message == WM_CLOSE || LOWORD(wParam) == IDCANCEL) {
-            AskToStopConversion(dialog, *state);
+            // Nothing is imported yet: the converter stops at its next progress message.
+            state->goOn = 0;
             return TRUE;
         }
         return LOWORD(wParam) == IDOK;

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/scoped_language.h"
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -120,48 +118,33 @@ TEST(ReportMenus, AReportTypeWithoutANameIsHeadedByItsFileName)
     }
 }
 
-TEST(ReportMenus, RefusesWhatIsNoReportType)
+// A file that cannot be read is refused with the reason of its load, whose own message the menus show.
+TEST(ReportMenus, RefusesWhatIsNoReportTypeWithTheReasonOfItsLoad)
 {
     struct Case {
-        const char* magic;
+        const char* magic; // null: no file
         int version;
         std::size_t size;
-    } cases[] = {{"%VX%", 10403, 7188}, {"%VR%", 94, 7188}, {"%VR%", 10404, 7188}, {"%VR%", 10403, 2047}};
+        ReportTypeLoadResult result;
+        const char* key;
+    } cases[] = {
+        {nullptr, 0, 0, ReportTypeLoadResult::CannotOpen, "REPORTTYPE_OPENERROR_INVALIDPATH"},
+        {"%VX%", 10403, 7188, ReportTypeLoadResult::NotReportType, "REPORTTYPE_OPENERROR_NOREPORT"},
+        {"%VR%", 10403, 2047, ReportTypeLoadResult::NotReportType, "REPORTTYPE_OPENERROR_NOREPORT"},
+        {"%VR%", 94, 7188, ReportTypeLoadResult::OlderVersion, "REPORTTYPE_OPENERROR_WRONGVERSION"},
+        {"%VR%", 10404, 7188, ReportTypeLoadResult::NewerVersion, "REPORTTYPE_OPENERROR_NEWERVERSION"},
+    };
     for (const Case& c : cases) {
-        std::string path = WriteReportType("frame_bad.rpt", c.magic, c.version, "Bad", "", c.size);
+        std::string path = c.magic ? WriteReportType("frame_bad.rpt", c.magic, c.version, "Bad", "", c.size)
+                                   : std::string("no such file.rpt");
+        ReportTypeLoadResult result = ReportTypeLoadResult::Loaded;
         ReportTypeHeading heading{};
-        EXPECT_FALSE(ReadReportTypeHeading(path.c_str(), &heading)) << c.magic << " " << c.version << " " << c.size;
-        std::remove(path.c_str());
+        EXPECT_FALSE(ReadReportTypeHeading(path.c_str(), &heading, &result)) << c.key << " " << c.size;
+        EXPECT_EQ(result, c.result) << c.key << " " << c.size;
+        EXPECT_STREQ(ReportTypeLoadMessageKey(result), c.key);
+        if (c.magic)
+            std::remove(path.c_str());
     }
-    ReportTypeHeading heading{};
-    EXPECT_FALSE(ReadReportTypeHeading("no such file.rpt", &heading));
-}
-
-// A file of the menus that cannot be read is told once, with its reason, however often the menus are filled.
-TEST(ReportMenus, AnUnreadableFileIsReportedOnceWithItsReason)
-{
-    test_support::ScopedLanguage language("REPORT_MENU_UNREADABLE=Unreadable:\n"
-                                          "REPORTTYPE_OPENERROR_INVALIDPATH=Missing\n"
-                                          "REPORTTYPE_OPENERROR_NOREPORT=Damaged\n"
-                                          "REPORTTYPE_OPENERROR_NEWERVERSION=Newer\n");
-    UnreadableReportTypes unreadable;
-    EXPECT_EQ(unreadable.TakeReport(), "");
-    ReportTypeLoadResult result = ReportTypeLoadResult::Loaded;
-    ReportTypeHeading heading{};
-    EXPECT_FALSE(ReadReportTypeHeading("no such file.rpt", &heading, &result));
-    EXPECT_EQ(result, ReportTypeLoadResult::CannotOpen);
-    unreadable.Note("C:\\V\\Report\\a.rpt", result);
-    unreadable.Note("C:\\V\\Report\\b.rpt", ReportTypeLoadResult::NewerVersion);
-    // No message of its own: it is no report type this program can read.
-    unreadable.Note("D:\\c.rpt", ReportTypeLoadResult::CannotRead);
-    EXPECT_EQ(unreadable.TakeReport(), "Unreadable:\r\n\r\nC:\\V\\Report\\a.rpt\r\nMissing\r\n\r\n"
-                                       "C:\\V\\Report\\b.rpt\r\nNewer\r\n\r\nD:\\c.rpt\r\nDamaged");
-    // The menus filled again (another language, say): the same files are not told again, a new one is.
-    unreadable.Note("C:\\V\\Report\\a.rpt", ReportTypeLoadResult::CannotOpen);
-    EXPECT_EQ(unreadable.TakeReport(), "");
-    unreadable.Note("C:\\V\\Report\\a.rpt", ReportTypeLoadResult::CannotOpen);
-    unreadable.Note("E:\\d.rpt", ReportTypeLoadResult::NotReportType);
-    EXPECT_EQ(unreadable.TakeReport(), "Unreadable:\r\n\r\nE:\\d.rpt\r\nDamaged");
 }
 
 } // namespace

@@ -37,7 +37,6 @@
 #include "records/ui/timeline_window.h"
 #include "exchange/ui/export_wizard.h"
 #include "exchange/ui/extract_dialogs.h"
-#include "exchange/ui/import_wizard.h"
 #include "report/ui/report_launch.h"
 #include "report/ui/report_type_editor.h"
 #include "res/persons_resource.h"
@@ -191,16 +190,6 @@ bool AskFileToOpen(HWND frame, const std::string& filter, DWORD filterIndex, con
     return ShowOpenFileDialog(dialog);
 }
 
-// Asks for a GEDCOM or Wexmor file and runs the import wizard on it.
-void ImportFileDialog(HWND frame)
-{
-    const std::string filter = BuildOpenFilter({GetLanguageText("EXPORT_FORMAT_GEDCOMFILTER"),
-                                                GetLanguageText("EXPORT_FORMAT_WEXMORFILTER")});
-    char path[MAX_PATH] = {};
-    if (AskFileToOpen(frame, filter, 1, GetLanguageText("IMPORT_OPEN_TITLE"), nullptr, path))
-        RunImportWizard(frame, path, ShowOpenedDatabase);
-}
-
 void OpenFileDialog(HWND frame)
 {
     static const char* const filterKeys[] = {
@@ -328,9 +317,6 @@ bool RunOwnCommand(HWND frame, UINT command)
         return true;
     case IDM_FILE_OPEN:
         OpenFileDialog(frame);
-        return true;
-    case IDM_FILE_IMPORT:
-        ImportFileDialog(frame);
         return true;
     case IDM_FILE_EXIT:
         PostMessageA(frame, WM_CLOSE, 0, 0);

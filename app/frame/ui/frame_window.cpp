@@ -2,10 +2,8 @@
 
 #include "core/database.h"
 #include "core/open_create.h"
-#include "exchange/demonstration.h"
 #include "exchange/ui/backup_restore.h"
 #include "persons/upgrade.h"
-#include "platform/file.h"
 #include "frame/command_line.h"
 #include "frame/frame_layout.h"
 #include "language/language_table.h"
@@ -103,27 +101,15 @@ void OnInitMenuPopup(WPARAM menu)
 }
 
 // The start-up reopen: only when the program was started without an argument, and never over a
-// database that is open already. A first start, with no database to reopen, opens the demonstration
-// database, made from the shipped family file the first time; so does a start whose last database was
-// the demonstration and is gone (a program folder staged anew).
+// database that is open already.
 void ReopenLastDatabase(HWND frame)
 {
-    if (CommandLineNamesFile(GetCommandLineA()))
+    if (CommandLineNamesFile(GetCommandLineA()) || CurrentDatabase)
         return;
-    if (CurrentDatabase)
-        return;
-    const std::string demonstration = DemonstrationDatabasePath(CurrentSettings.AppDir);
     const char* last = CurrentSettings.edit.LastDatabase;
-    const bool lastIsGoneDemonstration = last[0] != '\0' && lstrcmpiA(last, demonstration.c_str()) == 0 &&
-                                         !platform::FileExists(demonstration);
-    if (last[0] != '\0' && !lastIsGoneDemonstration) {
-        if (CurrentSettings.edit.ReopenDatabase)
-            OpenAndShowDatabase(frame, last);
+    if (CurrentSettings.edit.ReopenDatabase == 0 || last[0] == '\0')
         return;
-    }
-    if (platform::FileExists(demonstration) ||
-        CreateDemonstrationDatabase(DemonstrationGedcomPath(CurrentSettings.AppDir), demonstration))
-        OpenAndShowDatabase(frame, demonstration.c_str());
+    OpenAndShowDatabase(frame, last);
 }
 
 // The reminder that the opening of a database left for the frame to ask once the database is shown.

@@ -1,7 +1,6 @@
 // The language dialog: every *.lan file of the program folder, by name.
 #include "frame/ui/language_dialog.h"
 
-#include "frame/language_choice.h"
 #include "language/language_table.h"
 #include "settings/settings.h"
 #include "ui_common/frame_globals.h"
@@ -12,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -33,39 +31,6 @@ bool FillLanguageList(HWND list)
     } while (FindNextFileA(search, &found));
     FindClose(search);
     return true;
-}
-
-// The names of the user's locale's language, in English and in the language itself.
-std::vector<std::string> LocaleLanguageNames()
-{
-    std::vector<std::string> names;
-    for (LCTYPE type : {LOCALE_SENGLANGUAGE, LOCALE_SNATIVELANGNAME}) {
-        char name[128] = {};
-        if (GetLocaleInfoA(LOCALE_USER_DEFAULT, type, name, sizeof name) > 0)
-            names.emplace_back(name);
-    }
-    return names;
-}
-
-// Selects the current language, else the locale's, else English, else the first, so that Enter chooses
-// at once; OK is then enabled.
-void SelectPreferredLanguage(HWND dialog)
-{
-    HWND list = GetDlgItem(dialog, IDC_LANGUAGE_LIST);
-    std::vector<std::string> names;
-    const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
-        std::string name(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
-        if (length > 0)
-            SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(name.data()));
-        names.push_back(std::move(name));
-    }
-    const int chosen = PreferredLanguageIndex(names, LanguageNameOfPath(LanguagePath), LocaleLanguageNames());
-    if (chosen < 0)
-        return;
-    SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
-    EnableWindow(GetDlgItem(dialog, IDOK), TRUE);
 }
 
 void AcceptSelection(HWND dialog)
@@ -97,10 +62,7 @@ INT_PTR LanguageDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM l
             EndDialog(dialog, 0); // nothing to choose from
             return TRUE;
         }
-        SelectPreferredLanguage(dialog);
-        SendMessageA(dialog, DM_SETDEFID, IDOK, 0);
-        SetFocus(GetDlgItem(dialog, IDC_LANGUAGE_LIST));
-        return FALSE; // the focus is set
+        return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDC_LANGUAGE_LIST:

@@ -17,16 +17,13 @@ namespace {
 
 constexpr std::size_t MenuKeySize = LanguageKeySize; // 47 characters of a key and its terminator
 
-// The submenus' files that could not be read, told once.
-UnreadableReportTypes Unreadable;
-
 void SetStatusPart0(const char* text)
 {
     if (StatusBarWindow)
         SendMessageA(StatusBarWindow, SB_SETTEXTA, 0 | SBT_NOBORDERS, reinterpret_cast<LPARAM>(text));
 }
 
-void FillReportSubmenu(HMENU submenu, int index)
+void FillReportSubmenu(HWND frame, HMENU submenu, int index)
 {
     while (GetMenuItemCount(submenu) > 0)
         DeleteMenu(submenu, 0, MF_BYPOSITION);
@@ -38,17 +35,13 @@ void FillReportSubmenu(HMENU submenu, int index)
 
     std::vector<std::string> paths =
         ReportMenuPaths(CurrentSettings.AppDir, builtIn, CurrentSettings.reportTypes.Lists[index]);
-    int items = 0;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         ReportMenuEntry& entry = ReportMenuEntries[index][i];
         CopyBounded(entry.path, sizeof entry.path, paths[i].c_str());
         entry.description[0] = '\0';
         ReportTypeHeading heading{};
-        ReportTypeLoadResult result = ReportTypeLoadResult::Loaded;
-        if (!ReadReportTypeHeading(entry.path, &heading, &result)) {
-            Unreadable.Note(entry.path, result);
+        if (!ReadListedReportType(entry.path, &heading, frame))
             continue; // the entry keeps its index, so the next file keeps its command
-        }
         CopyBounded(entry.description, sizeof entry.description, heading.description);
         MENUITEMINFOA item{};
         item.cbSize = sizeof item;
@@ -58,11 +51,10 @@ void FillReportSubmenu(HMENU submenu, int index)
         item.dwTypeData = heading.name;
         item.dwItemData = reinterpret_cast<ULONG_PTR>(entry.description);
         InsertMenuItemA(submenu, static_cast<UINT>(GetMenuItemCount(submenu)), TRUE, &item);
-        ++items;
     }
     for (std::size_t i = paths.size(); i < static_cast<std::size_t>(ReportMenuCapacity); ++i)
         ReportMenuEntries[index][i] = ReportMenuEntry{};
-    if (items == 0)
+    if (paths.empty())
         AppendMenuA(submenu, MF_STRING | MF_GRAYED, static_cast<UINT_PTR>(table.firstCommand),
                     GetLanguageText("REPORT_NONE"));
 }
@@ -127,9 +119,16 @@ void FillReportSubmenus(HWND frame)
         return;
     for (int i = 0; i < ReportSubmenuCount; ++i) {
         if (HMENU submenu = GetSubMenu(reportMenu, i))
-            FillReportSubmenu(submenu, i);
+            FillReportSubmenu(frame, submenu, i);
     }
-    const std::string unreadable = Unreadable.TakeReport();
-    if (!unreadable.empty())
-        ShowMessageBox(frame, unreadable.c_str(), nullptr, MB_OK | MB_ICONSTOP);
+}
+
+bool ReadListedReportType(const char* path, ReportTypeHeading* heading, HWND owner)
+{
+    ReportTypeLoadResult result = ReportTypeLoadResult::Loaded;
+    if (ReadReportTypeHeading(path, heading, &result))
+        return true;
+    if (const char* key = ReportTypeLoadMessageKey(result))
+        ShowMessageBox(owner, GetLanguageText(key), nullptr, MB_OK | MB_ICONSTOP);
+    return false;
 }

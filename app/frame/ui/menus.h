@@ -22,5 +22,9 @@ void TranslateMenu(HMENU menu);
 void ShowMenuHelp(UINT item, UINT flags, HMENU menu);
 // Shows the ready text in part 0 of the status bar.
 void ShowStatusReady();
-// (Re)builds the six Report submenus of the frame's menu from the language texts and the settings.
+// (Re)builds the six Report submenus of the frame's menu from the language texts and the settings. Each
+// file that cannot be read is told in a box of its own and gets no item.
 void FillReportSubmenus(HWND frame);
+// The name and description of a report type that a list names; a file that cannot be read is told with the
+// load's own message (stop icon, no caption of its own) over `owner`, and gives false.
+bool ReadListedReportType(const char* path, ReportTypeHeading* heading, HWND owner);

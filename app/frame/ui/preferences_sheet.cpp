@@ -500,7 +500,7 @@ void InsertReportRow(HWND list, int row, const char* name, const char* category,
 }
 
 // The report types of the chosen category whose files can be read, each row with its list index, and
-// the row that adds one.
+// the row that adds one. A file that cannot be read is told and left out.
 void FillReportList(HWND page)
 {
     HWND list = GetDlgItem(page, IDC_PREF_REPORTLIST);
@@ -510,7 +510,7 @@ void FillReportList(HWND page)
     int row = 0;
     for (std::size_t index = 0; index < paths.size(); ++index) {
         ReportTypeHeading heading{};
-        if (!ReadReportTypeHeading(paths[index].c_str(), &heading))
+        if (!ReadListedReportType(paths[index].c_str(), &heading, page))
             continue;
         InsertReportRow(list, row++, heading.name, category, static_cast<LPARAM>(index));
     }
@@ -759,9 +759,12 @@ INT_PTR RunSheet(HWND owner, int subset, DWORD extraFlags)
 
 void ShowPreferences(HWND owner, int subset)
 {
+    const ReportTypeSettings before = CurrentSettings.reportTypes;
     RunSheet(owner, subset, 0);
     if (FrameWindow) {
-        FillReportSubmenus(FrameWindow);
+        // The Report menu shows at once what the report types page changed, not only after the next start.
+        if (std::memcmp(&before, &CurrentSettings.reportTypes, sizeof before) != 0)
+            FillReportSubmenus(FrameWindow);
         if (CurrentDatabase)
             ShowOpenedDatabase(*CurrentDatabase);
     }

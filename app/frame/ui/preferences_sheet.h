@@ -10,7 +10,7 @@ inline constexpr int PreferencesAllPages = 0;
 inline constexpr int PreferencesEditingPage = 3; // the editing page alone
 
 // Runs the sheet; afterwards shows the open database again (menus, recent list, caption, notice) so
-// that a changed caption setting shows at once, and fills the Report submenus again.
+// that a changed caption setting shows at once, and fills the Report submenus again when their lists changed.
 void ShowPreferences(HWND owner, int subset);
 // The same sheet without its own message loop, for a caller that drives it (PropSheet messages).
 HWND OpenPreferencesModeless(HWND owner, int subset);

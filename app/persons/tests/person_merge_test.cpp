@@ -172,12 +172,14 @@ TEST_F(PersonMerge, ReferencesTasksAndMediaMoveToTheKeptPerson)
     const std::uint8_t bytes[] = {7, 8, 9};
     media->SetData(bytes, sizeof bytes);
     other.Media().Append(std::move(media));
-    auto task = std::make_unique<TaskRecord>(db());
-    task->LoadLinked();
-    task->SetTitle("find the baptism");
-    task->row.sourceId = source;
-    other.Tasks().Append(std::move(task));
     ASSERT_TRUE(RunWriteTransaction(db(), [&] { return other.Save(); }));
+    // The task page writes a task of the person by itself.
+    TaskRecord task(db());
+    task.LoadLinked();
+    task.SetTitle("find the baptism");
+    task.row.sourceId = source;
+    task.row.personId = b;
+    ASSERT_TRUE(RunWriteTransaction(db(), [&] { return task.Save(); }));
 
     ASSERT_TRUE(Merge(a, b));
     Reopen();

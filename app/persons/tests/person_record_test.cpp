@@ -47,11 +47,17 @@ TEST_F(Persons, FirstSaveOfANewPersonWritesItsRow)
     EXPECT_EQ(person.Name()->Id(), 0);
     EXPECT_TRUE(person.Links().Empty());
     EXPECT_TRUE(person.ExcerptRefs().Empty());
+    // Both lists are a person's from the start: their pages serve a person's list.
+    EXPECT_EQ(person.Tasks().ownerKind, OwnerPerson);
+    EXPECT_EQ(person.ExcerptRefs().ownerKind, OwnerPerson);
 
     person.Name()->ParseEditText("John/Smith/");
     person.row.sex = SexMale;
     ASSERT_TRUE(RunWriteTransaction(db(), [&] { return person.Save(); }));
     EXPECT_EQ(person.Id(), 1);
+    EXPECT_EQ(person.ExcerptRefs().keyId, 1);
+    EXPECT_EQ(person.ExcerptRefs().ownerKind, OwnerPerson);
+    EXPECT_EQ(person.Tasks().keyId, 1);
     Reopen();
 
     const std::vector<unsigned char> bytes = RawRow(db(), TablePerson, 1, sizeof(PersonRow));
@@ -140,7 +146,9 @@ TEST_F(Persons, ReportFilterDecidesWhichLinksAreLoaded)
     EXPECT_EQ(LinkKinds(narrow), (std::vector<std::pair<int, std::int32_t>>{{3, relationship}, {4, info}}));
 }
 
-TEST_F(Persons, FilterSwitchesForNotesAndSources)
+// The report's switches for notes, sources and objects; the objects switch decides the tasks as well as
+// the media, whatever the research switch says.
+TEST_F(Persons, FilterSwitchesForNotesSourcesAndObjects)
 {
     const std::int32_t source = AddSource(db(), "Census 1900", "C1900");
     PersonRecord person(db());
@@ -149,25 +157,48 @@ TEST_F(Persons, FilterSwitchesForNotesAndSources)
     auto ref = std::make_unique<ExcerptRef>(db());
     ref->row.excerptId = AddExcerpt(db(), source, "p. 1");
     person.ExcerptRefs().Append(std::move(ref));
+    auto media = std::make_unique<MediaRecord>(db());
+    media->SetFileName("portrait.jpg");
+    person.Media().Append(std::move(media));
     ASSERT_TRUE(RunWriteTransaction(db(), [&] { return person.Save(); }));
+    TaskRecord task(db());
+    task.LoadLinked();
+    task.SetTitle("find the will");
+    task.row.personId = person.Id();
+    ASSERT_TRUE(RunWriteTransaction(db(), [&] { return task.Save(); }));
 
-    EventTypeCache filter;
-    filter.Load(db());
-    filter.switches[IncludeNotesSwitch] = 0;
-    filter.switches[IncludeSourcesSwitch] = 0;
-    PersonRecord without(person.Id(), db());
-    without.LoadAll(&filter);
-    EXPECT_EQ(without.Note()->Text(), nullptr);
-    EXPECT_TRUE(without.ExcerptRefs().Empty());
-
-    filter.switches[IncludeNotesSwitch] = 1;
-    filter.switches[IncludeSourcesSwitch] = 1;
-    PersonRecord with(person.Id(), db());
-    with.LoadAll(&filter);
-    EXPECT_STREQ(with.Note()->Text(), "a note");
-    ASSERT_EQ(with.ExcerptRefs().Count(), 1u);
-    EXPECT_EQ(with.ExcerptRefs().keyId, person.Id());
-    EXPECT_EQ(with.ExcerptRefs().ownerKind, OwnerPerson);
+    const struct {
+        int notes, sources, objects, research;
+        bool note, references, owned;
+    } cases[] = {
+        {0, 0, 1, 1, false, false, true},
+        {1, 1, 1, 0, true, true, true},
+        {1, 1, 0, 1, true, true, false},
+        {0, 1, 0, 0, false, true, false},
+    };
+    for (const auto& c : cases) {
+        EventTypeCache filter;
+        filter.Load(db());
+        filter.switches[IncludeNotesSwitch] = c.notes;
+        filter.switches[IncludeSourcesSwitch] = c.sources;
+        filter.switches[IncludeObjectsSwitch] = c.objects;
+        filter.switches[IncludeResearchSwitch] = c.research;
+        PersonRecord loaded(person.Id(), db());
+        loaded.LoadAll(&filter);
+        SCOPED_TRACE(testing::Message() << c.notes << c.sources << c.objects << c.research);
+        ASSERT_NE(loaded.Note(), nullptr);
+        if (c.note)
+            EXPECT_STREQ(loaded.Note()->Text(), "a note");
+        else
+            EXPECT_EQ(loaded.Note()->Text(), nullptr);
+        EXPECT_EQ(loaded.ExcerptRefs().Count(), c.references ? 1u : 0u);
+        if (c.references) {
+            EXPECT_EQ(loaded.ExcerptRefs().keyId, person.Id());
+            EXPECT_EQ(loaded.ExcerptRefs().ownerKind, OwnerPerson);
+        }
+        EXPECT_EQ(loaded.Media().Count(), c.owned ? 1u : 0u);
+        EXPECT_EQ(loaded.Tasks().Count(), c.owned ? 1u : 0u);
+    }
 }
 
 TEST_F(Persons, SaveRenumbersOrdersAndDropsMarkedEntries)
@@ -238,8 +269,17 @@ TEST_F(Persons, MediaAreLoadedInTheOrderTheirPersonGaveThem)
 TEST_F(Persons, MediaAndTasksAreLoadedSavedAndDeletedWithThePerson)
 {
     const std::int32_t me = AddPerson(db(), 1, "Ola", "Berg");
+    // A task is written by itself, as its page writes it, never by the person's save.
+    TaskRecord written(db());
+    written.LoadLinked();
+    written.SetTitle("find the baptism");
+    written.row.personId = me;
+    ASSERT_TRUE(RunWriteTransaction(db(), [&] { return written.Save(); }));
     PersonRecord person(db());
     person.ReadAndLoad(me);
+    ASSERT_EQ(person.Tasks().Count(), 1u);
+    EXPECT_EQ(person.Tasks().keyId, me);
+    EXPECT_EQ(person.Tasks().ownerKind, OwnerPerson);
     const std::uint8_t bytes[] = {1, 2, 3, 4, 5};
     for (const char* name : {"first.jpg", "second.png", "third.tif"}) {
         auto media = std::make_unique<MediaRecord>(db());
@@ -247,10 +287,11 @@ TEST_F(Persons, MediaAndTasksAreLoadedSavedAndDeletedWithThePerson)
         media->SetData(bytes, sizeof bytes);
         person.Media().Append(std::move(media));
     }
-    auto task = std::make_unique<TaskRecord>(db());
-    task->LoadLinked();
-    task->SetTitle("find the baptism");
-    person.Tasks().Append(std::move(task));
+    auto unwritten = std::make_unique<TaskRecord>(db());
+    unwritten->LoadLinked();
+    unwritten->SetTitle("never stored");
+    person.Tasks().Append(std::move(unwritten));
+    person.Tasks()[0].SetTitle("changed in memory only");
     ASSERT_TRUE(RunWriteTransaction(db(), [&] { return person.Save(); }));
     Reopen();
 
@@ -265,7 +306,9 @@ TEST_F(Persons, MediaAndTasksAreLoadedSavedAndDeletedWithThePerson)
         EXPECT_EQ(stored.Media()[i].Data()[4], 5);
     }
     ASSERT_EQ(stored.Tasks().Count(), 1u);
+    EXPECT_EQ(CountRows(db(), TableTask), 1);
     EXPECT_EQ(stored.Tasks()[0].row.personId, me);
+    EXPECT_STREQ(stored.Tasks()[0].row.title, "find the baptism");
 
     // A removed media item is deleted once; the id it frees is not deleted again by a later save.
     stored.Media().SetMark(0, 1);

@@ -256,9 +256,9 @@ TEST_F(UpgradeTest, Version10100RunsOnlyThePlaceStep)
     EXPECT_STREQ(oslo.row.indexText, "Oslo");
 }
 
-// A step that fails leaves the file exactly as it was, even when an earlier step had succeeded, and the
-// database is not opened.
-TEST_F(UpgradeTest, AFailedStepChangesNothing)
+// Each step commits on its own: a place step that fails leaves the assertion step done and the places as it
+// found them, the database is not opened, and the next opening offers the place step alone.
+TEST_F(UpgradeTest, AFailedStepKeepsTheStepsBeforeIt)
 {
     MakeOldDatabase(9000);
     WriteRows("EVENT", {OldEvent(5, 0, 0)});
@@ -273,11 +273,36 @@ TEST_F(UpgradeTest, AFailedStepChangesNothing)
         }
         tlvCloseDatabase(file);
     }
-    const std::vector<char> before = FileBytes(path);
 
     EXPECT_EQ(OpenDatabase(nullptr, path.c_str(), UpgradeOlderDatabase), nullptr);
     EXPECT_EQ(prompts.events, std::vector<std::string>({"question: upgrade?", "error: not upgraded"}));
-    EXPECT_EQ(FileBytes(path), before);
+    {
+        DatabaseFile* file = tlvOpenDatabaseEx(path.c_str(), 0);
+        ASSERT_NE(file, nullptr);
+        {
+            EngineTransaction transaction(file, TLV_READWRITE);
+            DatabaseHeader header{};
+            ASSERT_EQ(tlvReadRecord(tlvGetTableID("MAIN2", file), 1, &header, file), 0);
+            EXPECT_EQ(header.version, 10000) << "the assertion step is kept";
+            EXPECT_EQ(tlvGetTableID("EVENT", file), 0);
+            EXPECT_GT(tlvGetTableID("EVENT2", file), 0);
+            EXPECT_GT(tlvGetTableID("PLACE", file), 0) << "the places as the failed step found them";
+            ASSERT_EQ(tlvDeleteTable(tlvGetTableID("PLACE2", file), file), 0);
+        }
+        tlvCloseDatabase(file);
+    }
+
+    // With the obstacle gone, the next opening runs the place step alone.
+    prompts.events.clear();
+    std::unique_ptr<Database> database(OpenDatabase(nullptr, path.c_str(), UpgradeOlderDatabase));
+    ASSERT_NE(database, nullptr);
+    EXPECT_EQ(prompts.events, std::vector<std::string>({"question: upgrade?", "information: upgraded"}));
+    EXPECT_EQ(database->header.version, 10200);
+    EventAssertion kept(1, *database);
+    EXPECT_EQ(+kept.row.typeId, 5);
+    EngineTransaction transaction(database->file, TLV_READ);
+    PlaceRecord oslo(1, *database);
+    EXPECT_STREQ(oslo.row.indexText, "Oslo");
 }
 
 // A damaged file whose old rows are wider than the old layout is refused before any row is read.

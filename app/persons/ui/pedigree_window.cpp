@@ -192,8 +192,8 @@ BOOL InitChart(HWND dialog, LPARAM parameter)
     auto* state = reinterpret_cast<PedigreeWindow*>(parameter);
     for (int item : BoxItems) {
         HWND list = GetDlgItem(dialog, item);
-        const LPARAM style = LVS_EX_LABELTIP | LVS_EX_FULLROWSELECT;
-        SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, style, style);
+        // A name cut by its box shows whole as the entry's tip.
+        SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_LABELTIP, LVS_EX_LABELTIP);
         LVCOLUMNA column{};
         column.mask = LVCF_WIDTH;
         column.cx = 100;

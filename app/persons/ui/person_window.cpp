@@ -284,11 +284,11 @@ void DialogCommand(PersonWindow& state, UINT command, UINT notification, LPARAM 
     }
 }
 
-int ControlWidth(HWND dialog, int item)
+SIZE ControlSize(HWND dialog, int item)
 {
     RECT box;
     GetWindowRect(GetDlgItem(dialog, item), &box);
-    return box.right - box.left;
+    return {box.right - box.left, box.bottom - box.top};
 }
 
 void LayOutDialog(const PersonWindow& state, int w, int h)
@@ -297,12 +297,12 @@ void LayOutDialog(const PersonWindow& state, int w, int h)
         w = 350;
     if (h < 250)
         h = 250;
-    const int buttonWidth = ControlWidth(state.editor, IDC_PERSON_ADVANCED);
-    const int sexWidth = ControlWidth(state.editor, IDC_PERSON_SEX);
+    const SIZE button = ControlSize(state.editor, IDC_PERSON_ADVANCED);
+    const int sexWidth = ControlSize(state.editor, IDC_PERSON_SEX).cx;
     ItemPlacement items(state.editor, 6);
     items.Place(IDC_PERSON_NAME_LABEL, 10, 13, 68, 16);
-    items.Place(IDC_PERSON_NAME, 80, 10, w - buttonWidth - 100, 20);
-    items.Place(IDC_PERSON_ADVANCED, w - buttonWidth - 10, 8, buttonWidth, 24);
+    items.Place(IDC_PERSON_NAME, 80, 10, w - button.cx - 100, 20);
+    items.Place(IDC_PERSON_ADVANCED, w - button.cx - 10, 10, button.cx, button.cy);
     items.Place(IDC_PERSON_SEX_LABEL, 10, 43, 68, 16);
     items.Place(IDC_PERSON_SEX, 80, 40, sexWidth, 120);
     items.Place(IDC_PERSON_TABS, 10, 70, w - 20, h - 80);

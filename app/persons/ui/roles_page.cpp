@@ -260,8 +260,6 @@ BOOL InitRole(HWND dialog, LPARAM parameter)
     for (int i = 0; i < count; ++i)
         if (SendMessageA(roles, CB_GETITEMDATA, i, 0) == link.row.roleId)
             SendMessageA(roles, CB_SETCURSEL, i, 0);
-    if (SelectedRoleIndex(dialog) < 0 && count == 1)
-        SendMessageA(roles, CB_SETCURSEL, 0, 0);
     EnableWindow(GetDlgItem(dialog, IDOK), SelectedRoleIndex(dialog) >= 0);
 
     char name[PersonNameSize];

@@ -193,9 +193,8 @@ TEST_F(RecordLists, ADeletedSourceIsOnNoPageAndNeverFound)
     EXPECT_EQ(tree, (std::vector<std::int32_t>{first, last}));
 }
 
-// Sources imported without a title are named as such and come after the others on every page, so that
-// they neither show as blank rows nor push the titled sources out of sight.
-TEST_F(RecordLists, SourcesWithoutATitleAreNamedAndListedLast)
+// A source without a title is a row without a title, sorted before the titled ones as its empty text is.
+TEST_F(RecordLists, SourcesWithoutATitleShowNoTitleAndSortFirst)
 {
     CurrentSettings.source.IncludeNew = 1;
     const std::int32_t untitled = AddSource("", "Clerk");
@@ -203,29 +202,27 @@ TEST_F(RecordLists, SourcesWithoutATitleAreNamedAndListedLast)
     const std::int32_t part = AddSource("", "", parish);
     const std::int32_t census = AddSource("Census 1801");
     const std::int32_t later = AddSource("");
-    const std::string noTitle = GetLanguageText("SOURCE_LIST_NOTITLE");
-    ASSERT_FALSE(noTitle.empty());
 
     const std::vector<ListRow> all = sources().AllRows();
-    EXPECT_EQ(Ids(all), (std::vector<std::int32_t>{census, parish, untitled, part, later}));
+    EXPECT_EQ(Ids(all), (std::vector<std::int32_t>{untitled, part, later, census, parish}));
     std::vector<std::string> titles;
     for (const ListRow& row : all)
         titles.push_back(row.texts[0]);
-    EXPECT_EQ(titles, (std::vector<std::string>{"Census 1801", "parish book", noTitle, noTitle, noTitle}));
-    EXPECT_EQ(all[2].texts[1], "Clerk");
+    EXPECT_EQ(titles, (std::vector<std::string>{"", "", "", "Census 1801", "parish book"}));
+    EXPECT_EQ(all[0].texts[1], "Clerk");
 
     const std::vector<SourceTreeItem> roots = sources().Hierarchy();
     ASSERT_EQ(roots.size(), 4u);
-    EXPECT_EQ(roots[0].id, census);
-    EXPECT_EQ(roots[1].id, parish);
-    ASSERT_EQ(roots[1].children.size(), 1u);
-    EXPECT_EQ(roots[1].children[0].title, noTitle);
-    EXPECT_EQ(roots[2].id, untitled);
-    EXPECT_EQ(roots[3].title, noTitle);
+    EXPECT_EQ(roots[0].id, untitled);
+    EXPECT_EQ(roots[1].id, later);
+    EXPECT_EQ(roots[2].id, census);
+    EXPECT_EQ(roots[3].id, parish);
+    ASSERT_EQ(roots[3].children.size(), 1u);
+    EXPECT_EQ(roots[3].children[0].title, "");
 
     const std::vector<ListRow> selection = sources().SelectionRows();
     ASSERT_EQ(Ids(selection), (std::vector<std::int32_t>{untitled, parish, part, census, later}));
-    EXPECT_EQ(selection[0].texts[0], noTitle);
+    EXPECT_EQ(selection[0].texts[0], "");
 }
 
 TEST_F(RecordLists, SourcesInACircleShowWithoutTheTopSignAndOutsideTheHierarchy)

@@ -142,7 +142,8 @@ TEST_F(Research, TheObjectiveStatusFollowsItsUnmarkedTasks)
         {{{4, false}, {4, false}}, 4},
         {{{0, false}, {4, false}}, 0},
         {{{1, false}, {2, false}}, 1},
-        {{{4, true}, {4, true}}, 0},
+        {{{4, true}, {4, true}}, 4},
+        {{{0, true}, {2, true}}, 4},
         {{{0, true}, {4, false}}, 4},
         {{{2, false}, {0, true}}, 2},
     };

@@ -89,6 +89,15 @@ TEST(TimelineEditing, DatesReadIntoTheEventOnlyWhenBothRead)
         EXPECT_TRUE(SameDay(event.to, read ? c.newTo : Day(6, 6, 1801))) << c.what;
         EXPECT_STREQ(event.text, "kept");
     }
+    // A time typed after a date is not kept: the file has no place for it, so a save would lose it unseen.
+    TimelineEvent timed = {};
+    ASSERT_EQ(ReadTimelineEventDates("01.09.1939 04:45", "02.09.1945 55:99", picture, timed), TimelineDateField::None);
+    for (const DateValue& date : {timed.from, timed.to}) {
+        EXPECT_EQ(date.hour, EmptyDateValue().hour);
+        EXPECT_EQ(date.minute, EmptyDateValue().minute);
+    }
+    EXPECT_TRUE(SameDay(timed.from, Day(1, 9, 1939)));
+    EXPECT_TRUE(SameDay(timed.to, Day(2, 9, 1945)));
 }
 
 TEST(TimelineEditing, AFieldShowsADateAsItIsReadBack)

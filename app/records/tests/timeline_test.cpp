@@ -387,6 +387,29 @@ TEST_F(TimelineFiles, DamagedAndTruncatedFilesReadWithoutHarm)
     EXPECT_TRUE(halfRead.Events()[0].from.IsEmpty());
 }
 
+// The file carries no time of day: a date written with one reads as the day alone, whatever numbers the time
+// holds, so that what is read is what a save writes back.
+TEST_F(TimelineFiles, ATimeOfDayIsNoPartOfADate)
+{
+    const std::string bytes = "T\r\nA\r\nD\r\n22-08-1485 10:05,22-08-1485 55:99,Bosworth\r\n";
+    Timeline timeline = LoadBytes(bytes);
+    ASSERT_EQ(timeline.Count(), 1u);
+    for (const DateValue& date : {timeline.Events()[0].from, timeline.Events()[0].to}) {
+        EXPECT_EQ(date.Year(), 1485);
+        EXPECT_EQ(date.month, 8);
+        EXPECT_EQ(date.day, 22);
+        EXPECT_EQ(date.hour, EmptyDateValue().hour);
+        EXPECT_EQ(date.minute, EmptyDateValue().minute);
+    }
+    timeline.SetPath(file_.c_str());
+    ASSERT_TRUE(timeline.Save());
+    EXPECT_EQ(ReadFile(file_.str()), "T\r\nA\r\nD\r\n22-08-1485,22-08-1485,Bosworth\r\n");
+    Timeline again;
+    ASSERT_EQ(again.Load(file_.c_str()), TimelineLoadResult::Loaded);
+    ASSERT_EQ(again.Count(), 1u);
+    EXPECT_TRUE(SameEvent(again.Events()[0], timeline.Events()[0]));
+}
+
 TEST_F(TimelineFiles, OverLongFieldsAreCutAndTheRestOfTheLineStillReads)
 {
     const std::string longTitle(100, 't');

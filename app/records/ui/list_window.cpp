@@ -225,11 +225,12 @@ void InitPage(HWND page, const Page& state)
     }
 }
 
-void LayoutPage(HWND page, PageRole role, int width, int height)
+void LayoutPage(HWND page, const Page& state, int width, int height)
 {
     HWND control = GetDlgItem(page, IDC_LIST_VIEW);
-    if (role != PageSelection) {
-        MoveWindow(control, 0, 0, width - 10 > 0 ? width - 10 : 0, height, TRUE);
+    if (state.role != PageSelection) {
+        const int margin = state.role == PageAll && state.dialog->kind->allListFillsPage ? 0 : 10;
+        MoveWindow(control, 0, 0, width - margin > 0 ? width - margin : 0, height, TRUE);
         return;
     }
     RECT button = {};
@@ -259,7 +260,7 @@ INT_PTR PageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
         return FALSE;
     case WM_SIZE:
         if (state != nullptr)
-            LayoutPage(page, state->role, LOWORD(lParam), HIWORD(lParam));
+            LayoutPage(page, *state, LOWORD(lParam), HIWORD(lParam));
         return TRUE;
     case WM_NOTIFY: {
         const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
@@ -358,12 +359,11 @@ void Select(HWND window, ListDialog& dialog)
     dialog.model->StoreGeometry(placement, allWidths, selectionWidths);
 
     const std::int32_t id = PageChoice(dialog.pages[dialog.shown], dialog.roles[dialog.shown]);
-    if (id != 0) {
+    if (id != 0 || dialog.kind->pageKeptWithoutChoice)
         dialog.model->activePage = static_cast<std::uint32_t>(dialog.shown);
-        if (dialog.model->Settings().IncludeSelected != 0) {
-            EngineTransaction transaction(dialog.model->OwnerDatabase().file, TLV_READWRITE);
-            dialog.model->AddChosen(id);
-        }
+    if (id != 0 && dialog.model->Settings().IncludeSelected != 0) {
+        EngineTransaction transaction(dialog.model->OwnerDatabase().file, TLV_READWRITE);
+        dialog.model->AddChosen(id);
     }
     EndDialog(window, id);
 }

@@ -46,6 +46,11 @@ struct ListWindowKind {
     bool (*allNeedReading)(RecordListModel& model);
     void (*readAll)(RecordListModel& model, const std::function<void(int percent)>& progress);
     const char* readingText;
+    // Select with nothing chosen still keeps the page on show for the next opening (the others keep the
+    // page only with a choice).
+    bool pageKeptWithoutChoice = false;
+    // The All page's list takes the page's whole width (the others leave 10 pixels free at its right).
+    bool allListFillsPage = false;
 };
 
 // Runs the list dialog over `owner` with `title` (a text, not a key); the chosen record's id, 0 when

@@ -8,7 +8,8 @@
 
 inline constexpr const char* ObjectiveWindowClass = "ObjectiveWClass";
 // The window keeps its state in its first extra slot.
-inline constexpr int ObjectiveWindowExtraBytes = sizeof(LONG_PTR);
+inline constexpr int ObjectiveWindowExtraBytes = 12;
+static_assert(ObjectiveWindowExtraBytes >= static_cast<int>(sizeof(LONG_PTR)));
 
 LRESULT CALLBACK ObjectiveWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK ObjectivePageDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);

@@ -46,6 +46,8 @@ const ListWindowKind SourceListKind = {
     nullptr,
     nullptr,
     nullptr,
+    true,  // Select keeps the page on show even without a choice
+    false,
 };
 
 const ListWindowKind RepositoryListKind = {
@@ -107,6 +109,8 @@ const ListWindowKind ResearchListKind = {
     nullptr,
     nullptr,
     nullptr,
+    false,
+    true, // the All page's list takes the whole page
 };
 
 const ListWindowKind MediaListKind = {
@@ -136,6 +140,8 @@ const ListWindowKind MediaListKind = {
     nullptr,
     nullptr,
     nullptr,
+    true, // Select keeps the page on show even without a choice
+    false,
 };
 
 std::int32_t SelectSource(HWND owner, Database& database)

@@ -376,7 +376,8 @@ LRESULT AnswerRecordWindowMessage(HWND window, UINT message, WPARAM wParam, LPAR
         if (message == WM_SHOWSRECORD) {
             if (!state->Shows(wParam, lParam))
                 return 0;
-            SendMessageA(GetParent(window), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0);
+            // Asked for, not done here: the opener may still be walking the MDI children.
+            PostMessageA(GetParent(window), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0);
             return 1;
         }
         if (message == WM_GETCURRENTRECORD)

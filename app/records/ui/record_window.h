@@ -112,7 +112,7 @@ LRESULT AnswerRecordWindowMessage(HWND window, UINT message, WPARAM wParam, LPAR
 HWND OpenRecordWindow(WPARAM kind, const char* className, const char* titleKey, int width, int height, std::int32_t id,
                       int showCommand = SW_SHOWNORMAL);
 // Asks each MDI child in turn whether it shows the record (WM_SHOWSRECORD); the first that answers that
-// it does, which activates itself, or null.
+// it does, which has posted the MDI client its activation, or null.
 HWND ActivateWindowShowing(WPARAM kind, std::int32_t id);
 // Creates an MDI child of `className` titled by the language text of `titleKey`, at the system's default
 // position with the given size, passing `id` as its creation parameter, and shows it with `showCommand`.

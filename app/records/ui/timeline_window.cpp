@@ -92,13 +92,13 @@ int SelectedRow(const TimelineWindow& state)
     return SelectedListRow(EventList(state));
 }
 
-// A date of the list as the other windows show dates: the user's screen picture, without time.
+// A date of the list: the user's output picture, without time, in the form the file and the fields write.
 std::string ListDateText(const DateValue& date)
 {
     if (date.Year() == 0)
         return {};
     char text[DateTextSize] = {};
-    FormatDateValue(text, sizeof text, date, ScreenDatePicture(), false, false);
+    FormatDateValue(text, sizeof text, date, ScreenDatePicture(), false, true);
     return text;
 }
 
@@ -223,15 +223,6 @@ void TimelineCommand(TimelineWindow& state, UINT command, UINT notification)
 {
     switch (command) {
     case IDC_TIMELINE_TITLE:
-        // The window's caption names the timeline by its title as typed.
-        if (notification == EN_CHANGE && !state.filling) {
-            char title[TimelineTitleSize] = {};
-            GetDlgItemTextA(state.editor, IDC_TIMELINE_TITLE, title, sizeof title);
-            state.timeline->SetTitle(title);
-            SetWindowTextA(state.window, TimelineWindowTitle(*state.timeline).c_str());
-            MarkRecordChanged(state);
-        }
-        return;
     case IDC_TIMELINE_AUTHOR:
     case IDC_TIMELINE_DESCRIPTION:
         if (notification == EN_CHANGE)
@@ -274,6 +265,9 @@ INT_PTR TimelineDialogMessage(HWND editor, UINT message, WPARAM wParam, LPARAM l
     if (state == nullptr)
         return FALSE;
     switch (message) {
+    case WM_GETDLGCODE:
+        SetWindowLongPtrA(editor, DWLP_MSGRESULT, DLGC_WANTALLKEYS);
+        return TRUE;
     case WM_SIZE:
         LayOutTimelineDialog(*state, LOWORD(lParam), HIWORD(lParam));
         return TRUE;
@@ -479,9 +473,6 @@ HWND CreateTimelineWindow(std::unique_ptr<Timeline> timeline)
     if (MdiClient == nullptr || !timeline)
         return nullptr;
     const std::string path = timeline->Path();
-    // A timeline made here (a person's) that was never saved is the user's work as much as a changed one:
-    // closing its window, alone or with all the others, asks first.
-    const bool unsaved = path.empty() && timeline->Count() > 0;
     TimelineCreation creation = {std::move(timeline)};
     MDICREATESTRUCTA create = {};
     create.szClass = TimelineWindowClass;
@@ -492,14 +483,7 @@ HWND CreateTimelineWindow(std::unique_ptr<Timeline> timeline)
     create.cx = static_cast<int>(CurrentSettings.edit.TimelineWindowX);
     create.cy = static_cast<int>(CurrentSettings.edit.TimelineWindowY);
     create.lParam = reinterpret_cast<LPARAM>(&creation);
-    HWND window = CreateDocumentWindow(create, SW_SHOWNORMAL);
-    if (window == nullptr)
-        return nullptr;
-    if (auto* state = RecordWindowOf<TimelineWindow>(window); state != nullptr && unsaved) {
-        state->changed = true;
-        state->EnableCommands();
-    }
-    return window;
+    return CreateDocumentWindow(create, SW_SHOWNORMAL);
 }
 
 HWND OpenTimelineFile(const char* path)

@@ -210,6 +210,9 @@ private:
     int ReadIntegerArgument(std::int32_t& value);
     // A 1-based index argument checked against `count`: error 16 outside 1..count.
     int ReadIndex(std::int32_t count, std::int32_t& index);
+    // A 1-based part number of a name or a place: error 16 below 1. A number beyond the last part reads as
+    // a part of no text and no type.
+    int ReadPartNumber(std::int32_t& number);
     // Whether the report's data switch is on: the relationships switch as the run's data filter copied it,
     // the others as the report settings hold them now.
     bool Included(ReportDataSwitch which) const;

@@ -55,6 +55,15 @@ int ExpressionReader::ReadIndex(std::int32_t count, std::int32_t& index)
     return 1;
 }
 
+int ExpressionReader::ReadPartNumber(std::int32_t& number)
+{
+    if (!ReadIntegerArgument(number))
+        return 0;
+    if (number < 1)
+        return Fail(ReportErrorRange);
+    return 1;
+}
+
 bool ExpressionReader::Included(ReportDataSwitch which) const
 {
     if (which == IncludeRelationshipsSwitch && context_->eventTypes)

@@ -270,12 +270,12 @@ int ExpressionReader::EvaluateName(NameRecord* name, ReportValue& result)
     case NParts:
         return SetIntegerResult(result, name->CountParts());
     case PartAt:
-        if (!ReadIndex(name->CountParts(), n))
+        if (!ReadPartNumber(n))
             return 0;
         std::strncpy(text, name->GetPartText(n - 1), sizeof text - 1);
         break;
     default:
-        if (!ReadIndex(name->CountParts(), n))
+        if (!ReadPartNumber(n))
             return 0;
         return SetIntegerResult(result, name->GetPartType(n - 1));
     }

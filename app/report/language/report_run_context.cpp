@@ -179,9 +179,10 @@ void ReportRunContext::ExpandTitle()
                 ++i;
             if (t[i] == '%')
                 ++i;
-            bool holds = false;
-            if (t[i] >= '0' && t[i] <= '9')
-                holds = hasValue(variableAt(ReadNumber(t, i)));
+            if (t[i] == '\0')
+                break;
+            // The variable number as after a "%": a section that begins with no digit names no variable.
+            const bool holds = hasValue(variableAt(ReadNumber(t, i)));
             if (t[i] == '?')
                 ++i;
             if (holds != negate)

@@ -593,7 +593,7 @@ std::uint32_t ReportValue::RecordNumber()
             object = ReadRecord<TaskRecord>(recordId_, db);
             break;
         case ReportDetail:
-            object = ReadRecord<AssertionLink>(recordId_, db);
+            object = ReadCheckingAnswer<AssertionLink>(recordId_, db);
             break;
         case ReportRepRef:
             object = ReadRecord<RepositoryRef>(recordId_, db);

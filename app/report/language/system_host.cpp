@@ -29,7 +29,7 @@ std::uint32_t SystemReportHost::PictureFontColor() const
     return CurrentSettings.report.FontColors[ReportFontPicture];
 }
 
-std::int32_t SystemReportHost::PictureFontSize() const
+std::int32_t SystemReportHost::NormalFontSize() const
 {
-    return CurrentSettings.report.FontSizes[ReportFontPicture];
+    return CurrentSettings.report.FontSizes[ReportFontNormal];
 }

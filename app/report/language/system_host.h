@@ -11,5 +11,5 @@ public:
     platform::LocalTime Now() const override;
     std::uint32_t NormalFontColor() const override;
     std::uint32_t PictureFontColor() const override;
-    std::int32_t PictureFontSize() const override;
+    std::int32_t NormalFontSize() const override;
 };

@@ -148,7 +148,7 @@ int ExpressionReader::EvaluatePlace(PlaceRecord* place, ReportValue& result)
     case 4:
     case 5: {
         std::int32_t n = 0;
-        if (!ReadIndex(place->CountParts(), n))
+        if (!ReadPartNumber(n))
             return 0;
         if (which == 4)
             SetStringResult(result, place->GetPartText(n - 1));

@@ -33,7 +33,7 @@ std::size_t ElementWidth(std::int32_t elementType)
 std::unique_ptr<ArrayElements> ArrayElements::Create(std::int32_t elementType, std::int32_t size)
 {
     const std::size_t width = ElementWidth(elementType);
-    if (width == 0 || size < 1 || static_cast<std::size_t>(size) > static_cast<std::size_t>(-1) / width)
+    if (width == 0 || size < 0 || static_cast<std::size_t>(size) > static_cast<std::size_t>(-1) / width)
         return nullptr;
     std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size) * width]());
     if (!bytes)
@@ -204,7 +204,7 @@ ArrayElements* ArrayVariableTable::Add(const char* name, std::int32_t elementTyp
         return nullptr;
     const std::size_t width = ElementWidth(elementType);
     const std::size_t room = ByteLimit - std::min(HeldBytes(), ByteLimit);
-    if (width == 0 || size < 1 || static_cast<std::size_t>(size) > room / width)
+    if (width == 0 || size < 0 || static_cast<std::size_t>(size) > room / width)
         return nullptr;
     return Append(name, level, ArrayElements::Create(elementType, size));
 }
@@ -352,9 +352,9 @@ int DeclareVariable(ReportRunContext& context, const char* text, std::int32_t ty
                 return reader.Fail(ReportErrorSyntax);
             if (context.arrays.Count() >= ArrayVariableTable::MaxEntries)
                 return reader.Fail(ErrorTableFull);
-            // A size below 1 declares nothing; nor does one that the run cannot hold, which has an error of
-            // its own.
-            if (size < 1)
+            // A negative size declares nothing; nor does one that the run cannot hold, which has an error of
+            // its own. A size of 0 makes an array without elements.
+            if (size < 0)
                 return reader.Fail(ReportErrorSyntax);
             if (context.arrays.Add(name, type, context.depth, size) == nullptr)
                 return reader.Fail(ReportErrorArrayTooLarge);

@@ -12,8 +12,8 @@
 // One array variable: `size` zero-filled elements of its type, indexed 1..size.
 class ArrayElements {
 public:
-    // Null when the type is none of BOOLEAN, INTEGER, REAL and LONG, the size is below 1, or the block
-    // cannot be allocated.
+    // Null when the type is none of BOOLEAN, INTEGER, REAL and LONG, the size is negative, or the block
+    // cannot be allocated. An array of size 0 has no element: every index is out of range.
     static std::unique_ptr<ArrayElements> Create(std::int32_t elementType, std::int32_t size);
 
     std::int32_t Size() const { return size_; }
@@ -91,7 +91,7 @@ public:
     // run must neither stall zero-filling it nor take the program's memory.
     static constexpr std::size_t ByteLimit = std::size_t{64} << 20;
 
-    // Null when 127 entries exist or the array cannot be made (a size below 1, more bytes than the
+    // Null when 127 entries exist or the array cannot be made (a negative size, more bytes than the
     // arrays held now leave of ByteLimit, a block that cannot be allocated).
     ArrayElements* Add(const char* name, std::int32_t elementType, std::int32_t level, std::int32_t size);
     // The bytes of the arrays held now.

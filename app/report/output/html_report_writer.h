@@ -70,4 +70,5 @@ private:
     IndexList index_;
     std::uint32_t indexEntries_ = 0;
     bool paragraphOpen_ = false; // a <P> of the runs is open
+    bool paragraphText_ = false; // and has text: blanks that follow are no indentation
 };

@@ -55,12 +55,6 @@ bool JoinedWithNext(char c, char next)
     }
 }
 
-// A paragraph text in the title's or a heading's style.
-bool IsHeading(std::uint8_t style)
-{
-    return style >= FontTitle && style <= FontHeading4;
-}
-
 } // namespace
 
 std::string_view LatexReportWriter::SizeCommand(std::uint8_t points)
@@ -168,9 +162,7 @@ bool LatexReportWriter::PutEscaped(std::string_view text, bool index)
 
 void LatexReportWriter::WritePreamble()
 {
-    // The report class gives the title a page of its own unless told otherwise.
-    out_.Put(titlePage_ ? "\\documentclass[a4paper,10pt]{report}\r\n"
-                        : "\\documentclass[a4paper,10pt,notitlepage]{report}\r\n");
+    out_.Put("\\documentclass[a4paper,10pt]{report}\r\n");
     out_.Put("%LaTeX-file created by Vestrada 1.4.3\r\n");
     // The text is in the document's code page; T1 has the glyphs of its accented letters.
     out_.Put("\\usepackage[cp1252]{inputenc}\r\n\\usepackage[T1]{fontenc}\r\n");
@@ -180,9 +172,7 @@ void LatexReportWriter::WritePreamble()
         out_.Put("\\usepackage{makeidx}\r\n\\makeindex\r\n");
         makeIndex_ = true;
     }
-    // The report's lines are set flush left, as its pages have them: no stretched blanks, no heading beyond
-    // the margin.
-    out_.Put("\\parindent0pt \\parskip10pt \\raggedright\r\n\\begin{document}\r\n");
+    out_.Put("\\parindent0pt \\parskip10pt\r\n\\begin{document}\r\n");
 }
 
 void LatexReportWriter::WriteTrailer()
@@ -238,13 +228,11 @@ void LatexReportWriter::WriteRuns(ConverterInput& in, bool paragraphs)
                 }
                 paragraphOpen_ = true;
             }
-            // A run keeps the weight and slant of its style, and every style but the normal one its size:
-            // normal text has the document's own.
+            // The run's own size and bits: its style is not the source's (a size of 0 is the document's).
             const TextRunHeader& run = record.run;
-            const ReportStyle& style = document_.Style(run.style);
-            const std::string_view size = SizeCommand(run.size != 0 || run.style == FontNormal ? run.size : style.size);
-            const bool bold = (run.styleBits & StyleBold) != 0 || style.bold != 0;
-            const bool italic = (run.styleBits & StyleItalic) != 0 || style.italic != 0;
+            const std::string_view size = SizeCommand(run.size);
+            const bool bold = (run.styleBits & StyleBold) != 0;
+            const bool italic = (run.styleBits & StyleItalic) != 0;
             if (!size.empty()) {
                 out_.Put('{');
                 out_.Put(size);
@@ -267,9 +255,6 @@ void LatexReportWriter::WriteRuns(ConverterInput& in, bool paragraphs)
                 out_.Put('}');
             if (paragraph) {
                 out_.Put("\r\n");
-                // A heading is never the last line of a page, apart from the text it heads.
-                if (IsHeading(run.style))
-                    out_.Put("\\par\\nobreak\r\n");
                 paragraphOpen_ = false;
                 line_ = Line::Paragraph;
             }
@@ -343,9 +328,8 @@ void LatexReportWriter::WriteTable(ConverterInput& in)
         line -= IsOpenColumn(table.widths[column]) ? 0 : ColumnSpace;
     std::int32_t shares[TableColumnCapacity] = {};
     EstimateColumnWidths(in.Ahead(), spaced, line, shares);
-    out_.Put(table.alignment == ReportAlignLeft    ? "\r\n\\begin{longtable}[l]{"
-             : table.alignment == ReportAlignRight ? "\r\n\\begin{longtable}[r]{"
-                                                   : "\r\n\\begin{longtable}[c]{");
+    // Flush left as the text, whatever the table's alignment; a long table goes on over the pages it takes.
+    out_.Put("\r\n\\begin{longtable}[l]{");
     if (border)
         out_.Put('|');
     for (int column = 0; column < table.columns; ++column) {
@@ -369,14 +353,11 @@ void LatexReportWriter::WriteTable(ConverterInput& in)
         for (int column = 1; column <= table.columns && in.Peek() == RecordCell; ++column) {
             if (!in.Next(record))
                 break;
-            // A cell's lines are set ragged as on the report's pages, not stretched to both edges; the row
-            // then ends in \tabularnewline, which \raggedright leaves as it is.
-            out_.Put("\\raggedright ");
             WriteRuns(in, false);
             if (column < table.columns)
                 out_.Put(" & ");
         }
-        out_.Put(" \\tabularnewline\r\n");
+        out_.Put(" \\\\\r\n");
         if (border)
             out_.Put("\\hline\r\n");
     }
@@ -396,8 +377,7 @@ void LatexReportWriter::WriteTitle(const TitleRecord& title)
         PutEscaped(title.firstText);
         out_.Put("}\r\n");
     }
-    // The report holds no date: without one of its own, \maketitle would print the day of the conversion.
-    out_.Put("\\date{}\r\n\\maketitle\r\n");
+    out_.Put("\\maketitle\r\n");
     line_ = Line::Paragraph;
 }
 

@@ -1,5 +1,5 @@
-// A text report as a LaTeX source of the report class: runs with size groups, bold and italic, tables as
-// tabular environments with paragraph columns, a title block, and index entries for makeidx. The text keeps
+// A text report as a LaTeX source of the report class: runs with size groups, bold and italic as the runs
+// give them, tables as long tables with paragraph columns, a title block, and index entries for makeidx. The text keeps
 // the document's code page, which the source declares to inputenc, with LaTeX's special characters escaped.
 // Pictures and charts are left out.
 #pragma once
@@ -13,11 +13,7 @@ class LatexReportWriter {
 public:
     static constexpr bool IndexEntriesInRuns = true;
 
-    // `titlePage`: the title stands on a page of its own (the report class's way); otherwise above the text.
-    LatexReportWriter(ReportOutput& out, const ReportDocumentReader& document, bool titlePage = false)
-        : out_(out), document_(document), titlePage_(titlePage)
-    {
-    }
+    LatexReportWriter(ReportOutput& out, const ReportDocumentReader& document) : out_(out), document_(document) {}
 
     void WriteHeader() { WritePreamble(); }
     void Finish(bool) { WriteTrailer(); }
@@ -50,7 +46,6 @@ private:
 
     ReportOutput& out_;
     const ReportDocumentReader& document_;
-    bool titlePage_ = false;
     bool makeIndex_ = false;  // makeidx is loaded
     bool indexUsed_ = false;
     bool paragraphOpen_ = false;

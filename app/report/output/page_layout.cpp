@@ -304,7 +304,6 @@ bool ReportPageLayout::OpenPage()
     state_.y = setup_.printable.top;
     state_.x = setup_.printable.left;
     state_.font = 0;
-    state_.baseline = false;
     if (graphics_) {
         state_.penX = 0;
         state_.penY = 0;
@@ -572,7 +571,7 @@ void ReportPageLayout::LinePiece(Bytes bytes)
         if (state_.alignment == ReportAlignCentre || state_.alignment == ReportAlignRight)
             placed = Aligned(state_.alignment, left, right, Unscale(fitWidth));
         const std::string_view drawn = text.substr(0, piece);
-        Draw(font, state_.color, placed, state_.y, FlowAnchor(), drawn);
+        Draw(font, state_.color, placed, state_.y, TextAnchor::Bottom, drawn);
         state_.x = Limited(static_cast<std::int64_t>(placed) + metrics.Width(drawn) - metrics.overhang);
         state_.position = position + piece;
         return;
@@ -593,7 +592,7 @@ void ReportPageLayout::LinePiece(Bytes bytes)
             width = next;
             ++taken;
         }
-        Draw(font, state_.color, x, state_.y, FlowAnchor(), text.substr(0, taken));
+        Draw(font, state_.color, x, state_.y, TextAnchor::Bottom, text.substr(0, taken));
         state_.x = Limited(static_cast<std::int64_t>(x) + Unscale(width) - metrics.overhang);
         state_.position = position + taken;
         return;
@@ -808,7 +807,7 @@ void ReportPageLayout::TableRow()
             const std::int32_t width = line.width - metrics.overhang;
             const std::int32_t x =
                 Aligned(cell.run.alignment, left + table.leftMargin, right - table.rightMargin, width);
-            Draw(fonts_[cell.font], cell.run.color, x, y, FlowAnchor(),
+            Draw(fonts_[cell.font], cell.run.color, x, y, TextAnchor::Bottom,
                  cell.text.substr(line.begin, line.end - line.begin));
         }
     }
@@ -1187,8 +1186,9 @@ void ReportPageLayout::DrawTitle()
         lines(titleFont, titleMetrics, titleText);
         lines(firstFont, firstMetrics, firstText);
         lines(secondFont, secondMetrics, secondText);
+        // The text that follows stands on the bottom of its lines, as on every other page: on its baseline its
+        // descenders would hang into what is drawn below it, a table's lines and cells.
         state_.y = y - secondMetrics.lineHeight;
-        state_.baseline = true;
         return;
     }
 

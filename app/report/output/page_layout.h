@@ -121,7 +121,6 @@ private:
         std::int32_t pages = 0;   // pages begun
         bool pageOpen = false;
         bool titleSeen = false;
-        bool baseline = false;    // text of this page stands on its baseline (after a title)
         bool indexStarted = false;
         std::uint16_t font = 0;   // the font selected, an index into fonts_ (0: the device's own)
         std::uint32_t color = 0;
@@ -239,7 +238,6 @@ private:
     bool Drawing() const { return canvas_ != nullptr; }
     bool Tracking() const { return !rendering_ && pages_.size() > 0 && pages_.back().unlimited; }
     void Track(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
-    TextAnchor FlowAnchor() const { return state_.baseline ? TextAnchor::Baseline : TextAnchor::Bottom; }
 
     std::uint8_t ByteAt(Bytes bytes, std::size_t at) const { return at < bytes.size ? bytes.data[at] : 0; }
 

@@ -195,13 +195,6 @@ ReportConverterOptions ConverterOptionsOf(const ReportSettings& settings)
     options.normalColor = settings.FontColors[ReportFontNormal];
     options.pictureColor = settings.FontColors[ReportFontPicture];
     options.titleColor = settings.FontColors[ReportFontTitle];
-    for (int heading = 0; heading < 4; ++heading)
-        options.headingColors[heading] = settings.FontColors[ReportFontHeading1 + heading];
-    options.titlePage = settings.Titlepage != 0;
-    options.leftMargin = std::max<std::int32_t>(settings.LeftMargin, 0);
-    options.topMargin = std::max<std::int32_t>(settings.TopMargin, 0);
-    options.rightMargin = std::max<std::int32_t>(settings.RightMargin, 0);
-    options.bottomMargin = std::max<std::int32_t>(settings.BottomMargin, 0);
     return options;
 }
 
@@ -226,24 +219,15 @@ ReportDocumentCheck ReportConverter::Start()
     if (check != ReportDocumentCheck::Valid)
         return check;
     const ReportDocumentReader& document = input_.Document();
-    if (options_.title.empty()) {
-        // A document holds its title, when it has one, right behind its styles.
-        ReportDocumentReader ahead = document;
-        ReportRecord first;
-        if (ahead.Next(first) && first.kind == ReportRecordKind::Title)
-            options_.title = first.title.title;
-    }
     switch (format_) {
     case ReportFormat::Html:
         writers_->writer.emplace<HtmlReportWriter>(output_, document, options_);
         break;
     case ReportFormat::Latex:
-        writers_->writer.emplace<LatexReportWriter>(output_, document, options_.titlePage);
+        writers_->writer.emplace<LatexReportWriter>(output_, document);
         break;
     case ReportFormat::Rtf:
-        writers_->writer.emplace<RtfReportWriter>(output_, document, options_.chartPicture, options_.titlePage,
-                                                  RtfPageMargins{options_.leftMargin, options_.topMargin,
-                                                                 options_.rightMargin, options_.bottomMargin});
+        writers_->writer.emplace<RtfReportWriter>(output_, document, options_.chartPicture);
         break;
     case ReportFormat::Text:
         writers_->writer.emplace<TextReportWriter>(output_);

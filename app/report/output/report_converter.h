@@ -207,22 +207,13 @@ void HandleItem(ConverterInput& in, Writer& writer)
 using ChartPicture = std::function<bool(const Chart& chart, const ReportStyle& style, std::vector<std::uint8_t>& emf)>;
 
 struct ReportConverterOptions {
-    // The font colours of the HTML style sheet: normal, picture and title text, headings 1 to 4
-    // (0x00BBGGRR).
+    // The font colours of the HTML style sheet: normal, picture and title text (0x00BBGGRR).
     std::uint32_t normalColor = 0;
     std::uint32_t pictureColor = 0;
     std::uint32_t titleColor = 0;
-    std::uint32_t headingColors[4] = {};
-    // The title stands on a page of its own (the Titlepage setting): RTF and LaTeX give it one only then.
-    bool titlePage = false;
-    // The report's title, which the HTML page bears; without one, the document's title record's.
-    std::string title;
     // The HTML output's path: its pictures become files beside it, named after it.
     std::string outputPath;
     ChartPicture chartPicture;
-    // The report's page margins in tenths of a millimetre (the Report settings'): the RTF output keeps them
-    // and shares the line between them among a table's open columns. Negative: the reader's own margins.
-    std::int32_t leftMargin = -1, topMargin = -1, rightMargin = -1, bottomMargin = -1;
     // Asked once, at the end, when files of the pictures' names are there already (their paths): whether to
     // replace them. Without an answer they are replaced; on false neither they nor the page are.
     std::function<bool(const std::vector<std::string>& existing)> replaceSideFiles;

@@ -172,7 +172,7 @@ ReportSaveFormat SaveFormatFor(std::string_view path, bool graphics)
         return ReportSaveFormat::None;
     if (extension == "tex")
         return ReportSaveFormat::Latex;
-    if (extension == "htm" || extension == "html")
+    if (extension == "htm")
         return ReportSaveFormat::Html;
     if (extension == "txt")
         return ReportSaveFormat::Text;

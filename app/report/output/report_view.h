@@ -88,9 +88,9 @@ struct PrintTile {
 };
 std::vector<PrintTile> PrintTiles(PageSize page, PageSize paper, PageSize printable);
 
-// What a file name chosen in the save dialog writes, by its extension in any letter case: "rtf", "tex",
-// "htm" or "html" and "txt" for a text report (rtf also for a graphics one), "emf" and "wmf" for the page
-// shown of either. None for any other extension, or none at all.
+// What a file name chosen in the save dialog writes, by its extension in any letter case (as the system and
+// the dialog's list of types match names): "rtf", "tex", "htm" and "txt" for a text report (rtf also for a
+// graphics one), "emf" and "wmf" for the page shown of either. None for any other extension, or none at all.
 enum class ReportSaveFormat { None, Rtf, Latex, Html, Text, Emf, Wmf };
 ReportSaveFormat SaveFormatFor(std::string_view path, bool graphics);
 // The extension of a file name, without its point; empty when it has none.

@@ -14,13 +14,10 @@ namespace {
 constexpr std::size_t BreakAtBlank = 73;
 constexpr std::size_t BreakAnyway = 121;
 constexpr std::size_t HexBytesPerLine = 64;
-// The line that the columns of a table without widths share. The header sets no page size, so a reader takes
-// its own: the line is that of the narrower of A4 and Letter (A4, 210 mm) less the report's margins, or, where
-// the reader's margins stand, less RTF's default ones of 1.25 inches (8306 twips).
-constexpr std::int32_t NarrowerPageWidth = 2100;
-constexpr std::int32_t DefaultTableLine = 1465;
-// The least line a table gets, whatever the margins (5 cm).
-constexpr std::int32_t LeastTableLine = 500;
+// The line that the columns of a table without widths share. The header sets no page size nor margins, so a
+// reader takes its own: the line is that of the narrower of A4 and Letter (A4, 210 mm) less RTF's default
+// margins of 1.25 inches (8306 twips).
+constexpr std::int32_t TableLine = 1465;
 
 struct Attribute {
     std::uint8_t bit;
@@ -53,18 +50,6 @@ bool SameType(std::string_view type, const char* name)
 void RtfReportWriter::PutAlignment(std::uint8_t alignment)
 {
     out_.Put(alignment == ReportAlignLeft ? "\\ql " : alignment == ReportAlignRight ? "\\qr " : "\\qc ");
-}
-
-bool RtfReportWriter::HasMargins() const
-{
-    return margins_.left >= 0 && margins_.top >= 0 && margins_.right >= 0 && margins_.bottom >= 0;
-}
-
-std::int32_t RtfReportWriter::TableLine() const
-{
-    if (!HasMargins())
-        return DefaultTableLine;
-    return std::max(NarrowerPageWidth - margins_.left - margins_.right, LeastTableLine);
 }
 
 void RtfReportWriter::PutParagraphDefaults()
@@ -106,6 +91,24 @@ void RtfReportWriter::WriteEscaped(std::string_view text)
     out_.Put(text.substr(start));
 }
 
+void RtfReportWriter::PutUnescaped(std::string_view text)
+{
+    // Only RTF's own characters are escaped, and control characters left out: the rest goes out as it is.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<std::uint8_t>(text[i]);
+        if (c >= 32 && c != '\\' && c != '{' && c != '}')
+            continue;
+        out_.Put(text.substr(start, i - start));
+        start = i + 1;
+        if (c >= 32) {
+            const char escape[2] = {'\\', static_cast<char>(c)};
+            out_.Put(std::string_view(escape, 2));
+        }
+    }
+    out_.Put(text.substr(start));
+}
+
 void RtfReportWriter::PutHex(const std::uint8_t* bytes, std::size_t size)
 {
     static const char Digits[] = "0123456789abcdef";
@@ -134,16 +137,6 @@ void RtfReportWriter::WriteHeader()
         out_.Put(";}");
     }
     out_.Put("}{\\info{\\author Vestrada 1.4.3}}\r\n");
-    // The report's margins, so that the reader's page holds as much as the report's.
-    if (HasMargins()) {
-        const std::pair<const char*, std::int32_t> sides[] = {
-            {"\\margl", margins_.left}, {"\\margr", margins_.right}, {"\\margt", margins_.top}, {"\\margb", margins_.bottom}};
-        for (const auto& [word, margin] : sides) {
-            out_.Put(word);
-            out_.PutNumber(TenthsToTwips(margin));
-        }
-        out_.Put("\r\n");
-    }
     const ReportDocumentHeader& header = document_.Header();
     if (header.pageNumbering != 0) {
         const char* alignment = header.pageNumberAlignment == 1   ? "\\qr "
@@ -237,7 +230,7 @@ void RtfReportWriter::WriteTable(ConverterInput& in)
     out_.Put("\\par\\pard\r\n{");
     // The cells' widths as the document sets them, the open columns' shares of the line.
     std::int32_t widths[TableColumnCapacity] = {};
-    EstimateColumnWidths(in.Ahead(), table, TableLine(), widths);
+    EstimateColumnWidths(in.Ahead(), table, TableLine, widths);
     for (int column = 0; column < table.columns; ++column)
         if (!IsOpenColumn(table.widths[column]))
             widths[column] = table.widths[column];
@@ -324,7 +317,6 @@ void RtfReportWriter::WritePicture(ConverterInput& in)
     out_.Put("}}\r\n");
     if (in.Peek() == RecordTextRun) {
         out_.Put("\\line ");
-        paragraphStarted_ = true;
         WriteRuns(in);
     }
     in.TakeIf(RecordPictureEnd);
@@ -356,41 +348,14 @@ void RtfReportWriter::WriteChart(ConverterInput& in)
 
 void RtfReportWriter::WriteTitle(const TitleRecord& title)
 {
-    if (!titlePage_) {
-        // Above the text, left-aligned, in the title's style; the further texts below it in the normal font,
-        // the first two points smaller than the title, the second at 10 points.
-        const ReportStyle& style = document_.Style(FontTitle);
-        out_.Put("\\pard\\ql{\\f");
-        out_.PutNumber(FontTitle);
-        out_.Put("\\fs");
-        out_.PutNumber(2 * style.size);
-        out_.Put(style.bold != 0 ? "\\b" : "");
-        out_.Put(style.italic != 0 ? "\\i " : " ");
-        WriteEscaped(title.title);
-        out_.Put("}");
-        if (title.firstText[0] != '\0') {
-            out_.Put("\\par\\ql{\\f0\\fs");
-            out_.PutNumber(2 * std::max(1, static_cast<int>(style.size) - 2));
-            out_.Put(" ");
-            WriteEscaped(title.firstText);
-            out_.Put("}");
-        }
-        if (title.secondText[0] != '\0') {
-            out_.Put("\\par\\ql{\\f0\\fs20 ");
-            WriteEscaped(title.secondText);
-            out_.Put("}");
-        }
-        out_.Put("\\par\\pard\r\n");
-        return;
-    }
     for (int n = 0; n < 18; ++n)
         out_.Put("\\line");
     out_.Put("\\par\\qc{\\fs48\\b ");
-    WriteEscaped(title.title);
+    PutUnescaped(title.title);
     out_.Put("}");
     if (title.firstText[0] != '\0') {
         out_.Put("\\par\\qc{\\fs36\\b ");
-        WriteEscaped(title.firstText);
+        PutUnescaped(title.firstText);
         out_.Put("}");
     }
     if (title.secondText[0] != '\0') {
@@ -398,7 +363,7 @@ void RtfReportWriter::WriteTitle(const TitleRecord& title)
         for (int n = 0; n < 24; ++n)
             out_.Put("\\line");
         out_.Put(" ");
-        WriteEscaped(title.secondText);
+        PutUnescaped(title.secondText);
         out_.Put("}");
     }
     out_.Put("\\par\\pard\\pagebb ");
@@ -407,7 +372,7 @@ void RtfReportWriter::WriteTitle(const TitleRecord& title)
 void RtfReportWriter::WriteIndexEntry(const IndexEntry& entry, std::string_view text)
 {
     out_.Put("{\\v\\xe ");
-    WriteEscaped(text);
+    PutUnescaped(text);
     if (entry.page != IndexEntryOwnPage) {
         out_.Put("{\\txe ");
         out_.PutNumber(entry.page);

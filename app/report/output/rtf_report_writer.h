@@ -1,8 +1,8 @@
 // A text report as an RTF document: a font table with one font per style, an optional page-number footer,
 // paragraphs with their alignment, font, size and attributes, tables with borders and inner cell margins,
 // pictures and charts embedded as hexadecimal picture data, a title page, and hidden index entries with an
-// index field at the end. Text outside ASCII goes out as hexadecimal escapes, and RTF's own characters
-// escaped; every length in twips is computed in 64 bits.
+// index field at the end. Run text outside ASCII goes out as hexadecimal escapes, titles and index entries
+// as they are; RTF's own characters are escaped in all; every length in twips is computed in 64 bits.
 #pragma once
 
 #include <cstdint>
@@ -10,22 +10,13 @@
 
 #include "report/output/report_converter.h"
 
-// The page margins of a report in tenths of a millimetre; negative ones are left to the reader.
-struct RtfPageMargins {
-    std::int32_t left = -1, top = -1, right = -1, bottom = -1;
-};
-
 class RtfReportWriter {
 public:
     static constexpr bool IndexEntriesInRuns = true;
 
-    // `chartPicture` draws a chart as an enhanced metafile; without it charts are left out. `titlePage`: the
-    // title stands on a page of its own; otherwise at the top of the first page, above the text. `margins`:
-    // the report's, which the document asks the reader for when all four are given.
-    RtfReportWriter(ReportOutput& out, const ReportDocumentReader& document, ChartPicture chartPicture,
-                    bool titlePage = false, RtfPageMargins margins = {})
-        : out_(out), document_(document), chartPicture_(std::move(chartPicture)), titlePage_(titlePage),
-          margins_(margins)
+    // `chartPicture` draws a chart as an enhanced metafile; without it charts are left out.
+    RtfReportWriter(ReportOutput& out, const ReportDocumentReader& document, ChartPicture chartPicture)
+        : out_(out), document_(document), chartPicture_(std::move(chartPicture))
     {
     }
 
@@ -50,16 +41,12 @@ private:
     void PutHex(const std::uint8_t* bytes, std::size_t size);
     // "\pard", in a table's cell with the paragraphs' mark of belonging to it.
     void PutParagraphDefaults();
-    // Whether the document asks for the report's margins.
-    bool HasMargins() const;
-    // The line the open columns of a table share, in tenths of a millimetre.
-    std::int32_t TableLine() const;
+    // Text of a title or an index entry: as it is, but for RTF's own characters.
+    void PutUnescaped(std::string_view text);
 
     ReportOutput& out_;
     const ReportDocumentReader& document_;
     ChartPicture chartPicture_;
-    bool titlePage_ = false;
-    RtfPageMargins margins_;
     bool indexUsed_ = false;
     bool paragraphStarted_ = false;
     bool inCell_ = false;

@@ -165,10 +165,10 @@ void ReportInterpreter::PrintPicture(const ReportValue& value)
     header.imageSize = picture->ImageSize();
     document_->WritePicture(header, picture->Extension(), picture->Image());
     if (picture->Caption() != nullptr && picture->Caption()[0] != '\0') {
-        // The caption in the picture text style, at its size and colour.
+        // The caption in the title's face at the size of normal text, in the colour of picture texts.
         const ReportHost& host = context_->Host();
-        WriteRunHeader(RecordTextRun, ReportAlignLeft, static_cast<std::uint8_t>(host.PictureFontSize()),
-                       host.PictureFontColor(), 0, FontPicture);
+        WriteRunHeader(RecordTextRun, ReportAlignLeft, static_cast<std::uint8_t>(host.NormalFontSize()),
+                       host.PictureFontColor(), 0, FontTitle);
         WriteText(picture->Caption());
     }
     WriteByte(RecordPictureEnd);

@@ -57,12 +57,6 @@ bool ReportDebugger::Start(Database* database, const ReportType& type, std::vect
     return true;
 }
 
-void ReportDebugger::RemoveBreakpoint(std::int32_t line)
-{
-    if (Debugging() && line >= 0 && static_cast<std::size_t>(line) < breakpoints_.size())
-        breakpoints_[static_cast<std::size_t>(line)] = 0;
-}
-
 int ReportDebugger::Resume(std::uint32_t mode, std::int32_t stopLine, ReportRunUi& ui)
 {
     if (!Debugging())

@@ -30,13 +30,10 @@ public:
     std::int32_t Run(Database* database, const ReportType& type, ReportRunUi& ui);
 
     // Starts a debugging run: the inputs are asked for, and `breakpoints` (one entry per line of the editor,
-    // non-zero on a breakpoint) are the run's for its whole length. False when the user cancelled the inputs
+    // non-zero on a breakpoint) are the run's for its whole length: one set or taken off later only shows. False when the user cancelled the inputs
     // or the run could not be made: nothing is open then.
     bool Start(Database* database, const ReportType& type, std::vector<std::int32_t> breakpoints, ReportRunUi& ui);
     bool Debugging() const { return run_ != nullptr; }
-    // A breakpoint taken off line `line` (0-based) while the run is open no longer stops it there. Breakpoints
-    // set after the start are not the run's.
-    void RemoveBreakpoint(std::int32_t line);
 
     // Resumes the paused run in `mode` (DebugRun, DebugStepOver, DebugStepInto, DebugRunToCursor; `stopLine` is
     // the 0-based line a run to the cursor pauses at): a GenerationResult. After GenerationPaused the run

@@ -231,12 +231,22 @@ bool RequiredInputsGiven(ReportRun& run)
     return true;
 }
 
+bool StoreChosenRecord(ReportRun& run, int input, std::int32_t id, std::string& shown)
+{
+    ReportValue* value = run.NamedInputVariable(input);
+    if (value == nullptr)
+        return false;
+    value->SetRecord(static_cast<std::uint32_t>(id), run.OwnerDatabase());
+    shown = InputRecordText(*value);
+    return true;
+}
+
 void StoreInputValues(ReportRun& run, const std::vector<InputRowValue>& rows)
 {
     const ReportTypeHeader& header = run.Type().Header();
     const int count = std::min<int>(header.inputCount, static_cast<int>(rows.size()));
     for (int i = 0; i < count; ++i) {
-        ReportValue* value = run.InputVariable(i);
+        ReportValue* value = run.NamedInputVariable(i);
         if (value == nullptr)
             continue;
         const ReportTypeInput& input = header.inputs[i];

@@ -61,6 +61,11 @@ std::string InputRecordText(ReportValue& value);
 // Whether OK may be pressed: every required record input's variable names a record that can be read.
 bool RequiredInputsGiven(ReportRun& run);
 
+// A record chosen for input `input`: into the variable of the input's name (ReportRun::NamedInputVariable),
+// and `shown` the text its row then shows, empty when the record cannot be read. False, with nothing stored,
+// when there is no such variable.
+bool StoreChosenRecord(ReportRun& run, int input, std::int32_t id, std::string& shown);
+
 // What a row holds when OK is pressed.
 struct InputRowValue {
     bool checked = false;     // flag
@@ -68,6 +73,7 @@ struct InputRowValue {
     std::uint32_t colour = 0; // colour
     int position = -1;        // list: the chosen entry, -1 when none
 };
-// Moves the rows' values (one per input, in input order) into the inputs' variables, a small integer brought
-// within its input's bounds and a text cut to InputTextKept characters; record rows were stored when chosen.
+// Moves the rows' values (one per input, in input order) into the variables of the inputs' names, a small
+// integer brought within its input's bounds and a text cut to InputTextKept characters; record rows were
+// stored when chosen.
 void StoreInputValues(ReportRun& run, const std::vector<InputRowValue>& rows);

@@ -124,21 +124,12 @@ std::int32_t ReportRun::FinishRun(ReportRunUi& ui)
     if (context_->deleteOutput || failed)
         output_.Discard();
     else
-        ui.OpenTitledReportWindow(output_.Release(), WindowTitle());
+        ui.OpenReportWindow(output_.Release());
     std::int32_t result = context_->state.errorNumber != 0 ? context_->state.currentLine : 0;
     context_.reset();
     prepared_ = false;
     debugging = false;
     return result;
-}
-
-std::string ReportRun::WindowTitle() const
-{
-    const std::string title(context_->title, strnlen(context_->title, sizeof context_->title));
-    if (!title.empty())
-        return title;
-    const ReportTypeHeader& header = type_->Header();
-    return std::string(header.name, strnlen(header.name, sizeof header.name));
 }
 
 std::int32_t ReportRun::Run(ReportRunUi& ui)
@@ -215,6 +206,16 @@ ReportValue* ReportRun::InputVariable(int input) const
         inputVariables_[input] < 0)
         return nullptr;
     return context_->variables.At(inputVariables_[input]);
+}
+
+ReportValue* ReportRun::NamedInputVariable(int input) const
+{
+    const ReportTypeHeader& header = type_->Header();
+    if (!context_ || input < 0 || input >= header.inputCount || input >= ReportTypeInputCapacity)
+        return nullptr;
+    char name[ReportTypeVariableNameSize + 1] = {};
+    std::memcpy(name, header.inputs[input].variableName, ReportTypeVariableNameSize);
+    return context_->variables.Get(name);
 }
 
 void ReportRun::AddInputVariables(ReportRunUi& ui)

@@ -49,13 +49,6 @@ public:
     virtual void ShowFileError(const char* key, std::uint32_t systemError) = 0;
     // Hands the finished document to a new report window, which deletes the file when it closes.
     virtual void OpenReportWindow(const std::string& path) = 0;
-    // The same, with the report's title for the window to be known by (the report type's name when the
-    // report has no title).
-    virtual void OpenTitledReportWindow(const std::string& path, const std::string& title)
-    {
-        static_cast<void>(title);
-        OpenReportWindow(path);
-    }
     // The id of the record of a kind (7 person, 4 source, 20 repository, 22 objective) that a window shows
     // now; 0 when none.
     virtual std::uint32_t CurrentRecord(int kind) = 0;
@@ -84,8 +77,11 @@ public:
     const ReportType& Type() const { return *type_; }
     Database* OwnerDatabase() const { return database_; }
     // The variable made for input `input` of the report type (in input order); null for an input of a kind
-    // that makes none. Each input keeps its own variable, also when two inputs share a name.
+    // that makes none. Each input has a variable made for it, also when two inputs share a name.
     ReportValue* InputVariable(int input) const;
+    // The variable the script reads under the name of input `input`: the newest of that name, which is a
+    // later input's when two inputs share the name; null when there is none.
+    ReportValue* NamedInputVariable(int input) const;
     const ScriptLines& Lines() const { return lines_; }
     const ScriptLabels& Labels() const { return labels_; }
     ReportDocumentWriter& Output() { return output_; }
@@ -103,8 +99,6 @@ private:
     void WriteDocumentStart();
     // The cited sources and the two closing zero bytes.
     void WriteDocumentEnd();
-    // What the report window is known by: the report's title, or the report type's name without one.
-    std::string WindowTitle() const;
 
     Database* database_;
     const ReportHost* host_;

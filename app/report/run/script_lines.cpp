@@ -38,8 +38,9 @@ void ScriptLabels::Build(const ScriptLines& lines)
         const char* line = lines.Line(i);
         if (line[0] != ':')
             continue;
+        // Blanks after the colon are skipped, tabs are not: a tab belongs to the name.
         const char* name = line + 1;
-        while (*name == ' ' || *name == '\t')
+        while (*name == ' ')
             ++name;
         labels_[count_].line = i;
         ReadLabelName(name, labels_[count_].name);

@@ -127,11 +127,9 @@ const char* CaptionKey(ReportFormat format)
 
 } // namespace
 
-int ConvertReport(HWND owner, ReportFormat format, const char* document, const char* output, const char* title)
+int ConvertReport(HWND owner, ReportFormat format, const char* document, const char* output)
 {
     ReportConverterOptions options = ConverterOptionsOf(CurrentSettings.report);
-    if (title != nullptr)
-        options.title = title;
     if (format == ReportFormat::Rtf)
         options.chartPicture = ChartMetafileBytes;
     return ConvertReport(owner, format, document, output, std::move(options));
@@ -167,7 +165,7 @@ int ConvertReport(HWND owner, ReportFormat format, const char* document, const c
     switch (conversion.FailureOf()) {
     case ReportConversion::Failure::Open:
     case ReportConversion::Failure::Create:
-        ShowSystemError(owner, caption, conversion.SystemError());
+        ShowSystemError(owner, nullptr, conversion.SystemError());
         break;
     case ReportConversion::Failure::Document:
         ShowMessageBox(owner, GetLanguageText("REPORT_UNKNOWNFORMAT"), caption, MB_OK | MB_ICONERROR);
@@ -188,24 +186,24 @@ INT_PTR CALLBACK ReportConvertDlgProc(HWND dialog, UINT message, WPARAM wParam, 
     return GuardedProcedure<ConvertMessage, DialogSafeAnswer>(dialog, message, wParam, lParam);
 }
 
-int ConvertReportToHtml(HWND owner, const char* document, const char* output, const char* title)
+int ConvertReportToHtml(HWND owner, const char* document, const char* output)
 {
-    return ConvertReport(owner, ReportFormat::Html, document, output, title);
+    return ConvertReport(owner, ReportFormat::Html, document, output);
 }
 
-int ConvertReportToLatex(HWND owner, const char* document, const char* output, const char* title)
+int ConvertReportToLatex(HWND owner, const char* document, const char* output)
 {
-    return ConvertReport(owner, ReportFormat::Latex, document, output, title);
+    return ConvertReport(owner, ReportFormat::Latex, document, output);
 }
 
-int ConvertReportToRtf(HWND owner, const char* document, const char* output, const char* title)
+int ConvertReportToRtf(HWND owner, const char* document, const char* output)
 {
-    return ConvertReport(owner, ReportFormat::Rtf, document, output, title);
+    return ConvertReport(owner, ReportFormat::Rtf, document, output);
 }
 
-int ConvertReportToText(HWND owner, const char* document, const char* output, const char* title)
+int ConvertReportToText(HWND owner, const char* document, const char* output)
 {
-    return ConvertReport(owner, ReportFormat::Text, document, output, title);
+    return ConvertReport(owner, ReportFormat::Text, document, output);
 }
 
 ReportConverters DefaultReportConverters()

@@ -18,16 +18,14 @@
 // progress dialog owned by `owner`. Answers 1 when the whole output was written; 0 when the user cancelled
 // (the file then holds what was converted so far, with its ending, and HTML no index) or the conversion
 // failed: the user was told why, and no partial file is left.
-// `title` is the report's title, which the HTML page bears (without one, the title the document holds).
-int ConvertReportToHtml(HWND owner, const char* document, const char* output, const char* title = nullptr);
-int ConvertReportToLatex(HWND owner, const char* document, const char* output, const char* title = nullptr);
-int ConvertReportToRtf(HWND owner, const char* document, const char* output, const char* title = nullptr);
-int ConvertReportToText(HWND owner, const char* document, const char* output, const char* title = nullptr);
+int ConvertReportToHtml(HWND owner, const char* document, const char* output);
+int ConvertReportToLatex(HWND owner, const char* document, const char* output);
+int ConvertReportToRtf(HWND owner, const char* document, const char* output);
+int ConvertReportToText(HWND owner, const char* document, const char* output);
 
 // The conversion they run, with the options of the Report settings (and the chart drawer for RTF); the same
 // with options of the caller's.
-int ConvertReport(HWND owner, ReportFormat format, const char* document, const char* output,
-                  const char* title = nullptr);
+int ConvertReport(HWND owner, ReportFormat format, const char* document, const char* output);
 int ConvertReport(HWND owner, ReportFormat format, const char* document, const char* output,
                   ReportConverterOptions options);
 

@@ -158,11 +158,6 @@ void ProgramReportRunUi::OpenReportWindow(const std::string& path)
     ::OpenReportWindow(path);
 }
 
-void ProgramReportRunUi::OpenTitledReportWindow(const std::string& path, const std::string& title)
-{
-    ::OpenReportWindow(path, title);
-}
-
 std::uint32_t ProgramReportRunUi::CurrentRecord(int kind)
 {
     if (FrameWindow == nullptr)

@@ -25,6 +25,5 @@ public:
     int Generate(ReportRun& run) override;
     void ShowFileError(const char* key, std::uint32_t systemError) override;
     void OpenReportWindow(const std::string& path) override;
-    void OpenTitledReportWindow(const std::string& path, const std::string& title) override;
     std::uint32_t CurrentRecord(int kind) override;
 };

@@ -89,7 +89,7 @@ void BuildRow(InputsDialog& state, int i)
         return;
     }
     const std::string shown = label[0] != '\0' ? std::string(label) + ":" : std::string();
-    MakeControl(dialog, 0, "STATIC", shown.c_str(), SS_LEFT | SS_NOPREFIX, LabelX, LabelY + y, LabelWidth, LabelHeight,
+    MakeControl(dialog, 0, "STATIC", shown.c_str(), SS_LEFT, LabelX, LabelY + y, LabelWidth, LabelHeight,
                 IDC_REPORT_INPUT_LABEL + i);
     ReportValue* value = state.run->InputVariable(i);
     switch (row) {
@@ -149,9 +149,10 @@ void BuildRow(InputsDialog& state, int i)
     }
 }
 
-// The name and the help text on top, the rows under them, the buttons under the rows; the tab order goes
-// from the rows to the buttons. The dialog, centred on its owner as it was made, grows downwards with the rows
-// where it stands, and moves up only as far as its screen needs to show it whole.
+// The name and the help text on top, the rows under them, the buttons under the rows; the rows come after the
+// dialog's own controls in the tab order. Each button's new x is its distance from the dialog window's left
+// edge. The dialog, centred on its owner as it was made, grows downwards with the rows where it stands, and
+// moves up only as far as its screen needs to show it whole.
 void BuildInputRows(InputsDialog& state)
 {
     HWND dialog = state.dialog;
@@ -161,15 +162,15 @@ void BuildInputRows(InputsDialog& state)
     MoveWindow(GetDlgItem(dialog, IDC_REPORT_INPUTS_NAME), 125, 16, 305, 20, FALSE);
     MoveWindow(GetDlgItem(dialog, IDC_REPORT_INPUTS_HELP_LABEL), 12, 44, 120, 14, FALSE);
     MoveWindow(GetDlgItem(dialog, IDC_REPORT_INPUTS_HELPTEXT), 125, 40, 305, 46, FALSE);
+    RECT window;
+    GetWindowRect(dialog, &window);
     for (int id : {IDOK, IDCANCEL, IDC_REPORT_INPUTS_OPTIONS, HelpButton}) {
         HWND button = GetDlgItem(dialog, id);
         RECT box;
         GetWindowRect(button, &box);
-        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&box), 2);
-        SetWindowPos(button, HWND_BOTTOM, box.left, RowHeight * state.inputs + ButtonsY, 0, 0, SWP_NOSIZE);
+        SetWindowPos(button, nullptr, box.left - window.left, RowHeight * state.inputs + ButtonsY, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER);
     }
-    RECT window;
-    GetWindowRect(dialog, &window);
     SetWindowPos(dialog, nullptr, 0, 0, window.right - window.left, RowHeight * state.inputs + DialogHeight,
                  SWP_NOMOVE | SWP_NOZORDER);
     PullInsideWorkArea(dialog);
@@ -183,11 +184,11 @@ void UpdateOkButton(InputsDialog& state)
 }
 
 // Select on row i: the record list of its kind, inside one read-write transaction; the chosen record goes
-// into the input's variable and its name or title into the row.
+// into the variable of the input's name and its name or title into the row.
 void SelectInputRecord(InputsDialog& state, int i)
 {
     Database* database = state.run->OwnerDatabase();
-    ReportValue* value = state.run->InputVariable(i);
+    ReportValue* value = state.run->NamedInputVariable(i);
     if (database == nullptr)
         return;
     HWND dialog = state.dialog;
@@ -224,10 +225,9 @@ void SelectInputRecord(InputsDialog& state, int i)
     default:
         return;
     }
-    if (id == 0 || value == nullptr)
-        return;
-    value->SetRecord(static_cast<std::uint32_t>(id), database);
-    SetDlgItemTextA(dialog, IDC_REPORT_INPUT_FIELD + i, InputRecordText(*value).c_str());
+    std::string shown;
+    if (id != 0 && StoreChosenRecord(*state.run, i, id, shown))
+        SetDlgItemTextA(dialog, IDC_REPORT_INPUT_FIELD + i, shown.c_str());
 }
 
 std::string ControlText(HWND control)
@@ -334,7 +334,7 @@ INT_PTR InputsMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
             return TRUE;
         }
         if (id == IDC_REPORT_INPUTS_OPTIONS) {
-            ShowReportOptions(dialog, state->run->Context(), state->run->Type().Header().graphics != 0);
+            ReportOptionsSheet(dialog, state->run->Context(), state->run->Type().Header().graphics != 0);
             return TRUE;
         }
         if (id >= IDC_REPORT_INPUT_FIELD && id < IDC_REPORT_INPUT_FIELD + state->inputs && HIWORD(wParam) == EN_KILLFOCUS) {
@@ -349,9 +349,6 @@ INT_PTR InputsMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return FALSE;
     }
-    case WM_HELP:
-        ShowHelpTopic(HelpDisplayTopic, HelpTopic);
-        return TRUE;
     case WM_DESTROY:
         delete StateOf(dialog);
         SetWindowLongPtrA(dialog, DWLP_USER, 0);

@@ -383,7 +383,7 @@ constexpr DLGPROC ReportOptionsPlaceDlgProc = PageProc<PlacesMessage>;
 
 } // namespace
 
-void ShowReportOptions(HWND owner, ReportRunContext& context, bool graphics)
+void ReportOptionsSheet(HWND owner, ReportRunContext& context, bool graphics)
 {
     OptionsSheet sheet {&context, graphics};
     struct Page {

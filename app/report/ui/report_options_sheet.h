@@ -8,4 +8,4 @@ class ReportRunContext;
 
 // Runs the sheet modally over `owner` for the run of `context` (whose title the Document page edits) of a
 // report type that is a graphics report or not.
-void ShowReportOptions(HWND owner, ReportRunContext& context, bool graphics);
+void ReportOptionsSheet(HWND owner, ReportRunContext& context, bool graphics);

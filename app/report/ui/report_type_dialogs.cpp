@@ -456,16 +456,6 @@ void KindChosen(HWND dialog)
 void AcceptInput(HWND dialog, InputDialog& state)
 {
     ReportTypeInput& input = *state.input;
-    // Bounds the wrong way round would leave the run no number but one of them; the run reads them signed.
-    if (SelectedKind(dialog) == InputSmallInteger &&
-        static_cast<std::int32_t>(ReadNumber(dialog, IDC_RTINPUT_MINIMUM)) >
-            static_cast<std::int32_t>(ReadNumber(dialog, IDC_RTINPUT_MAXIMUM))) {
-        ShowMessageBox(dialog, GetLanguageText("REPORTTYPE_INPUT_BOUNDSERROR"), nullptr, MB_OK | MB_ICONWARNING);
-        HWND minimum = GetDlgItem(dialog, IDC_RTINPUT_MINIMUM);
-        SetFocus(minimum);
-        SendMessageA(minimum, EM_SETSEL, 0, -1);
-        return;
-    }
     StoreField(input.label, sizeof input.label, ItemString(dialog, IDC_RTINPUT_LABEL).c_str());
     StoreField(input.variableName, sizeof input.variableName, ItemString(dialog, IDC_RTINPUT_VARIABLE).c_str());
     input.kind = SelectedKind(dialog);

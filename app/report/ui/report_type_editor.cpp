@@ -168,12 +168,10 @@ void UpdateEditorCommands(const EditorState& state)
     const bool database = CurrentDatabase != nullptr;
     const bool debugging = Debugging(state);
     for (UINT command : {IDM_FILE_SAVEAS, IDM_FILE_CLOSE, IDM_FILE_PAGE, IDM_FILE_PRINT, IDM_EDIT_FIND,
-                         IDM_EDIT_REPLACE, IDM_DEBUG_BREAKPOINT, IDM_HELP_BUTTON, IDM_EDIT_CUT, IDM_EDIT_COPY,
-                         IDM_EDIT_PASTE, IDM_EDIT_DELETE})
+                         IDM_EDIT_REPLACE, IDM_REPORT_PROPERTIES, IDM_DEBUG_BREAKPOINT, IDM_HELP_BUTTON, IDM_EDIT_CUT,
+                         IDM_EDIT_COPY, IDM_EDIT_PASTE, IDM_EDIT_DELETE})
         EnableFrameCommand(command, true);
     EnableFrameCommand(IDM_FILE_SAVE, state.modified);
-    // The header may not change under a run that was started with it.
-    EnableFrameCommand(IDM_REPORT_PROPERTIES, !debugging);
     EnableFrameCommand(IDM_REPORT_RUN, database && !debugging);
     EnableFrameCommand(IDM_DEBUG_RUN, database);
     EnableDebugMenu(database);
@@ -457,16 +455,14 @@ void CancelDebugging(EditorState& state, bool byUser)
     UpdateEditorCommands(state);
 }
 
-void ToggleBreakpoint(EditorState& state)
+void ToggleBreakpoint(const EditorState& state)
 {
+    // During a debugging run only the display changes: the run keeps the breakpoints it started with.
     const int line = CaretLine(state.control);
-    if ((sci::Send(state.control, sci::MarkerGet, line) & 1) == 0) {
+    if ((sci::Send(state.control, sci::MarkerGet, line) & 1) == 0)
         sci::Send(state.control, sci::MarkerAdd, line, 0);
-    } else {
+    else
         sci::Send(state.control, sci::MarkerDelete, line, 0);
-        // A breakpoint the user no longer sees does not stop the run.
-        state.debugger.RemoveBreakpoint(line);
-    }
 }
 
 void ToggleWatchPane(EditorState& state)
@@ -614,7 +610,7 @@ void PrintScript(EditorState& state)
                   PD_NOWARNING;
     print.nFromPage = print.nToPage = print.nMinPage = print.nMaxPage = 1;
     print.nCopies = 1;
-    const BOOL chosen = PrintDlgA(&print);
+    const BOOL chosen = ChoosePrinter(print);
     state.pageSetup.hDevMode = print.hDevMode;
     state.pageSetup.hDevNames = print.hDevNames;
     if (!chosen && CommDlgExtendedError() == 0)
@@ -781,7 +777,7 @@ void ShowContextMenu(EditorState& state, LPARAM at)
     add(IDM_DEBUG_RUNTOCURSOR, LanguageKey("MENU_DEBUG_RUNTOCURSOR"), database && debugging);
     add(IDM_DEBUG_CANCEL, LanguageKey("MENU_DEBUG_CANCEL"), database && debugging);
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    add(IDM_REPORT_PROPERTIES, LanguageKey("MENU_REPORT_PROPERTIES"), !debugging);
+    add(IDM_REPORT_PROPERTIES, LanguageKey("MENU_REPORT_PROPERTIES"), true);
     TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at)), 0,
                    state.dialog, nullptr);
     DestroyMenu(menu);
@@ -848,7 +844,8 @@ void EditorCommand(EditorState& state, UINT command, UINT notification, LPARAM l
         KeywordHelp(state);
         return;
     case IDM_REPORT_PROPERTIES:
-        if (!Debugging(state) && RunReportTypePropertiesDialog(DialogOwner(state.window), *state.type, state.control) == 1)
+        // A debugging run goes on with the header it started with (the debugger's copy).
+        if (RunReportTypePropertiesDialog(DialogOwner(state.window), *state.type, state.control) == 1)
             MarkModified(state);
         UpdateEditorTitle(state);
         return;

@@ -101,7 +101,6 @@ struct PageSet {
 struct ReportWindowState : PageSet {
     HWND window = nullptr;
     std::string path;
-    std::string title; // the report's
     // The printer settings and the margins between the page setup and print dialogs.
     PAGESETUPDLGA setup{};
     std::unique_ptr<ReportDocumentFile> file;
@@ -613,13 +612,12 @@ void PrintCommand(ReportWindowState& state)
     print.hDevMode = state.setup.hDevMode;
     print.hDevNames = state.setup.hDevNames;
     print.Flags = PD_RETURNDC | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE | PD_NOWARNING;
-    // All pages are chosen, and a range the user chooses starts from all of them.
+    // All pages are chosen; a range the user chooses starts from the page shown.
     print.nMinPage = 1;
     print.nMaxPage = static_cast<WORD>(std::min(std::max(state.layout->PageCount(), 1), 0xFFFF));
-    print.nFromPage = print.nMinPage;
-    print.nToPage = print.nMaxPage;
+    print.nFromPage = print.nToPage = static_cast<WORD>(std::min(state.view.page + 1, static_cast<int>(print.nMaxPage)));
     print.nCopies = 1;
-    const BOOL chosen = PrintDlgA(&print);
+    const BOOL chosen = ChoosePrinter(print);
     // The dialog may have made new printer settings; they are the window's from now on.
     state.setup.hDevMode = print.hDevMode;
     state.setup.hDevNames = print.hDevNames;
@@ -698,7 +696,6 @@ void SaveCommand(ReportWindowState& state)
         return;
     }
     const char* document = state.path.c_str();
-    const char* reportTitle = state.title.c_str();
     const ReportSaveFormat format = SaveFormatFor(path, graphics);
     switch (format) {
     case ReportSaveFormat::Rtf:
@@ -709,20 +706,20 @@ void SaveCommand(ReportWindowState& state)
                 owner, [&pages](int index, std::vector<std::uint8_t>& bytes) { return EnhMetaFileBytes(pages.Page(index), bytes); },
                 pages.Count(), state.size.width, state.size.height, path);
         } else if (Converters.rtf != nullptr) {
-            Converters.rtf(owner, document, path, reportTitle);
+            Converters.rtf(owner, document, path);
         }
         break;
     case ReportSaveFormat::Latex:
         if (Converters.latex != nullptr)
-            Converters.latex(owner, document, path, reportTitle);
+            Converters.latex(owner, document, path);
         break;
     case ReportSaveFormat::Html:
         if (Converters.html != nullptr)
-            Converters.html(owner, document, path, reportTitle);
+            Converters.html(owner, document, path);
         break;
     case ReportSaveFormat::Text:
         if (Converters.text != nullptr)
-            Converters.text(owner, document, path, reportTitle);
+            Converters.text(owner, document, path);
         break;
     case ReportSaveFormat::Emf:
     case ReportSaveFormat::Wmf:
@@ -936,7 +933,7 @@ LRESULT CALLBACK ReportWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     return GuardedProcedure<ReportMessage, WindowSafeAnswer>(window, message, wParam, lParam);
 }
 
-HWND OpenReportWindow(const std::string& path, const std::string& title)
+HWND OpenReportWindow(const std::string& path)
 {
     if (MdiClient == nullptr) {
         platform::RemoveFile(path);
@@ -944,11 +941,7 @@ HWND OpenReportWindow(const std::string& path, const std::string& title)
     }
     MDICREATESTRUCTA create{};
     create.szClass = ReportWindowClass;
-    // The Window menu lists the reports apart by their titles.
-    std::string caption = GetLanguageText("REPORT_WINDOW_TITLE");
-    if (!title.empty())
-        caption += " - " + title;
-    create.szTitle = caption.c_str();
+    create.szTitle = "Rapport";
     create.hOwner = AppInstance;
     create.x = CW_USEDEFAULT;
     create.y = CW_USEDEFAULT;
@@ -962,8 +955,6 @@ HWND OpenReportWindow(const std::string& path, const std::string& title)
         platform::RemoveFile(path);
         return nullptr;
     }
-    if (ReportWindowState* state = StateOf(window))
-        state->title = title;
     return window;
 }
 

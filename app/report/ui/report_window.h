@@ -13,14 +13,15 @@ class ReportPageLayout;
 class ReportPagePictures;
 
 inline constexpr const char* ReportWindowClass = "ReportWClass";
-inline constexpr int ReportWindowExtraBytes = static_cast<int>(sizeof(LONG_PTR));
+// The window keeps its state in its first extra slot.
+inline constexpr int ReportWindowExtraBytes = 20;
+static_assert(ReportWindowExtraBytes >= static_cast<int>(sizeof(LONG_PTR)));
 
 LRESULT CALLBACK ReportWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Opens a report window on a finished report document, which the window takes over, titled with the
-// report's `title` after the word for a report. Null when the document cannot be shown: the user was told
-// why, and the document is deleted.
-HWND OpenReportWindow(const std::string& path, const std::string& title = {});
+// Opens a report window on a finished report document, which the window takes over. Null when the document
+// cannot be shown: the user was told why, and the document is deleted.
+HWND OpenReportWindow(const std::string& path);
 
 // Lays the document out in the progress dialog (IDD_REPORT_PROGRESS) over `owner`: 1 when the layout reached
 // the end of the document, 0 when the user cancelled it.
@@ -28,8 +29,8 @@ int FormatReportPages(HWND owner, ReportPageLayout& layout);
 
 // The converters a text report is saved with in the other formats (report_converter_dialog.h's unless set
 // otherwise; a null one saves nothing). A converter reads the document and writes the output file, and
-// answers 1 when it wrote the whole output; `title` is the report's title, which an HTML page bears.
-using ReportDocumentConverter = int (*)(HWND owner, const char* document, const char* output, const char* title);
+// answers 1 when it wrote the whole output.
+using ReportDocumentConverter = int (*)(HWND owner, const char* document, const char* output);
 struct ReportConverters {
     ReportDocumentConverter rtf = nullptr;
     ReportDocumentConverter latex = nullptr;

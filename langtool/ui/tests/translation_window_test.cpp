@@ -216,6 +216,12 @@ TEST_F(TranslationWindowTest, TheMenuFollowsWhatIsOpen)
     Command(IDM_CLOSE_REFERENCE);
     EXPECT_EQ(enabled(), always);
     EXPECT_EQ(ListView_GetItemCount(List()), 0);
+    // Closing the reference leaves the previous version's two commands as they were.
+    CommandWithFile(IDM_OPEN_REFERENCE, Write("English.lan", "A=1\r\n"));
+    CommandWithFile(IDM_OPEN_PREVIOUS, Write("Old.lan", "A=0\r\n"));
+    Command(IDM_CLOSE_REFERENCE);
+    EXPECT_EQ(enabled(), (std::vector<int> {IDM_OPEN_REFERENCE, IDM_CLOSE_PREVIOUS, IDM_EXIT, IDM_FIND_CHANGED,
+                                            IDM_HELP_TOPICS, IDM_ABOUT}));
 }
 
 TEST_F(TranslationWindowTest, CancelledOrUnreadableFilesChangeNothing)
@@ -289,7 +295,7 @@ TEST_F(TranslationWindowTest, ActivatingARowTranslatesIt)
     EXPECT_EQ(key, "B");
     EXPECT_EQ(original, "x=y");
     EXPECT_EQ(typedBefore, "Bee");
-    EXPECT_EQ(limit, 510);
+    EXPECT_EQ(limit, 512);
     EXPECT_EQ(Cell(2, 3), "Biene");
     EXPECT_TRUE(State().changed);
 }
@@ -414,8 +420,7 @@ TEST_F(TranslationWindowTest, ClosingAChangedTranslationAsksFirst)
         EXPECT_EQ(boxes_[0].type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION));
         if (c.saveFails) {
             ASSERT_EQ(boxes_.size(), 2u);
-            EXPECT_EQ(boxes_[1].text.rfind("Error opening file", 0), 0u);
-            EXPECT_GT(boxes_[1].text.size(), std::string("Error opening file\r\n\r\n").size() + path.size());
+            EXPECT_EQ(boxes_[1].text, "Error opening file");
             EXPECT_EQ(boxes_[1].caption, "File Error");
             EXPECT_EQ(boxes_[1].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
             EXPECT_EQ(ReadAll(path), "b=Bee\r\nZ=zz\r\n");

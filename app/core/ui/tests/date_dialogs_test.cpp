@@ -17,6 +17,7 @@
 #include "tests/support/dialog_driving.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/scoped_language.h"
+#include "tests/support/screenshot_pause.h"
 #include "ui_common/frame_globals.h"
 
 namespace {
@@ -170,6 +171,28 @@ TEST_F(DateDialogTest, FromToRangeReopensWithBothDatesAndStaysAsItWas)
     EXPECT_EQ(std::memcmp(&range, &stored, sizeof range), 0);
 }
 
+TEST_F(DateDialogTest, AnAlternateYearOfAFrenchDateShowsAndStays)
+{
+    DateValue value = MakeDate(CalendarFrench, 5, 13, 1750);
+    value.alternateYear = 51;
+    DateRange range = SingleRange(value);
+    const DateRange stored = range;
+    bool checked = false, enabled = true;
+    std::string shown;
+    INT_PTR answer = Edit(range, [&](HWND dialog) {
+        checked = IsDlgButtonChecked(dialog, IDC_DATE_ALTERNATE) == BST_CHECKED;
+        enabled = IsItemEnabled(dialog, IDC_DATE_ALTERNATE);
+        shown = ItemText(dialog, IDC_DATE_ALTERNATE_YEAR);
+        test_support::PauseForScreenshot("date_editor_french_alternate");
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(answer, 1);
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(enabled) << "not to be chosen for a French date";
+    EXPECT_EQ(shown, "51");
+    EXPECT_EQ(std::memcmp(&range, &stored, sizeof range), 0);
+}
+
 TEST_F(DateDialogTest, CalendarChoiceDecidesMonthsAlternateYearAndEra)
 {
     struct Case {
@@ -183,7 +206,7 @@ TEST_F(DateDialogTest, CalendarChoiceDecidesMonthsAlternateYearAndEra)
     const Case cases[] = {
         {3, "DATE_FRENCH13", 14, false, 0, false}, {2, "DATE_MONTH12", 13, true, 2, true},
         {1, "DATE_MONTH12", 13, true, 2, false},   {4, "DATE_HEBREW13", 14, false, 0, false},
-        {5, "DATE_HIJRI12", 13, false, 0, false},
+        {5, "DATE_HIJRI12", 13, false, 0, false},  {6, "DATE_COPTIC12", 13, false, 0, false},
     };
     DateRange range = SingleRange(MakeDate(CalendarGregorian, 1, 5, 1800));
     Edit(range, [&](HWND dialog) {

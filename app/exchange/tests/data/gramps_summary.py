@@ -207,7 +207,7 @@ MONTHS = {m: i + 1 for i, m in enumerate(['JAN', 'FEB', 'MAR', 'APR', 'MAY', 'JU
 
 
 def words_as_date(words):
-    """The dateval of a date in words gramps did not read: "31 DEC 1997 (a test)", "29 December 1812"."""
+    """The dateval of a date in words gramps did not read: "31 DEC 1997 (a test)"."""
     match = re.fullmatch(r'datestr\(val=(?:(\d{1,2}) )?(?:([A-Za-z]+) )?(\d{3,4})(?: \(.*\))?\)', words)
     if match is None:
         return None
@@ -227,11 +227,11 @@ def words_as_date(words):
 def same_date(original, exported):
     if original == exported:
         return True
-    # The date value has no calculated date: the import keeps it as estimated and logs it.
+    # The date value has no calculated date: the import keeps it as estimated.
     if original.replace('quality=calculated', 'quality=estimated') == exported:
         return True
-    # A date gramps keeps in words is a date to the program (a month written out; an interpreted date,
-    # whose phrase the import keeps in the event's note): it goes out as that date.
+    # A date gramps keeps in words is a date to the program (an interpreted date, whose phrase the import
+    # keeps in the event's note): it goes out as that date.
     return words_as_date(original) == exported
 
 

@@ -144,11 +144,8 @@ TEST_F(BackupDialogsTest, BackupThatFailsSaysSoAndCancelDoesNothing)
 TEST_F(BackupDialogsTest, ReminderAsksWithTheTitleAndYesBacksUp)
 {
     std::snprintf(database_->header.title, sizeof database_->header.title, "%s", "Lind family");
-    // Made a moment ago, the database is not asked about yet; made two days ago, it is.
+    // Made a moment ago and never backed up: asked about.
     std::int32_t flag = 1;
-    CheckBackupReminder(*database_, frame_.window, &flag, "General", "BakChkOpen");
-    EXPECT_TRUE(boxes_.boxes.empty());
-    database_->header.created -= 2 * BackupReminderInterval;
     boxes_.answer = IDNO;
     CheckBackupReminder(*database_, frame_.window, &flag, "General", "BakChkOpen");
     ASSERT_EQ(boxes_.boxes.size(), 1u);

@@ -106,13 +106,11 @@ TEST_F(ExportWizardTest, FormatPageOffersOnlyWhatCanBeWritten)
     TypePath("C:\\Data\\family");
     EXPECT_STREQ(block_.outputPath, "C:\\Data\\family");
     EXPECT_TRUE(ButtonEnabled(WizardNext)) << "every format has its writer";
-    EXPECT_EQ(ItemText(format, IDC_EXPORT_NOTAVAILABLE), "");
 
     ChooseFormat(ExportFormatGedcom55);
     EXPECT_EQ(block_.format, ExportFormatGedcom55);
     EXPECT_STREQ(block_.outputPath, "C:\\Data\\family.ged");
     EXPECT_EQ(ItemText(format, IDC_EXPORT_PATH), "C:\\Data\\family.ged");
-    EXPECT_EQ(ItemText(format, IDC_EXPORT_NOTAVAILABLE), "");
     EXPECT_TRUE(ButtonEnabled(WizardNext));
     SaveShot(sheet_, "export_format_gedcom");
     ChooseFormat(ExportFormatCsv);
@@ -122,7 +120,6 @@ TEST_F(ExportWizardTest, FormatPageOffersOnlyWhatCanBeWritten)
         ChooseFormat(xml);
         EXPECT_STREQ(block_.outputPath, "C:\\Data\\family.xml");
         EXPECT_TRUE(ButtonEnabled(WizardNext)) << xml;
-        EXPECT_EQ(ItemText(format, IDC_EXPORT_NOTAVAILABLE), "");
     }
     SaveShot(sheet_, "export_format_xml");
 }
@@ -285,6 +282,9 @@ TEST_F(ExportWizardTest, CsvGoesThroughItsOwnPages)
     HWND details = Page();
     ASSERT_NE(GetDlgItem(details, IDC_EXPORT_CSV_AVAILABLE), nullptr);
     EXPECT_TRUE(IsWindowVisible(GetDlgItem(details, IDC_EXPORT_CSV_FILTER))) << "the filter is for excerpts";
+    // The buttons that move a column and choose or clear the source show pictures.
+    for (const int button : {IDC_EXPORT_CSV_UP, IDC_EXPORT_CSV_DOWN, IDC_EXPORT_CSV_CHOOSESOURCE, IDC_EXPORT_CSV_CLEARFILTER})
+        EXPECT_NE(SendDlgItemMessageA(details, button, BM_GETIMAGE, IMAGE_BITMAP, 0), 0) << button;
     // Every column of the kind is offered under its heading, sorted; none is chosen yet.
     EXPECT_EQ(block_.csvAvailableCount, 8);
     HWND available = GetDlgItem(details, IDC_EXPORT_CSV_AVAILABLE);
@@ -292,7 +292,7 @@ TEST_F(ExportWizardTest, CsvGoesThroughItsOwnPages)
     EXPECT_EQ(ListText(details, IDC_EXPORT_CSV_AVAILABLE, 0), GetLanguageText("EXPORT_CSVDETAILS_EXCERPT_NREFS"));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(details, IDC_EXPORT_CSV_ADD)));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(details, IDC_EXPORT_CSV_CHOOSESOURCE)));
-    EXPECT_FALSE(ButtonEnabled(WizardNext)) << "no column chosen: a file of empty rows";
+    EXPECT_TRUE(ButtonEnabled(WizardNext)) << "no column chosen yet: each row would be a bare line end";
     test_support::PauseForScreenshot("export_csv_columns_none");
     // Choose the page and the text, in that order, and move the text up.
     for (const char* key : {"EXPORT_CSVDETAILS_EXCERPT_PAGE", "EXPORT_CSVDETAILS_EXCERPT_TEXT"}) {
@@ -330,7 +330,7 @@ TEST_F(ExportWizardTest, CsvGoesThroughItsOwnPages)
     Press(PSBTN_NEXT);
     EXPECT_EQ(block_.csvAvailableCount, 11);
     EXPECT_EQ(block_.csvSelectedCount, 0);
-    EXPECT_FALSE(ButtonEnabled(WizardNext));
+    EXPECT_TRUE(ButtonEnabled(WizardNext));
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(Page(), IDC_EXPORT_CSV_FILTER)));
     Pump();
     SaveShot(sheet_, "export_csvdetails_persons");
@@ -394,7 +394,7 @@ TEST_F(ExportWizardTest, ExportRunsInItsDialogAndReports)
     EXPECT_TRUE(platform::FileExists(block.outputPath));
     ASSERT_EQ(boxes_.boxes.size(), 1u);
     EXPECT_EQ(boxes_.boxes[0].text, GetLanguageText("EXPORT_DONE"));
-    EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("EXPORT_WIZARD_TITLE"));
+    EXPECT_EQ(boxes_.boxes[0].caption, "") << "the box that says the export is done has no caption";
 
     std::snprintf(block.outputPath, sizeof block.outputPath, "%s", (here + "missing\\out.ged").c_str());
     EXPECT_FALSE(RunExportAfterWizard(nullptr, *database_, block));
@@ -422,7 +422,7 @@ TEST_F(ExportWizardTest, ExportRunsInItsDialogAndReports)
     EXPECT_TRUE(RunExportAfterWizard(nullptr, *database_, block));
     ASSERT_EQ(boxes_.boxes.size(), 7u);
     EXPECT_EQ(boxes_.boxes[6].text, GetLanguageText("EXPORT_DONE"));
-    EXPECT_EQ(boxes_.boxes[6].caption, GetLanguageText("EXPORT_WIZARD_TITLE"));
+    EXPECT_EQ(boxes_.boxes[6].caption, "");
     EXPECT_NE(ReadWholeFile(here + "pages.htm"), "the user's index");
     boxes_.answer = IDOK;
 

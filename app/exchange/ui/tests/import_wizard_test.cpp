@@ -15,6 +15,7 @@
 #include "exchange/ui/tests/wizard_sheet_test_support.h"
 #include "tests/support/dialog_test_support.h"
 #include "tests/support/gedcom_generate.h"
+#include "tests/support/process_copy.h"
 #include "res/exchange_resource.h"
 #include "ui_common/file_dialog.h"
 #include "res/frame_resource.h"
@@ -130,9 +131,13 @@ TEST_F(ImportWizardTest, WexmorPagesFillTheBlockAndSkipTheGedcomOptions)
     EXPECT_NE(text.find("family.wmx"), std::string::npos) << text;
     EXPECT_NE(text.find("test.vdb"), std::string::npos) << text;
     EXPECT_TRUE(ButtonEnabled(WizardFinish) || ButtonEnabled(WizardNext));
+    // Back goes through the pages in their order: the GEDCOM options come before the finish page.
     Press(PSBTN_BACK);
-    EXPECT_NE(GetDlgItem(Page(), IDC_IMPORT_RESEARCH), nullptr) << "Back leads to the data page again";
+    EXPECT_NE(GetDlgItem(Page(), IDC_IMPORT_GIVENNAME), nullptr) << "Back leads to the page before the finish";
+    Press(PSBTN_BACK);
+    EXPECT_NE(GetDlgItem(Page(), IDC_IMPORT_RESEARCH), nullptr) << "and then to the data page";
     Press(PSBTN_NEXT);
+    EXPECT_NE(GetDlgItem(Page(), IDC_IMPORT_FINISHTEXT), nullptr) << "Next from the data page skips the options again";
     Press(PSBTN_FINISH);
     EXPECT_EQ(block_.finished, 1u);
 }
@@ -318,66 +323,41 @@ std::vector<std::string> ConvertedFiles()
     return names;
 }
 
-// Cancel during a GEDCOM conversion asks first, and the converter waits meanwhile; No lets the conversion
-// and the import run on, Yes stops it and keeps nothing: no record in the database, no converted file.
-TEST_F(ImportWizardTest, CancelDuringAConversionAsksAndKeepsNothing)
+// Cancel during a GEDCOM conversion stops it at once, without a question: nothing was imported yet. The abort
+// is said, and nothing is kept: no record in the database, no converted file.
+TEST_F(ImportWizardTest, CancelDuringAConversionStopsItAndKeepsNothing)
 {
-    const std::string folder = std::string(VESTRADA_TESTDATA) + "/gedcom/";
+    const std::string folder = test_support::GedcomTestData().string() + "/";
     const std::string gedcom = bench::MakeLargeFile(ReadWholeFile(folder + "royal92.ged"),
                                                     ReadWholeFile(folder + "pres2020.ged"), 20'000);
     TempPath file("large.ged", "vestrada_import_convert_");
     WriteWholeFile(file.str(), gedcom);
-    struct Case {
-        const char* name;
-        int answer;
-        bool stored;
-    } cases[] = {{"No", IDNO, true}, {"Yes", IDYES, false}};
-    for (const Case& c : cases) {
-        TestDatabase database(true);
-        FakeFrame owner;
-        ImportWizardData block;
-        ASSERT_TRUE(InitImportWizardData(block, file.c_str()));
-        ImportLog log;
-        ASSERT_TRUE(log.Create(block.logPath));
-        block.log = &log;
-        const std::vector<std::string> convertedBefore = ConvertedFiles();
-        boxes_.answer = c.answer;
-        boxes_.boxes.clear();
-        HWND conversion = nullptr;
-        bool stillWhileAsked = false;
-        boxes_.whileShown = [&](const test_support::AnsweredBoxes::Box& box) {
-            if (box.text != GetLanguageText("WEXMOR_IMPORT_WARNING"))
-                return;
-            stillWhileAsked = ProgressStaysWhileServing(conversion);
-        };
-        OwnedDialogs driver(owner.window, [&](HWND dialog) {
-            // Only the conversion is cancelled; the import that follows a No runs to its end.
-            if (ItemText(dialog, IDC_IMPORT_MESSAGE) != GetLanguageText("GEDCOM_IMPORT_MESSAGE"))
-                return;
-            conversion = dialog;
-            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        });
-        const bool stored = RunGedcomImportDialogs(owner.window, *database, block);
-        block.log = nullptr;
-        log.Close();
-        boxes_.whileShown = nullptr;
-        ASSERT_NE(conversion, nullptr) << c.name << ": the conversion was over before its dialog was seen";
-        EXPECT_EQ(stored, c.stored) << c.name;
-        ASSERT_GE(boxes_.boxes.size(), 1u) << c.name;
-        EXPECT_EQ(boxes_.boxes[0].text, GetLanguageText("WEXMOR_IMPORT_WARNING")) << c.name;
-        EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("WEXMOR_IMPORT_WTITLE")) << c.name;
-        EXPECT_TRUE(stillWhileAsked) << c.name << ": the conversion went on under its question";
-        if (c.stored) {
-            EXPECT_EQ(boxes_.boxes.size(), 1u) << c.name;
-            EXPECT_EQ(static_cast<std::size_t>(CountRows(*database, TablePerson)), bench::CountPersons(gedcom));
-        } else {
-            ASSERT_EQ(boxes_.boxes.size(), 2u) << c.name;
-            EXPECT_EQ(boxes_.boxes[1].text, GetLanguageText("GEDCOM_IMPORT_ABORT"));
-            EXPECT_EQ(CountRows(*database, TablePerson), 0);
-        }
-        EXPECT_EQ(block.failed, c.stored ? 0u : 1u) << c.name;
-        EXPECT_EQ(ConvertedFiles(), convertedBefore) << c.name << ": the converted file is left behind";
-    }
+    TestDatabase database(true);
+    FakeFrame owner;
+    ImportWizardData block;
+    ASSERT_TRUE(InitImportWizardData(block, file.c_str()));
+    ImportLog log;
+    ASSERT_TRUE(log.Create(block.logPath));
+    block.log = &log;
+    const std::vector<std::string> convertedBefore = ConvertedFiles();
+    boxes_.boxes.clear();
+    HWND conversion = nullptr;
+    OwnedDialogs driver(owner.window, [&](HWND dialog) {
+        if (ItemText(dialog, IDC_IMPORT_MESSAGE) != GetLanguageText("GEDCOM_IMPORT_MESSAGE"))
+            return;
+        conversion = dialog;
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    const bool stored = RunGedcomImportDialogs(owner.window, *database, block);
+    block.log = nullptr;
+    log.Close();
+    ASSERT_NE(conversion, nullptr) << "the conversion was over before its dialog was seen";
+    EXPECT_FALSE(stored);
+    ASSERT_EQ(boxes_.boxes.size(), 1u) << boxes_.boxes[0].text;
+    EXPECT_EQ(boxes_.boxes[0].text, GetLanguageText("GEDCOM_IMPORT_ABORT"));
+    EXPECT_EQ(CountRows(*database, TablePerson), 0);
+    EXPECT_EQ(block.failed, 1u);
+    EXPECT_EQ(ConvertedFiles(), convertedBefore) << "the converted file is left behind";
 }
 
 TEST_F(ImportWizardTest, NewDatabaseOnlyWhenTheOpenOneCloses)

@@ -1,10 +1,7 @@
 // The frame's backup, restore and extract: the reminder as a database is opened and closed (once the
-// database is shown, and not for a database just made), the Backup command, a backup opened as a file, and
-// the Extract command.
+// database is shown), the Backup command, a backup opened as a file, and the Extract command.
 #include "frame_fixture.h"
 
-#include "core/engine_transaction.h"
-#include "exchange/backup.h"
 #include "frame/ui/frame_window.h"
 #include "res/backup_resource.h"
 #include "res/frame_resource.h"
@@ -45,20 +42,6 @@ protected:
         std::string text = GetLanguageText("BACKUP_CHECK_NEVER");
         return text.replace(text.find("%s"), 2, title);
     }
-    // A database file made two days ago, older than the reminder waits for.
-    std::string MakeOldDatabase(const std::string& name)
-    {
-        const std::string path = MakeDatabase(name);
-        std::unique_ptr<Database> database(OpenDatabase(nullptr, path.c_str(), nullptr));
-        EXPECT_NE(database, nullptr) << path;
-        if (database == nullptr)
-            return path;
-        database->header.created -= 2 * BackupReminderInterval;
-        EngineTransaction transaction(database->file, TLV_READWRITE);
-        EXPECT_EQ(tlvWriteRecord(database->TableId(TableMain2), 1, &database->header, database->file), 0);
-        EXPECT_EQ(transaction.End(true), 0);
-        return path;
-    }
     // The frame started with the database family.vdb open; its path.
     std::string StartWithDatabase()
     {
@@ -74,7 +57,7 @@ protected:
 TEST_F(FrameBackup, OffersABackupOnOpeningAndClosingAsTheSettingsSay)
 {
     InstallLanguage();
-    const std::string path = MakeOldDatabase("family.vdb");
+    const std::string path = MakeDatabase("family.vdb");
     Settings::WriteDword("General", "BakChkOpen", 1);
     Settings::WriteDword("General", "BakChkClose", 1);
     ASSERT_TRUE(StartFrame());
@@ -105,7 +88,7 @@ TEST_F(FrameBackup, OffersABackupOnOpeningAndClosingAsTheSettingsSay)
     EXPECT_EQ(boxes_.boxes.size(), 2u);
 
     // A database never backed up is asked about on closing as well; Yes backs it up there and then.
-    const std::string other = MakeOldDatabase("other.vdb");
+    const std::string other = MakeDatabase("other.vdb");
     OpenFileByExtension(FrameWindow, other.c_str());
     PumpMessages();
     ASSERT_EQ(boxes_.boxes.size(), 3u);
@@ -119,27 +102,30 @@ TEST_F(FrameBackup, OffersABackupOnOpeningAndClosingAsTheSettingsSay)
     EXPECT_NE(ReadWholeFile(file.chosen).size(), 0u);
 }
 
-TEST_F(FrameBackup, ADatabaseJustMadeIsNotAskedAbout)
+TEST_F(FrameBackup, ADatabaseJustMadeIsAskedAboutAsAnyOther)
 {
     InstallLanguage();
     Settings::WriteDword("General", "BakChkOpen", 1);
     Settings::WriteDword("General", "BakChkClose", 1);
     ASSERT_TRUE(StartFrame());
-    // A database made a moment ago (as New, Extract and a first start's demonstration make them), opened and
-    // closed.
+    // A database made a moment ago (as New and Extract make them), opened and closed: never backed up, it is
+    // asked about both times.
+    boxes_.answer = IDNO;
     const std::string path = MakeDatabase("new.vdb");
     OpenFileByExtension(FrameWindow, path.c_str());
     PumpMessages();
     ASSERT_NE(CurrentDatabase, nullptr);
     SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_CLOSEDB, 0);
     EXPECT_EQ(CurrentDatabase, nullptr);
-    EXPECT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text;
+    ASSERT_EQ(boxes_.boxes.size(), 2u);
+    EXPECT_EQ(boxes_.boxes[0].text, NeverBackedUp("new"));
+    EXPECT_EQ(boxes_.boxes[1].text, NeverBackedUp("new"));
 }
 
 TEST_F(FrameBackup, ABackupMadeOnOpeningLeavesNothingToAskOnClosing)
 {
     InstallLanguage();
-    const std::string path = MakeOldDatabase("family.vdb");
+    const std::string path = MakeDatabase("family.vdb");
     Settings::WriteDword("General", "BakChkOpen", 1);
     Settings::WriteDword("General", "BakChkClose", 1);
     ASSERT_TRUE(StartFrame());

@@ -59,6 +59,19 @@ TEST_F(FrameDialogs, ReportSubmenusListTheLanguagesAndTheUsersReportTypes)
     Settings::WriteString("ReportTypes", "AncestorReports", (folder_ + "\\user.rpt;").c_str());
     ASSERT_TRUE(StartFrame());
 
+    // Each file that cannot be read is told in a box of its own, with the load's message.
+    const std::string missing = GetLanguageText("REPORTTYPE_OPENERROR_INVALIDPATH");
+    ASSERT_EQ(boxes_.boxes.size(), 3u);
+    for (const auto& box : boxes_.boxes) {
+        EXPECT_EQ(box.text, missing);
+        EXPECT_EQ(box.caption, "<null>");
+        EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+    }
+    // Filled again (as after a change of language), the menus tell them again.
+    boxes_.boxes.clear();
+    FillReportSubmenus(FrameWindow);
+    EXPECT_EQ(boxes_.boxes.size(), 3u);
+
     // The missing file leaves a gap in the commands; empty pieces of the lists take none.
     HMENU ancestors = ReportSubmenu(0);
     ASSERT_EQ(GetMenuItemCount(ancestors), 3);
@@ -69,14 +82,13 @@ TEST_F(FrameDialogs, ReportSubmenusListTheLanguagesAndTheUsersReportTypes)
     EXPECT_EQ(MenuText(ancestors, 2), "My report");
     EXPECT_EQ(ItemData(ancestors, 7002), "Ancestors as a list");
 
-    // A submenu without entries, and one whose entries all fail, show one grey "none" item.
-    for (int submenu : {1, 2}) {
-        HMENU menu = ReportSubmenu(submenu);
-        ASSERT_EQ(GetMenuItemCount(menu), 1) << submenu;
-        EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(7000 + 100 * submenu));
-        EXPECT_EQ(MenuText(menu, 0), GetLanguageText("REPORT_NONE"));
-        EXPECT_TRUE(GetMenuState(menu, 0, MF_BYPOSITION) & MF_GRAYED);
-    }
+    // A submenu without entries shows one grey "none" item; one whose entries all fail has no item.
+    HMENU descendants = ReportSubmenu(1);
+    ASSERT_EQ(GetMenuItemCount(descendants), 1);
+    EXPECT_EQ(GetMenuItemID(descendants, 0), 7100u);
+    EXPECT_EQ(MenuText(descendants, 0), GetLanguageText("REPORT_NONE"));
+    EXPECT_TRUE(GetMenuState(descendants, 0, MF_BYPOSITION) & MF_GRAYED);
+    EXPECT_EQ(GetMenuItemCount(ReportSubmenu(2)), 0);
 
     // The submenus are grey until a database is open.
     HMENU report = GetSubMenu(GetMenu(FrameWindow), 4);
@@ -255,20 +267,31 @@ TEST_F(FrameDialogs, DialogsOpenCentredOnTheFrame)
     }
 }
 
-// Tools > Language opens on the language in use, whatever sorts first or the locale would suggest.
-TEST_F(FrameDialogs, TheLanguageDialogOpensOnTheLanguageInUse)
+// Tools > Language, with a language in use: the dialog's texts come from it, and nothing is chosen until the
+// user picks a language (OK grey).
+TEST_F(FrameDialogs, TheLanguageDialogSpeaksTheLanguageInUseAndWaitsForAChoice)
 {
+    InstallLanguage("BUTTON_OK=Ja\r\nBUTTON_CANCEL=Avbryt\r\nLANGUAGE_TEXT=Velg et spr\xE5k.\r\n", "Norsk.lan");
     InstallLanguage("", "English.lan", false);
-    InstallLanguage("MENU_FILE=&Fil\r\n", "Norsk.lan");
     ASSERT_TRUE(StartFrame());
-    std::string selected;
+    std::string selected = "?", ok, cancel, text;
+    bool okEnabled = true;
     DialogDriver driver([&](HWND dialog) {
         selected = SelectedLanguage(dialog);
+        okEnabled = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
+        ok = WindowText(GetDlgItem(dialog, IDOK));
+        cancel = WindowText(GetDlgItem(dialog, IDCANCEL));
+        text = WindowText(GetDlgItem(dialog, IDC_DIALOG_TEXT));
         SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     SendMessageA(FrameWindow, WM_COMMAND, IDM_TOOLS_LANGUAGE, 0);
     EXPECT_TRUE(driver.Acted());
-    EXPECT_EQ(selected, "Norsk");
+    EXPECT_EQ(selected, "");
+    EXPECT_FALSE(okEnabled);
+    EXPECT_EQ(ok, "Ja");
+    EXPECT_EQ(cancel, "Avbryt");
+    EXPECT_EQ(text, "Velg et spr\xE5k.");
+    EXPECT_EQ(std::string(LanguagePath), folder_ + "\\Norsk.lan");
 }
 
 TEST_F(FrameDialogs, PropertySheetShowsAndSavesTheDatabaseHeader)

@@ -191,28 +191,36 @@ TEST_F(Frame, StatusBarPartsFollowTheWidth)
     }
 }
 
-// A newcomer's first start: the dialog comes up with a language selected (the locale's, here English, not
-// the first in the list) and OK the default button, so that Enter alone chooses it.
+// A first start: the dialog lists the language files by name, sorted, with none chosen and OK greyed until
+// the user picks one.
 TEST_F(Frame, StartsWithoutALanguageThroughTheLanguageDialog)
 {
     InstallLanguage("", "English.lan", false);
     InstallLanguage("", "Afrikaans.lan", false);
-    std::string selected;
-    bool okReady = false;
-    LRESULT defaultButton = 0;
+    std::vector<std::string> listed;
+    std::string selected = "?";
+    bool okAtFirst = true;
+    bool okAfterChoice = false;
     DialogDriver driver([&](HWND dialog) {
+        HWND list = GetDlgItem(dialog, IDC_LANGUAGE_LIST);
+        for (LRESULT i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
+            char name[64] = {};
+            SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(name));
+            listed.push_back(name);
+        }
         selected = SelectedLanguage(dialog);
-        okReady = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
-        defaultButton = LOWORD(SendMessageA(dialog, DM_GETDEFID, 0, 0));
-        PostMessageA(GetFocus(), WM_KEYDOWN, VK_RETURN, 0);
-        // Should Enter do nothing, the dialog is cancelled a little later rather than waiting for ever.
-        SetTimer(dialog, 1, 2000, [](HWND late, UINT, UINT_PTR, DWORD) { PostMessageA(late, WM_COMMAND, IDCANCEL, 0); });
+        okAtFirst = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
+        SendMessageA(list, LB_SETCURSEL, 1, 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_LANGUAGE_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        okAfterChoice = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
+        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
     });
     ASSERT_TRUE(StartFrame());
     EXPECT_TRUE(driver.Acted());
-    EXPECT_EQ(selected, "English");
-    EXPECT_TRUE(okReady);
-    EXPECT_EQ(defaultButton, IDOK);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Afrikaans", "English"}));
+    EXPECT_EQ(selected, "");
+    EXPECT_FALSE(okAtFirst);
+    EXPECT_TRUE(okAfterChoice);
     EXPECT_EQ(std::string(LanguagePath), folder_ + "\\English.lan");
     // The choice is kept: the next start reads it.
     Settings::Load();
@@ -628,6 +636,15 @@ TEST_F(Frame, ReopensTheLastDatabaseOnlyWhenAskedAndNoneIsOpen)
     CurrentSettings.edit.ReopenDatabase = 0;
     SendMessageA(FrameWindow, WM_REOPENDATABASE, 0, 0);
     EXPECT_EQ(CurrentDatabase, nullptr);
+
+    // No last database: nothing opens and nothing is made, whatever family file the program folder holds.
+    CurrentSettings.edit.ReopenDatabase = 1;
+    CurrentSettings.edit.LastDatabase[0] = '\0';
+    CreateDirectoryA((folder_ + "\\Demo").c_str(), nullptr);
+    CopyFileA(test_support::SourceFile("demo/Kennedy.ged").c_str(), (folder_ + "\\Demo\\Kennedy.ged").c_str(), FALSE);
+    SendMessageA(FrameWindow, WM_REOPENDATABASE, 0, 0);
+    EXPECT_EQ(CurrentDatabase, nullptr);
+    EXPECT_EQ(GetFileAttributesA((folder_ + "\\Demo\\Kennedy.vdb").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(Frame, DatabaseCommandsDoNothingWithoutADatabase)

@@ -441,10 +441,16 @@ TEST_F(PreferencesSheet, ReportTypesAreAddedAndDeletedByTheirListIndex)
                   first.c_str(), missing.c_str(), second.c_str());
     Open();
     HWND page = PageWindow(ReportTypesPage);
+    boxes_.boxes.clear();
     ChooseComboEntry(page, IDC_PREF_CATEGORY, ReportCategoryFamily);
     std::string family = GetLanguageText("PREF_REPORTTYPES_FAMILY");
     std::string add = GetLanguageText("PREF_REPORTTYPES_ADD");
     EXPECT_EQ(ReportRows(page), (std::vector<std::string>{"First report | " + family, "Second report | " + family, add}));
+    // The file that cannot be read is told with the load's own message, and has no row.
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, GetLanguageText("REPORTTYPE_OPENERROR_INVALIDPATH"));
+    EXPECT_EQ(boxes_.boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+    EXPECT_EQ(boxes_.boxes[0].caption, "<null>");
 
     // The second row is the third path: the one that cannot be read stays.
     SelectRow(page, 1);
@@ -549,15 +555,27 @@ TEST_F(PreferencesSheet, AReportTypeJustSavedFromTheEditorIsAddedListedRemovedAn
     Apply();
     EXPECT_EQ(std::string(CurrentSettings.reportTypes.Lists[ReportCategoryOther]), saved);
 
-    // Closing the preferences fills the Report menu's submenus again: the report type is there at once.
-    DialogDriver ok([](HWND sheet) { PropSheet_PressButton(sheet, PSBTN_OK); });
+    // Added in Tools > Preferences, the report type is in the Report menu's submenu as soon as they close.
+    HMENU submenu = GetSubMenu(GetSubMenu(GetMenu(FrameWindow), ReportMenuPosition), ReportCategoryOther);
+    auto items = [&] {
+        std::vector<std::string> texts;
+        for (int i = 0; i < GetMenuItemCount(submenu); ++i)
+            texts.push_back(MenuText(submenu, i));
+        return texts;
+    };
+    CurrentSettings.reportTypes.Lists[ReportCategoryOther][0] = '\0';
+    DialogDriver ok([&](HWND sheet) {
+        HWND types = PropSheet_IndexToHwnd(sheet, ReportTypesPage);
+        ChooseComboEntry(types, IDC_PREF_CATEGORY, ReportCategoryOther);
+        files.paths = {saved};
+        DoubleClickRow(types, 0);
+        PropSheet_PressButton(sheet, PSBTN_OK);
+    });
     SendMessageA(FrameWindow, WM_COMMAND, IDM_TOOLS_OPTIONS, 0);
     EXPECT_TRUE(ok.Acted());
-    HMENU submenu = GetSubMenu(GetSubMenu(GetMenu(FrameWindow), ReportMenuPosition), ReportCategoryOther);
-    std::vector<std::string> items;
-    for (int i = 0; i < GetMenuItemCount(submenu); ++i)
-        items.push_back(MenuText(submenu, i));
-    EXPECT_NE(std::find(items.begin(), items.end(), "Family book"), items.end());
+    EXPECT_EQ(std::string(CurrentSettings.reportTypes.Lists[ReportCategoryOther]), saved);
+    const std::vector<std::string> shown = items();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Family book"), shown.end());
 }
 
 TEST_F(PreferencesSheet, ToolsPreferencesRunsTheSheetAndShowsTheDatabaseAgain)

@@ -563,6 +563,7 @@ protected:
     {
         std::vector<std::string> offered;
         WhenDialogOpens(nullptr, [&](HWND dialog) {
+            test_support::PauseForScreenshot("role_dialog");
             for (int i = 0; i < ComboCount(dialog, IDC_ROLE_ROLE); ++i)
                 offered.push_back((i == ComboSelection(dialog, IDC_ROLE_ROLE) ? "*" : "") +
                                   ComboText(dialog, IDC_ROLE_ROLE, i));
@@ -580,6 +581,9 @@ protected:
             *result = answered;
         return offered;
     }
+
+    // The program's own texts, for the picture of the dialog.
+    test_support::ScopedLanguage english_{test_support::ScopedLanguage::Master()};
 };
 
 TEST_F(RoleDialogTest, OffersThePrincipalRoleOnlyWhenAllowedOrAlreadyHeld)
@@ -615,11 +619,19 @@ TEST_F(RoleDialogTest, NothingToChooseKeepsOkDisabledAndTheRoleUnchanged)
     EXPECT_FALSE(okEnabled);
     EXPECT_EQ(link.row.roleId, 5);
 
-    // One entry on offer is chosen for the user rather than left empty.
+    // An entry that is not the link's role is offered, not chosen: OK waits for the user's choice.
     const std::int32_t witness = AddRole("Witness");
-    EXPECT_EQ(Offered(choice, IDOK, &okEnabled, &result), (std::vector<std::string>{"*Witness", "Per Aas"}));
-    EXPECT_TRUE(okEnabled);
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Offered(choice, IDOK, &okEnabled, &result), (std::vector<std::string>{"Witness", "Per Aas"}));
+    EXPECT_FALSE(okEnabled);
+    EXPECT_EQ(link.row.roleId, 5);
+    bool enabledOnChoice = false;
+    WhenDialogOpens(nullptr, [&](HWND dialog) {
+        ChooseComboEntry(dialog, IDC_ROLE_ROLE, 0);
+        enabledOnChoice = IsItemEnabled(dialog, IDOK);
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(ChooseRole(nullptr, choice), 1);
+    EXPECT_TRUE(enabledOnChoice);
     EXPECT_EQ(link.row.roleId, witness);
 }
 

@@ -219,6 +219,12 @@ TEST_F(PedigreeWindowTest, ShowsThreeGenerationsAndTheAncestorIndicators)
     const bool shown[] = {true, false, false, false};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(IndicatorShown(window, i), shown[i]) << i;
+    // An entry is its name: a cut name shows whole as a tip, and the row beside the name is empty space.
+    for (int box : Boxes)
+        EXPECT_EQ(SendDlgItemMessageA(Chart(window), box, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) &
+                      (LVS_EX_LABELTIP | LVS_EX_FULLROWSELECT),
+                  LVS_EX_LABELTIP)
+            << box;
     RECT client{};
     GetClientRect(window, &client);
     RECT person{};
@@ -257,6 +263,7 @@ TEST_F(PedigreeWindowTest, OneEntryIsSelectedInTheWholeChartAndOpensInAPersonWin
     SelectListViewRow(child, 0);
     EXPECT_EQ(SendMessageA(father, LVM_GETSELECTEDCOUNT, 0, 0), 0);
     EXPECT_EQ(SendMessageA(child, LVM_GETSELECTEDCOUNT, 0, 0), 1);
+    test_support::PauseForScreenshot("pedigree_selected");
     SendMessageA(window, WM_COMMAND, IDM_VIEW_PERSON, 0);
     EXPECT_EQ(OpenedPersons, (std::vector<std::int32_t>{karl_}));
     // A new centre has no selection.

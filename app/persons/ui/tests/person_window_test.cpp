@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/date_words.h"
 #include "core/event_type.h"
 #include "core/name_record.h"
 #include "core/note_text.h"
@@ -296,7 +297,9 @@ TEST_F(PersonWindowTest, ConvertToTimelineShowsThePersonsDatedEventsInATimelineW
     ASSERT_STREQ(className, TimelineWindowClass);
     const std::vector<std::string> rows = ListViewRows(GetDlgItem(GetWindow(timeline, GW_CHILD), 1131), 3);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].substr(0, 12), "03.05.1901||") << rows[0];
+    // The timeline's list writes dates as its file does: a Gregorian date with its calendar's letter.
+    const std::string birth = std::string(1, DateCalendarLetter(CalendarGregorian)) + "03.05.1901||";
+    EXPECT_EQ(rows[0].substr(0, birth.size()), birth) << rows[0];
     EXPECT_NE(rows[0].find("Birth"), std::string::npos) << rows[0];
     EXPECT_NE(rows[1].find("Wedding"), std::string::npos) << rows[1];
     EXPECT_NE(WindowText(timeline).find("Ada Lind"), std::string::npos) << WindowText(timeline);
@@ -328,6 +331,14 @@ TEST_F(PersonWindowTest, ANewPersonIsTypedSavedAndTitledWithItsId)
     EXPECT_STREQ(stored->Name()->GetSurname(surname, sizeof surname), "Berg");
     EXPECT_EQ(stored->row.sex, SexFemale);
     EXPECT_EQ(stored->row.reserved1, PersonReservedByte);
+
+    // The citations page was a person's from the start: it shows no add, edit or remove button, over which a
+    // person's page lays its move buttons when it is sized.
+    SetWindowPos(window, nullptr, 0, 0, 700, 400, SWP_NOMOVE | SWP_NOZORDER);
+    HWND page = ExcerptPage(window);
+    ASSERT_NE(page, nullptr);
+    for (int button : {IDC_EXCERPTS_NEW, IDC_EXCERPTS_EDIT, IDC_EXCERPTS_REMOVE})
+        EXPECT_EQ(GetWindowLongA(GetDlgItem(page, button), GWL_STYLE) & WS_VISIBLE, 0) << button;
 }
 
 TEST_F(PersonWindowTest, ClosingAChangedPersonAsksAndCancelKeepsTheWindow)
@@ -553,6 +564,46 @@ TEST_F(PersonWindowTest, TheMoveButtonsStandInTheColumnRightOfTheList)
         top += 16;
     }
     test_support::PauseForScreenshot("person_data_buttons");
+}
+
+// The name field, Advanced and the tabs follow the dialog's client size, which counts as at least 350 by 250.
+TEST_F(PersonWindowTest, TheDialogLaysOutItsFieldsForItsClientSize)
+{
+    HWND window = OpenPersonWindow(AddPerson("Ada/Lind/"));
+    ASSERT_NE(window, nullptr);
+    HWND editor = Editor(window);
+    auto box = [editor](int item) {
+        RECT r = {};
+        GetWindowRect(GetDlgItem(editor, item), &r);
+        MapWindowPoints(nullptr, editor, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    const RECT before = box(IDC_PERSON_ADVANCED);
+    const int buttonWidth = before.right - before.left;
+    const int buttonHeight = before.bottom - before.top;
+    const struct {
+        int width, height; // the client size given
+        int w, h;          // the size laid out for
+    } cases[] = {{600, 320, 600, 320}, {200, 100, 350, 250}};
+    for (const auto& c : cases) {
+        SendMessageA(editor, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.width, c.height));
+        SCOPED_TRACE(c.width);
+        const RECT name = box(IDC_PERSON_NAME);
+        EXPECT_EQ(name.left, 80);
+        EXPECT_EQ(name.top, 10);
+        EXPECT_EQ(name.right - name.left, c.w - buttonWidth - 100);
+        EXPECT_EQ(name.bottom - name.top, 20);
+        const RECT advanced = box(IDC_PERSON_ADVANCED);
+        EXPECT_EQ(advanced.left, c.w - buttonWidth - 10);
+        EXPECT_EQ(advanced.top, 10);
+        EXPECT_EQ(advanced.right - advanced.left, buttonWidth);
+        EXPECT_EQ(advanced.bottom - advanced.top, buttonHeight);
+        const RECT tabs = box(IDC_PERSON_TABS);
+        EXPECT_EQ(tabs.left, 10);
+        EXPECT_EQ(tabs.top, 70);
+        EXPECT_EQ(tabs.right - tabs.left, c.w - 20);
+        EXPECT_EQ(tabs.bottom - tabs.top, c.h - 80);
+    }
 }
 
 TEST_F(PersonWindowTest, DeletingAPersonClosesItsWindowAndTellsTheOthers)

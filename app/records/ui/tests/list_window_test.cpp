@@ -15,6 +15,7 @@
 #include "res/lists_resource.h"
 #include "tests/support/list_dialog_test.h"
 #include "tests/support/list_window_driving.h"
+#include "tests/support/screenshot_pause.h"
 
 namespace {
 
@@ -26,7 +27,6 @@ constexpr const char* ListWindowTexts = "SOURCE_SELECT_TITLE=Select a source\n"
                                         "SOURCE_LIST_HIERARCHY=Hierarchy\n"
                                         "SOURCE_LIST_SELECTION=Selection\n"
                                         "SOURCE_SEARCH_FIELD_TITLE=Title\n"
-                                        "SOURCE_LIST_NOTITLE=(no title)\n"
                                         "SOURCE_LIST_HEADING3=Top\n";
 
 class ListWindowTest : public ListDialogTest {
@@ -81,9 +81,9 @@ TEST_F(ListWindowTest, TheAllPageListsSortedAndSelectReturnsTheChosenSource)
     EXPECT_EQ(CurrentSettings.source.ListWindowProperties.width, 480);
 }
 
-// A source without a title (as imports bring them) shows by that name after the titled ones, on the All page
-// and in the hierarchy, not as a blank row above them.
-TEST_F(ListWindowTest, SourcesWithoutATitleShowLastAndNamed)
+// A source without a title (as imports bring them) is a row without text, sorted before the titled ones, on
+// the All page and in the hierarchy.
+TEST_F(ListWindowTest, SourcesWithoutATitleShowBlankAndFirst)
 {
     AddSource("", "Clerk", 0);
     std::vector<std::string> listed;
@@ -95,8 +95,8 @@ TEST_F(ListWindowTest, SourcesWithoutATitleShowLastAndNamed)
         Click(dialog, IDCANCEL);
     });
     SelectSource(nullptr, **database_);
-    EXPECT_EQ(listed, (std::vector<std::string>{"Baptisms", "Census 1801", "Parish book", "(no title)"}));
-    EXPECT_EQ(tree, (std::vector<std::string>{"Census 1801", "Parish book", "  Baptisms", "(no title)"}));
+    EXPECT_EQ(listed, (std::vector<std::string>{"", "Baptisms", "Census 1801", "Parish book"}));
+    EXPECT_EQ(tree, (std::vector<std::string>{"", "Census 1801", "Parish book", "  Baptisms"}));
 }
 
 // The third column keeps no width of its own (20 pixels by default): it is made wide enough for its heading,
@@ -123,16 +123,48 @@ TEST_F(ListWindowTest, TheThirdColumnShowsItsHeading)
     }
 }
 
-TEST_F(ListWindowTest, SelectWithNothingChosenReturnsZeroAndKeepsThePage)
+// Select with nothing chosen answers 0 and adds nothing; the source and media lists keep the page on show for
+// the next opening, the repository and research lists the page they had. Each All page's list leaves the
+// page's right edge free, but for the research list's, which takes the whole page.
+TEST_F(ListWindowTest, SelectWithNothingChosenAndTheAllPageByEachListsRule)
 {
-    sources().activePage = 2;
-    WhenDialogOpens(nullptr, [&](HWND dialog) {
-        ChooseTab(dialog, 0);
-        Click(dialog, IDOK);
-    });
-    EXPECT_EQ(SelectSourceTitled(nullptr, **database_, "SOURCE_MERGE_SELECTTITLE"), 0);
+    struct Case {
+        const char* name;
+        std::int32_t (*run)(HWND, Database&);
+        RecordListModel* (*model)(Database&);
+        std::uint32_t pageAfter;
+        int freeEdge;
+    };
+    const Case cases[] = {
+        {"source", SelectSource, [](Database& d) -> RecordListModel* { return SourceListOf(d); }, 0, 10},
+        {"repository", SelectRepository, [](Database& d) -> RecordListModel* { return RepositoryListOf(d); }, 1, 10},
+        {"research", ShowResearchList, [](Database& d) -> RecordListModel* { return ResearchListOf(d); }, 1, 0},
+        {"media", ShowMediaList, [](Database& d) -> RecordListModel* { return MediaListOf(d); }, 0, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordListModel& model = *c.model(**database_);
+        model.activePage = 1;
+        int pageWidth = 0;
+        int listWidth = 0;
+        WhenDialogOpens(nullptr, [&](HWND dialog) {
+            ChooseTab(dialog, 0);
+            HWND page = ShownPage(dialog);
+            RECT client = {};
+            GetClientRect(page, &client);
+            pageWidth = client.right;
+            RECT list = {};
+            GetWindowRect(GetDlgItem(page, IDC_LIST_VIEW), &list);
+            listWidth = list.right - list.left;
+            test_support::PauseForScreenshot((std::string("list_all_page_") + c.name).c_str());
+            Click(dialog, IDOK);
+        });
+        EXPECT_EQ(c.run(nullptr, **database_), 0);
+        EXPECT_EQ(model.activePage, c.pageAfter);
+        EXPECT_GT(pageWidth, 100);
+        EXPECT_EQ(listWidth, pageWidth - c.freeEdge);
+    }
     EXPECT_TRUE(sources().Selection().empty());
-    EXPECT_EQ(sources().activePage, 2u);
 }
 
 TEST_F(ListWindowTest, TheHierarchyShowsPartsUnderTheirSourceAndAnswersTheCaretItem)

@@ -122,8 +122,8 @@ TEST_F(TimelineWindowTest, ANewTimelineIsTypedAndSavedInTheFileForm)
     test_support::PauseForScreenshot("timeline_window_empty");
 
     SetDlgItemTextA(EditorOf(window), IDC_TIMELINE_TITLE, "Wars");
-    // The caption names the timeline by its title as it is typed.
-    EXPECT_EQ(WindowText(window), std::string(GetLanguageText("TIMELINE_WINDOWTITLE")) + ": Wars - [" + noName + "]");
+    // The caption names the timeline as it was opened or last saved.
+    EXPECT_EQ(WindowText(window), std::string(GetLanguageText("TIMELINE_WINDOWTITLE")) + ":  - [" + noName + "]");
     SetDlgItemTextA(EditorOf(window), IDC_TIMELINE_AUTHOR, "Me");
     EXPECT_TRUE(FrameCommandEnabled(IDM_FILE_SAVE));
     AddEvent(window, "01.09.1939", "02.09.1945", "Second World War");
@@ -480,21 +480,22 @@ TEST_F(TimelineWindowTest, AWindowTakesATimelineMadeElsewhere)
     event.to = EmptyDateValue();
     std::strcpy(event.text, "Birth");
     timeline->AddEvent(event);
+    // The list writes dates in the form of the file and the date fields: a year of the first century as
+    // four digits, without the era word of the display form.
+    event.from.SetYear(44);
+    std::strcpy(event.text, "Early");
+    timeline->AddEvent(event);
     HWND window = CreateTimelineWindow(std::move(timeline));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(ItemText(EditorOf(window), IDC_TIMELINE_TITLE), "Timeline of Anna");
-    EXPECT_EQ(ListViewRows(Events(window), 3), (std::vector<std::string>{"03.04.1850||Birth"}));
+    EXPECT_EQ(ListViewRows(Events(window), 3),
+              (std::vector<std::string>{"03.04.0044||Early", "03.04.1850||Birth"}));
+    test_support::PauseForScreenshot("timeline_window_made_elsewhere");
+    EXPECT_FALSE(FrameCommandEnabled(IDM_FILE_SAVE)) << "nothing changed in the window";
     EXPECT_EQ(CreateTimelineWindow(nullptr), nullptr);
-    // Never saved: closing it (alone, or as Window > Close all does, one WM_CLOSE after another) asks first,
-    // and Cancel keeps it.
-    boxes_.answer = IDCANCEL;
-    EXPECT_NE(SendMessageA(window, WM_CLOSE, 0, 0), 0);
-    ASSERT_EQ(boxes_.boxes.size(), 1u);
-    EXPECT_NE(boxes_.boxes[0].text.find(GetLanguageText("TIMELINE_SAVE")), std::string::npos) << boxes_.boxes[0].text;
-    EXPECT_TRUE(IsWindow(window));
-    boxes_.answer = IDNO;
+    // Unchanged in the window: it closes without a question.
     EXPECT_EQ(SendMessageA(window, WM_CLOSE, 0, 0), 0);
-    EXPECT_EQ(boxes_.boxes.size(), 2u);
+    EXPECT_TRUE(boxes_.boxes.empty());
     EXPECT_FALSE(IsWindow(window));
 }
 

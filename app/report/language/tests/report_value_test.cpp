@@ -404,6 +404,14 @@ TEST_F(ReportRecordValue, AnAssertionLinkOrPlaceWhoseRowIsGoneIsNoRecord)
         const void* record = c.type == ReportDetail ? static_cast<const void*>(value.GetDetail())
                                                     : static_cast<const void*>(value.GetPlace());
         EXPECT_EQ(record != nullptr, c.read) << "type " << c.type << " id " << c.id;
+        // A record that cannot be read converts to 0, also when the value has not read it before.
+        if (c.type == ReportDetail) {
+            ReportValue unread;
+            unread.Init(c.type);
+            unread.SetRecord(static_cast<std::uint32_t>(c.id), db_.get());
+            ASSERT_TRUE(unread.ConvertTo(ReportInteger));
+            EXPECT_EQ(unread.Integer(), c.read ? c.id : 0) << "id " << c.id;
+        }
     }
     ReportValue detail;
     detail.Init(ReportDetail);

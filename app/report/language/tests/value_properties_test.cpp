@@ -190,9 +190,11 @@ TEST_F(ValueChains, PlaceGivesItsPartsAndFilteredTexts)
         {"P.PART(2)", S, "Cambs"},
         {"P.PARTTYPE(2)", I, "I6"},
         {"P.PARTTYPE(1 + 2)", I, "I4"},
-        {"P.PART(4)", S, "error 16"},
-        {"P.PARTTYPE(4)", I, "error 16"},
+        // Beyond the last part: a part of no text and no type.
+        {"P.PART(4)", S, ""},
+        {"P.PARTTYPE(4)", I, "I0"},
         {"P.PART(0)", S, "error 16"},
+        {"P.PARTTYPE(0)", I, "error 16"},
         // The blank stands also without a prefix.
         {"B.FORMATTED", S, " York"},
         {"B.PREFIX", S, ""},

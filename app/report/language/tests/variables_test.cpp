@@ -74,8 +74,18 @@ TEST(ArrayElements, KeepTheirTypeAndBounds)
     flags->Get(1, back);
     EXPECT_EQ(back.Boolean(), 1); // its low byte
     EXPECT_EQ(ArrayElements::Create(ReportString, 3), nullptr);
-    EXPECT_EQ(ArrayElements::Create(ReportInteger, 0), nullptr);
     EXPECT_EQ(ArrayElements::Create(ReportInteger, -4), nullptr);
+
+    // An array of size 0 exists and has no element to read or write.
+    auto empty = ArrayElements::Create(ReportInteger, 0);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->Size(), 0);
+    ReportValue element;
+    element.Init(ReportInteger);
+    for (int index : {0, 1}) {
+        EXPECT_FALSE(empty->Get(index, element));
+        EXPECT_FALSE(empty->Set(index, element));
+    }
 }
 
 TEST(DeclareVariable, DeclaresEveryFormWithItsInitialValue)
@@ -99,6 +109,10 @@ TEST(DeclareVariable, DeclaresEveryFormWithItsInitialValue)
     EXPECT_EQ(run.Evaluate("x[10]", ReportInteger), "I0");
     EXPECT_EQ(run.Evaluate("x[11]", ReportInteger), "error 1");
     EXPECT_EQ(run.Evaluate("x[1 + 1] + 1", ReportInteger), "I1");
+    EXPECT_EQ(run.Declare("none[0]", ReportReal), 0);
+    ASSERT_NE(run.context.arrays.Get("none"), nullptr);
+    EXPECT_EQ(run.context.arrays.Get("none")->Size(), 0);
+    EXPECT_EQ(run.Evaluate("none[1]", ReportReal), "error 1");
     EXPECT_EQ(run.Declare("t(40, 0)", ReportTableType), 0);
     const ReportValue* table = run.context.variables.Get("t");
     ASSERT_NE(table, nullptr);
@@ -133,7 +147,6 @@ TEST(DeclareVariable, RefusesWhatItCannotDeclare)
         {"a; b", ReportInteger, false, 39},
         {"s[3]", ReportString, false, 1},
         {"a[3", ReportInteger, false, 1},
-        {"a[0]", ReportInteger, false, 1},
         {"a[-5]", ReportInteger, false, 1},
         // More than a run can hold: refused before anything is allocated.
         {"x[2000000000]", ReportReal, false, 52},
@@ -172,7 +185,7 @@ TEST(DeclareVariable, ANameBeforeTheFailingOneStaysDeclared)
     EXPECT_EQ(run.Declare("good = 4, 9bad", ReportInteger), 18);
     EXPECT_EQ(run.Print("good"), "4");
     EXPECT_EQ(run.context.arrays.Count(), 0);
-    EXPECT_EQ(run.Declare("big[0], after", ReportInteger), 1);
+    EXPECT_EQ(run.Declare("big[-1], after", ReportInteger), 1);
     EXPECT_EQ(run.context.arrays.Count(), 0);
     EXPECT_EQ(run.context.variables.Get("after"), nullptr);
 }

@@ -185,7 +185,8 @@ TEST(PageLayout, ATitleOnTheFirstPageOrOnAPageOfItsOwn)
     const std::int32_t firstLine = FixedPageMetrics::LineHeight(PointsToPageUnits(22));
     const std::int32_t tenLine = FixedPageMetrics::LineHeight(PointsToPageUnits(10));
     {
-        // At the top, the first text a line lower, the report's text a 10-point line below, on its baseline.
+        // At the top, the first text a line lower, the report's text a 10-point line below. It stands on the
+        // bottom of its line as on every page, so that a table's frame drawn under it leaves it whole.
         const Laid laid(Doc().Title(title).Run("text").End());
         const std::vector<PageDrawing> texts = laid.Texts(0);
         ASSERT_EQ(texts.size(), 3u);
@@ -193,7 +194,7 @@ TEST(PageLayout, ATitleOnTheFirstPageOrOnAPageOfItsOwn)
         EXPECT_EQ(std::string(texts[0].font.face), "Georgia");
         EXPECT_EQ(At(texts[1]), (PagePoint{Left, Top - titleLine - firstLine}));
         EXPECT_EQ(At(texts[2]), (PagePoint{Left, Top - titleLine - firstLine - tenLine - Line}));
-        EXPECT_EQ(texts[2].anchor, TextAnchor::Baseline);
+        EXPECT_EQ(texts[2].anchor, TextAnchor::Bottom);
     }
     {
         ReportSettings settings = TestSettings();

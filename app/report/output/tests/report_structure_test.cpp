@@ -1,6 +1,7 @@
-// What every format keeps of a report's structure: each style's size and weight (the headings of a report
-// stay headings in HTML and LaTeX), the title on a page of its own only when the report options ask for a
-// title page, and the HTML page titled with the report's title.
+// What each format keeps of a report's structure. RTF gives a paragraph the font, size and attributes of its
+// style; HTML and LaTeX keep only what the run itself says (its style bits, in LaTeX its size), so that a
+// heading is a paragraph as any other there. The title stands on a page of its own in RTF and LaTeX, and the
+// HTML page bears the program's title.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,9 +34,10 @@ Bytes WithStyles(Bytes document)
     return document;
 }
 
-Bytes Heading(std::uint8_t style, const char* text, std::uint8_t size = 0)
+Bytes Heading(std::uint8_t style, const char* text, std::uint8_t size = 0, std::uint8_t bits = 0)
 {
-    return WithStyles(Doc().Run(text, ReportAlignLeft, RecordParagraphText, size, style).Run("Body text").End());
+    return WithStyles(
+        Doc().Run(text, ReportAlignLeft, RecordParagraphText, size, style, 0, bits).Run("Body text").End());
 }
 
 bool Has(const std::string& text, const std::string& part)
@@ -43,91 +45,69 @@ bool Has(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-TEST(ReportStructure, EachStyleKeepsItsSizeAndWeightInHtmlAndLatex)
+TEST(ReportStructure, OnlyRtfTakesTheStyleOfAParagraph)
 {
     struct Case {
         std::uint8_t style;
         std::uint8_t size; // of the run; 0 takes the style's
+        std::uint8_t bits; // of the run
         const char* html;
         const char* latex;
+        const char* rtf;
     } cases[] = {
-        {FontNormal, 0, "<P>Generation 2</P>\r\n", "\r\nGeneration 2\r\n"},
-        {FontPicture, 0, "<P class=pic>Generation 2</P>\r\n", "\r\n{\\normalsize Generation 2}\r\n"},
-        // A heading is kept with the text after it: no page breaks between them.
-        {FontTitle, 0, "<H1>Generation 2</H1>\r\n", "\r\n{\\Huge \\textbf{Generation 2}}\r\n\\par\\nobreak\r\n"},
-        {FontHeading1, 0, "<H2>Generation 2</H2>\r\n", "\r\n{\\Huge \\textbf{Generation 2}}\r\n\\par\\nobreak\r\n"},
-        {FontHeading2, 0, "<H3>Generation 2</H3>\r\n", "\r\n{\\LARGE \\textbf{Generation 2}}\r\n\\par\\nobreak\r\n"},
-        {FontHeading3, 0, "<H4>Generation 2</H4>\r\n",
-         "\r\n{\\LARGE \\textbf{\\textit{Generation 2}}}\r\n\\par\\nobreak\r\n"},
-        {FontHeading4, 0, "<H5>Generation 2</H5>\r\n", "\r\n{\\Large \\textbf{Generation 2}}\r\n\\par\\nobreak\r\n"},
-        {FontHeading2, 9, "<H3>Generation 2</H3>\r\n", "\r\n{\\small \\textbf{Generation 2}}\r\n\\par\\nobreak\r\n"},
+        {FontNormal, 0, 0, "<P>Generation 2</P>\r\n", "\r\nGeneration 2\r\n", "\\ql {\\f0\\fs24 Generation 2}"},
+        {FontPicture, 0, 0, "<P>Generation 2</P>\r\n", "\r\nGeneration 2\r\n", "\\ql {\\f1\\fs20 Generation 2}"},
+        {FontTitle, 0, 0, "<P>Generation 2</P>\r\n", "\r\nGeneration 2\r\n", "\\ql {\\f2\\fs48 \\b Generation 2}"},
+        {FontHeading1, 0, 0, "<P>Generation 2</P>\r\n", "\r\nGeneration 2\r\n",
+         "\\ql {\\f3\\fs48 \\b Generation 2}"},
+        {FontHeading3, 0, 0, "<P>Generation 2</P>\r\n", "\r\nGeneration 2\r\n",
+         "\\ql {\\f5\\fs32 \\b \\i Generation 2}"},
+        // The run's own size and bits go out in each.
+        {FontHeading2, 9, 2, "<P><I>Generation 2</I></P>\r\n", "\r\n{\\small \\textit{Generation 2}}\r\n",
+         "\\ql {\\f4\\fs18 \\b \\i Generation 2}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.style));
-        const Bytes document = Heading(c.style, "Generation 2", c.size);
+        const Bytes document = Heading(c.style, "Generation 2", c.size, c.bits);
         const std::string html = Convert(ReportFormat::Html, document);
         EXPECT_TRUE(Has(html, std::string("<BODY>\r\n") + c.html + "<P>Body text</P>\r\n")) << html;
         const std::string latex = Convert(ReportFormat::Latex, document);
         EXPECT_TRUE(Has(latex, std::string("\\begin{document}\r\n") + c.latex + "\r\nBody text\r\n")) << latex;
+        const std::string rtf = Convert(ReportFormat::Rtf, document);
+        EXPECT_TRUE(Has(rtf, std::string("\\par \\pard \\ql ") + c.rtf + "\r\n")) << rtf;
     }
-    // The style sheet gives each heading the size, weight, slant and colour of its style.
-    ReportConverterOptions options;
-    options.headingColors[1] = 0x00FF0000; // blue
-    const std::string html = Convert(ReportFormat::Html, Heading(FontHeading2, "x"), options);
-    EXPECT_TRUE(Has(html, "H2 {font-family: \"Arial\"; font-style: normal; font-weight: bold; font-size: 24pt; "
-                          "color: #000000; text-decoration: none}\r\n"));
-    EXPECT_TRUE(Has(html, "H3 {font-family: \"Arial\"; font-style: normal; font-weight: bold; font-size: 18pt; "
-                          "color: #0000FF; text-decoration: none}\r\n"));
-    EXPECT_TRUE(Has(html, "H4 {font-family: \"Arial\"; font-style: italic; font-weight: bold; font-size: 16pt;"));
-    EXPECT_TRUE(Has(html, "H5 {font-family: \"Arial\"; font-style: normal; font-weight: bold; font-size: 14pt;"));
+    // The style sheet has rules for the title, the normal and the picture text only.
+    const std::string html = Convert(ReportFormat::Html, Heading(FontHeading2, "x"));
+    EXPECT_TRUE(Has(html, "<STYLE TYPE=\"text/css\">\r\nH1 {"));
+    EXPECT_TRUE(Has(html, "\r\nP {"));
+    EXPECT_TRUE(Has(html, "\r\nP.pic {"));
+    EXPECT_TRUE(Has(html, "text-decoration: none}\r\n</STYLE>"));
+    EXPECT_FALSE(Has(html, "H2"));
 }
 
-TEST(ReportStructure, TheTitleHasAPageOfItsOwnOnlyWithTheTitlePageOption)
+TEST(ReportStructure, TheTitleHasAPageOfItsOwnInRtfAndLatex)
 {
     const Bytes document = WithStyles(Doc().Title(Title("Ancestors of Rose", "Jane Doe", "All rights")).Run("x").End());
-    ReportConverterOptions titlePage;
-    titlePage.titlePage = true;
-
-    const std::string rtfPage = Convert(ReportFormat::Rtf, document, titlePage);
-    EXPECT_TRUE(Has(rtfPage, "\\pagebb"));
+    const std::string rtf = Convert(ReportFormat::Rtf, document);
     std::string lines;
     for (int n = 0; n < 18; ++n)
         lines += "\\line";
-    EXPECT_TRUE(Has(rtfPage, lines + "\\par\\qc{\\fs48\\b Ancestors of Rose}"));
-    const std::string rtf = Convert(ReportFormat::Rtf, document);
-    EXPECT_FALSE(Has(rtf, "\\pagebb"));
-    EXPECT_FALSE(Has(rtf, "\\line"));
-    EXPECT_FALSE(Has(rtf, "\\page"));
-    EXPECT_TRUE(Has(rtf, "\\pard\\ql{\\f2\\fs48\\b Ancestors of Rose}\\par\\ql{\\f0\\fs44 Jane Doe}"
-                         "\\par\\ql{\\f0\\fs20 All rights}\\par\\pard\r\n"));
-    EXPECT_LT(rtf.find("Ancestors of Rose"), rtf.find("{\\f0\\fs24 x}"));
+    EXPECT_TRUE(Has(rtf, lines + "\\par\\qc{\\fs48\\b Ancestors of Rose}\\par\\qc{\\fs36\\b Jane Doe}"
+                                 "\\par\\ql{\\fs20 "));
+    EXPECT_TRUE(Has(rtf, "All rights}\\par\\pard\\pagebb "));
+    EXPECT_LT(rtf.find("\\pagebb"), rtf.find("{\\f0\\fs24 x}"));
 
-    const std::string latexPage = Convert(ReportFormat::Latex, document, titlePage);
-    EXPECT_EQ(latexPage.find("\\documentclass[a4paper,10pt]{report}\r\n"), 0u);
+    // The report class gives the title block a page of its own.
     const std::string latex = Convert(ReportFormat::Latex, document);
-    EXPECT_EQ(latex.find("\\documentclass[a4paper,10pt,notitlepage]{report}\r\n"), 0u);
-    EXPECT_TRUE(Has(latex, "\\title{Ancestors of Rose}\r\n\\author{Jane Doe}\r\n\\date{}\r\n\\maketitle\r\n"));
+    EXPECT_EQ(latex.find("\\documentclass[a4paper,10pt]{report}\r\n"), 0u);
+    EXPECT_TRUE(Has(latex, "\\title{Ancestors of Rose}\r\n\\author{Jane Doe}\r\n\\maketitle\r\n"));
 }
 
-TEST(ReportStructure, TheHtmlPageBearsTheReportsTitle)
+TEST(ReportStructure, TheHtmlPageBearsTheProgramsTitle)
 {
-    struct Case {
-        const char* name;
-        Bytes document;
-        const char* title; // the caller's
-        const char* expected;
-    } cases[] = {
-        {"the caller's", Doc().Run("x").End(), "Statistics of Kennedy", "<TITLE>Statistics of Kennedy</TITLE>"},
-        {"the caller's before the document's", Doc().Title(Title("Held")).End(), "Given", "<TITLE>Given</TITLE>"},
-        {"the document's", Doc().Title(Title("Families of Rose & Joe")).Run("x").End(), "",
-         "<TITLE>Families of Rose &amp; Joe</TITLE>"},
-        {"none known", Doc().Run("x").End(), "", "<TITLE>Vestrada Report</TITLE>"},
-    };
-    for (const Case& c : cases) {
-        ReportConverterOptions options;
-        options.title = c.title;
-        const std::string html = Convert(ReportFormat::Html, c.document, options);
-        EXPECT_TRUE(Has(html, std::string("\r\n") + c.expected + "\r\n")) << c.name << "\n" << html;
+    for (const Bytes& document : {Doc().Run("x").End(), Doc().Title(Title("Families of Rose & Joe")).Run("x").End()}) {
+        const std::string html = Convert(ReportFormat::Html, document);
+        EXPECT_TRUE(Has(html, "\r\n<TITLE>Vestrada Report</TITLE>\r\n")) << html;
     }
 }
 

@@ -112,7 +112,7 @@ TEST(ReportView, TheSavedFormatFollowsTheExtensionInAnyCase)
     } cases[] = {
         {"C:\\out\\report.rtf", false, ReportSaveFormat::Rtf}, {"report.RTF", false, ReportSaveFormat::Rtf},
         {"report.tex", false, ReportSaveFormat::Latex},        {"report.htm", false, ReportSaveFormat::Html},
-        {"report.html", false, ReportSaveFormat::Html},        {"report.HtMl", false, ReportSaveFormat::Html},
+        {"report.HtM", false, ReportSaveFormat::Html},         {"report.html", false, ReportSaveFormat::None},
         {"report.txt", false, ReportSaveFormat::Text},         {"report.TXT", false, ReportSaveFormat::Text},
         {"report.htm", true, ReportSaveFormat::None},          {"report.rtf", true, ReportSaveFormat::Rtf},
         {"page.emf", true, ReportSaveFormat::Emf},             {"page.WMF", false, ReportSaveFormat::Wmf},

@@ -41,6 +41,11 @@ TEST(ControlFlow, LoopOpenTestsTheKindOfTheEntry)
          "1,2,back"},
         {"INTEGER I, K = 0|GOSUB S|PRINT \"back\"|END|:S|GOSUB T|RETURN|:T|FOR I = 1 TO 2|PRINT I|NEXT|RETURN",
          "1,2,back"},
+        // A REPEAT stores its own line, which is the line before a WHILE or FOR right after it: that entry is
+        // no open loop of theirs, so each opens its own, and its WEND or NEXT and the UNTIL find theirs.
+        {"INTEGER I = 0|REPEAT|WHILE (I < 2)|I = I + 1|PRINT I|WEND|UNTIL (1 = 1)|PRINT \"x\"", "1,2,x"},
+        {"INTEGER I|REPEAT|FOR I = 1 TO 2|PRINT I|NEXT|UNTIL (1 = 1)|PRINT \"x\"", "1,2,x"},
+        {"INTEGER I = 5|REPEAT|WHILE (I < 2)|WEND|UNTIL (1 = 1)|PRINT \"x\"", "x"},
     };
     CheckCases(cases);
 }
@@ -94,6 +99,19 @@ TEST(ControlFlow, Conditions)
         {"IF (1 = 2) PRINT 1", " !1:REPORT_ERROR42"},
         {"IF (1 = 2) THEN|PRINT 1", "1 !1:REPORT_ERROR4"},
         {"ELSE|PRINT 1", "1 !1:REPORT_ERROR4"},
+    };
+    CheckCases(cases);
+}
+
+TEST(LineDispatch, KeywordsAndLinesThatDoNothing)
+{
+    const ScriptCase cases[] = {
+        // Blanks, comments, labels (indented or not) and empty lines run nothing.
+        {"   |' PRINT 1|\t' PRINT 2|:LABEL|  :ALSO|\t|PRINT 3", "3"},
+        // A keyword written with a blank needs it; the others match whatever follows them.
+        {"PRINT(1)", " !1:REPORT_ERROR2"},
+        {"NEXTI", " !1:REPORT_ERROR47"},
+        {"IF (1 = 2) THEN|PRINT 1|ELSEX|PRINT 2|ENDIFY|PRINT 3", "2,3"},
     };
     CheckCases(cases);
 }

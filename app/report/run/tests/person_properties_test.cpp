@@ -144,8 +144,10 @@ TEST_F(PersonScripts, PersonPropertiesAndItsName)
         {"P.NAME.PARTTYPE(3)", "4"},
         {"P.NAME.PARTTYPE(4)", "15"},
         {"P.NAME.PART(0)", "error 16"},
-        {"P.NAME.PART(5)", "error 16"},
-        {"P.NAME.PARTTYPE(5)", "error 16"},
+        {"P.NAME.PARTTYPE(0)", "error 16"},
+        // Beyond the last part: a part of no text and no type.
+        {"P.NAME.PART(5)", ""},
+        {"P.NAME.PARTTYPE(5)", "0"},
         {"P.NAME.PERSON.ID", "1"},
         {"P.NAME.NOSUCH", "error 1"},
         {"P.Name", "error 1"},

@@ -32,40 +32,29 @@ protected:
     ReportDebugger debugger{host};
 };
 
+// The breakpoints given at the start are the run's for its whole length, also when the editor counted fewer
+// lines than the run has (the lines beyond them have none).
 TEST_F(ReportDebuggerTest, ABreakpointInALoopStopsOnEachRoundAndTheWatchFollowsTheVariable)
 {
     type.SetScript(run_test::Script("INTEGER I|FOR I = 1 TO 3|PRINT I|NEXT|PRINT 9").c_str());
-    ASSERT_TRUE(debugger.Start(nullptr, type, Breakpoints(6, {2}), ui));
-    std::vector<std::string> watched;
-    int result;
-    while ((result = debugger.Resume(DebugRun, debugger.CurrentLine() + 1, ui)) == GenerationPaused) {
-        EXPECT_EQ(debugger.CurrentLine(), 2);
-        watched.push_back(debugger.Watch("I"));
-        ASSERT_LT(watched.size(), 10u);
+    for (const std::size_t lines : {6, 3}) {
+        SCOPED_TRACE(lines);
+        ui = run_test::TestUi();
+        ASSERT_TRUE(debugger.Start(nullptr, type, Breakpoints(lines, {2}), ui));
+        std::vector<std::string> watched;
+        int result;
+        while ((result = debugger.Resume(DebugRun, debugger.CurrentLine() + 1, ui)) == GenerationPaused) {
+            EXPECT_EQ(debugger.CurrentLine(), 2);
+            watched.push_back(debugger.Watch("I"));
+            ASSERT_LT(watched.size(), 10u);
+        }
+        EXPECT_EQ(result, GenerationEnded);
+        EXPECT_EQ(watched, (std::vector<std::string>{"1", "2", "3"}));
+        EXPECT_EQ(ui.dialogs, 4);
+        debugger.Finish(false, ui);
+        EXPECT_FALSE(debugger.Debugging());
+        EXPECT_TRUE(ui.opened); // the run that came to its end shows its document
     }
-    EXPECT_EQ(result, GenerationEnded);
-    EXPECT_EQ(watched, (std::vector<std::string>{"1", "2", "3"}));
-    EXPECT_EQ(ui.dialogs, 4);
-    debugger.Finish(false, ui);
-    EXPECT_FALSE(debugger.Debugging());
-    EXPECT_TRUE(ui.opened); // the run that came to its end shows its document
-}
-
-// A breakpoint taken off while the run waits on it is passed by the next rounds; one set after the start is
-// not the run's, and taking it off changes nothing.
-TEST_F(ReportDebuggerTest, ABreakpointRemovedWhilePausedNoLongerStopsTheRun)
-{
-    type.SetScript(run_test::Script("INTEGER I|FOR I = 1 TO 3|PRINT I|NEXT|PRINT 9").c_str());
-    ASSERT_TRUE(debugger.Start(nullptr, type, Breakpoints(6, {2}), ui));
-    ASSERT_EQ(debugger.Resume(DebugRun, debugger.CurrentLine() + 1, ui), GenerationPaused);
-    EXPECT_EQ(debugger.Watch("I"), "1");
-    debugger.RemoveBreakpoint(4);
-    debugger.RemoveBreakpoint(-1);
-    debugger.RemoveBreakpoint(1000);
-    debugger.RemoveBreakpoint(2);
-    EXPECT_EQ(debugger.Resume(DebugRun, debugger.CurrentLine() + 1, ui), GenerationEnded);
-    debugger.Finish(false, ui);
-    EXPECT_TRUE(ui.opened);
 }
 
 TEST_F(ReportDebuggerTest, WithoutBreakpointsTheRunGoesToItsEnd)

@@ -84,9 +84,9 @@ protected:
     }
 };
 
-// Two inputs that share a variable name each keep a variable of their own, and a text of all the characters
-// its edit takes keeps its first 253.
-TEST_F(ReportInputValues, EachInputFillsItsOwnVariable)
+// Two inputs that share a variable name both write the variable the script reads under it, the newest of the
+// name, in input order; and a text of all the characters its edit takes keeps its first 253.
+TEST_F(ReportInputValues, InputsThatShareANameWriteTheNewestVariableOfIt)
 {
     AddInput(InputString, "T");
     AddInput(InputInteger, "N");
@@ -94,14 +94,36 @@ TEST_F(ReportInputValues, EachInputFillsItsOwnVariable)
     const std::string long255 = std::string(253, 'x') + "yz";
     std::string printed = RunPrinting("T + \"|\" + STRING(N) + \"|\" + STRING(LENGTH(T))", [&](ReportRun& report) {
         EXPECT_NE(report.InputVariable(0), report.InputVariable(2));
+        EXPECT_EQ(report.NamedInputVariable(0), report.InputVariable(2));
         StoreInputValues(report, {{false, "first"}, {false, "12"}, {false, long255}});
-        EXPECT_STREQ(report.InputVariable(0)->TextOrEmpty(), "first");
+        // The first input's own variable, hidden behind the newer one of its name, is never written.
+        EXPECT_STREQ(report.InputVariable(0)->TextOrEmpty(), "");
         EXPECT_EQ(report.InputVariable(1)->Integer(), 12);
         EXPECT_EQ(std::string(report.InputVariable(2)->TextOrEmpty()), std::string(253, 'x'));
         return true;
     });
-    // The script reads the newest variable of the name.
     EXPECT_EQ(printed, std::string(253, 'x') + "|12|253");
+}
+
+// A record chosen on a row goes into the variable the script reads under the input's name, also when a later
+// input shares the name; an input without a variable stores and shows nothing.
+TEST_F(ReportInputValues, AChosenRecordGoesToTheVariableOfTheInputsName)
+{
+    const std::int32_t odd = records.Person("Odd/Ness/");
+    AddInput(InputPerson, "P");
+    AddInput(InputPerson, "P", InputOptional);
+    AddInput(99, "X");
+    const std::string printed = RunPrinting("P.NAME.FORMATTED", [&](ReportRun& report) {
+        std::string shown = "before";
+        EXPECT_FALSE(StoreChosenRecord(report, 2, odd, shown));
+        EXPECT_EQ(shown, "before");
+        EXPECT_TRUE(RunWriteTransaction(*this->run.database, [&] { return StoreChosenRecord(report, 0, odd, shown); }));
+        EXPECT_EQ(shown, "Odd Ness");
+        EXPECT_EQ(report.InputVariable(0)->RecordId(), 0u);
+        EXPECT_EQ(report.InputVariable(1)->RecordId(), static_cast<std::uint32_t>(odd));
+        return true;
+    });
+    EXPECT_EQ(printed, "Odd Ness");
 }
 
 // An input of a kind that makes no variable moves the later variables up, but not their inputs.

@@ -27,27 +27,6 @@ TEST(ReportRun, EmptyScriptEndsWithThreeZeroBytesAndOpensAWindow)
     EXPECT_EQ(run.ui.dialogs, 1);
 }
 
-// The report window is known by the report's expanded title, or by the report type's name without one.
-TEST(ReportRun, TheWindowIsTitledWithTheReportsTitleOrElseTheTypesName)
-{
-    run_test::ScriptRun run;
-    ReportTypeHeader& header = run.type.Header();
-    std::strcpy(header.name, "Family group sheet");
-    header.inputCount = 1;
-    header.inputs[0].kind = InputString;
-    std::strcpy(header.inputs[0].variableName, "S");
-    run.ui.inputs = [](ReportRun& report) {
-        report.InputVariable(0)->SetString("Kennedy");
-        return true;
-    };
-    std::strcpy(header.reportTitle, "The %1 family");
-    run.Run("PRINT 1");
-    EXPECT_EQ(run.ui.windowTitle, "The Kennedy family");
-    header.reportTitle[0] = '\0';
-    run.Run("PRINT 1");
-    EXPECT_EQ(run.ui.windowTitle, "Family group sheet");
-}
-
 TEST(ReportRun, StopAfterAnErrorAnswersTheLineAndLeavesNoDocument)
 {
     run_test::ScriptRun run;
@@ -451,6 +430,10 @@ TEST(ReportRunContext, ExpandsTheTitleTemplate)
     EXPECT_EQ(Title("X[!%1 none]", "Ann", "Bo"), "X");
     EXPECT_EQ(Title("%0%3%12|%%%[%]", "Ann", "Bo"), "|%[]");
     EXPECT_EQ(Title("[%2 [%1] x]y", "Ann", ""), "y");
+    // The character after "[", "!" and "%" is read as the variable's digit, whatever it is.
+    EXPECT_EQ(Title("X[!ab]", "Ann", "Bo"), "Xb");
+    EXPECT_EQ(Title("X[%", "Ann", "Bo"), "X");
+    EXPECT_EQ(Title("X[!", "Ann", "Bo"), "X");
     // Cut at 63 characters.
     EXPECT_EQ(Title("%1%1%1%1%1%1%1", "abcdefghij", ""), std::string(
         "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabc"));

@@ -49,11 +49,6 @@ public:
         opened = true;
         platform::RemoveFile(path);
     }
-    void OpenTitledReportWindow(const std::string& path, const std::string& title) override
-    {
-        windowTitle = title;
-        OpenReportWindow(path);
-    }
     std::uint32_t CurrentRecord(int) override { return 0; }
 
     void ShowStatus(const char* text) override { statuses.push_back(text); }
@@ -90,7 +85,6 @@ public:
     std::vector<std::string> log; // "pump LINE" and "error", in order
     int dialogs = 0;
     bool opened = false;
-    std::string windowTitle;
     std::string document;
     std::vector<std::string> errors;
     std::vector<std::string> statuses;

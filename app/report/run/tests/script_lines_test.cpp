@@ -54,16 +54,20 @@ TEST(ScriptLines, HoldsMoreThan32767Lines)
 
 TEST(ScriptLabels, NamesColonLinesInOrder)
 {
-    std::string script = ":LOOP  comment\r\n  :INDENTED\r\n:ABCDEFGHIJKLMNOPQ\r\nPRINT 1\r\n: \tSPACED\r\n";
+    std::string script =
+        ":LOOP  comment\r\n  :INDENTED\r\n:ABCDEFGHIJKLMNOPQ\r\nPRINT 1\r\n:   SPACED\r\n: \tTABBED\r\n";
     ScriptLines lines;
     lines.Build(script.c_str());
     ScriptLabels labels;
     labels.Build(lines);
-    ASSERT_EQ(labels.Count(), 3);
+    ASSERT_EQ(labels.Count(), 4);
     EXPECT_EQ(labels.Find("LOOP"), 0);
     EXPECT_EQ(labels.Find("INDENTED"), -1); // an indented colon line is no label
     EXPECT_EQ(labels.Find("ABCDEFGHIJKLMNO"), 2);
     EXPECT_EQ(labels.Find("SPACED"), 4);
+    // Only blanks are skipped after the colon: the tab is part of the name.
+    EXPECT_EQ(labels.Find("TABBED"), -1);
+    EXPECT_EQ(labels.Find("\tTABBED"), 5);
     EXPECT_EQ(labels.Find("loop"), -1);
     EXPECT_EQ(labels.Find(""), -1);
 }

@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "core/write_transaction.h"
+#include "records/media_record.h"
 #include "report/output/report_document_reader.h"
+#include "report/run/tests/model_records.h"
 #include "report/run/tests/run_support.h"
 #include "settings/settings.h"
 
@@ -145,6 +148,50 @@ TEST(OutputStatements, ObjectsPrintTheirRecords)
     EXPECT_EQ(Written("PICTURE P\r\nP.TEXT = \"c\"\r\nP.PRINT"), "");
 }
 
+// A picture taken from a person's media object writes its record, its type and its bytes, then its caption
+// in the title's face at the size of normal text and the colour of picture texts; an empty caption writes no
+// text run, and a media file of another type gives no picture at all.
+TEST(OutputStatements, APicturePrintsItsImageAndItsCaption)
+{
+    const std::string image = Bytes({0x89, 'P', 'N', 'G', 0});
+    const std::string record = Bytes({6, 0xE8, 3, 0xE8, 3, 0, 0, 0, 0, 0, 0, 1, 5, 0, 0, 0});
+    const struct {
+        const char* fileName;
+        const char* setCaption; // a line that sets the caption, after SET(
+        std::string written;
+    } cases[] = {
+        {"portrait.PNG", "", record + "PNG" + Bytes({0}) + image + Bytes({4, 1, 11, 7, 6, 5, 0, 0, 2}) + "Odd" +
+                                 Bytes({0, 7})},
+        {"portrait.png", "P.TEXT = \"\"|", record + "png" + Bytes({0}) + image + Bytes({7})},
+        {"portrait.txt", "", ""},
+    };
+    const Settings saved = CurrentSettings;
+    CurrentSettings.report.IncludePersons = CurrentSettings.report.IncludeObjects = 1;
+    for (const auto& c : cases) {
+        run_test::ScriptRun run;
+        run.ui.stopOnError = false;
+        run.host.normalSize = 11;
+        run.host.pictureColour = 0x00050607;
+        model_test::ModelRecords records(*run.database);
+        const std::int32_t person = records.Person("Odd/Ness/");
+        MediaRecord media(*run.database);
+        media.SetDescription("Odd");
+        media.SetFileName(c.fileName);
+        media.SetOwnerKind(MediaOwnerPerson);
+        media.SetOwnerId(person);
+        media.SetOrder(1);
+        ASSERT_TRUE(media.SetData(image.data(), image.size()));
+        ASSERT_TRUE(RunWriteTransaction(*run.database, [&] { return media.Create(); }));
+        run.Run(run_test::Script(
+            (std::string("PICTURE P|P.SET(DATABASE.PERSON(1).OBJECT(1))|") + c.setCaption + "P.PRINT").c_str()));
+        EXPECT_TRUE(run.ui.errors.empty()) << c.fileName;
+        const std::string body = run.Body();
+        ASSERT_GE(body.size(), 3u) << c.fileName;
+        EXPECT_EQ(body.substr(0, body.size() - 3), c.written) << c.fileName;
+    }
+    CurrentSettings = saved;
+}
+
 // A table's rows count up to 65535 (a row count of -1 is that many): each row is printed once and the print
 // ends after the last one.
 TEST(OutputStatements, ATableOfTheMostRowsPrintsEachRowOnce)
@@ -199,6 +246,7 @@ TEST(Assignment, TargetsAndErrors)
         {"INTEGER A[3]\r\nA[0] = 1", false, "REPORT_ERROR2"},
         {"INTEGER A[3]\r\nA[4] = 1", false, "REPORT_ERROR16"},
         {"INTEGER A[3]\r\nA[3] = 1", false, ""},
+        {"INTEGER A[0]\r\nA[1] = 1", false, "REPORT_ERROR16"},
         {"B = 1", false, "REPORT_ERROR2"},
         {"print 1", false, "REPORT_ERROR2"},
         {"DATE D", false, "REPORT_ERROR2"},

@@ -189,7 +189,7 @@ TEST_F(ValueChainScripts, PlacesAndAddressesOfEvents)
         {(event + "PLACE.NPARTS").c_str(), "2"},
         {(event + "PLACE.PART(2)").c_str(), "Cambs"},
         {(event + "PLACE.PARTTYPE(1)").c_str(), "1"},
-        {(event + "PLACE.PART(3)").c_str(), "error 16"},
+        {(event + "PLACE.PART(3)").c_str(), ""},
         // An address of a city alone keeps every separator.
         {(event + "ADDRESS.INLINE").c_str(), ", , Bergen, "},
         {(event + "ADDRESS.CITY").c_str(), "Bergen"},

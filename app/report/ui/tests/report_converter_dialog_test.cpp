@@ -208,7 +208,8 @@ TEST_F(ReportConverterDialogTest, AFailedWriteIsToldAndLeavesNoFile)
     const std::filesystem::path nowhere = Save(window, "no folder\\report.rtf");
     EXPECT_FALSE(std::filesystem::exists(nowhere));
     ASSERT_EQ(boxes_.boxes.size(), 1u);
-    EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("REPORT_CONVERT2RTF"));
+    // The system's text for the error, without a caption of its own.
+    EXPECT_EQ(boxes_.boxes[0].caption, "<null>");
 }
 
 TEST_F(ReportConverterDialogTest, ChartsAreEmbeddedInRtfAsTheChartDrawerDrawsThem)

@@ -8,10 +8,12 @@
 #include <commctrl.h>
 #include <prsht.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "report/language/system_host.h"
 #include "report/ui/report_generate_dialog.h"
@@ -261,6 +263,40 @@ TEST_F(ReportInputsDialogTest, TheDialogGrowsWhereItStands)
     EXPECT_LT(all.top, none.top);
     EXPECT_GE(all.top, work.top);
     EXPECT_LE(all.bottom, work.bottom);
+}
+
+// The rows follow the dialog's own controls in the tab order; the buttons move under the rows, each to its
+// distance from the dialog window's left edge; a label is a plain static text, in which "&" marks a mnemonic.
+TEST_F(ReportInputsDialogTest, TheRowsFollowTheDialogsOwnControls)
+{
+    AddInput(InputString, "T", "Year of &birth", InputOptional);
+    AddInput(InputPerson, "P", "Person", InputOptional);
+    EXPECT_FALSE(Prepare([&](HWND dialog) {
+        std::vector<int> order;
+        for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+            order.push_back(GetDlgCtrlID(child));
+        auto at = [&](int id) { return std::find(order.begin(), order.end(), id) - order.begin(); };
+        for (int own : {IDOK, IDCANCEL, IDC_REPORT_INPUTS_OPTIONS, 9, IDC_REPORT_INPUTS_NAME, IDC_REPORT_INPUTS_HELPTEXT})
+            EXPECT_LT(at(own), at(IDC_REPORT_INPUT_LABEL)) << own;
+        EXPECT_EQ(GetNextDlgTabItem(dialog, GetDlgItem(dialog, IDC_REPORT_INPUT_BUTTON + 1), FALSE),
+                  GetNextDlgTabItem(dialog, nullptr, FALSE));
+
+        RECT window, okBox;
+        GetWindowRect(dialog, &window);
+        GetWindowRect(GetDlgItem(dialog, IDOK), &okBox);
+        POINT client{0, 0};
+        ClientToScreen(dialog, &client);
+        RECT made{29, 84, 79, 98}; // OK in the dialog's template, in dialog units
+        MapDialogRect(dialog, &made);
+        EXPECT_EQ(okBox.left - client.x, made.left + (client.x - window.left));
+        EXPECT_EQ(okBox.top - client.y, 2 * 24 + 100);
+
+        HWND label = GetDlgItem(dialog, IDC_REPORT_INPUT_LABEL);
+        EXPECT_EQ(WindowTextOf(label), "Year of &birth:");
+        EXPECT_EQ(GetWindowLongA(label, GWL_STYLE) & SS_NOPREFIX, 0);
+        test_support::PauseForScreenshot("report_inputs_tab_order");
+        Click(dialog, IDCANCEL);
+    }));
 }
 
 // The Options button opens the report options; OK on them in a graphics report leaves the page numbers and

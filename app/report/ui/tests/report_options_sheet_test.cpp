@@ -102,7 +102,7 @@ protected:
             acted = true;
             action(sheet);
         });
-        ShowReportOptions(owner_.get(), context_, graphics);
+        ReportOptionsSheet(owner_.get(), context_, graphics);
         EXPECT_TRUE(acted) << "the sheet did not open";
     }
     static HWND ShowPage(HWND sheet, int page)

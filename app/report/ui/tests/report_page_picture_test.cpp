@@ -22,6 +22,7 @@
 #include "report/ui/report_generate_dialog.h"
 #include "report/ui/tests/inputs_accepted.h"
 #include "report/ui/report_pages.h"
+#include "tests/support/process_copy.h"
 #include "tests/support/source_tree.h"
 
 using namespace report_window_test;
@@ -180,7 +181,7 @@ protected:
 TEST_F(ReportPagePictureTest, ThePersonsOfTheDemonstrationDatabaseLookAsStored)
 {
     const std::string database = (folder_ / "Kennedy.vdb").string();
-    ASSERT_TRUE(CreateDemonstrationDatabase(test_support::SourceFile("demo/Kennedy.ged"), database));
+    ASSERT_TRUE(CreateDemonstrationDatabase(test_support::ProcessCopyOf(test_support::SourceFile("demo/Kennedy.ged")).string(), database));
     std::unique_ptr<Database> opened(OpenDatabase(nullptr, database.c_str(), nullptr));
     ASSERT_NE(opened, nullptr);
     CurrentDatabase = opened.get();

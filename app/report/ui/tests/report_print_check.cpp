@@ -32,7 +32,6 @@ namespace fs = std::filesystem;
 namespace {
 
 // Print dialog items (the system's dialog template): the page-range choice and its from and to fields.
-constexpr int PageRangeChoice = 0x0420;
 constexpr int AllPagesChoice = 0x0420;
 constexpr int PagesChoice = 0x0422;
 constexpr int FromPageField = 0x0480;
@@ -212,12 +211,29 @@ protected:
     {
         dialog_test::WhenDialogOpens(FrameWindow, [from, to](HWND dialog) {
             if (from > 0) {
-                SendDlgItemMessageA(dialog, PageRangeChoice, BM_CLICK, 0, 0);
+                SendDlgItemMessageA(dialog, PagesChoice, BM_CLICK, 0, 0);
                 SetDlgItemInt(dialog, FromPageField, static_cast<UINT>(from), FALSE);
                 SetDlgItemInt(dialog, ToPageField, static_cast<UINT>(to), FALSE);
             }
             PostMessageA(dialog, WM_COMMAND, IDOK, 0);
         });
+    }
+
+    // An editor window on a report type of the test's folder named `name` with `script`.
+    HWND OpenEditor(const char* name, const std::string& script)
+    {
+        if (LoadLibraryA("SciLexer.dll") == nullptr)
+            return nullptr;
+        RegisterSplitters(AppInstance);
+        test_support::RegisterTestWindowClass(EditReportWindowClass, EditReportWndProc, EditReportWindowExtraBytes);
+        const std::string path = (folder_ / (std::string(name) + ".rpt")).string();
+        ReportType type;
+        std::snprintf(type.Header().name, sizeof type.Header().name, "%s", name);
+        type.SetScript(script.c_str());
+        type.SaveAsPath(path.c_str());
+        if (!type.Save())
+            return nullptr;
+        return OpenReportTypeEditor(path.c_str());
     }
 
     fs::path pdfFolder_;
@@ -314,9 +330,9 @@ TEST_F(ReportPrintTest, WithAPrinterThePageIsItsPaperAndPageSetupLaysOutAgain)
     EXPECT_EQ(CurrentSettings.report.LeftMargin, layout_test::TestSettings().LeftMargin);
 }
 
-// The print dialog starts with all pages chosen, its range from the first page to the last, whichever page
-// the window shows.
-TEST_F(ReportPrintTest, ThePrintDialogStartsWithAllPages)
+// The print dialog starts with all pages chosen, and its range, when the user turns to it, is the page the
+// window shows.
+TEST_F(ReportPrintTest, ThePrintDialogStartsWithAllPagesAndTheShownPageAsItsRange)
 {
     HWND window = Open(Numbered(5));
     ASSERT_NE(window, nullptr);
@@ -336,8 +352,8 @@ TEST_F(ReportPrintTest, ThePrintDialogStartsWithAllPages)
     Command(window, IDM_FILE_PRINT);
     EXPECT_TRUE(all);
     EXPECT_FALSE(pages);
-    EXPECT_EQ(from, "1");
-    EXPECT_EQ(to, "5");
+    EXPECT_EQ(from, "3");
+    EXPECT_EQ(to, "3");
     EXPECT_TRUE(boxes_.boxes.empty());
 }
 
@@ -409,8 +425,6 @@ TEST_F(ReportPrintTest, LandscapeTurnsThePageTheWindowShows)
     const fs::path pdf = PrintedFile([&] { Command(window, IDM_FILE_PRINT); });
     ASSERT_FALSE(pdf.empty());
     EXPECT_TRUE(SheetOf(Info(pdf)).Landscape()) << Info(pdf);
-    // The printer's own settings may keep the orientation chosen: the tests after this one find portrait.
-    ChooseOrientation(window, false);
 }
 
 // Cancel in the page setup changes nothing: neither the margins nor the orientation chosen before, which the
@@ -446,8 +460,6 @@ TEST_F(ReportPrintTest, CancelInThePageSetupChangesNothing)
     EXPECT_EQ(sheet.pages, 1) << Info(pdf);
     EXPECT_TRUE(sheet.Landscape()) << Info(pdf);
     EXPECT_EQ(WordsOf(PageText(pdf, 1)), WordsOf("Page number 1 of the report Second line of page 1"));
-    // The printer's own settings may keep the orientation chosen: the tests after this one find portrait.
-    ChooseOrientation(window, false);
 }
 
 int CancelledLayouts = 0;
@@ -523,7 +535,7 @@ TEST_F(ReportPrintTest, EveryShippedReportPrintsItsWordsInOrder)
             user.records = records.at(file);
         user.integers = {{"GENERATIONS", 10}};
         ASSERT_TRUE(test_support::RunShippedReport(file, kennedy.database(), user));
-        HWND window = Open(Bytes(user.document.begin(), user.document.end()), file);
+        HWND window = Open(Bytes(user.document.begin(), user.document.end()));
         ASSERT_NE(window, nullptr);
         ShowForScreenshot(window, {}, fs::path(file).stem().string().c_str());
         AnswerPrintDialog();
@@ -573,13 +585,41 @@ TEST_F(ReportPrintTest, EveryShippedReportPrintsItsWordsInOrder)
 
 } // namespace
 
+// A page setup's orientation is its window's own, also once the window has printed turned: a report window or
+// an editor opened later starts with the printer's own settings, portrait, and the window turned keeps its
+// landscape.
+TEST_F(ReportPrintTest, ALandscapePageSetupStaysTheWindowsOwn)
+{
+    HWND turned = Open(Numbered(2));
+    ASSERT_NE(turned, nullptr);
+    ChooseOrientation(turned, true);
+    ASSERT_GT(View(turned).width, View(turned).height);
+    AnswerPrintDialog();
+    const fs::path sheets = PrintedFile([&] { Command(turned, IDM_FILE_PRINT); });
+    ASSERT_FALSE(sheets.empty());
+    EXPECT_TRUE(SheetOf(Info(sheets)).Landscape()) << Info(sheets);
+
+    HWND later = OpenReportWindow(Write(Numbered(2), "later.ves"));
+    ASSERT_NE(later, nullptr);
+    EXPECT_LT(View(later).width, View(later).height);
+    EXPECT_FALSE(ShowsLandscape(later));
+
+    HWND editor = OpenEditor("Later", "PRINT \"later\"\r\n");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(ShowsLandscape(editor));
+    AnswerPrintDialog();
+    const fs::path pdf = PrintedFile([&] { Command(editor, IDM_FILE_PRINT); });
+    ASSERT_FALSE(pdf.empty());
+    EXPECT_FALSE(SheetOf(Info(pdf)).Landscape()) << Info(pdf);
+
+    EXPECT_TRUE(ShowsLandscape(turned));
+    EXPECT_GT(View(turned).width, View(turned).height);
+}
+
 // The script of the report-type editor goes to the printer through the print dialog as the report's pages
 // do: every line once, in order, over as many pages as it takes.
 TEST_F(ReportPrintTest, TheEditorPrintsItsScriptLineByLineOverPages)
 {
-    ASSERT_NE(LoadLibraryA("SciLexer.dll"), nullptr);
-    RegisterSplitters(AppInstance);
-    test_support::RegisterTestWindowClass(EditReportWindowClass, EditReportWndProc, EditReportWindowExtraBytes);
     std::string script;
     std::vector<std::string> expected;
     for (int line = 1; line <= 150; ++line) {
@@ -587,15 +627,7 @@ TEST_F(ReportPrintTest, TheEditorPrintsItsScriptLineByLineOverPages)
         for (const std::string& word : WordsOf("PRINT \"line " + std::to_string(line) + "\""))
             expected.push_back(word);
     }
-    const std::string path = (folder_ / "script.rpt").string();
-    {
-        ReportType type;
-        std::strcpy(type.Header().name, "Printed");
-        type.SetScript(script.c_str());
-        type.SaveAsPath(path.c_str());
-        ASSERT_TRUE(type.Save());
-    }
-    HWND window = OpenReportTypeEditor(path.c_str());
+    HWND window = OpenEditor("Printed", script);
     ASSERT_NE(window, nullptr);
     // The script prints whole: its print dialog offers no range of pages, which printing would not follow.
     bool pagesOffered = true;
@@ -624,18 +656,7 @@ TEST_F(ReportPrintTest, TheEditorPrintsItsScriptLineByLineOverPages)
 // The editor's page setup, too, changes nothing when it is cancelled: the script prints turned as it was set.
 TEST_F(ReportPrintTest, CancelInTheEditorsPageSetupChangesNothing)
 {
-    ASSERT_NE(LoadLibraryA("SciLexer.dll"), nullptr);
-    RegisterSplitters(AppInstance);
-    test_support::RegisterTestWindowClass(EditReportWindowClass, EditReportWndProc, EditReportWindowExtraBytes);
-    const std::string path = (folder_ / "turned.rpt").string();
-    {
-        ReportType type;
-        std::strcpy(type.Header().name, "Turned");
-        type.SetScript("PRINT \"turned\"\r\n");
-        type.SaveAsPath(path.c_str());
-        ASSERT_TRUE(type.Save());
-    }
-    HWND window = OpenReportTypeEditor(path.c_str());
+    HWND window = OpenEditor("Turned", "PRINT \"turned\"\r\n");
     ASSERT_NE(window, nullptr);
     ChooseOrientation(window, true);
     dialog_test::WhenDialogOpens(FrameWindow, [](HWND dialog) {
@@ -650,5 +671,4 @@ TEST_F(ReportPrintTest, CancelInTheEditorsPageSetupChangesNothing)
     const PrintedSheet sheet = SheetOf(Info(pdf));
     EXPECT_EQ(sheet.pages, 1) << Info(pdf);
     EXPECT_TRUE(sheet.Landscape()) << Info(pdf);
-    ChooseOrientation(window, false);
 }

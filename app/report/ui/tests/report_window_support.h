@@ -75,10 +75,10 @@ protected:
         return path;
     }
 
-    HWND Open(const Bytes& bytes, const std::string& title = {})
+    HWND Open(const Bytes& bytes)
     {
         path_ = Write(bytes);
-        HWND window = OpenReportWindow(path_, title);
+        HWND window = OpenReportWindow(path_);
         test_support::PumpMessages();
         return window;
     }

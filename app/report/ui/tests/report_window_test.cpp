@@ -105,15 +105,11 @@ TEST_F(ReportWindowTest, WithoutAPrinterItShowsAnA4PageAtZoom4)
     EXPECT_EQ(StatusText(2), "1/2");
 }
 
-// The Window menu tells the reports apart: each window is titled with its report's title.
-TEST_F(ReportWindowTest, TheWindowIsTitledWithTheReportsTitle)
+TEST_F(ReportWindowTest, TheWindowIsCaptionedRapport)
 {
-    HWND titled = Open(Pages(1), "Descendants of Joseph Patrick Kennedy");
-    ASSERT_NE(titled, nullptr);
-    EXPECT_EQ(dialog_test::WindowText(titled), "Report - Descendants of Joseph Patrick Kennedy");
-    HWND untitled = Open(Pages(1));
-    ASSERT_NE(untitled, nullptr);
-    EXPECT_EQ(dialog_test::WindowText(untitled), "Report");
+    HWND window = Open(Pages(1));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(dialog_test::WindowText(window), "Rapport");
 }
 
 TEST_F(ReportWindowTest, PagesTurnAndTheCommandsFollow)
@@ -349,16 +345,16 @@ struct ChosenFile {
 
 struct ConvertedCall {
     static inline std::vector<std::string> calls;
-    static int Convert(HWND, const char* document, const char* output, const char* title)
+    static int Convert(HWND, const char* document, const char* output)
     {
-        calls.push_back(std::string(document) + ">" + output + " " + title);
+        calls.push_back(std::string(document) + ">" + output);
         return 1;
     }
 };
 
 TEST_F(ReportWindowTest, SavingWritesWhatTheExtensionAsksInAnyCase)
 {
-    HWND window = Open(Pages(2), "Ancestors of Rose");
+    HWND window = Open(Pages(2));
     ASSERT_NE(window, nullptr);
     ChosenFile chosen;
     SetFileDialogAnswerer(ChosenFile::Answer, &chosen);
@@ -381,25 +377,25 @@ TEST_F(ReportWindowTest, SavingWritesWhatTheExtensionAsksInAnyCase)
     Command(window, IDM_FILE_SAVE);
     EXPECT_TRUE(Exists(chosen.path));
 
-    const std::string rtf = (folder_ / "report.RTF").string(), html = (folder_ / "report.html").string();
+    const std::string rtf = (folder_ / "report.RTF").string(), html = (folder_ / "report.Htm").string();
     for (const std::string& path : {rtf, html}) {
         chosen.path = path;
         Command(window, IDM_FILE_SAVE);
     }
-    // Each converter is told the report's title, which an HTML page bears.
-    EXPECT_EQ(ConvertedCall::calls, (std::vector<std::string>{path_ + ">" + rtf + " Ancestors of Rose",
-                                                              path_ + ">" + html + " Ancestors of Rose"}));
+    EXPECT_EQ(ConvertedCall::calls, (std::vector<std::string>{path_ + ">" + rtf, path_ + ">" + html}));
     EXPECT_TRUE(boxes_.boxes.empty());
 
     // A type the window cannot write is told, and nothing is written.
-    chosen.path = (folder_ / "report.doc").string();
-    Command(window, IDM_FILE_SAVE);
-    EXPECT_FALSE(Exists(chosen.path));
-    EXPECT_EQ(ConvertedCall::calls.size(), 2u);
-    ASSERT_EQ(boxes_.boxes.size(), 1u);
-    EXPECT_EQ(boxes_.boxes[0].text,
-              "This report cannot be saved as a file of the type \"doc\". Choose one of the types that the list of "
-              "the save dialog offers.");
+    for (const char* name : {"report.doc", "report.html"}) {
+        boxes_.boxes.clear();
+        chosen.path = (folder_ / name).string();
+        Command(window, IDM_FILE_SAVE);
+        EXPECT_FALSE(Exists(chosen.path));
+        EXPECT_EQ(ConvertedCall::calls.size(), 2u);
+        ASSERT_EQ(boxes_.boxes.size(), 1u);
+        EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("REPORT_SAVE_WRONGTYPE"),
+                                                       {std::filesystem::path(name).extension().string().substr(1)}));
+    }
 
     SetReportConverters(DefaultReportConverters());
     SetFileDialogAnswerer(nullptr, nullptr);
@@ -731,7 +727,7 @@ TEST_F(ReportWindowTest, AReportAsTheUserSeesIt)
     doc.Run("Persons", ReportAlignCentre, RecordTextRun, 0, FontHeading1).Code(RecordNewParagraph);
     doc.Table(table).Cell("Name", 0x00E0E0E0).Cell("Born", 0x00E0E0E0).Cell("John Fitzgerald Kennedy").Cell("29 May 1917");
     doc.Cell("Jacqueline Lee Bouvier").Cell("28 July 1929").Code(RecordTableEnd);
-    HWND window = Open(doc.End(), "The Kennedy family");
+    HWND window = Open(doc.End());
     ASSERT_NE(window, nullptr);
     ShowForScreenshot(window, {IDM_VIEWREPORT_ZOOMIN, IDM_VIEWREPORT_ZOOMIN}, "report_window");
     EXPECT_EQ(View(window).zoom, 2);
