@@ -24,10 +24,16 @@ std::string NameStandardKey(int number)
 
 std::string NameParts::Format() const
 {
-    std::vector<std::string_view> texts;
-    for (const TypedPart& part : SplitTypedParts(Bytes(), FieldSize, NameFirstCharacter))
-        texts.push_back(part.text);
-    return JoinPartTexts(texts, " ");
+    // Every part counts, an empty one too: the user sees where each part stands while typing.
+    std::string formatted;
+    bool first = true;
+    for (const TypedPart& part : SplitTypedParts(Bytes(), FieldSize, NameFirstCharacter)) {
+        if (!first)
+            formatted += ' ';
+        formatted += part.text;
+        first = false;
+    }
+    return formatted;
 }
 
 void NameParts::AddStandardStructure(std::string_view codes)

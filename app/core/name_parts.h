@@ -25,7 +25,7 @@ public:
     explicit NameParts(const char* field) : EditableParts(NameFirstCharacter, NamePartTypeCount, field) {}
 
     bool IsEmpty() const { return Length() == 0; }
-    // All parts' characters joined by single blanks.
+    // All parts' characters joined by single blanks, empty parts included.
     std::string Format() const override;
 
     // Appends one empty part per code of a comma-separated list ("GIVN,SURN"); unknown codes are skipped,

@@ -51,11 +51,11 @@ void WriteAddressField(char* buffer, std::size_t size, const AddressRecord& addr
     }
 }
 
-void WritePlaceField(char* buffer, std::size_t size, const PlaceRecord& place)
+void WritePlaceField(char* buffer, std::size_t size, const PlaceRecord& place, bool blankWithoutPrefix)
 {
     CopyBounded(buffer, size, "");
     const std::string prefix(place.row.prefix, strnlen(place.row.prefix, sizeof place.row.prefix));
-    if (!prefix.empty()) {
+    if (!prefix.empty() || blankWithoutPrefix) {
         AppendBounded(buffer, size, prefix.c_str());
         AppendBounded(buffer, size, " ");
     }

@@ -18,8 +18,9 @@ bool ReportIncludes(std::int32_t setting);
 
 // Address line 1, line 2, city and country, those that are not empty, joined by ", ".
 void WriteAddressField(char* buffer, std::size_t size, const AddressRecord& address);
-// The prefix and a blank when there is a prefix, then the place filtered by the place-part settings.
-void WritePlaceField(char* buffer, std::size_t size, const PlaceRecord& place);
+// The prefix and a blank when there is a prefix (or a blank alone, with `blankWithoutPrefix`), then the
+// place filtered by the place-part settings.
+void WritePlaceField(char* buffer, std::size_t size, const PlaceRecord& place, bool blankWithoutPrefix = false);
 // The date in `datePicture`, with the time when the DateFormat settings show it.
 void WriteDateField(char* buffer, std::size_t size, const DateRange& date, const char* datePicture);
 void WriteGivenNamesField(char* buffer, std::size_t size, const NameRecord& name);

@@ -6,6 +6,7 @@
 #include "core/database.h"
 #include "core/engine_transaction.h"
 #include "core/note_text.h"
+#include "core/place_record.h"
 #include "language/language_table.h"
 #include "persons/assertion_fields.h"
 #include "core/bounded_text.h"
@@ -13,6 +14,7 @@
 #include "persons/old_assertion_date.h"
 #include "persons/owned_rows.h"
 #include "persons/sentence_format.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -158,6 +160,12 @@ void AttributeAssertion::GetFieldText(char* buffer, std::size_t size, char lette
         default:
             break;
         }
+        break;
+    case 'p':
+        // An attribute's place always follows a blank, also without a prefix.
+        CopyBounded(buffer, size, "");
+        if (place_ && ReportIncludes(CurrentSettings.report.IncludePlaces))
+            WritePlaceField(buffer, size, *place_, true);
         break;
     default:
         WriteSharedField(buffer, size, letter, link, name);

@@ -156,21 +156,13 @@ char* ExcerptRecord::FormatCitation(char* buffer, std::size_t size) const
     if (size == 0)
         return buffer;
     SourceRecord source(row.sourceId, *database_);
-    char page[ExcerptPageSize];
-    CopyBounded(page, sizeof page, row.page);
-    // Title and page without the blanks around them (an imported title may end in one), and one blank
-    // between them only when both are there: a citation never has a blank at an end.
-    const auto trimmed = [](std::string_view text) {
-        const std::size_t first = text.find_first_not_of(' ');
-        return first == std::string_view::npos ? std::string_view()
-                                               : text.substr(first, text.find_last_not_of(' ') + 1 - first);
-    };
-    const std::string_view title = trimmed(source.ShortTitle()[0] != '\0' ? source.ShortTitle() : source.Title());
-    const std::string_view pageText = trimmed(page);
-    std::string citation(title);
-    if (!title.empty() && !pageText.empty())
-        citation += ' ';
-    citation += pageText;
+    // The short title, or the title when there is none, then a blank and the page: the blank is there
+    // also when the page is empty.
+    const std::string_view shortTitle(source.ShortTitle(), strnlen(source.ShortTitle(), SourceShortTitleSize));
+    std::string citation(!shortTitle.empty() ? shortTitle
+                                             : std::string_view(source.Title(), strnlen(source.Title(), SourceTitleSize)));
+    citation += ' ';
+    citation.append(row.page, strnlen(row.page, sizeof row.page));
     return CopyBounded(buffer, size, citation.c_str());
 }
 

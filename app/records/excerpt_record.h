@@ -66,9 +66,8 @@ public:
 
     // The language text of the quality; unknown for any value outside the list.
     const char* GetQualityText() const;
-    // The source's short title (or its title when that is empty) and the page, a blank between them when
-    // both are there: the citation of the sentence templates. Always terminated, at most size - 1
-    // characters. Returns `buffer`.
+    // The source's short title (or its title when that is empty), a blank and the page: the citation of
+    // the sentence templates. Always terminated, at most size - 1 characters. Returns `buffer`.
     char* FormatCitation(char* buffer, std::size_t size) const;
 
     // Copies at most 31 characters.

@@ -1,5 +1,7 @@
 #include "records/excerpt_ref.h"
 
+#include <string_view>
+
 #include "core/database.h"
 #include "core/engine_transaction.h"
 #include "core/bounded_text.h"
@@ -156,8 +158,9 @@ char* FormatCitations(const RecordList<ExcerptRef>& list, char* buffer, std::siz
             continue;
         char piece[CitationPieceSize];
         excerpt->FormatCitation(piece, sizeof piece);
-        // A citation without title and page adds no empty piece to the list.
-        if (piece[0] == '\0')
+        // A citation of a source without a title and of no page is nothing but its blank: it adds no
+        // empty piece, so that a sentence's group of citations is left out when none names anything.
+        if (std::string_view(piece).find_first_not_of(' ') == std::string_view::npos)
             continue;
         if (!first)
             AppendBounded(buffer, size, ", ");

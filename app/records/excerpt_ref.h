@@ -94,6 +94,7 @@ bool SaveOwnerExcerptRefs(RecordList<ExcerptRef>& list, std::int32_t ownerId, st
 // Deletes every reference row of the owner (the excerpts stay). In the caller's transaction.
 bool DeleteOwnerExcerptRefs(std::int32_t ownerId, std::uint8_t ownerKind, Database& database);
 // The citations of the references in list order, each a piece of at most 127 characters, joined by
-// ", " into `buffer` (at most size - 1 characters, always terminated); an empty citation is left out.
-// Marked entries count as well, as the list shows them until saved. Returns `buffer`.
+// ", " into `buffer` (at most size - 1 characters, always terminated); a citation that names nothing (no
+// title, no page: blanks only) is left out. Marked entries count as well, as the list shows them until
+// saved. Returns `buffer`.
 char* FormatCitations(const RecordList<ExcerptRef>& list, char* buffer, std::size_t size);

@@ -126,9 +126,13 @@ TEST(NameParts, AStructureLongerThanTheFieldKeepsThePartsThatFit)
     EXPECT_FALSE(name.Append());
 }
 
-TEST(NameParts, FormatJoinsThePartsBySingleBlanksAndSkipsEmptyOnes)
+TEST(NameParts, FormatJoinsEveryPartBySingleBlanks)
 {
-    EXPECT_EQ(Make({{NamePartGiven, "Anna"}, {NamePartMiddle, ""}, {NamePartSurname, "Berg"}}).Format(), "Anna Berg");
+    EXPECT_EQ(Make({{NamePartGiven, "Anna"}, {NamePartSurname, "Berg"}}).Format(), "Anna Berg");
+    // An empty part keeps its place between single blanks.
+    EXPECT_EQ(Make({{NamePartGiven, "Anna"}, {NamePartMiddle, ""}, {NamePartSurname, "Berg"}}).Format(), "Anna  Berg");
+    EXPECT_EQ(Make({{NamePartGiven, ""}, {NamePartSurname, ""}}).Format(), " ");
+    EXPECT_EQ(Make({{NamePartGiven, "Anna"}, {NamePartSurname, ""}}).Format(), "Anna ");
     EXPECT_EQ(Make({}).Format(), "");
     EXPECT_TRUE(Make({}).IsEmpty());
     EXPECT_FALSE(Make({{NamePartGiven, ""}}).IsEmpty());

@@ -105,7 +105,8 @@ TEST_F(Attributes, SaveReloadAndFieldLetters)
     EXPECT_EQ(Value(loaded), "weaver");
     EXPECT_EQ(Field(loaded, 'a'), "Bryggen 2, Norway");
     EXPECT_EQ(Field(loaded, 'c'), "Occupation");
-    EXPECT_EQ(Field(loaded, 'p'), "Bergen");
+    // The place follows its prefix and a blank, the blank there also without a prefix.
+    EXPECT_EQ(Field(loaded, 'p'), " Bergen");
     EXPECT_EQ(Field(loaded, 'n'), "note");
     EXPECT_EQ(Field(loaded, 'z'), "unchanged");
     ASSERT_EQ(loaded.Links().Count(), 1u);
@@ -116,7 +117,12 @@ TEST_F(Attributes, SaveReloadAndFieldLetters)
     NameRecord name(db());
     loaded.GetFieldText(out, sizeof out, 'h', link, name, false);
     EXPECT_STREQ(out, "she");
-    EXPECT_STREQ(loaded.FormatSentence(out, sizeof out, link, name, 2, false, ScreenDatePicture()), "Weaver Bergen");
+    EXPECT_STREQ(loaded.FormatSentence(out, sizeof out, link, name, 2, false, ScreenDatePicture()), "Weaver  Bergen");
+    std::strcpy(loaded.Place()->row.prefix, "near");
+    EXPECT_EQ(Field(loaded, 'p'), "near Bergen");
+    CurrentSettings.report.IncludePlaces = 0;
+    EXPECT_EQ(Field(loaded, 'p'), "");
+    CurrentSettings.report.IncludePlaces = 1;
     for (int letter = 0; letter < 256; ++letter) {
         const int has = loaded.HasField(static_cast<char>(letter), link);
         EXPECT_TRUE(has == 0 || has == 1) << letter;

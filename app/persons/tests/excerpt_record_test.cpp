@@ -29,21 +29,46 @@ std::string Citation(Database& database, std::int32_t excerptId, std::size_t siz
     return out.c_str();
 }
 
-TEST_F(Excerpts, FormatCitationPrefersTheShortTitle)
+TEST_F(Excerpts, FormatCitationIsTheShortTitleOrTitleABlankAndThePage)
 {
     const std::int32_t kb = AddSource(db(), "Kirkebok for Oslo", "KB");
     const std::int32_t census = AddSource(db(), "Census 1900", "");
     EXPECT_EQ(Citation(db(), AddExcerpt(db(), kb, "p. 12")), "KB p. 12");
-    // A blank only between title and page: never a blank at an end, which "(Census 1900 )" would show.
-    EXPECT_EQ(Citation(db(), AddExcerpt(db(), census, "")), "Census 1900");
+    EXPECT_EQ(Citation(db(), AddExcerpt(db(), census, "p. 3")), "Census 1900 p. 3");
+    // With an empty page the citation ends in the blank.
+    EXPECT_EQ(Citation(db(), AddExcerpt(db(), census, "")), "Census 1900 ");
     EXPECT_EQ(Citation(db(), AddExcerpt(db(), kb, "p. 12"), 5), "KB p");
-    EXPECT_EQ(Citation(db(), AddExcerpt(db(), 999, "p. 3")), "p. 3") << "a missing source has empty titles";
-    EXPECT_EQ(Citation(db(), AddExcerpt(db(), 999, "")), "");
-    // Blanks around a title or a page (an imported title may end in one) are no part of the citation.
+    EXPECT_EQ(Citation(db(), AddExcerpt(db(), 999, "p. 3")), " p. 3") << "a missing source has empty titles";
+    EXPECT_EQ(Citation(db(), AddExcerpt(db(), 999, "")), " ");
+    // Title and page are taken as stored, blanks and all.
     const std::int32_t imported = AddSource(db(), "Assassinated ", "");
-    EXPECT_EQ(Citation(db(), AddExcerpt(db(), imported, "")), "Assassinated");
-    EXPECT_EQ(Citation(db(), AddExcerpt(db(), imported, " p. 3 ")), "Assassinated p. 3");
-    EXPECT_EQ(Citation(db(), AddExcerpt(db(), AddSource(db(), "  ", ""), "  ")), "");
+    EXPECT_EQ(Citation(db(), AddExcerpt(db(), imported, "")), "Assassinated  ");
+    EXPECT_EQ(Citation(db(), AddExcerpt(db(), imported, " p. 3 ")), "Assassinated   p. 3 ");
+    // A short title of the full 16 characters ends at its field.
+    const std::int32_t full = AddSource(db(), "Title", "");
+    std::vector<unsigned char> row = RawRow(db(), TableSource, full, source_row::Size);
+    std::memset(row.data() + source_row::ShortTitleOffset, 'S', source_row::ShortTitleSize);
+    ASSERT_TRUE(RunWriteTransaction(
+        db(), [&] { return tlvWriteRecord(db().TableId(TableSource), full, row.data(), db().file) == 0; }));
+    EXPECT_EQ(Citation(db(), AddExcerpt(db(), full, "1")), std::string(source_row::ShortTitleSize - 1, 'S') + " 1");
+}
+
+TEST_F(Excerpts, CitationsAreJoinedLeavingOutThoseThatNameNothing)
+{
+    const std::int32_t kb = AddSource(db(), "Kirkebok for Oslo", "KB");
+    const std::int32_t census = AddSource(db(), "Census 1900", "");
+    const std::int32_t textOnly = AddSource(db(), "", "");
+    RecordList<ExcerptRef> list;
+    for (const auto& [source, page] : {std::pair{kb, "p. 12"}, std::pair{textOnly, ""}, std::pair{census, ""},
+                                       std::pair{textOnly, "f. 2"}}) {
+        auto ref = std::make_unique<ExcerptRef>(db());
+        ref->row.excerptId = AddExcerpt(db(), source, page);
+        ref->LoadExcerpt();
+        list.Append(std::move(ref));
+    }
+    char out[128];
+    EXPECT_STREQ(FormatCitations(list, out, sizeof out), "KB p. 12, Census 1900 ,  f. 2");
+    EXPECT_STREQ(FormatCitations(list, out, 12), "KB p. 12, C");
 }
 
 TEST_F(Excerpts, SaveWritesTheRowAndBothChains)

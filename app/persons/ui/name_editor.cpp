@@ -2,7 +2,6 @@
 
 #include "core/name_record.h"
 #include "language/language_table.h"
-#include "persons/assertion_links.h"
 #include "persons/ui/assertion_page_fields.h"
 #include "persons/ui/structured_name_dialog.h"
 #include "res/button_bitmaps.h"
@@ -26,9 +25,10 @@ HWND NameEditor::CreateKindPage(HWND host)
                               reinterpret_cast<LPARAM>(&name_));
 }
 
-bool NameEditor::Save(PendingNotices& notices)
+bool NameEditor::Save(PendingNotices&)
 {
-    return GatherLinkNotices(name_.Links(), name_.OwnerDatabase(), notices) && name_.Save();
+    // The person's data page appends the new link itself: a name tells no window of its link.
+    return name_.Save();
 }
 
 namespace {

@@ -18,8 +18,8 @@ public:
     RecordList<AssertionLink>& GetLinkList() override { return name_.Links(); }
     NoteText& GetNote() override { return *name_.Note(); }
     HWND CreateKindPage(HWND host) override;
-    // The link notices, then the name assertion with everything it owns.
-    bool Save(PendingNotices& notices) override;
+    // The name assertion with everything it owns.
+    bool Save(PendingNotices&) override;
 
     NameAssertion& Name() { return name_; }
 

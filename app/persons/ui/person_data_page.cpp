@@ -36,7 +36,6 @@ constexpr BitmapButton MoveButtons[] = {
 
 constexpr int KindImageSize = 14;
 constexpr int ButtonColumn = 16;
-constexpr int ButtonGap = 4; // between the list's edge and the move buttons
 
 Links* PageLinks(HWND page)
 {
@@ -275,15 +274,17 @@ void PageCommand(HWND page, UINT command, UINT notification, LPARAM parameter)
     }
 }
 
+// The list fills the page but for a column of the buttons' width on the right, where the move buttons
+// stand one below the other from the top.
 void LayOutPage(HWND page, int width, int height)
 {
-    int listWidth = width - ButtonColumn - ButtonGap;
+    int listWidth = width - ButtonColumn;
     if (listWidth < 100)
         listWidth = 100;
     MoveWindow(ListOf(page), 0, 0, listWidth, height < 50 ? 50 : height, TRUE);
     int y = 0;
     for (const BitmapButton& button : MoveButtons) {
-        MoveWindow(GetDlgItem(page, button.item), listWidth + ButtonGap, y, ButtonColumn, ButtonColumn, TRUE);
+        MoveWindow(GetDlgItem(page, button.item), listWidth, y, ButtonColumn, ButtonColumn, TRUE);
         y += ButtonColumn;
     }
 }

@@ -25,12 +25,13 @@ namespace assertion_editor_test {
 
 using test_support::RecordingSink;
 
-// The child dialog of the editor that holds `item`: the kind page or one of the tab pages.
-inline HWND PageWith(HWND editor, int item)
+// The child dialog of the editor that holds `item` (and not `without`, for pages whose items share ids):
+// the kind page or one of the tab pages.
+inline HWND PageWith(HWND editor, int item, int without = 0)
 {
     for (HWND child = FindWindowExA(editor, nullptr, "#32770", nullptr); child != nullptr;
          child = FindWindowExA(editor, child, "#32770", nullptr))
-        if (GetDlgItem(child, item) != nullptr)
+        if (GetDlgItem(child, item) != nullptr && (without == 0 || GetDlgItem(child, without) == nullptr))
             return child;
     return nullptr;
 }

@@ -180,7 +180,7 @@ TEST_F(AssertionEditorTest, AnEventCitesAnExcerptChosenOnItsCitationsPage)
     std::vector<std::string> citations;
     ASSERT_EQ(Edit(link,
                    [&](HWND editor) {
-                       HWND page = PageWith(editor, IDC_EXCERPTS_LIST);
+                       HWND page = PageWith(editor, IDC_EXCERPTS_BOTTOM);
                        ASSERT_NE(page, nullptr);
                        WhenDialogOpens(editor, [&](HWND select) {
                            WhenDialogOpens(select, [](HWND sources) {
@@ -468,7 +468,7 @@ TEST_F(AssertionEditorTest, RemovingTheLastParticipantWarnsAndSavesAnEventWithou
     bool editEnabledBefore = true;
     ASSERT_EQ(Edit(link,
                    [&](HWND editor) {
-                       HWND roles = PageWith(editor, IDC_ROLESPAGE_LIST);
+                       HWND roles = PageWith(editor, IDC_ROLESPAGE_LIST, IDC_EXCERPTS_BOTTOM);
                        HWND list = GetDlgItem(roles, IDC_ROLESPAGE_LIST);
                        char role[64] = {}, name[128] = {};
                        ListView_GetItemText(list, 0, 0, role, sizeof role);
@@ -503,7 +503,7 @@ TEST_F(AssertionEditorTest, ANewParticipantIsChosenWithTheSelectorAndTheRoleDial
     std::vector<std::string> offered, rows;
     ASSERT_EQ(Edit(link,
                    [&](HWND editor) {
-                       HWND roles = PageWith(editor, IDC_ROLESPAGE_LIST);
+                       HWND roles = PageWith(editor, IDC_ROLESPAGE_LIST, IDC_EXCERPTS_BOTTOM);
                        WhenDialogOpens(editor, [&](HWND selector) {
                            SelectRow(ShownPage(selector), "Aas, Per");
                            WhenDialogOpens(editor, [&](HWND role) {
@@ -545,7 +545,7 @@ TEST_F(AssertionEditorTest, CancellingThePersonSelectorAddsNobody)
     int rows = -1;
     ASSERT_EQ(Edit(link,
                    [&](HWND editor) {
-                       HWND roles = PageWith(editor, IDC_ROLESPAGE_LIST);
+                       HWND roles = PageWith(editor, IDC_ROLESPAGE_LIST, IDC_EXCERPTS_BOTTOM);
                        WhenDialogOpens(editor, [&](HWND selector) { Click(selector, IDCANCEL); });
                        Click(roles, IDC_ROLESPAGE_NEW);
                        rows = ListView_GetItemCount(GetDlgItem(roles, IDC_ROLESPAGE_LIST));

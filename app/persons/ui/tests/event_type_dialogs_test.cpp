@@ -7,6 +7,7 @@
 
 #include "core/event_type.h"
 #include "tests/support/dialog_test_support.h"
+#include "tests/support/screenshot_pause.h"
 #include "res/persons_resource.h"
 
 namespace {
@@ -260,8 +261,10 @@ namespace {
 
 using namespace dialog_test;
 
-TEST_F(EventTypeDialogTest, ListColumnsShareItsWidthWithoutAHorizontalScrollBar)
+TEST_F(EventTypeDialogTest, ListColumnsKeepTheirWidthsWithoutAHorizontalScrollBar)
 {
+    // The texts of the program, as the user sees them.
+    ScopedLanguage master{ScopedLanguage::Master()};
     // Enough types that the list scrolls vertically.
     AddTypes(40);
     HWND dialog = Open(EventTypeListResource, EventTypeListDlgProc);
@@ -280,15 +283,16 @@ TEST_F(EventTypeDialogTest, ListColumnsShareItsWidthWithoutAHorizontalScrollBar)
         RECT client{};
         GetClientRect(list, &client);
         int sum = 0;
+        const int widths[] = {120, 60, 90, 80};
         for (int column = 0; column < 4; ++column) {
-            int width = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0));
-            EXPECT_GT(width, 30) << column;
-            sum += width;
+            EXPECT_EQ(SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0), widths[column]) << column;
+            sum += widths[column];
         }
-        EXPECT_LE(sum, client.right);
-        EXPECT_GE(sum, client.right - GetSystemMetrics(SM_CXVSCROLL) - 4);
+        EXPECT_LE(sum, client.right) << "the columns fit beside the vertical scroll bar";
         EXPECT_EQ(GetWindowLongA(list, GWL_STYLE) & WS_HSCROLL, 0);
     }
+    ShowWindow(dialog, SW_SHOW);
+    test_support::PauseForScreenshot("event_type_list");
 }
 
 // What a list went through while it was refilled: the rows that came while it was drawing and while its

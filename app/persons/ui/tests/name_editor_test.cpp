@@ -142,9 +142,9 @@ TEST_F(NameEditorTest, ANewNameIsSavedWithItsDatePrivacyAndPerson)
     EXPECT_EQ(name.Links()[0].row.kind, AssertionName);
     EXPECT_EQ(name.Links()[0].row.personId, anna_);
     EXPECT_EQ(name.Links()[0].row.order, 3);
-    ASSERT_EQ(sink_.posted.size(), 1u);
-    EXPECT_EQ(sink_.posted[0].notice, NoticeAssertionLinkAdded);
-    EXPECT_EQ(sink_.posted[0].lParam, link.Id());
+    // The data page appends the link itself: the save posts no link notice.
+    EXPECT_NE(link.Id(), 0);
+    EXPECT_TRUE(sink_.posted.empty());
 }
 
 // The line takes no more than the parts keep: what it shows is what is saved.

@@ -60,11 +60,12 @@ HWND Editor(HWND window)
     return GetWindow(window, GW_CHILD);
 }
 
-// The personal-data page: the page with the move buttons (the other pages' lists have the same id).
+// The personal-data page: the page with the move buttons but no new-citation button (the other pages' lists
+// and the excerpt page's move buttons have the same ids).
 HWND DataPage(HWND window)
 {
     for (HWND child = GetWindow(Editor(window), GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
-        if (GetDlgItem(child, IDC_PERSON_DATA_TOP) != nullptr)
+        if (GetDlgItem(child, IDC_PERSON_DATA_TOP) != nullptr && GetDlgItem(child, IDC_EXCERPTS_NEW) == nullptr)
             return child;
     return nullptr;
 }
@@ -391,6 +392,27 @@ TEST_F(PersonWindowTest, ANewEventOnANewPersonSavesThePersonFirstAndShowsTheRowO
     EXPECT_EQ(Stored(id)->Links().Count(), 1u);
 }
 
+// A new name joins the data page's list at once, from the page itself: its save tells no window, and the
+// person is changed (its save writes the link's order).
+TEST_F(PersonWindowTest, ANewNameIsListedByThePageWithoutANoticeAndChangesThePerson)
+{
+    const std::int32_t id = AddPerson("Ada/Lind/");
+    HWND window = OpenPersonWindow(id);
+    ASSERT_TRUE(DataRows(window).empty());
+    WhenDialogOpens(FrameWindow, [&](HWND assertionEditor) {
+        for (HWND child = GetWindow(assertionEditor, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+            if (GetDlgItem(child, IDC_NAME_NAME) != nullptr)
+                SetDlgItemTextA(child, IDC_NAME_NAME, "Ada/Berg/");
+        Click(assertionEditor, IDOK);
+    });
+    SendMessageA(window, WM_COMMAND, IDM_INSERT_NAME, id);
+    Pump();
+    EXPECT_EQ(DataRows(window), std::vector<std::string>{std::string("|") + GetLanguageText("PERSON_DATA_NAME") +
+                                                         "||Ada Berg"});
+    EXPECT_TRUE(RelayedNotices.empty());
+    EXPECT_TRUE(FrameCommandEnabled(IDM_FILE_SAVE));
+}
+
 // The editor opened for a new person shows the rows under the type list at once: each on the screen, in
 // the dialog, with nothing of the dialog over it, still there after the tab control and the pages paint
 // again on their own; and the caret starts in the type list.
@@ -514,26 +536,32 @@ TEST_F(PersonWindowTest, MovingRowsFollowsTheRowAndTheSaveWritesTheOrder)
     }
 }
 
-TEST_F(PersonWindowTest, TheMoveButtonsStandClearOfTheList)
+TEST_F(PersonWindowTest, TheMoveButtonsStandInTheColumnRightOfTheList)
 {
     const std::int32_t id = AddPerson("Ada/Lind/");
     AddInfo(id, "A");
     HWND window = OpenPersonWindow(id);
     HWND page = DataPage(window);
-    RECT list = {};
-    GetWindowRect(DataList(window), &list);
     RECT pageRect = {};
     GetClientRect(page, &pageRect);
-    int previousBottom = -1;
+    RECT list = {};
+    GetWindowRect(DataList(window), &list);
+    MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&list), 2);
+    // The list fills the page but for a 16-pixel column on the right.
+    EXPECT_EQ(list.left, 0);
+    EXPECT_EQ(list.top, 0);
+    EXPECT_EQ(list.right, pageRect.right - 16);
+    EXPECT_EQ(list.bottom, pageRect.bottom);
+    int top = 0;
     for (int item : {IDC_PERSON_DATA_TOP, IDC_PERSON_DATA_UP, IDC_PERSON_DATA_DOWN, IDC_PERSON_DATA_BOTTOM}) {
         RECT button = {};
         GetWindowRect(GetDlgItem(page, item), &button);
-        EXPECT_GE(button.left, list.right + 2) << item << ": the button touches the list";
-        EXPECT_GE(button.top, previousBottom) << item << ": the buttons overlap";
-        previousBottom = button.bottom;
-        POINT corner = {button.right, button.bottom};
-        ScreenToClient(page, &corner);
-        EXPECT_LE(corner.x, pageRect.right) << item << ": the button leaves the page";
+        MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&button), 2);
+        EXPECT_EQ(button.left, list.right) << item;
+        EXPECT_EQ(button.right, pageRect.right) << item;
+        EXPECT_EQ(button.top, top) << item << ": 16 pixels apart from the top";
+        EXPECT_EQ(button.bottom, top + 16) << item;
+        top += 16;
     }
     test_support::PauseForScreenshot("person_data_buttons");
 }

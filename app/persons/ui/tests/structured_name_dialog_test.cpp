@@ -87,6 +87,9 @@ TEST_F(StructuredNameDialogTest, ANewNameOpensWithTheChosenStandardStructure)
         EXPECT_EQ(Rows(dialog), c.rows) << c.newNames;
         EXPECT_EQ(Selected(dialog), c.rows.empty() ? -1 : 0) << c.newNames;
         EXPECT_EQ(IsItemEnabled(dialog, IDC_ADVNAME_TEXT), !c.rows.empty()) << c.newNames;
+        // The empty parts are joined by single blanks as well.
+        EXPECT_EQ(ItemText(dialog, IDC_ADVNAME_FORMATTED), std::string(c.rows.empty() ? 0 : c.rows.size() - 1, ' '))
+            << c.newNames;
         EXPECT_EQ(ComboCount(dialog, IDC_ADVNAME_TYPE), NamePartTypeCount);
         DestroyWindow(dialog);
         dialog_ = nullptr;
