@@ -723,7 +723,9 @@ void RunExportWizard(HWND parent)
         return;
     ExportWizardData block;
     InitExportWizardData(block);
-    if (RunWizardSheet(parent, block, 0) < 0 || !block.finished)
-        return;
-    RunExportAfterWizard(parent, *CurrentDatabase, block);
+    if (RunWizardSheet(parent, block, 0) >= 0 && block.finished)
+        RunExportAfterWizard(parent, *CurrentDatabase, block);
+    // A Yes to replacing a file that the export did not write (the wizard cancelled after its file page, an
+    // export that failed) lapses with the command that asked it.
+    platform::UseReplaceConsent(block.outputPath);
 }

@@ -13,8 +13,10 @@
 #include "exchange/tests/import_test_support.h"
 #include "language/language_table.h"
 #include "platform/file.h"
+#include "platform/kept_files.h"
 #include "res/export_resource.h"
 #include "exchange/ui/tests/wizard_sheet_test_support.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/dialog_test_support.h"
 #include "tests/support/file_dialog_answers.h"
 #include "tests/support/screenshot_pause.h"
@@ -185,6 +187,35 @@ TEST_F(ExportWizardTest, PagesFollowTheFormatAndAreSetAgainOnEveryVisit)
     EXPECT_EQ(ItemText(Page(), IDC_EXPORT_FINISHTEXT), "Press Finish to export the database to old.ged.");
     Press(PSBTN_FINISH);
     EXPECT_EQ(block_.finished, 1u);
+}
+
+// The Yes of the file page serves the export that follows it only: the wizard cancelled after it leaves the
+// file as it was, and the Yes lapses with the command.
+TEST_F(ExportWizardTest, AYesGivenBeforeACancelLapsesWithTheWizard)
+{
+    CurrentDatabase = database_.get();
+    TempPath folder("x", "vestrada_export_lapse_");
+    const std::string mine = std::string(ImportFolderOf(folder.str())) + "mine.ged";
+    WriteWholeFile(mine, "the user's own file");
+    boxes_.answer = IDYES;
+    bool consented = false;
+    test_support::DialogDriver driver([&](HWND sheet) {
+        sheet_ = sheet;
+        ChooseFormat(ExportFormatGedcom551);
+        TypePath(mine);
+        Press(PSBTN_NEXT);
+        consented = platform::ReplaceConsented(mine);
+        Press(PSBTN_CANCEL);
+    });
+    RunExportWizard(nullptr);
+    sheet_ = nullptr;
+    EXPECT_TRUE(driver.Acted());
+    ASSERT_FALSE(boxes_.boxes.empty());
+    EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("EXPORT_REPLACE"), {mine}));
+    EXPECT_TRUE(consented) << "the Yes, while the wizard runs";
+    EXPECT_FALSE(platform::ReplaceConsented(mine));
+    EXPECT_EQ(ReadWholeFile(mine), "the user's own file");
+    CurrentDatabase = nullptr;
 }
 
 // The file page checks the file named there, typed or chosen, before the wizard goes on: a file that is

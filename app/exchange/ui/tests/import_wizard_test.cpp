@@ -13,6 +13,8 @@
 #include "exchange/tests/import_test_support.h"
 #include "exchange/ui/tests/fake_frame.h"
 #include "exchange/ui/tests/wizard_sheet_test_support.h"
+#include "platform/kept_files.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/dialog_test_support.h"
 #include "tests/support/file_dialog_answers.h"
 #include "tests/support/gedcom_generate.h"
@@ -488,6 +490,36 @@ TEST_F(ImportWizardTest, TheOpenDatabaseIsNoNewDatabase)
     EXPECT_TRUE(ReadWholeFile(path) == before);
     EXPECT_FALSE(std::filesystem::exists(block.logPath));
     CurrentDatabase = nullptr;
+}
+
+// The Yes to replacing the file chosen as "a new database" serves that import only: the wizard cancelled
+// after it leaves the file as it was, and the Yes lapses with the command.
+TEST_F(ImportWizardTest, AYesGivenBeforeACancelLapsesWithTheWizard)
+{
+    WritePersons(file_.str(), 3);
+    TestDatabase older(false, "older.vdb");
+    older.Close();
+    const std::string path = older.path().str();
+    const std::string before = ReadWholeFile(path);
+    test_support::FileDialogAnswers answers;
+    answers.paths = {path};
+    boxes_.answer = IDYES;
+    bool consented = false;
+    test_support::DialogDriver driver([&](HWND sheet) {
+        sheet_ = sheet;
+        Press(PSBTN_NEXT);
+        Click(Page(), IDC_IMPORT_BROWSE);
+        consented = platform::ReplaceConsented(path);
+        Press(PSBTN_CANCEL);
+    });
+    RunImportWizard(nullptr, file_.c_str(), nullptr);
+    sheet_ = nullptr;
+    EXPECT_TRUE(driver.Acted());
+    ASSERT_FALSE(boxes_.boxes.empty());
+    EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("FILE_REPLACE"), {path}));
+    EXPECT_TRUE(consented) << "the Yes, while the wizard runs";
+    EXPECT_FALSE(platform::ReplaceConsented(path));
+    EXPECT_TRUE(ReadWholeFile(path) == before);
 }
 
 void CALLBACK CloseResult(HWND result, UINT, UINT_PTR, DWORD)
