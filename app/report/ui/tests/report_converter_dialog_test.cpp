@@ -200,7 +200,8 @@ TEST_F(ReportConverterDialogTest, AFailedWriteIsToldAndLeavesNoFile)
 {
     HWND window = Open(Report());
     ASSERT_NE(window, nullptr);
-    platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, 1);
+    // The writer's mark is the first step that changes a file, the report's first write the second.
+    platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, 2);
     const std::filesystem::path path = Save(window, "report.tex");
     platform::SetFileFault(platform::FileFaultMode::Off, 0);
     EXPECT_FALSE(std::filesystem::exists(path));
