@@ -15,6 +15,10 @@ public:
         unsigned id = 0;
         std::string path;                    // full path
         std::vector<std::string> companions; // full paths
+        // The same, folded for comparison (FoldedFullPath): found once, for every writer compares its target
+        // with all of them.
+        std::string folded;
+        std::vector<std::string> foldedCompanions;
     };
 
     static KeptFileRegistry& Instance()
@@ -26,9 +30,11 @@ public:
     unsigned Add(const std::string& path, std::vector<std::string> companions)
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        const unsigned id = ++lastId_;
-        entries_.push_back({id, path, std::move(companions)});
-        return id;
+        Entry entry {++lastId_, path, std::move(companions), FoldedFullPath(path), {}};
+        for (const std::string& companion : entry.companions)
+            entry.foldedCompanions.push_back(FoldedFullPath(companion));
+        entries_.push_back(std::move(entry));
+        return lastId_;
     }
     unsigned Copy(unsigned id)
     {
@@ -101,16 +107,19 @@ bool KeptFileRegistry::Kept(const std::string& target, const KeptFile* holder, s
     // The target is looked at once: a writer keeps every file it writes until it ends (the pages of an export),
     // and each of them is compared with all the others.
     const same_file_detail::Identity identity = same_file_detail::IdentityOf(target);
-    const auto same = [&](const std::string& kept) { return SameFileAs(target, identity, kept); };
+    const std::string folded = FoldedFullPath(target);
+    const auto same = [&](const std::string& kept, const std::string& keptFolded) {
+        return SameFileAs(identity, folded, kept, keptFolded);
+    };
     for (const Entry& entry : Instance().Entries()) {
         if ((holder != nullptr && entry.id == holder->id_) ||
             std::any_of(own.begin(), own.end(), [&](const KeptFile* kept) { return kept != nullptr && kept->id_ == entry.id; }))
             continue;
         // Another holder of the very file that the holder saves is no reason to refuse it.
-        if (!holderOwns && same(entry.path))
+        if (!holderOwns && same(entry.path, entry.folded))
             return true;
-        for (const std::string& companion : entry.companions)
-            if (same(companion))
+        for (std::size_t n = 0; n < entry.companions.size(); ++n)
+            if (same(entry.companions[n], entry.foldedCompanions[n]))
                 return true;
     }
     return false;

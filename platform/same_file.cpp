@@ -17,13 +17,14 @@ std::string FoldedFullPath(const std::string& path)
 
 bool SameFile(const std::string& a, const std::string& b)
 {
-    return SameFileAs(a, same_file_detail::IdentityOf(a), b);
-}
-
-bool SameFileAs(const std::string& a, const same_file_detail::Identity& first, const std::string& b)
-{
     if (a.empty() || b.empty())
         return false;
+    return SameFileAs(same_file_detail::IdentityOf(a), FoldedFullPath(a), b, FoldedFullPath(b));
+}
+
+bool SameFileAs(const same_file_detail::Identity& first, const std::string& foldedA, const std::string& b,
+                const std::string& foldedB)
+{
     // Only a file that exists has an identity to compare: for a name no file holds yet, `b` is not looked at.
     if (first.exists && first.known) {
         const same_file_detail::Identity second = same_file_detail::IdentityOf(b);
@@ -32,7 +33,7 @@ bool SameFileAs(const std::string& a, const same_file_detail::Identity& first, c
     }
     // Where a path names no file (yet), its spelling decides as Windows reads it: a name that differs only in
     // letter case is the same file there, whatever this system makes of it.
-    return FoldedFullPath(a) == FoldedFullPath(b);
+    return foldedA == foldedB;
 }
 
 } // namespace platform

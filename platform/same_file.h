@@ -28,8 +28,10 @@ struct Identity {
 Identity IdentityOf(const std::string& path);
 } // namespace same_file_detail
 
-// SameFile with the identity of `a` found already (IdentityOf(a)): for one path compared with many, which a new
-// file's name is without opening any of them.
-bool SameFileAs(const std::string& a, const same_file_detail::Identity& identityOfA, const std::string& b);
+// SameFile of two non-empty paths with what is known of them given: the identity of `a` (IdentityOf) and the
+// folded full paths of both (FoldedFullPath). For one path compared with many, which a new file's name is
+// without opening any of them.
+bool SameFileAs(const same_file_detail::Identity& identityOfA, const std::string& foldedA, const std::string& b,
+                const std::string& foldedB);
 
 } // namespace platform
