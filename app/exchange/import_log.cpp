@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-
 bool ImportLog::Create(const char* path, const char* inputPath)
 {
     // The file being imported is one the program works on until the import ends: no log replaces it.

@@ -5,13 +5,19 @@
 #include "platform/file.h"
 #include "ui_common/message_box.h"
 
+bool RefuseKeptFile(HWND owner, const std::string& path, const WriteTargetTexts& texts, const platform::KeptFile* holder)
+{
+    if (!platform::IsKeptFile(path, holder))
+        return false;
+    ShowMessageBox(owner, SubstituteText(GetLanguageText(texts.refusedKey), {path}).c_str(), texts.caption,
+                   MB_OK | texts.refusedIcon);
+    return true;
+}
+
 bool MayWriteFile(HWND owner, const std::string& path, const WriteTargetTexts& texts, const platform::KeptFile* holder)
 {
-    if (platform::IsKeptFile(path, holder)) {
-        ShowMessageBox(owner, SubstituteText(GetLanguageText(texts.refusedKey), {path}).c_str(), texts.caption,
-                       MB_OK | texts.refusedIcon);
+    if (RefuseKeptFile(owner, path, texts, holder))
         return false;
-    }
     if (!platform::NameTaken(path) || (holder != nullptr && holder->IsFile(path)))
         return true;
     return MayReplaceFiles(owner, {path}, SubstituteText(GetLanguageText(texts.replaceKey), {path}),

@@ -22,6 +22,11 @@ struct WriteTargetTexts {
     const char* questionCaption = nullptr;
 };
 
+// Whether the program keeps `path` (the open database, a file it works on; `holder`'s own file does not count):
+// then the writer's refusal is shown and the answer is true.
+bool RefuseKeptFile(HWND owner, const std::string& path, const WriteTargetTexts& texts,
+                    const platform::KeptFile* holder = nullptr);
+
 // Whether the command may write `path`: false after the refusal when the program keeps the file, and after
 // No (which is preset) to the replace question when a file stands there; true when no file is there, when the
 // user said Yes (the write may then replace it once), or when the file is `holder`'s own.

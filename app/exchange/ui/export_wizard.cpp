@@ -105,6 +105,13 @@ void ShowPath(HWND page)
     SetDlgItemTextA(page, IDC_EXPORT_PATH, BlockOf(page)->outputPath);
 }
 
+// What an export says of a file it may not write, or may replace only after a Yes.
+WriteTargetTexts ExportTargetTexts()
+{
+    return {LanguageKey("EXPORT_SAMEFILE"), LanguageKey("EXPORT_REPLACE"), nullptr, MB_ICONSTOP,
+            GetLanguageText("EXPORT_WIZARD_TITLE")};
+}
+
 // The file named on the format page, typed or chosen, is checked before the wizard goes on. The open database
 // (or another file the program works on) is refused without a question; a file that is there is replaced only
 // when the user says so, once for that file. The HTML pages ask about all their files together at the end.
@@ -112,18 +119,11 @@ bool MayExportTo(HWND page)
 {
     const ExportWizardData& block = *BlockOf(page);
     HWND sheet = GetParent(page);
-    if (block.format == ExportFormatHtml) {
-        if (!platform::IsKeptFile(block.outputPath))
-            return true;
-        ShowMessageBox(sheet, SubstituteText(GetLanguageText("EXPORT_SAMEFILE"), {block.outputPath}).c_str(), nullptr,
-                       MB_OK | MB_ICONSTOP);
-        return false;
-    }
+    if (block.format == ExportFormatHtml)
+        return !RefuseKeptFile(sheet, block.outputPath, ExportTargetTexts());
     if (platform::ReplaceConsented(block.outputPath) && !platform::IsKeptFile(block.outputPath))
         return true;
-    return MayWriteFile(sheet, block.outputPath,
-                        {LanguageKey("EXPORT_SAMEFILE"), LanguageKey("EXPORT_REPLACE"), nullptr, MB_ICONSTOP,
-                         GetLanguageText("EXPORT_WIZARD_TITLE")});
+    return MayWriteFile(sheet, block.outputPath, ExportTargetTexts());
 }
 
 void BrowseOutputFile(HWND page)
@@ -674,11 +674,8 @@ bool RunExportAfterWizard(HWND parent, Database& database, ExportWizardData& blo
         return false;
     // Said before anything is written: an export never lands on the database it reads, nor on the
     // given-names database.
-    if (platform::IsKeptFile(block.outputPath)) {
-        ShowMessageBox(parent, SubstituteText(GetLanguageText("EXPORT_SAMEFILE"), {block.outputPath}).c_str(), nullptr,
-                       MB_OK | MB_ICONSTOP);
+    if (RefuseKeptFile(parent, block.outputPath, ExportTargetTexts()))
         return false;
-    }
     if (block.format == ExportFormatHtml) {
         // The pages are written in one call, without a dialog; a page that failed is named. Files that exist
         // are replaced only when the user says so, asked once for all of them.

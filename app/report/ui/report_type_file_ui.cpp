@@ -30,15 +30,18 @@ int OpenReportTypeFile(ReportType& type, const char* path, HWND owner)
 
 namespace {
 
+// What a report type's save says of a file it may not write, or may replace only after a Yes.
+WriteTargetTexts SaveTexts()
+{
+    return {LanguageKey("REPORTTYPE_SAVE_SAMEFILE"), LanguageKey("FILE_REPLACE"), GetLanguageText("REPORTTYPE_SAVEERROR"),
+            MB_ICONWARNING, GetLanguageText("REPORTTYPE_SAVEASTITLE")};
+}
+
 // Whether `path` is the open database or another file the program works on (other than the report type's
 // own), which a report type would destroy; the user is told so.
 bool RefusedAsKeptFile(const ReportType& type, const char* path, HWND owner)
 {
-    if (!platform::IsKeptFile(path, &type.Kept()))
-        return false;
-    ShowMessageBox(owner, SubstituteText(GetLanguageText("REPORTTYPE_SAVE_SAMEFILE"), {path}).c_str(),
-                   GetLanguageText("REPORTTYPE_SAVEERROR"), MB_OK | MB_ICONWARNING);
-    return true;
+    return RefuseKeptFile(owner, path, SaveTexts(), &type.Kept());
 }
 
 } // namespace
@@ -75,10 +78,7 @@ int ChooseReportTypeSavePath(ReportType& type, HWND owner)
     // The open database or another file the program works on is refused before anything is asked; another
     // file that is there is replaced only after Yes, the report type's own file without a question.
     if (!ShowSaveFileDialog(dialog) ||
-        !MayWriteFile(owner, path,
-                      {LanguageKey("REPORTTYPE_SAVE_SAMEFILE"), LanguageKey("FILE_REPLACE"),
-                       GetLanguageText("REPORTTYPE_SAVEERROR"), MB_ICONWARNING, GetLanguageText("REPORTTYPE_SAVEASTITLE")},
-                      &type.Kept()))
+        !MayWriteFile(owner, path, SaveTexts(), &type.Kept()))
         return 0;
     type.SaveAsPath(path);
     return 1;
