@@ -98,7 +98,8 @@ void AttachBitmapButton(HWND dialog, const BitmapButton& button)
     }
     SendMessageA(control, BM_SETIMAGE, IMAGE_BITMAP,
                  reinterpret_cast<LPARAM>(ImageFor(*images, IsWindowEnabled(control) != FALSE)));
-    AddTooltip(control, GetLanguageText(button.tooltipKey));
+    if (button.tooltipKey != nullptr)
+        AddTooltip(control, GetLanguageText(button.tooltipKey));
 }
 
 void DetachBitmapButton(HWND dialog, const BitmapButton& button)

@@ -9,7 +9,7 @@
 struct BitmapButton {
     int item;
     int bitmap;             // bitmap resource id
-    const char* tooltipKey; // language key
+    const char* tooltipKey; // language key; none: the button has no tooltip
 };
 
 // Gives a button its image and tooltip; DetachBitmapButton (on WM_DESTROY) frees them again.

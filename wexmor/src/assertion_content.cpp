@@ -156,8 +156,9 @@ void Write(WexmorFile& file, const WZAttribute& attribute)
     } else if (attribute.numberClass >= 0) {
         WriteWordElement(file, "numberclass", kNumberClassWords, attribute.numberClass, kOtherClass);
         WriteNumberElement(file, "number", attribute.number);
-        // An unset modifier is written as exact, so that the number reads back with a modifier.
-        WriteWordElement(file, "modifier", kAttributeModifierWords, attribute.modifier, kExactModifier);
+        // An unset modifier is left out, and the reader keeps it unset.
+        if (attribute.modifier >= 0)
+            WriteWordElement(file, "modifier", kAttributeModifierWords, attribute.modifier, kExactModifier);
     } else if (attribute.flagClass >= 0) {
         WriteWordElement(file, "flagclass", kFlagClassWords, attribute.flagClass, kOtherClass);
     }

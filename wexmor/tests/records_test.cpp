@@ -457,7 +457,7 @@ TEST(WexmorRecords, EveryRecordKindRoundTrips)
     EXPECT_EQ(GetAttributeNegative(number), 1);
     EXPECT_EQ(GetAttributeNumberclass(number), 2);
     EXPECT_EQ(GetAttributeNumber(number), -4);
-    EXPECT_EQ(GetAttributeModifier(number), 0) << "an unset modifier is written as exact";
+    EXPECT_EQ(GetAttributeModifier(number), -1) << "an unset modifier stays unset";
 
     WZEvent* event = GetAssertionEvent(a[3]);
     ASSERT_NE(event, nullptr);
@@ -668,7 +668,7 @@ TEST(WexmorRecords, AssertionsAreWrittenInTheirForms)
         "<text>Weaver</text>" +
         ref + date + "</attribute></assertion>" +
         "<assertion id=\"A3\"><attribute negative=\"true\"><description>Children</description>"
-        "<numberclass>children</numberclass><number>-4</number><modifier>exact</modifier>" +
+        "<numberclass>children</numberclass><number>-4</number>" +
         ref + "</attribute></assertion>" +
         "<assertion id=\"A4\"><event type=\"E2\" negative=\"true\"><principal pref=\"true\" seq=\"2\">P5</principal>"
         "<principal>P6</principal><subordinate><personref>P6</personref><role>Witness</role></subordinate>" +
@@ -734,6 +734,51 @@ TEST(WexmorRecords, ListsKeepTheOrderAddedAndAddCopiesWhatIsChainedBehind)
     EXPECT_EQ(ids, "123123");
     ReleaseInfo(other);
     ReleaseInfo(info);
+}
+
+// A number's modifier is written as its word and read back; an unset one is left out and comes back unset,
+// not as exact.
+TEST(WexmorRecords, ANumbersModifierRoundTripsAndAnUnsetOneStaysUnset)
+{
+    const struct {
+        int modifier;
+        const char* element;
+    } cases[] = {{-1, ""},
+                 {0, "<modifier>exact</modifier>"},
+                 {1, "<modifier>greater</modifier>"},
+                 {2, "<modifier>less</modifier>"}};
+    for (const auto& c : cases) {
+        WZAssertion* assertion = CreateAssertion();
+        SetAssertionID(1, assertion);
+        WZAttribute* attribute = CreateAttribute();
+        SetAttributeDescription("Age", attribute);
+        SetAttributeNumberclass(1, attribute);
+        SetAttributeNumber(40, attribute);
+        SetAttributeModifier(c.modifier, attribute);
+        WZPersonref* ref = MakePersonref(1);
+        SetAttributePersonref(ref, attribute);
+        ReleasePersonref(ref);
+        SetAssertionAttribute(attribute, assertion);
+        ReleaseAttribute(attribute);
+        std::string body =
+            WrittenBody([&](WexmorFile* file) { EXPECT_EQ(AssertionExport(file, assertion), 0); });
+        EXPECT_EQ(body, std::string("<assertion id=\"A1\"><attribute><description>Age</description>"
+                                    "<numberclass>age</numberclass><number>40</number>") +
+                            c.element + "<personref>P1</personref></attribute></assertion>")
+            << c.modifier;
+        ReadBody(body, [&](WexmorFile* file) {
+            WZAssertion* read = CreateAssertion();
+            EXPECT_EQ(AssertionImport(file, WZ_NEXT, read), 0) << c.modifier;
+            WZAttribute* number = GetAssertionAttribute(read);
+            EXPECT_NE(number, nullptr) << c.modifier;
+            if (number) {
+                EXPECT_EQ(GetAttributeNumber(number), 40);
+                EXPECT_EQ(GetAttributeModifier(number), c.modifier);
+            }
+            ReleaseAssertion(read);
+        });
+        ReleaseAssertion(assertion);
+    }
 }
 
 // Readers of the defaults that a writer leaves out.

@@ -319,10 +319,10 @@ void ChooseFilterSource(HWND page)
 }
 
 constexpr BitmapButton CsvDetailsButtons[] = {
-    {IDC_EXPORT_CSV_UP, IDB_BUTTON_UP, LanguageKey("TOOLTIP_UP")},
-    {IDC_EXPORT_CSV_DOWN, IDB_BUTTON_DOWN, LanguageKey("TOOLTIP_DOWN")},
-    {IDC_EXPORT_CSV_CHOOSESOURCE, IDB_BUTTON_ADVANCED, LanguageKey("EXPORT_CSVDETAILS_CHOOSESOURCE")},
-    {IDC_EXPORT_CSV_CLEARFILTER, IDB_BUTTON_DELETE, LanguageKey("EXPORT_CSVDETAILS_ALLSOURCES")},
+    {IDC_EXPORT_CSV_UP, IDB_BUTTON_UP, nullptr},
+    {IDC_EXPORT_CSV_DOWN, IDB_BUTTON_DOWN, nullptr},
+    {IDC_EXPORT_CSV_CHOOSESOURCE, IDB_BUTTON_ADVANCED, nullptr},
+    {IDC_EXPORT_CSV_CLEARFILTER, IDB_BUTTON_DELETE, nullptr},
 };
 
 INT_PTR CsvDetailsPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
@@ -519,7 +519,8 @@ INT_PTR RunWizardSheet(HWND parent, ExportWizardData& block, DWORD extraFlags)
     pages[3] = WizardPage(ExportPageData, LanguageKey("EXPORT_DATA_TITLE"), GuardedPage<DataPage>, block);
     pages[4] = WizardPage(ExportPageGedcom, LanguageKey("EXPORT_GEDCOM_TITLE"), GuardedPage<GedcomPage>, block);
     pages[5] = WizardPage(ExportPageFinish, LanguageKey("EXPORT_FINISH_TITLE"), GuardedPage<FinishPage>, block);
-    return wizard_pages::RunWizardSheet(parent, pages, LanguageKey("EXPORT_WIZARD_TITLE"), extraFlags);
+    // A wizard's caption is the title of the page on show.
+    return wizard_pages::RunWizardSheet(parent, pages, nullptr, extraFlags);
 }
 
 // ---- The progress dialog ------------------------------------------------------------------------------------

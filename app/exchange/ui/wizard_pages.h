@@ -70,8 +70,8 @@ PROPSHEETPAGEA WizardPage(int dialog, const char* titleKey, DLGPROC procedure, B
     return page;
 }
 
-// Runs the wizard sheet of the pages under the caption of `captionKey`, with Help; `extraFlags` may make it
-// modeless (PSH_MODELESS), when the answer is the sheet's window.
+// Runs the wizard sheet of the pages under the caption of `captionKey` (none: the pages' titles alone), with
+// Help; `extraFlags` may make it modeless (PSH_MODELESS), when the answer is the sheet's window.
 template <std::size_t PageCount>
 INT_PTR RunWizardSheet(HWND parent, PROPSHEETPAGEA (&pages)[PageCount], const char* captionKey, DWORD extraFlags)
 {
@@ -81,7 +81,7 @@ INT_PTR RunWizardSheet(HWND parent, PROPSHEETPAGEA (&pages)[PageCount], const ch
     sheet.hwndParent = parent;
     sheet.pfnCallback = CentreSheetOnOwner;
     sheet.hInstance = AppInstance;
-    sheet.pszCaption = GetLanguageText(captionKey);
+    sheet.pszCaption = captionKey != nullptr ? GetLanguageText(captionKey) : nullptr;
     sheet.nPages = PageCount;
     sheet.ppsp = pages;
     return PropertySheetA(&sheet);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <gdiplus.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdint>
 #include <fstream>
@@ -610,6 +611,31 @@ TEST_F(ControlsTest, ImageButtonsShowTheirPictureAlsoWhenDisabled)
         DetachBitmapButton(parent_, attached);
         DestroyWindow(button);
     }
+}
+
+// An image button explains itself in a tooltip when it is given a text for one, and otherwise gets none; the
+// detaching takes the tooltip away again.
+TEST_F(ControlsTest, ImageButtonsGetATooltipOnlyWhenGivenOne)
+{
+    AppInstance = GetModuleHandleA(nullptr);
+    TooltipWindow = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, parent_, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(TooltipWindow, nullptr);
+    for (const char* key : {"TOOLTIP_UP", static_cast<const char*>(nullptr)}) {
+        HWND button = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_BITMAP, 10, 10, 26,
+                                      24, parent_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(74)),
+                                      GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(button, nullptr);
+        const BitmapButton attached = {74, IDB_BUTTON_UP, key};
+        AttachBitmapButton(parent_, attached);
+        EXPECT_NE(SendMessageA(button, BM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+        EXPECT_EQ(SendMessageA(TooltipWindow, TTM_GETTOOLCOUNT, 0, 0), key != nullptr ? 1 : 0);
+        DetachBitmapButton(parent_, attached);
+        EXPECT_EQ(SendMessageA(TooltipWindow, TTM_GETTOOLCOUNT, 0, 0), 0);
+        DestroyWindow(button);
+    }
+    DestroyWindow(TooltipWindow);
+    TooltipWindow = nullptr;
 }
 
 // The move, new, edit and delete buttons are 16 x 16 pixels: their pictures stay inside the buttons' edges,
