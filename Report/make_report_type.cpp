@@ -146,7 +146,7 @@ bool Make(const char* sourcePath, const char* outputPath)
         return false;
     type.SaveAsPath(outputPath);
     // The file named on the command line is this tool's output, made again at each build.
-    platform::ConsentToReplace(outputPath);
+    const platform::ReplaceConsent consent(outputPath);
     // A report type made anew starts at the first revision the program gives a saved file.
     header.revision = 0;
     std::uint32_t error = 0;

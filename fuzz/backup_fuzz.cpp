@@ -174,10 +174,11 @@ bool RestoreInto(const fs::path& folder, const Bytes* before, const Input& input
 {
     const fs::path target = folder / "restored.vdb";
     // The database that stands there is replaced, as the user agreed when asked.
+    platform::ReplaceConsent consent;
     if (before != nullptr)
-        platform::ConsentToReplace(target.string());
+        consent.Give(target.string());
     const RestoreResult result = UnpackBackup(TheScratch().backup.string(), target.string());
-    platform::ForgetReplaceConsents();
+    consent.Withdraw();
     const std::vector<std::string> files = FilesIn(folder);
     if (result == RestoreResult::Restored) {
         if (files.size() != 1 || files[0] != "restored.vdb")

@@ -68,8 +68,8 @@ bool MakeSeeds(const fs::path& seeds, const std::string& gedcom)
 
     const fs::path familyBackup = seeds / "family.vbk";
     // The seeds of an earlier build are this tool's own output, made again.
-    platform::ConsentToReplace(familyBackup.string());
-    platform::ConsentToReplace((seeds / "empty.vbk").string());
+    platform::ReplaceConsent consent(familyBackup.string());
+    consent.Give((seeds / "empty.vbk").string());
     if (WriteBackupFile(family, familyBackup.string(), BackupTime) != BackupResult::Written ||
         WriteBackupFile(empty, (seeds / "empty.vbk").string(), BackupTime) != BackupResult::Written)
         return Fail("cannot write the backups");

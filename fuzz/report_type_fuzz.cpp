@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     read.SaveAsPath(saved.c_str());
     // The file of the run before is replaced, as a user would agree to.
-    platform::ConsentToReplace(saved);
+    const platform::ReplaceConsent consent(saved);
     if (!read.Save())
         Fail("a loaded report type cannot be saved");
     ReportType again;

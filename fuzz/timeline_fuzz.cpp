@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Timeline copy(read);
     copy.SetPath(saved.c_str());
     // The file of the run before is replaced, as a user would agree to.
-    platform::ConsentToReplace(saved);
+    const platform::ReplaceConsent consent(saved);
     if (!copy.Save())
         Fail("a loaded timeline cannot be saved");
     Timeline again;

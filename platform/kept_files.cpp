@@ -11,28 +11,35 @@ namespace platform {
 
 class KeptFileRegistry {
 public:
+    // A kept name: the full path, the same folded for comparison (FoldedFullPath) and the identity of the file
+    // under it, each found once when the name is kept: every writer compares its target with all of them, and
+    // a writer of many files keeps each until it ends (the pages of an export).
+    struct Name {
+        std::string full;
+        std::string folded;
+        same_file_detail::Identity identity;
+    };
     struct Entry {
         unsigned id = 0;
-        std::string path;                    // full path
-        std::vector<std::string> companions; // full paths
-        // The same, folded for comparison (FoldedFullPath): found once, for every writer compares its target
-        // with all of them.
-        std::string folded;
-        std::vector<std::string> foldedCompanions;
+        Name file;
+        std::vector<Name> companions;
     };
 
+    // Never destroyed: holders with static storage (the given-names database's) release into it while the
+    // program ends, after every object of this file would have been destroyed.
     static KeptFileRegistry& Instance()
     {
-        static KeptFileRegistry registry;
-        return registry;
+        static KeptFileRegistry* const registry = new KeptFileRegistry;
+        return *registry;
     }
 
-    unsigned Add(const std::string& path, std::vector<std::string> companions)
+    unsigned Add(const std::string& path, const std::vector<std::string>& companions)
     {
+        Entry entry {0, NameOf(path), {}};
+        for (const std::string& companion : companions)
+            entry.companions.push_back(NameOf(companion));
         std::lock_guard<std::mutex> lock(mutex_);
-        Entry entry {++lastId_, path, std::move(companions), FoldedFullPath(path), {}};
-        for (const std::string& companion : entry.companions)
-            entry.foldedCompanions.push_back(FoldedFullPath(companion));
+        entry.id = ++lastId_;
         entries_.push_back(std::move(entry));
         return lastId_;
     }
@@ -58,21 +65,39 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex_);
         const auto found = Find(id);
-        return found != entries_.end() ? found->path : std::string();
+        return found != entries_.end() ? found->file.full : std::string();
     }
-    std::vector<Entry> Entries()
+    // A file was put in place under `path`: the kept names of that spelling know it by its new identity.
+    void Renamed(const std::string& path)
     {
+        const Name now = NameOf(path);
         std::lock_guard<std::mutex> lock(mutex_);
-        return entries_;
+        for (Entry& entry : entries_) {
+            if (entry.file.folded == now.folded)
+                entry.file.identity = now.identity;
+            for (Name& companion : entry.companions)
+                if (companion.folded == now.folded)
+                    companion.identity = now.identity;
+        }
     }
 
-    // See kept_files_detail::KeptBeyond.
+    // IsKeptFile, also passing over the registrations of `own`.
     static bool Kept(const std::string& target, const KeptFile* holder, std::span<const KeptFile* const> own);
 
-    std::vector<std::string> consents;
+    // The user's yes to replacing a file (full path), with the command's ReplaceConsent it belongs to.
+    struct Consent {
+        unsigned owner = 0;
+        std::string path;
+    };
+    std::vector<Consent> consents;
+    unsigned lastConsentOwner = 0;
     std::mutex consentMutex;
 
 private:
+    static Name NameOf(const std::string& full)
+    {
+        return {full, FoldedFullPath(full), same_file_detail::IdentityOf(full)};
+    }
     std::vector<Entry>::iterator Find(unsigned id)
     {
         return std::find_if(entries_.begin(), entries_.end(), [id](const Entry& entry) { return entry.id == id; });
@@ -97,6 +122,16 @@ bool HolderOwns(const KeptFile* holder, const std::string& target)
     return holder != nullptr && holder->IsFile(target);
 }
 
+// Whether the target, known by its identity and its folded full path, is the kept name: the same spelling as
+// Windows reads it, or the same file under another (a link).
+bool SameAsKept(const same_file_detail::Identity& identity, const std::string& folded, const KeptFileRegistry::Name& kept)
+{
+    if (folded == kept.folded)
+        return true;
+    return identity.exists && identity.known && kept.identity.exists && kept.identity.known &&
+           identity.volume == kept.identity.volume && identity.index == kept.identity.index;
+}
+
 } // namespace
 
 bool KeptFileRegistry::Kept(const std::string& target, const KeptFile* holder, std::span<const KeptFile* const> own)
@@ -104,22 +139,21 @@ bool KeptFileRegistry::Kept(const std::string& target, const KeptFile* holder, s
     if (target.empty())
         return false;
     const bool holderOwns = HolderOwns(holder, target);
-    // The target is looked at once: a writer keeps every file it writes until it ends (the pages of an export),
-    // and each of them is compared with all the others.
+    // The target is looked at once and compared with what was found of each kept name when it was kept:
+    // the check costs the same whatever the number of kept files, and whether the target is there or not.
     const same_file_detail::Identity identity = same_file_detail::IdentityOf(target);
     const std::string folded = FoldedFullPath(target);
-    const auto same = [&](const std::string& kept, const std::string& keptFolded) {
-        return SameFileAs(identity, folded, kept, keptFolded);
-    };
-    for (const Entry& entry : Instance().Entries()) {
+    KeptFileRegistry& registry = Instance();
+    std::lock_guard<std::mutex> lock(registry.mutex_);
+    for (const Entry& entry : registry.entries_) {
         if ((holder != nullptr && entry.id == holder->id_) ||
             std::any_of(own.begin(), own.end(), [&](const KeptFile* kept) { return kept != nullptr && kept->id_ == entry.id; }))
             continue;
         // Another holder of the very file that the holder saves is no reason to refuse it.
-        if (!holderOwns && same(entry.path, entry.folded))
+        if (!holderOwns && SameAsKept(identity, folded, entry.file))
             return true;
-        for (std::size_t n = 0; n < entry.companions.size(); ++n)
-            if (same(entry.companions[n], entry.foldedCompanions[n]))
+        for (const Name& companion : entry.companions)
+            if (SameAsKept(identity, folded, companion))
                 return true;
     }
     return false;
@@ -172,7 +206,7 @@ void KeptFile::Keep(const std::string& path, std::span<const char* const> compan
     std::vector<std::string> named;
     for (const char* suffix : companions)
         named.push_back(full + suffix);
-    id_ = KeptFileRegistry::Instance().Add(full, std::move(named));
+    id_ = KeptFileRegistry::Instance().Add(full, named);
 }
 
 void KeptFile::Release()
@@ -192,66 +226,117 @@ std::string KeptFile::Path() const
     return id_ != 0 ? KeptFileRegistry::Instance().PathOf(id_) : std::string();
 }
 
-namespace kept_files_detail {
-
-bool KeptBeyond(const std::string& target, const KeptFile* holder, std::span<const KeptFile* const> own)
-{
-    return KeptFileRegistry::Kept(target, holder, own);
-}
-
-} // namespace kept_files_detail
-
 bool IsKeptFile(const std::string& target, const KeptFile* holder)
 {
-    return kept_files_detail::KeptBeyond(target, holder, {});
+    return KeptFileRegistry::Kept(target, holder, {});
 }
 
-WriteRefusal CheckWriteTarget(const std::string& target, const KeptFile* holder)
+namespace {
+
+// Whether a command's yes covers `path`: any command's when `owner` is 0. With `useUp`, the yes found is used.
+bool FindConsent(unsigned owner, const std::string& path, bool useUp)
 {
-    if (IsKeptFile(target, holder))
+    KeptFileRegistry& registry = KeptFileRegistry::Instance();
+    std::lock_guard<std::mutex> lock(registry.consentMutex);
+    const auto found = std::find_if(registry.consents.begin(), registry.consents.end(), [&](const auto& given) {
+        return (owner == 0 || given.owner == owner) && SameFile(given.path, path);
+    });
+    if (found == registry.consents.end())
+        return false;
+    if (useUp)
+        registry.consents.erase(found);
+    return true;
+}
+
+} // namespace
+
+namespace kept_files_detail {
+
+WriteRefusal CheckTarget(const std::string& target, const KeptFile* holder, std::span<const KeptFile* const> own,
+                         bool useConsent)
+{
+    if (KeptFileRegistry::Kept(target, holder, own))
         return WriteRefusal::Kept;
-    if (NameTaken(target) && !HolderOwns(holder, target) && !ReplaceConsented(target))
+    if (NameTaken(target) && !HolderOwns(holder, target) && !FindConsent(0, target, useConsent))
         return WriteRefusal::NotConfirmed;
     return WriteRefusal::None;
 }
 
-void ConsentToReplace(const std::string& path)
+void FilePutInPlace(const std::string& path)
 {
-    if (path.empty())
-        return;
-    KeptFileRegistry& registry = KeptFileRegistry::Instance();
-    const std::string full = Full(path);
-    std::lock_guard<std::mutex> lock(registry.consentMutex);
-    if (std::none_of(registry.consents.begin(), registry.consents.end(),
-                     [&](const std::string& given) { return SameFile(given, full); }))
-        registry.consents.push_back(full);
+    KeptFileRegistry::Instance().Renamed(path);
+}
+
+} // namespace kept_files_detail
+
+WriteRefusal CheckWriteTarget(const std::string& target, const KeptFile* holder)
+{
+    return kept_files_detail::CheckTarget(target, holder, {}, false);
 }
 
 bool ReplaceConsented(const std::string& path)
 {
-    KeptFileRegistry& registry = KeptFileRegistry::Instance();
-    std::lock_guard<std::mutex> lock(registry.consentMutex);
-    return std::any_of(registry.consents.begin(), registry.consents.end(),
-                       [&](const std::string& given) { return SameFile(given, path); });
+    return !path.empty() && FindConsent(0, path, false);
 }
 
-bool UseReplaceConsent(const std::string& path)
+ReplaceConsent::ReplaceConsent(const std::string& path)
 {
-    KeptFileRegistry& registry = KeptFileRegistry::Instance();
-    std::lock_guard<std::mutex> lock(registry.consentMutex);
-    const auto found = std::find_if(registry.consents.begin(), registry.consents.end(),
-                                    [&](const std::string& given) { return SameFile(given, path); });
-    if (found == registry.consents.end())
-        return false;
-    registry.consents.erase(found);
-    return true;
+    Give(path);
 }
 
-void ForgetReplaceConsents()
+ReplaceConsent& ReplaceConsent::operator=(const ReplaceConsent& other)
 {
+    if (this != &other)
+        Withdraw();
+    return *this;
+}
+
+ReplaceConsent::ReplaceConsent(ReplaceConsent&& other) noexcept : id_(other.id_)
+{
+    other.id_ = 0;
+}
+
+ReplaceConsent& ReplaceConsent::operator=(ReplaceConsent&& other) noexcept
+{
+    if (this != &other) {
+        Withdraw();
+        id_ = other.id_;
+        other.id_ = 0;
+    }
+    return *this;
+}
+
+ReplaceConsent::~ReplaceConsent()
+{
+    Withdraw();
+}
+
+void ReplaceConsent::Give(const std::string& path)
+{
+    if (path.empty())
+        return;
+    const std::string full = Full(path);
     KeptFileRegistry& registry = KeptFileRegistry::Instance();
     std::lock_guard<std::mutex> lock(registry.consentMutex);
-    registry.consents.clear();
+    if (id_ == 0)
+        id_ = ++registry.lastConsentOwner;
+    if (std::none_of(registry.consents.begin(), registry.consents.end(),
+                     [&](const auto& given) { return given.owner == id_ && SameFile(given.path, full); }))
+        registry.consents.push_back({id_, full});
+}
+
+bool ReplaceConsent::Covers(const std::string& path) const
+{
+    return id_ != 0 && !path.empty() && FindConsent(id_, path, false);
+}
+
+void ReplaceConsent::Withdraw()
+{
+    if (id_ == 0)
+        return;
+    KeptFileRegistry& registry = KeptFileRegistry::Instance();
+    std::lock_guard<std::mutex> lock(registry.consentMutex);
+    std::erase_if(registry.consents, [this](const auto& given) { return given.owner == id_; });
 }
 
 } // namespace platform

@@ -7,8 +7,9 @@
 // being written. No writer makes or replaces a kept file, nor a companion of one, except the holder of that very
 // file saving its own work over it.
 //
-// A file that stands where a writer is to put its own is replaced only when the user named it and said yes
-// (ConsentToReplace, which the program's replace question gives), or by its holder; each yes serves one write.
+// A file that stands where a writer is to put its own is replaced only when the user named it and said yes, or
+// by its holder. The yes belongs to the command that asked (a ReplaceConsent it holds): it serves one write of
+// that file while the command runs, and whatever was not used goes with the command, however it ended.
 // Each process has a registry of its own: a library that links this layer for itself keeps its own, which the
 // program's writers never consult.
 #pragma once
@@ -61,19 +62,46 @@ bool IsKeptFile(const std::string& target, const KeptFile* holder = nullptr);
 // `holder`'s own file; None when the writer may go on.
 WriteRefusal CheckWriteTarget(const std::string& target, const KeptFile* holder = nullptr);
 
-// The user named `path` and said yes to replacing the file there: the next write over it may replace it.
-void ConsentToReplace(const std::string& path);
-// Whether the user agreed to replace the file at `path` and no write has used that yet.
+// The user's yes to replacing files that stand where one command writes: held by that command (a local of its
+// handler, a member of its wizard) for as long as it runs. A write over a file it covers uses that yes up;
+// what is left is withdrawn when the command turns to another file or ends, so that no later command, and no
+// write of another file, ever finds it.
+class ReplaceConsent {
+public:
+    ReplaceConsent() = default;
+    // The user's yes to replacing the file at `path`.
+    explicit ReplaceConsent(const std::string& path);
+    // A copy holds no yes: the yes belongs to the one command that asked (a copy of a command's block, made
+    // for a part of its work, never carries it further).
+    ReplaceConsent(const ReplaceConsent&) {}
+    ReplaceConsent& operator=(const ReplaceConsent& other);
+    ReplaceConsent(ReplaceConsent&& other) noexcept;
+    ReplaceConsent& operator=(ReplaceConsent&& other) noexcept;
+    ~ReplaceConsent();
+
+    // The user said yes to replacing the file at `path` as well.
+    void Give(const std::string& path);
+    // Whether the user said yes for the file at `path` and no write has used it yet.
+    bool Covers(const std::string& path) const;
+    // Takes back every yes that no write has used.
+    void Withdraw();
+
+private:
+    unsigned id_ = 0; // the command's consents in the registry; 0 until the first yes
+};
+
+// Whether some command holds the user's yes to replacing the file at `path` that no write has used yet.
 bool ReplaceConsented(const std::string& path);
-// Uses the consent for `path` up; true when there was one.
-bool UseReplaceConsent(const std::string& path);
-// Forgets every consent not used (the command that asked ended without writing).
-void ForgetReplaceConsents();
 
 namespace kept_files_detail {
-// IsKeptFile that also passes over the registrations of `own` (a writer's own registrations of its target and
-// its temporary file).
-bool KeptBeyond(const std::string& target, const KeptFile* holder, std::span<const KeptFile* const> own);
+// The one check of every write, before the writer makes anything (CheckWriteTarget) and as it puts the file in
+// place: CheckWriteTarget's answer for `target`, also passing over the registrations of `own` (a writer's own
+// registrations of its target and its temporary file). With `useConsent`, a yes that lets the file there be
+// replaced is used up by the answer None.
+WriteRefusal CheckTarget(const std::string& target, const KeptFile* holder, std::span<const KeptFile* const> own,
+                         bool useConsent);
+// A writer put a new file in place under `path`: a kept file of that name is the new one from now on.
+void FilePutInPlace(const std::string& path);
 } // namespace kept_files_detail
 
 } // namespace platform

@@ -249,11 +249,7 @@ bool ReplacingFile::Commit()
     // not agree to replace (nor is it the holder's own), and the target stays as it is. The user's word serves
     // this one write.
     const KeptFile* const own[] = {&keptTarget_, &keptTemporary_};
-    const WriteRefusal refusal = kept_files_detail::KeptBeyond(target_, holder_, own) ? WriteRefusal::Kept
-                                 : NameTaken(target_) && !(holder_ != nullptr && holder_->IsFile(target_)) &&
-                                         !UseReplaceConsent(target_)
-                                     ? WriteRefusal::NotConfirmed
-                                     : WriteRefusal::None;
+    const WriteRefusal refusal = kept_files_detail::CheckTarget(target_, holder_, own, true);
     if (refusal != WriteRefusal::None) {
         Abandon();
         return Refuse(refusal);
@@ -274,6 +270,7 @@ bool ReplacingFile::Commit()
         return Refuse(WriteRefusal::CannotMake);
     }
     FlushFolderOf(target_);
+    kept_files_detail::FilePutInPlace(target_);
     RemoveMark();
     temporary_.clear();
     target_.clear();

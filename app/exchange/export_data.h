@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kept_files.h"
+
 inline constexpr std::size_t ExportPathSize = 260;
 inline constexpr int CsvColumnCapacity = 15;
 inline constexpr std::size_t CsvColumnNameSize = 32;
@@ -55,6 +57,9 @@ struct ExportWizardData {
     std::uint32_t includeSources = 0;
     std::uint32_t includeRepositories = 0;
     std::uint32_t includeObjects = 0;
+    // The user's yes to replacing the file at outputPath (for HTML pages, the pages as well), given in the
+    // wizard for this one export: it goes with the block.
+    platform::ReplaceConsent outputConsent;
 };
 
 // The four include flags as the data page offers them.

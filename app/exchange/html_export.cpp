@@ -88,6 +88,10 @@ void HtmlPageWriter::WriteLine(const std::string& text)
 
 bool HtmlPageWriter::WriteFile(const std::string& path, const std::string& bytes)
 {
+    if (planned_ != nullptr) {
+        planned_->push_back(path);
+        return true;
+    }
     auto file = std::make_unique<platform::ReplacingFile>();
     if (!file->Open(path)) {
         failedPath_ = path;
@@ -103,36 +107,31 @@ bool HtmlPageWriter::WriteFile(const std::string& path, const std::string& bytes
     return true;
 }
 
-void HtmlPageWriter::Commit(const HtmlReplaceQuestion& mayReplace, HtmlExportResult& result)
+void HtmlPageWriter::Commit(HtmlExportResult& result)
 {
-    std::vector<std::string> targets, existing;
+    std::vector<std::string> targets;
     std::vector<bool> existed;
     for (const auto& file : written_) {
         targets.push_back(file->Target());
-        existed.push_back(platform::FileExists(file->Target()));
-        if (existed.back())
-            existing.push_back(file->Target());
+        existed.push_back(platform::NameTaken(file->Target()));
     }
-    // The files that are there are replaced only when the user says so, asked once for all of them; without a
-    // question to ask, never.
-    if (!existing.empty() && (!mayReplace || !mayReplace(existing))) {
-        written_.clear();
-        result.cancelled = true;
-        return;
-    }
-    for (const std::string& target : existing)
-        platform::ConsentToReplace(target);
     // Each file to be replaced must let itself be written (no folder, no file held by another program)
     // before any is: a failure half-way would leave some replaced and others not.
-    for (const std::string& target : existing) {
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (!existed[i])
+            continue;
         const platform::File probe = platform::File::Open(
-            target, {platform::FileAccess::ReadWrite, platform::FileShare::None, platform::FileDisposition::OpenExisting});
+            targets[i], {platform::FileAccess::ReadWrite, platform::FileShare::None, platform::FileDisposition::OpenExisting});
         if (!probe.IsOpen()) {
-            result.failedPath = target;
+            result.failedPath = targets[i];
             written_.clear();
             return;
         }
     }
+    // The index was written last and takes its place last: it never points at pages that are not yet in
+    // place. (The pages and the index are files of their own in a folder that holds the user's other files
+    // too: they cannot take their places as one, and a kill part-way leaves each file whole, the earlier index
+    // with some pages of each export.)
     for (std::size_t i = 0; i < written_.size(); ++i) {
         if (written_[i]->Commit())
             continue;
@@ -288,19 +287,19 @@ bool HtmlPageWriter::WriteIndexPage()
     return WriteFile(options_.outputPath, page_);
 }
 
-HtmlExportResult HtmlPageWriter::Run(const HtmlReplaceQuestion& mayReplace)
+std::vector<std::string> HtmlPageWriter::PlannedFiles()
 {
-    HtmlExportResult result;
-    // The index, written last, is refused before any page is made: the open database named as the export's
-    // file is no reason to write the pages of every person first.
-    if (platform::IsKeptFile(options_.outputPath)) {
-        result.failedPath = options_.outputPath;
-        result.refused = true;
-        return result;
-    }
-    const std::unique_ptr<EngineTransaction> transaction = StartExportTransaction(database_);
-    if (transaction == nullptr)
-        return result;
+    std::vector<std::string> files;
+    planned_ = &files;
+    WriteAll();
+    planned_ = nullptr;
+    mediaNames_ = ExportMediaNames();
+    persons_.clear();
+    return files;
+}
+
+bool HtmlPageWriter::WriteAll()
+{
     OpenPage(1);
     PersonRecord walker(database_);
     bool ok = true;
@@ -314,18 +313,55 @@ HtmlExportResult HtmlPageWriter::Run(const HtmlReplaceQuestion& mayReplace)
         PersonRecord person(database_);
         person.Read(next);
         if (ok && person.Id() != 0) {
-            WritePersonSection(person);
+            // The plan needs only the names of the pictures, not the sentences.
+            if (planned_ != nullptr) {
+                if (options_.includeObjects != 0)
+                    WritePictures(person);
+            } else {
+                WritePersonSection(person);
+            }
             ok = failedPath_.empty();
         }
     }
-    ok = ok && ClosePage() && WriteIndexPage();
-    if (!ok) {
+    return ok && ClosePage() && (planned_ != nullptr ? WriteFile(options_.outputPath, {}) : WriteIndexPage());
+}
+
+HtmlExportResult HtmlPageWriter::Run(const HtmlReplaceQuestion& mayReplace)
+{
+    HtmlExportResult result;
+    // The index, written last, is refused before any page is made: the open database named as the export's
+    // file is no reason to write the pages of every person first.
+    if (platform::IsKeptFile(options_.outputPath)) {
+        result.failedPath = options_.outputPath;
+        result.refused = true;
+        return result;
+    }
+    const std::unique_ptr<EngineTransaction> transaction = StartExportTransaction(database_);
+    if (transaction == nullptr)
+        return result;
+    // The files that are there are replaced only when the user says so, asked once for all of them before
+    // anything is written; without a question to ask, never.
+    std::vector<std::string> existing;
+    for (const std::string& path : PlannedFiles()) {
+        if (platform::IsKeptFile(path)) {
+            result.failedPath = path;
+            result.refused = true;
+            return result;
+        }
+        if (platform::NameTaken(path))
+            existing.push_back(path);
+    }
+    if (!existing.empty() && (!mayReplace || !mayReplace(existing, consent_))) {
+        result.cancelled = true;
+        return result;
+    }
+    if (!WriteAll()) {
         written_.clear();
         result.failedPath = failedPath_;
         result.refused = refused_;
         return result;
     }
-    Commit(mayReplace, result);
+    Commit(result);
     return result;
 }
 

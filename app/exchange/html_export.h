@@ -35,9 +35,10 @@ struct HtmlExportResult {
     bool cancelled = false;
 };
 
-// Asked once, after every file was written beside its target and before any takes its target's place, with
-// the files of the export that exist already: true is the user's consent to replace them, each once.
-using HtmlReplaceQuestion = std::function<bool(const std::vector<std::string>& existing)>;
+// Asked once, before anything is written, with the files of the export that exist already: true when the user
+// said Yes, which goes into `consent` (the export's own, used by its writes and gone with the export).
+using HtmlReplaceQuestion =
+    std::function<bool(const std::vector<std::string>& existing, platform::ReplaceConsent& consent)>;
 
 // The page of a person id, and the file name of a page ("family00000002.htm" for the base name "family").
 std::int32_t HtmlPageOf(std::int32_t personId);
@@ -52,10 +53,10 @@ class HtmlPageWriter {
 public:
     HtmlPageWriter(Database& database, const ExportWizardData& options);
 
-    // Writes the pages, the pictures and the index, each beside its target first; when all are written and
-    // `mayReplace` lets files that exist be replaced, each takes its target's place (without the question,
-    // files that exist are never replaced). On failure or No nothing that stood there before is touched, and
-    // only files this export made are removed.
+    // Asks `mayReplace` about the files of the export that exist (without the question they are never
+    // replaced), then writes the pages, the pictures and the index, each beside its target first; when all are
+    // written, each takes its target's place, the index last. On failure or No nothing that stood there before
+    // is touched, and only files this export made are removed.
     HtmlExportResult Run(const HtmlReplaceQuestion& mayReplace = {});
 
 private:
@@ -68,10 +69,15 @@ private:
     std::string PersonLink(std::int32_t personId, const std::string& name) const;
     std::string NameOf(std::int32_t personId);
     // Writes `bytes` into a new file beside `path`, which takes its place when the export ends well; false
-    // when it cannot.
+    // when it cannot. While the export is planned, only names the file.
     bool WriteFile(const std::string& path, const std::string& bytes);
-    // Puts every file written in its target's place, after asking about those that exist.
-    void Commit(const HtmlReplaceQuestion& mayReplace, HtmlExportResult& result);
+    // Every file the export will write, in the order it writes them (the index last), found by a walk that
+    // writes nothing.
+    std::vector<std::string> PlannedFiles();
+    // Writes every file beside its target; false when one could not be written.
+    bool WriteAll();
+    // Puts every file written in its target's place, the index last.
+    void Commit(HtmlExportResult& result);
     // A media name not used before in this export.
     std::string UniqueMediaName(const std::string& stored);
 
@@ -82,6 +88,8 @@ private:
     std::string page_;        // the page being built
     std::int32_t pageNumber_ = -1;
     std::vector<std::unique_ptr<platform::ReplacingFile>> written_; // every file written, not yet in place
+    std::vector<std::string>* planned_ = nullptr; // while planning: the files named so far
+    platform::ReplaceConsent consent_;            // the user's yes to replacing files that exist
     ExportMediaNames mediaNames_;
     bool refused_ = false;
     std::unordered_map<std::int32_t, bool> persons_; // whether a person id reads

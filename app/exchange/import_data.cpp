@@ -72,6 +72,7 @@ bool InitImportWizardData(ImportWizardData& block, const char* path)
         !CopyPath(filled.mediaFolder, ImportFolderOf(input)))
         return false;
     filled.format = EqualsIgnoringCase(ImportFileExtension(input), "ged") ? ImportFormatGedcom : ImportFormatWexmor;
+    filled.keptInput.Keep(filled.inputPath);
     block = filled;
     return true;
 }

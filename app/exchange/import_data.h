@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/kept_files.h"
+
 class ImportLog;
 
 inline constexpr std::size_t ImportPathSize = 260;
@@ -37,6 +39,13 @@ struct ImportWizardData {
     // The folder against which relative media paths are resolved, with its last separator: the imported
     // file's folder (for a GEDCOM import the GEDCOM file's, not the converted file's temporary folder).
     char mediaFolder[ImportPathSize] = {};
+    // The user's yes to replacing the file at newDatabasePath and the one at logPath, given on the wizard's
+    // pages for the writes of this one import: they go with the block.
+    platform::ReplaceConsent newDatabaseConsent;
+    platform::ReplaceConsent logConsent;
+    // The file being imported, kept from the wizard's first page to the end of the import: no new database or
+    // log is ever made over it.
+    platform::KeptFile keptInput;
 };
 
 // The text after the last "." of the file name in `path` (not of a folder's name); empty when the name
@@ -47,6 +56,7 @@ std::string_view ImportFileExtension(std::string_view path);
 // in any case, else Wexmor), the log path (the file name's extension replaced by "log"; ".log" appended
 // when that would name the input itself) and the media folder. False, with the block left fresh, when the
 // file name has no extension or a path would not fit in ImportPathSize - 1 characters: nothing is imported.
+// The input is kept (keptInput) from then on.
 bool InitImportWizardData(ImportWizardData& block, const char* path);
 
 // Sets the log path to `path`, or to `path` with ".log" appended when it names the input itself (compared

@@ -4,6 +4,17 @@
 #include "language/language_table.h"
 #include "platform/file.h"
 #include "ui_common/message_box.h"
+#include "ui_common/write_question.h"
+
+namespace {
+
+// The replace question: Yes to `text` under `caption`, No preset.
+bool AskToReplace(HWND owner, const std::string& text, const char* caption)
+{
+    return ShowMessageBox(owner, text.c_str(), caption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+} // namespace
 
 bool RefuseKeptFile(HWND owner, const std::string& path, const WriteTargetTexts& texts, const platform::KeptFile* holder)
 {
@@ -14,21 +25,24 @@ bool RefuseKeptFile(HWND owner, const std::string& path, const WriteTargetTexts&
     return true;
 }
 
-bool MayWriteFile(HWND owner, const std::string& path, const WriteTargetTexts& texts, const platform::KeptFile* holder)
+bool MayWriteFile(HWND owner, const std::string& path, const WriteTargetTexts& texts,
+                  platform::ReplaceConsent& consent, const platform::KeptFile* holder)
 {
-    if (RefuseKeptFile(owner, path, texts, holder))
-        return false;
-    if (!platform::NameTaken(path) || (holder != nullptr && holder->IsFile(path)))
-        return true;
-    return MayReplaceFiles(owner, {path}, SubstituteText(GetLanguageText(texts.replaceKey), {path}),
-                           texts.questionCaption != nullptr ? texts.questionCaption : texts.caption);
+    return DecideWriteOf(
+        path, holder, consent, [&] { RefuseKeptFile(owner, path, texts, holder); },
+        [&] {
+            const std::string text = SubstituteText(GetLanguageText(texts.replaceKey), {path});
+            return AskToReplace(owner, text, texts.questionCaption != nullptr ? texts.questionCaption : texts.caption);
+        });
 }
 
-bool MayReplaceFiles(HWND owner, const std::vector<std::string>& paths, const std::string& text, const char* caption)
+bool MayReplaceFiles(HWND owner, const std::vector<std::string>& paths, const std::string& text, const char* caption,
+                     platform::ReplaceConsent& consent)
 {
-    if (ShowMessageBox(owner, text.c_str(), caption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+    consent.Withdraw();
+    if (!AskToReplace(owner, text, caption))
         return false;
     for (const std::string& path : paths)
-        platform::ConsentToReplace(path);
+        consent.Give(path);
     return true;
 }

@@ -1,8 +1,8 @@
 // The one question before a command writes a file the user named. The file dialogs of the program do not ask
 // themselves whether a file may be replaced: a file the program keeps (the open database, a file it works on)
 // is refused here first, with one message and no question, and only a file that may be written is asked about.
-// A Yes is the user's consent to that one write (platform::ConsentToReplace), without which no writer replaces
-// a file that stands there.
+// A Yes goes into the command's consent (platform::ReplaceConsent), which the command holds while it writes:
+// without it no writer replaces a file that stands there, and it goes with the command.
 #pragma once
 
 #include <windows.h>
@@ -27,12 +27,14 @@ struct WriteTargetTexts {
 bool RefuseKeptFile(HWND owner, const std::string& path, const WriteTargetTexts& texts,
                     const platform::KeptFile* holder = nullptr);
 
-// Whether the command may write `path`: false after the refusal when the program keeps the file, and after
-// No (which is preset) to the replace question when a file stands there; true when no file is there, when the
-// user said Yes (the write may then replace it once), or when the file is `holder`'s own.
+// Whether the command that holds `consent` may write `path`: false after the refusal when the program keeps the
+// file, and after No (which is preset) to the replace question when a file stands there; true when no file is
+// there, when the user said Yes (the command's write may then replace it once) or had said it to this command
+// before, or when the file is `holder`'s own.
 bool MayWriteFile(HWND owner, const std::string& path, const WriteTargetTexts& texts,
-                  const platform::KeptFile* holder = nullptr);
+                  platform::ReplaceConsent& consent, const platform::KeptFile* holder = nullptr);
 
 // The question of a writer of several files at once (the pages of an export, the pictures of a web page):
-// Yes to `text` under `caption`, No preset, lets each of `paths` be replaced once.
-bool MayReplaceFiles(HWND owner, const std::vector<std::string>& paths, const std::string& text, const char* caption);
+// Yes to `text` under `caption`, No preset, lets the command that holds `consent` replace each of `paths` once.
+bool MayReplaceFiles(HWND owner, const std::vector<std::string>& paths, const std::string& text, const char* caption,
+                     platform::ReplaceConsent& consent);

@@ -312,7 +312,6 @@ protected:
     void TearDown() override
     {
         platform::SetFileFault(platform::FileFaultMode::Off, 0);
-        platform::ForgetReplaceConsents();
     }
     test_support::TestFolder folder_;
 };
@@ -329,7 +328,7 @@ TEST_F(LanguageFiles, AreWrittenWholeOrNotAtAll)
     // A write that fails leaves the file as it was, and says why.
     // The writer's mark, the write, the flush and the rename.
     for (int failing = 1; failing <= 4; ++failing) {
-        platform::ConsentToReplace(path);
+        const platform::ReplaceConsent consent(path);
         platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, failing);
         EXPECT_FALSE(WriteLanguageFile(path, "A=zwei\r\nB=drei\r\n", &error)) << failing;
         platform::SetFileFault(platform::FileFaultMode::Off, 0);
@@ -361,7 +360,7 @@ TEST_F(LanguageFiles, ATranslationReplacesOnlyItsOwnFileUnasked)
     EXPECT_EQ(ReadAll(own), "A=zwei\r\n");
     EXPECT_EQ(ReadAll(reference), "A=one\r\n");
     EXPECT_EQ(ReadAll(other), "A=un\r\n");
-    platform::ConsentToReplace(other);
+    const platform::ReplaceConsent consent(other);
     EXPECT_TRUE(WriteLanguageFile(other, "A=zwei\r\n", &error, &refusal, &translation));
     EXPECT_EQ(ReadAll(other), "A=zwei\r\n");
 }

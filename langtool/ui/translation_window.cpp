@@ -11,6 +11,7 @@
 #include "langtool/res/langtool_resource.h"
 #include "platform/file.h"
 #include "platform/kept_files.h"
+#include "ui_common/write_question.h"
 
 namespace {
 
@@ -379,21 +380,19 @@ private:
     // Whether the translation may be written to `path`, chosen in the save dialog: the reference file and its
     // previous version are refused without a question; another file that is there is replaced only after Yes,
     // the translation's own file without a question.
-    bool MayWriteTranslation(const std::string& path)
+    bool MayWriteTranslation(const std::string& path, platform::ReplaceConsent& consent)
     {
-        const std::string caption = ResourceText(IDS_FILE_ERROR_CAPTION);
-        if (platform::IsKeptFile(path, &state.translation)) {
-            AskOrTell(window_, ResourceTextWith(IDS_FILE_KEPT, path), caption.c_str(), MB_OK | MB_ICONSTOP);
-            return false;
-        }
-        if (!platform::NameTaken(path) || state.translation.IsFile(path))
-            return true;
-        const std::string title = ResourceText(IDS_APP_TITLE);
-        if (AskOrTell(window_, ResourceTextWith(IDS_FILE_REPLACE, path), title.c_str(),
-                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
-            return false;
-        platform::ConsentToReplace(path);
-        return true;
+        return DecideWriteOf(
+            path, &state.translation, consent,
+            [&] {
+                const std::string caption = ResourceText(IDS_FILE_ERROR_CAPTION);
+                AskOrTell(window_, ResourceTextWith(IDS_FILE_KEPT, path), caption.c_str(), MB_OK | MB_ICONSTOP);
+            },
+            [&] {
+                const std::string title = ResourceText(IDS_APP_TITLE);
+                return AskOrTell(window_, ResourceTextWith(IDS_FILE_REPLACE, path), title.c_str(),
+                                 MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+            });
     }
 
     bool SaveAs()
@@ -401,7 +400,8 @@ private:
         if (!state.translationOpen)
             return false;
         std::string path;
-        if (!ChooseFile(window_, true, nullptr, path) || !MayWriteTranslation(path) || !WriteTo(path))
+        platform::ReplaceConsent consent;
+        if (!ChooseFile(window_, true, nullptr, path) || !MayWriteTranslation(path, consent) || !WriteTo(path))
             return false;
         state.translationPath = path;
         Retitle();

@@ -24,8 +24,6 @@ constexpr const char* DatabaseCompanions[] = {"-journal", "-lock"};
 
 class KeptFiles : public ::testing::Test {
 protected:
-    void TearDown() override { platform::ForgetReplaceConsents(); }
-
     test_support::TestFolder folder_ {"vestrada_kept_"};
     std::string Path(const char* name) const { return (folder_ / name).string(); }
     // The entries of the folder, for seeing that a refused writer made nothing.
@@ -201,21 +199,44 @@ TEST_F(KeptFiles, ConsentServesOneWriteOfThatFile)
     for (const auto& c : before)
         EXPECT_EQ(platform::CheckWriteTarget(c.target), c.refusal) << c.target;
 
-    platform::ConsentToReplace((folder_ / "." / "letter.txt").string());
-    EXPECT_TRUE(platform::ReplaceConsented(letter));
+    {
+        platform::ReplaceConsent command((folder_ / "." / "letter.txt").string());
+        EXPECT_TRUE(command.Covers(letter));
+        EXPECT_FALSE(command.Covers(other));
+        EXPECT_EQ(platform::CheckWriteTarget(letter), platform::WriteRefusal::None);
+        EXPECT_EQ(platform::CheckWriteTarget(other), platform::WriteRefusal::NotConfirmed);
+        EXPECT_TRUE(platform::ReplaceFileContent(letter, "written", 7));
+        EXPECT_FALSE(command.Covers(letter)) << "used up";
+        EXPECT_EQ(platform::CheckWriteTarget(letter), platform::WriteRefusal::NotConfirmed);
+        EXPECT_FALSE(platform::ReplaceFileContent(letter, "again", 5));
+        EXPECT_EQ(ReadWholeFile(letter), "written");
+
+        // The command turns to another file: the yes it was given for the first serves no longer.
+        command.Give(other);
+        command.Withdraw();
+        EXPECT_EQ(platform::CheckWriteTarget(other), platform::WriteRefusal::NotConfirmed);
+        command.Give(other);
+    }
+    // The command ended without writing: its yes went with it, and no later write finds it.
     EXPECT_FALSE(platform::ReplaceConsented(other));
-    EXPECT_EQ(platform::CheckWriteTarget(letter), platform::WriteRefusal::None);
-    EXPECT_EQ(platform::CheckWriteTarget(other), platform::WriteRefusal::NotConfirmed);
-    EXPECT_TRUE(platform::UseReplaceConsent(letter));
-    EXPECT_FALSE(platform::UseReplaceConsent(letter)) << "used up";
-    EXPECT_EQ(platform::CheckWriteTarget(letter), platform::WriteRefusal::NotConfirmed);
+    EXPECT_FALSE(platform::ReplaceFileContent(other, "later", 5));
+    EXPECT_EQ(ReadWholeFile(other), "another file");
+
+    // A copy of a command's consent (a copy of its block) carries no yes; a moved one carries it on.
+    {
+        platform::ReplaceConsent given(other);
+        const platform::ReplaceConsent copy(given);
+        EXPECT_FALSE(copy.Covers(other));
+        platform::ReplaceConsent moved(std::move(given));
+        EXPECT_TRUE(moved.Covers(other));
+        EXPECT_FALSE(given.Covers(other));
+    }
+    EXPECT_FALSE(platform::ReplaceConsented(other));
 
     // A kept file is refused whatever the user said.
     platform::KeptFile kept(other);
-    platform::ConsentToReplace(other);
+    const platform::ReplaceConsent consent(other);
     EXPECT_EQ(platform::CheckWriteTarget(other), platform::WriteRefusal::Kept);
-    platform::ForgetReplaceConsents();
-    EXPECT_FALSE(platform::ReplaceConsented(other));
 }
 
 } // namespace

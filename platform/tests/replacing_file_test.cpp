@@ -40,7 +40,6 @@ protected:
     fs::path folder_ = test_support::ClaimTestFolder("vestrada_replacing_");
     void TearDown() override
     {
-        platform::ForgetReplaceConsents();
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
     }
@@ -111,13 +110,13 @@ TEST_F(FilesAsFiles, ANewFileTakesTheTargetsPlaceOnlyWhenWhole)
     EXPECT_EQ(file.Refusal(), platform::WriteRefusal::NotConfirmed);
     EXPECT_EQ(Read(target), "the user's file");
     EXPECT_FALSE(fs::exists(temporary));
-    platform::ConsentToReplace(target);
+    const platform::ReplaceConsent consent(target);
     ASSERT_TRUE(file.Open(target));
     ASSERT_TRUE(file.Handle().WriteAt(0, "new content", 11));
     ASSERT_TRUE(file.Commit());
     EXPECT_EQ(Read(target), "new content");
     EXPECT_FALSE(fs::exists(temporary));
-    EXPECT_FALSE(platform::ReplaceConsented(target)) << "used up";
+    EXPECT_FALSE(consent.Covers(target)) << "used up";
 
     // A file that a library writes by its path.
     ASSERT_TRUE(file.Claim(target));
@@ -125,7 +124,7 @@ TEST_F(FilesAsFiles, ANewFileTakesTheTargetsPlaceOnlyWhenWhole)
     file.Abandon();
     EXPECT_EQ(Read(target), "new content");
     EXPECT_FALSE(fs::exists(temporary));
-    platform::ConsentToReplace(target);
+    const platform::ReplaceConsent again(target);
     ASSERT_TRUE(file.Claim(target));
     Made(file.TemporaryPath(), "written by the library");
     ASSERT_TRUE(file.Commit());
@@ -168,7 +167,7 @@ TEST_F(FilesAsFiles, TheTemporaryFileNeverTakesANameThatIsHeld)
 #endif
     };
     {
-        platform::ConsentToReplace(target);
+        const platform::ReplaceConsent consent(target);
         platform::ReplacingFile file;
         ASSERT_TRUE(file.Open(target));
         EXPECT_EQ(file.TemporaryPath(), first + "5");
@@ -192,7 +191,7 @@ TEST_F(FilesAsFiles, TheTemporaryFileNeverTakesANameThatIsHeld)
     const std::string claimed = platform::ReplacingPathOf(database);
     Made(claimed + "-journal", "the user's journal");
     {
-        platform::ConsentToReplace(database);
+        const platform::ReplaceConsent consent(database);
         platform::ReplacingFile file;
         const char* const companions[] = {"-journal", "-lock"};
         ASSERT_TRUE(file.Claim(database, companions));
@@ -247,7 +246,7 @@ TEST_F(FilesAsFiles, WhatAKilledWriterLeftGoesAtTheNextWrite)
         platform::File held = platform::File::Open(first + "5" + detail::MarkSuffix,
                                                    {platform::FileAccess::Read, platform::FileShare::None});
         ASSERT_TRUE(held.IsOpen());
-        platform::ConsentToReplace(target);
+        const platform::ReplaceConsent consent(target);
         ASSERT_TRUE(platform::ReplaceFileContent(target, "new", 3));
         EXPECT_EQ(Read(target), "new");
         EXPECT_EQ(Read(first), "the user's own file");
@@ -262,7 +261,7 @@ TEST_F(FilesAsFiles, WhatAKilledWriterLeftGoesAtTheNextWrite)
         EXPECT_TRUE(fs::exists(first + "9" + detail::MarkSuffix));
     }
     // Its writer ended, the next write takes what it left.
-    platform::ConsentToReplace(target);
+    const platform::ReplaceConsent next(target);
     ASSERT_TRUE(platform::ReplaceFileContent(target, "newer", 5));
     for (const char* gone : {"5", "5-journal", "5-writing", "2", "2-writing"})
         EXPECT_FALSE(fs::exists(first + gone)) << gone;
@@ -273,7 +272,7 @@ TEST_F(FilesAsFiles, WhatAKilledWriterLeftGoesAtTheNextWrite)
     for (int n = 2; n <= 1000; ++n)
         if (n != 4 && n != 9)
             leftOver(first + std::to_string(n), {});
-    platform::ConsentToReplace(target);
+    const platform::ReplaceConsent last(target);
     EXPECT_TRUE(platform::ReplaceFileContent(target, "newest", 6));
     EXPECT_EQ(Read(target), "newest");
     std::size_t entries = 0;
@@ -286,7 +285,7 @@ TEST_F(FilesAsFiles, AFailureAtAnyStepLeavesTheTargetAsItWas)
 {
     const std::string target = Made(folder_ / "out.csv", "the user's file");
     const auto write = [&] {
-        platform::ConsentToReplace(target);
+        const platform::ReplaceConsent consent(target);
         platform::ReplacingFile file;
         return file.Open(target) && file.Handle().WriteAt(0, "first", 5) && file.Handle().WriteAt(5, " second", 7) &&
                file.Commit();
@@ -312,7 +311,7 @@ TEST_F(FilesAsFiles, AFailureAtAnyStepLeavesTheTargetAsItWas)
     // place, even when every later write and the flush succeed.
     for (int failing = 1; failing <= 2; ++failing) {
         Made(target, "the user's file");
-        platform::ConsentToReplace(target);
+        const platform::ReplaceConsent consent(target);
         platform::ReplacingFile file;
         ASSERT_TRUE(file.Open(target));
         platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, failing);
@@ -325,7 +324,7 @@ TEST_F(FilesAsFiles, AFailureAtAnyStepLeavesTheTargetAsItWas)
         EXPECT_FALSE(fs::exists(platform::ReplacingPathOf(target))) << "failing append " << failing;
     }
     {
-        platform::ConsentToReplace(target);
+        const platform::ReplaceConsent consent(target);
         platform::ReplacingFile file;
         ASSERT_TRUE(file.Open(target));
         EXPECT_TRUE(file.Append("first", 5) && file.Append(" second", 7));
@@ -336,7 +335,7 @@ TEST_F(FilesAsFiles, AFailureAtAnyStepLeavesTheTargetAsItWas)
 
     // The same through the one-call form.
     Made(target, "the user's file");
-    platform::ConsentToReplace(target);
+    const platform::ReplaceConsent consent(target);
     platform::SetFileFault(platform::FileFaultMode::FailFromNth, 2);
     EXPECT_FALSE(platform::ReplaceFileContent(target, "new", 3));
     platform::SetFileFault(platform::FileFaultMode::Off, 0);

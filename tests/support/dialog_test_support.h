@@ -58,8 +58,6 @@ protected:
             DestroyWindow(dialog_);
         CancelPendingAction();
         CurrentDatabase = nullptr;
-        // A Yes of this test serves none of the next.
-        platform::ForgetReplaceConsents();
     }
 
     // Opens a dialog modeless over no owner, so that the test can drive it directly.

@@ -122,8 +122,6 @@ protected:
         CloseMdiTestFrame();
         CurrentDatabase = nullptr;
         dialog_test::CancelPendingAction();
-        // A Yes of this test serves none of the next.
-        platform::ForgetReplaceConsents();
     }
 
     static void Pump() { PumpMessages(); }

@@ -227,9 +227,10 @@ TEST_F(OpenCreateTest, FailedCreationLeavesNoHalfMadeFileAndTheEarlierFileAsItWa
         int refused = 0;
         for (int n = engineCreate + 1; n <= wholeCreate; ++n) {
             std::string path = NewPath("failing.vdb");
+            platform::ReplaceConsent consent;
             if (*earlier != '\0') {
                 std::ofstream(path, std::ios::binary) << earlier;
-                platform::ConsentToReplace(path); // the user agreed to replace it
+                consent.Give(path); // the user agreed to replace it
             }
             platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, n);
             std::unique_ptr<Database> database(CreateDatabase(path.c_str(), true));

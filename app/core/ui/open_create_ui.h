@@ -21,9 +21,11 @@ void InstallDatabasePrompts(BackupReminderFunction reminder = nullptr);
 
 // The save-file dialog for a new database, owned by the frame window; `path` (260 characters) starts
 // empty and holds the chosen name (with ".vdb" when typed without an extension). True when the user chose
-// one that may be written: the open database, or another file the program keeps, is refused with a message,
-// and a file that is there is replaced only after the user said Yes to the question.
-bool AskNewDatabaseFileName(char* path);
+// one that may be written: the open database, or another file the program keeps, is refused with the message
+// of `refusedKey`, and a file that is there is replaced only after the user said Yes to the question, which
+// goes into `consent` for the command's making of the database.
+bool AskNewDatabaseFileName(char* path, platform::ReplaceConsent& consent,
+                            const char* refusedKey = "DATABASE_CREATE_SAMEFILE");
 
 // Creates the database at `path`; when that fails, says so once over `owner`, naming the file, and
 // answers null.

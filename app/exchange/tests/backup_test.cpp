@@ -344,9 +344,8 @@ protected:
     void PlaceTarget(const std::string& bytes)
     {
         WriteWholeFile(target_, bytes);
-        platform::ConsentToReplace(target_);
+        consent_ = platform::ReplaceConsent(target_);
     }
-    void TearDown() override { platform::ForgetReplaceConsents(); }
     void ExpectTargetUntouched(const std::string& bytes)
     {
         EXPECT_TRUE(ReadWholeFile(target_) == bytes) << "the target was changed";
@@ -356,6 +355,7 @@ protected:
     std::string backup_;
     std::string target_;
     std::string older_;
+    platform::ReplaceConsent consent_;
 };
 
 TEST_F(RestoreTest, GivesBackTheDatabaseByteForByteOverAnOlderFile)
@@ -377,7 +377,7 @@ TEST_F(RestoreTest, GivesBackTheDatabaseByteForByteOverAnOlderFile)
 
     // Without the user's word the file that stands there stays.
     PlaceTarget(older_);
-    platform::ForgetReplaceConsents();
+    consent_.Withdraw();
     EXPECT_EQ(UnpackBackup(backup_, target_), RestoreResult::WriteFailed);
     ExpectTargetUntouched(older_);
 }
@@ -462,7 +462,7 @@ TEST_F(RestoreTest, ThatCannotBeWrittenLeavesTheTargetAsItWas)
     ASSERT_GE(operations, 3);
     PlaceTarget(older_);
     for (int failing = 1; failing <= operations; ++failing) {
-        platform::ConsentToReplace(target_);
+        const platform::ReplaceConsent consent(target_);
         platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, failing);
         const RestoreResult result = UnpackBackup(backup_, target_);
         platform::SetFileFault(platform::FileFaultMode::Off, 0);
@@ -492,7 +492,7 @@ TEST_F(RestoreTest, NeverWritesOverTheBackupNorADatabaseInUse)
     const std::string restored = ReadWholeFile(target_);
     DatabaseFile* open = tlvOpenDatabaseEx(target_.c_str(), 0);
     ASSERT_NE(open, nullptr);
-    platform::ConsentToReplace(target_);
+    const platform::ReplaceConsent consent(target_);
     EXPECT_EQ(UnpackBackup(backup_, target_), RestoreResult::TargetInUse);
     tlvCloseDatabase(open);
     ExpectTargetUntouched(restored);

@@ -47,7 +47,7 @@ ExportWizardData CsvBlock(const std::string& path, std::uint32_t kind, std::init
 std::string Export(Database& database, ExportWizardData block)
 {
     // Each export replaces the one before, as the user agreed.
-    platform::ConsentToReplace(block.outputPath);
+    const platform::ReplaceConsent consent(block.outputPath);
     EXPECT_TRUE(ExportCsvFile(database, block));
     return ReadWholeFile(block.outputPath);
 }

@@ -112,10 +112,12 @@ inline std::vector<Writer> Writers(const std::string& folder)
     const auto exporter = [](std::uint32_t format) {
         return [format](Database& source, const std::string& target) {
             // The pages' question answered as the user did: Yes when the user's word was given for each.
-            return ExportTo(source, format, target, [](const std::vector<std::string>& existing) {
-                return std::all_of(existing.begin(), existing.end(),
-                                   [](const std::string& path) { return platform::ReplaceConsented(path); });
-            });
+            return ExportTo(source, format, target,
+                            [](const std::vector<std::string>& existing, platform::ReplaceConsent&) {
+                                return std::all_of(existing.begin(), existing.end(), [](const std::string& path) {
+                                    return platform::ReplaceConsented(path);
+                                });
+                            });
         };
     };
     const auto converter = [report](ReportFormat format) {

@@ -30,8 +30,6 @@ protected:
         family.Parent(family.Person("John/Ryan/", SexMale), family.Person("Ann/Ryan/", SexFemale));
         ASSERT_NO_FATAL_FAILURE(every_writer::WriteInputs(Folder()));
     }
-    void TearDown() override { platform::ForgetReplaceConsents(); }
-
     std::string Folder() const { return fs::path(open_.path().str()).parent_path().string(); }
     std::string Beside(const std::string& name) const { return (fs::path(Folder()) / name).string(); }
 
@@ -49,13 +47,12 @@ TEST_F(EveryWriter, RefusesTheOpenDatabaseAndItsJournal)
     for (const Writer& writer : every_writer::Writers(Folder()))
         for (const std::string& target : {path, journal}) {
             // Whatever the user said: the open database is no target.
-            platform::ConsentToReplace(target);
+            const platform::ReplaceConsent consent(target);
             EXPECT_FALSE(writer.write(*open_, target)) << writer.command << ": " << target;
             EXPECT_TRUE(ReadWholeFile(path) == bytes) << writer.command;
             EXPECT_EQ(fs::exists(journal), journalThere) << writer.command;
             EXPECT_TRUE(ReadWholeFile(journal) == journalBytes) << writer.command;
             EXPECT_FALSE(fs::exists(platform::ReplacingPathOf(target))) << writer.command;
-            platform::ForgetReplaceConsents();
         }
 }
 
@@ -74,7 +71,13 @@ TEST_F(EveryWriter, ReplacesAFileThatIsThereOnlyWithTheUsersWord)
         WriteWholeFile(target, usersOwn);
         EXPECT_FALSE(writer.write(*open_, target)) << writer.command << ": replaced unasked";
         EXPECT_TRUE(ReadWholeFile(target) == usersOwn) << writer.command;
-        platform::ConsentToReplace(target);
+        {
+            // A command asked, the user said Yes, and it ended without writing (cancelled, refused, failed).
+            const platform::ReplaceConsent ended(target);
+        }
+        EXPECT_FALSE(writer.write(*open_, target)) << writer.command << ": replaced on the Yes of an ended command";
+        EXPECT_TRUE(ReadWholeFile(target) == usersOwn) << writer.command;
+        const platform::ReplaceConsent consent(target);
         EXPECT_TRUE(writer.write(*open_, target)) << writer.command << ": not written after the user's Yes";
         EXPECT_FALSE(ReadWholeFile(target) == usersOwn) << writer.command;
         EXPECT_FALSE(platform::ReplaceConsented(target)) << writer.command << ": the Yes serves one write";

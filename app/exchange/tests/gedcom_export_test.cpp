@@ -289,7 +289,7 @@ protected:
         block_.format = format;
         std::snprintf(block_.outputPath, sizeof block_.outputPath, "%s", (Folder() + "out.ged").c_str());
         // Each export replaces the one before, as the user agreed.
-        platform::ConsentToReplace(block_.outputPath);
+        const platform::ReplaceConsent consent(block_.outputPath);
         const bool written = ExportGedcomFile(*database_, block_);
         EXPECT_EQ(written, expectSuccess);
         return platform::FileExists(block_.outputPath) ? ReadWholeFile(block_.outputPath) : std::string();

@@ -18,6 +18,7 @@
 #include "settings/settings.h"
 #include "tests/support/headless_chromium.h"
 #include "tests/support/png_picture.h"
+#include "tests/support/replace_answers.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/source_tree.h"
 #include "tests/support/test_database.h"
@@ -179,7 +180,7 @@ TEST(HtmlExport, APageThatCannotBeWrittenFailsTheExportAndLeavesNothing)
     // A folder where page 1 would go, which the user lets the export replace.
     fs::create_directories(folder / "family00000001.htm");
     const HtmlExportResult result =
-        ExportHtmlPages(*database, HtmlBlock(index.str()), [](const auto&) { return true; });
+        ExportHtmlPages(*database, HtmlBlock(index.str()), test_support::YesToEvery);
     EXPECT_FALSE(result.written);
     EXPECT_NE(result.failedPath.find("family00000001.htm"), std::string::npos) << result.failedPath;
     EXPECT_FALSE(fs::exists(folder / "family00000000.htm"));
@@ -189,7 +190,7 @@ TEST(HtmlExport, APageThatCannotBeWrittenFailsTheExportAndLeavesNothing)
     // The files the user had under the names of the export are kept as they were, nothing is left beside them.
     WriteWholeFile((folder / "family00000000.htm").string(), "the user's page");
     WriteWholeFile((folder / "portrait.jpg").string(), "the user's photo");
-    const HtmlExportResult again = ExportHtmlPages(*database, HtmlBlock(index.str()), [](const auto&) { return true; });
+    const HtmlExportResult again = ExportHtmlPages(*database, HtmlBlock(index.str()), test_support::YesToEvery);
     EXPECT_FALSE(again.written);
     EXPECT_EQ(ReadWholeFile((folder / "family00000000.htm").string()), "the user's page");
     EXPECT_EQ(ReadWholeFile((folder / "portrait.jpg").string()), "the user's photo");
@@ -209,9 +210,9 @@ TEST(HtmlExport, AsksOnceBeforeReplacingFilesThatExist)
     WriteWholeFile((folder / "portrait.jpg").string(), "the user's photo");
     std::vector<std::vector<std::string>> asked;
     const auto answer = [&](bool yes) {
-        return [&asked, yes](const std::vector<std::string>& existing) {
+        return [&asked, yes](const std::vector<std::string>& existing, platform::ReplaceConsent& consent) {
             asked.push_back(existing);
-            return yes;
+            return yes && test_support::YesToEvery(existing, consent);
         };
     };
     const HtmlExportResult no = ExportHtmlPages(*database, HtmlBlock(index.str()), answer(false));

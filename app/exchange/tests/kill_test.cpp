@@ -45,6 +45,7 @@
 #include "report/output/report_converter.h"
 #include "report/output/report_document_writer.h"
 #include "engine/tolvane_check.h"
+#include "tests/support/replace_answers.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/test_database.h"
 #include "tests/support/test_folder.h"
@@ -131,7 +132,7 @@ void KillEverywhere(const std::string& target, const std::function<void()>& rese
                     const std::function<bool(const std::string&)>& isWhole)
 {
     const std::function<bool()> write = [&] {
-        platform::ConsentToReplace(target);
+        const platform::ReplaceConsent consent(target);
         return agreed();
     };
     const std::string usersOwn = platform::ReplacingPathOf(target);
@@ -235,7 +236,7 @@ TEST_P(KilledExport, LeavesTheEarlierFileOrTheWholeNewOne)
             std::unique_ptr<Database> database(OpenDatabase(nullptr, Path().c_str(), nullptr));
             // The pages that are there are replaced, as the user agreed when asked.
             return database != nullptr &&
-                   every_writer::ExportTo(*database, format, target, [](const auto&) { return true; }, 2);
+                   every_writer::ExportTo(*database, format, target, test_support::YesToEvery, 2);
         };
         // The whole file as a run without a kill writes it; the headers of some formats carry the time, so
         // its end and its length tell it.
@@ -389,9 +390,10 @@ TEST_F(KilledWriters, RestoreLeavesTheEarlierDatabaseOrTheRestoredOne)
         [&](const std::string& bytes) { return bytes == databaseBytes_; });
 
     // What a restore killed half-way left goes when the database is opened, before the engine touches it.
-    platform::ConsentToReplace(target);
-    ASSERT_EQ(RunChild([&] { return UnpackBackup(backup, target) == RestoreResult::Restored; }, 8), Killed);
-    platform::ForgetReplaceConsents();
+    {
+        const platform::ReplaceConsent consent(target);
+        ASSERT_EQ(RunChild([&] { return UnpackBackup(backup, target) == RestoreResult::Restored; }, 8), Killed);
+    }
     ASSERT_FALSE(TemporaryFilesBeside(target, "").empty());
     std::unique_ptr<Database> opened(OpenDatabase(nullptr, target.c_str(), nullptr));
     ASSERT_NE(opened, nullptr);
@@ -525,9 +527,10 @@ TEST_F(KilledWriters, ImportLogIsTheEarlierOrTheWholeNewOne)
         return run.stored;
     };
     reset();
-    platform::ConsentToReplace(target); // the child inherits the user's word
-    ASSERT_EQ(RunChild(import, 0), 0);
-    platform::ForgetReplaceConsents();
+    {
+        const platform::ReplaceConsent consent(target); // the child inherits the user's word
+        ASSERT_EQ(RunChild(import, 0), 0);
+    }
     EXPECT_EQ(temporary_.Entries(), std::vector<std::string>{}) << "a finished import leaves its converted file";
     const std::string whole = ReadWholeFile(target);
     ASSERT_GT(whole.size(), 40u) << whole;

@@ -141,7 +141,7 @@ TEST(ImportLogFile, WholeOrNotAtAllAndNeverOverAFileThatIsKept)
                  {"the rename fails", 4, false}};
     for (const Case& c : cases) {
         WriteWholeFile(path, earlier);
-        platform::ConsentToReplace(path); // asked on the wizard's log page
+        const platform::ReplaceConsent consent(path); // asked on the wizard's log page
         {
             ImportLog log;
             ASSERT_TRUE(log.Create(path.c_str(), (folder + "family.ged").c_str())) << c.name;

@@ -91,7 +91,7 @@ protected:
         block_.format = format;
         std::snprintf(block_.outputPath, sizeof block_.outputPath, "%s", Path().c_str());
         // Each export replaces the one before, as the user agreed.
-        platform::ConsentToReplace(Path());
+        const platform::ReplaceConsent consent(Path());
         EXPECT_EQ(ExportFile(*database_, block_), expectSuccess);
         return platform::FileExists(Path()) ? ReadWholeFile(Path()) : std::string();
     }

@@ -163,8 +163,11 @@ bool BackupDatabase(Database& database, HWND owner)
     // that is there is replaced only after Yes.
     const std::string chosen = WithDefaultExtension(path, "vbk", sizeof path);
     CopyBounded(path, sizeof path, chosen.c_str());
-    if (!MayWriteFile(owner, path, {LanguageKey("BACKUP_SAMEFILE"), LanguageKey("FILE_REPLACE"), nullptr, MB_ICONSTOP,
-                                    GetLanguageText("BACKUP_SAVETITLE")}))
+    platform::ReplaceConsent consent;
+    if (!MayWriteFile(owner, path,
+                      {LanguageKey("BACKUP_SAMEFILE"), LanguageKey("FILE_REPLACE"), nullptr, MB_ICONSTOP,
+                       GetLanguageText("BACKUP_SAVETITLE")},
+                      consent))
         return false;
     BackupResult result;
     {
@@ -258,13 +261,10 @@ void RestoreBackup(HWND owner, const char* path, ShowDatabaseFunction showOpened
                        nullptr, MB_OK | MB_ICONSTOP);
         return;
     case RestoreTarget::Database:
-        if (!MayReplaceFiles(owner, {data.targetPath}, SubstituteText(GetLanguageText("RESTORE_REPLACE"), {data.targetPath}),
-                             GetLanguageText("RESTORE_TITLE")))
-            return;
         break;
     }
-    // Everything of the restore that may fail is done first, while the open database stays open: a backup
-    // that is refused leaves it as it was.
+    // Everything of the restore that may fail is done first, while the open database stays open and before
+    // anything is asked: a backup that is refused leaves it as it was, with one message.
     UnpackedBackup unpacked;
     RestoreResult result;
     {
@@ -277,6 +277,12 @@ void RestoreBackup(HWND owner, const char* path, ShowDatabaseFunction showOpened
         ShowMessageBox(owner, GetLanguageText(failure), nullptr, MB_OK | MB_ICONSTOP);
         return;
     }
+    // A database at the target is replaced only when the user says so, for this restore.
+    platform::ReplaceConsent consent;
+    if (platform::NameTaken(data.targetPath) &&
+        !MayReplaceFiles(owner, {data.targetPath}, SubstituteText(GetLanguageText("RESTORE_REPLACE"), {data.targetPath}),
+                         GetLanguageText("RESTORE_TITLE"), consent))
+        return;
     // The open database closes first only when its own file is replaced; one that is to give way to the
     // restored database stays open until that is open. A window that refuses to let it go stops the restore.
     std::string closed;

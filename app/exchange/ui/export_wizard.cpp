@@ -114,16 +114,15 @@ WriteTargetTexts ExportTargetTexts()
 
 // The file named on the format page, typed or chosen, is checked before the wizard goes on. The open database
 // (or another file the program works on) is refused without a question; a file that is there is replaced only
-// when the user says so, once for that file. The HTML pages ask about all their files together at the end.
+// when the user says so, once for that file in this export. The HTML pages ask about all their files together
+// when the export starts.
 bool MayExportTo(HWND page)
 {
-    const ExportWizardData& block = *BlockOf(page);
+    ExportWizardData& block = *BlockOf(page);
     HWND sheet = GetParent(page);
     if (block.format == ExportFormatHtml)
         return !RefuseKeptFile(sheet, block.outputPath, ExportTargetTexts());
-    if (platform::ReplaceConsented(block.outputPath) && !platform::IsKeptFile(block.outputPath))
-        return true;
-    return MayWriteFile(sheet, block.outputPath, ExportTargetTexts());
+    return MayWriteFile(sheet, block.outputPath, ExportTargetTexts(), block.outputConsent);
 }
 
 void BrowseOutputFile(HWND page)
@@ -681,12 +680,15 @@ bool RunExportAfterWizard(HWND parent, Database& database, ExportWizardData& blo
         // The pages are written in one call, without a dialog; a page that failed is named. Files that exist
         // are replaced only when the user says so, asked once for all of them.
         const HtmlExportResult result =
-            ExportHtmlPages(database, block, [parent](const std::vector<std::string>& existing) {
-                const std::string count = std::to_string(existing.size());
-                const std::string text = SubstituteText(GetLanguageText("EXPORT_HTML_REPLACE"),
-                                                        {count, std::string(ExportFileNameOf(existing.front()))});
-                return MayReplaceFiles(parent, existing, text, GetLanguageText("EXPORT_WIZARD_TITLE"));
-            });
+            ExportHtmlPages(database, block,
+                            [parent](const std::vector<std::string>& existing, platform::ReplaceConsent& consent) {
+                                const std::string count = std::to_string(existing.size());
+                                const std::string text =
+                                    SubstituteText(GetLanguageText("EXPORT_HTML_REPLACE"),
+                                                   {count, std::string(ExportFileNameOf(existing.front()))});
+                                return MayReplaceFiles(parent, existing, text, GetLanguageText("EXPORT_WIZARD_TITLE"),
+                                                       consent);
+                            });
         if (result.cancelled)
             return false;
         if (!result.written) {
@@ -723,7 +725,4 @@ void RunExportWizard(HWND parent)
     InitExportWizardData(block);
     if (RunWizardSheet(parent, block, 0) >= 0 && block.finished)
         RunExportAfterWizard(parent, *CurrentDatabase, block);
-    // A Yes to replacing a file that the export did not write (the wizard cancelled after its file page, an
-    // export that failed) lapses with the command that asked it.
-    platform::UseReplaceConsent(block.outputPath);
 }

@@ -262,9 +262,8 @@ void RunExtractInto(Database& source, const char* path)
 void RunExtract(Database& source)
 {
     char path[MAX_PATH] = {};
-    if (!AskNewDatabaseFileName(path))
+    platform::ReplaceConsent consent;
+    if (!AskNewDatabaseFileName(path, consent))
         return;
     RunExtractInto(source, path);
-    // The Yes to replacing the file named lapses with the command when the extract did not take its place.
-    platform::UseReplaceConsent(path);
 }

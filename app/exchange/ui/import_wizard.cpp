@@ -147,7 +147,7 @@ INT_PTR DatabasePage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
         case IDC_IMPORT_BROWSE: {
             ImportWizardData& block = *BlockOf(page);
             char path[ImportPathSize] = {};
-            if (AskNewDatabaseFileName(path)) {
+            if (AskNewDatabaseFileName(path, block.newDatabaseConsent, LanguageKey("IMPORT_NEWDATABASE_SAMEFILE"))) {
                 CopyBounded(block.newDatabasePath, sizeof block.newDatabasePath, path);
                 SetDlgItemTextA(page, IDC_IMPORT_NEWPATH, block.newDatabasePath);
             }
@@ -175,14 +175,13 @@ INT_PTR DatabasePage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 // The log's file as the page names it: never a file the program works on, and a file that is there only after
-// the user said Yes (once: the question is not asked again for that file).
+// the user said Yes (once in this import: the question is not asked again for that file).
 bool MayWriteLog(HWND page, const char* path)
 {
-    if (platform::ReplaceConsented(path) && !platform::IsKeptFile(path))
-        return true;
     return MayWriteFile(GetParent(page), path,
                         {LanguageKey("IMPORT_LOGFILE_SAMEFILE"), LanguageKey("IMPORT_LOGFILE_REPLACE"), nullptr,
-                         MB_ICONWARNING, GetLanguageText("IMPORT_LOGFILE_TITLE")});
+                         MB_ICONWARNING, GetLanguageText("IMPORT_LOGFILE_TITLE")},
+                        BlockOf(page)->logConsent);
 }
 
 // Lets the user choose where the log goes with the save-file dialog, the derived path proposed; the
@@ -666,7 +665,4 @@ void RunImportWizard(HWND parent, const char* path, ShowDatabaseFunction showOpe
         return;
     if (RunWizardSheet(parent, block, 0) >= 0 && block.finished)
         RunImportAfterWizard(parent, block, showOpened);
-    // A Yes to replacing a file that was then not made (the wizard cancelled, another database chosen, a
-    // failure) lapses with the command that asked it.
-    platform::UseReplaceConsent(block.newDatabasePath);
 }

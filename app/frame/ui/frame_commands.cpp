@@ -151,11 +151,10 @@ void ForwardToActiveChild(WPARAM wParam)
 void NewDatabaseCommand(HWND frame)
 {
     char path[MAX_PATH] = {};
-    if (!AskNewDatabaseFileName(path))
+    platform::ReplaceConsent consent;
+    if (!AskNewDatabaseFileName(path, consent))
         return;
     ReplaceOpenDatabaseOf(frame, {[frame, &path] { return CreateDatabaseAt(frame, path, true); }});
-    // The Yes to replacing a file lapses with the command when no database was made there.
-    platform::UseReplaceConsent(path);
 }
 
 void OpenRecentDatabase(HWND frame, int index)

@@ -143,7 +143,7 @@ TEST_F(MediaTemporaryFile, ExportReplacesAFileAndFailsWhereNoneCanBeWritten)
     EXPECT_FALSE(WriteMediaFile(media, target, &refusal));
     EXPECT_EQ(refusal, platform::WriteRefusal::NotConfirmed);
     EXPECT_EQ(FileText(target), "old content that is longer");
-    platform::ConsentToReplace(target);
+    const platform::ReplaceConsent consent(target);
     EXPECT_TRUE(WriteMediaFile(media, target));
     EXPECT_EQ(FileText(target), "new bytes");
     EXPECT_FALSE(WriteMediaFile(media, Folder() + "missing/export.txt"));

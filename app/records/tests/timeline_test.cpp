@@ -527,7 +527,7 @@ TEST_F(TimelineFiles, ATimelineReplacesItsOwnFileUnaskedAndNoKeptFile)
     EXPECT_FALSE(timeline.Save(nullptr, &refusal));
     EXPECT_EQ(refusal, platform::WriteRefusal::NotConfirmed);
     EXPECT_EQ(ReadFile(other), "the user's other timeline");
-    platform::ConsentToReplace(other);
+    const platform::ReplaceConsent consent(other);
     EXPECT_TRUE(timeline.Save(nullptr, &refusal));
     EXPECT_EQ(ReadFile(other).substr(0, 5), "New\r\n");
     EXPECT_TRUE(timeline.Save()) << "saved there, the timeline holds that file now";
@@ -535,12 +535,11 @@ TEST_F(TimelineFiles, ATimelineReplacesItsOwnFileUnaskedAndNoKeptFile)
     const std::string database = file_.str() + ".vdb";
     WriteFile(database, "the open database");
     const platform::KeptFile open(database);
-    platform::ConsentToReplace(database);
+    const platform::ReplaceConsent whatever(database);
     timeline.SetPath(database.c_str());
     EXPECT_FALSE(timeline.Save(nullptr, &refusal));
     EXPECT_EQ(refusal, platform::WriteRefusal::Kept);
     EXPECT_EQ(ReadFile(database), "the open database");
-    platform::ForgetReplaceConsents();
 }
 
 TEST_F(TimelineFiles, AFailedSaveLeavesTheOldFileWhole)
@@ -563,7 +562,7 @@ TEST_F(TimelineFiles, AFailedSaveLeavesTheOldFileWhole)
     };
     for (const auto& c : cases) {
         WriteFile(file_.str(), old);
-        platform::ConsentToReplace(file_.str());
+        const platform::ReplaceConsent consent(file_.str());
         platform::SetFileFault(c.mode, c.n);
         const bool saved = timeline.Save();
         platform::SetFileFault(platform::FileFaultMode::Off, 0);

@@ -720,8 +720,10 @@ void ExportGivenNames(HWND page)
     const std::string path = WithDefaultExtension(file.path, "csv", sizeof file.path);
     // The list is never written over the given-names database it shows, nor over the open database; a file
     // that is there is replaced only after Yes.
+    platform::ReplaceConsent consent;
     if (!MayWriteFile(page, path,
-                      {LanguageKey("EXPORT_SAMEFILE"), LanguageKey("FILE_REPLACE"), GetLanguageText("NAMES_EXPORT_TITLE")}))
+                      {LanguageKey("EXPORT_SAMEFILE"), LanguageKey("FILE_REPLACE"), GetLanguageText("NAMES_EXPORT_TITLE")},
+                      consent))
         return;
     std::uint32_t error = 0;
     if (!platform::ReplaceFileContent(path, text.data(), text.size(), &error))

@@ -275,8 +275,10 @@ bool ExportMediaFile(MediaRecord& media, HWND owner)
         return false;
     // The open database or another file the program works on is refused before anything is asked; a file that
     // is there is replaced only after Yes.
+    platform::ReplaceConsent consent;
     if (!MayWriteFile(owner, path,
-                      {LanguageKey("MEDIA_EXPORT_SAMEFILE"), LanguageKey("FILE_REPLACE"), GetLanguageText("MEDIA_EXPORT_TITLE")}))
+                      {LanguageKey("MEDIA_EXPORT_SAMEFILE"), LanguageKey("FILE_REPLACE"), GetLanguageText("MEDIA_EXPORT_TITLE")},
+                      consent))
         return false;
     return ExportMediaToPath(owner, media, path);
 }

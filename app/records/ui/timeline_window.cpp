@@ -45,6 +45,8 @@ constexpr UINT TimelineCommands[] = {IDM_FILE_SAVE, IDM_FILE_SAVEAS, IDM_FILE_CL
 
 struct TimelineWindow : RecordWindow {
     std::unique_ptr<Timeline> timeline;
+    // The user's yes to replacing the file chosen by Save as, for the save that the command posts.
+    platform::ReplaceConsent saveConsent;
 
     WPARAM RecordKind() const override { return 0; }
     std::int32_t RecordId() const override { return 0; }
@@ -233,7 +235,7 @@ void TimelineCommand(TimelineWindow& state, UINT command, UINT notification)
         state.Save();
         return;
     case IDM_FILE_SAVEAS:
-        if (ChooseTimelineSaveFile(*state.timeline, state.editor))
+        if (ChooseTimelineSaveFile(*state.timeline, state.editor, state.saveConsent))
             PostMessageA(state.editor, WM_COMMAND, IDM_FILE_SAVE, 0);
         return;
     case IDM_INSERT_EVENT:
@@ -398,10 +400,14 @@ void TimelineWindow::DisableCommands()
 
 bool TimelineWindow::Save()
 {
-    if (timeline->Path()[0] == '\0' && !ChooseTimelineSaveFile(*timeline, editor))
+    // A yes given for this save goes with it, whatever becomes of it.
+    const platform::ReplaceConsent consent = std::move(saveConsent);
+    if (timeline->Path()[0] == '\0' && !ChooseTimelineSaveFile(*timeline, editor, saveConsent))
         return false;
     TakeFields(*this);
-    if (!SaveTimelineFile(*timeline, editor))
+    const bool saved = SaveTimelineFile(*timeline, editor);
+    saveConsent.Withdraw();
+    if (!saved)
         return false;
     SetWindowTextA(window, TimelineWindowTitle(*timeline).c_str());
     changed = false;
@@ -449,7 +455,7 @@ INT_PTR RunTimelineEventDialog(HWND owner, TimelineEvent& event, const char* tit
                            reinterpret_cast<LPARAM>(&state));
 }
 
-bool ChooseTimelineSaveFile(Timeline& timeline, HWND owner)
+bool ChooseTimelineSaveFile(Timeline& timeline, HWND owner, platform::ReplaceConsent& consent)
 {
     const std::string filter = BuildOpenFilter({GetLanguageText("TIMELINE_FILTER")});
     char path[TimelinePathSize] = {};
@@ -471,7 +477,7 @@ bool ChooseTimelineSaveFile(Timeline& timeline, HWND owner)
     if (!MayWriteFile(owner, chosen,
                       {LanguageKey("TIMELINE_SAVE_SAMEFILE"), LanguageKey("FILE_REPLACE"),
                        GetLanguageText("TIMELINE_SAVEASTITLE")},
-                      &timeline.Kept()))
+                      consent, &timeline.Kept()))
         return false;
     timeline.SetPath(chosen.c_str());
     return true;

@@ -289,11 +289,7 @@ bool ReportConverter::MayPlaceSideFiles()
     const std::vector<std::string> existing = ExistingSideFiles();
     if (existing.empty())
         return true;
-    if (!options_.replaceSideFiles || !options_.replaceSideFiles(existing))
-        return false;
-    for (const std::string& path : existing)
-        platform::ConsentToReplace(path);
-    return true;
+    return options_.replaceSideFiles && options_.replaceSideFiles(existing, sideConsent_);
 }
 
 void ReportConverter::EndSideFiles(bool place)

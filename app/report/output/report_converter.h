@@ -215,9 +215,9 @@ struct ReportConverterOptions {
     std::string outputPath;
     ChartPicture chartPicture;
     // Asked once, at the end, when files of the pictures' names are there already (their paths): whether to
-    // replace them, true being the user's consent to each. Without an answer, or on false, neither they nor
-    // the page are.
-    std::function<bool(const std::vector<std::string>& existing)> replaceSideFiles;
+    // replace them, true when the user said Yes, which goes into `consent` (the conversion's own, gone with
+    // it). Without an answer, or on false, neither they nor the page are.
+    std::function<bool(const std::vector<std::string>& existing, platform::ReplaceConsent& consent)> replaceSideFiles;
 };
 // The options the Report settings give.
 ReportConverterOptions ConverterOptionsOf(const ReportSettings& settings);
@@ -270,6 +270,7 @@ private:
     bool started_ = false;
     bool finished_ = false;
     bool cancelled_ = false;
+    platform::ReplaceConsent sideConsent_; // the user's yes to replacing files of the pictures' names
 };
 
 // Converts the document at `documentPath` into a new file at `outputPath`, a step at a time: what the

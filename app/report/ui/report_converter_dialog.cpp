@@ -143,13 +143,15 @@ int ConvertReport(HWND owner, ReportFormat format, const char* document, const c
     HWND dialog = nullptr;
     if (!options.replaceSideFiles) {
         // Files of the pictures' names that are there already are no files the user named: asked once.
-        options.replaceSideFiles = [&dialog, owner](const std::vector<std::string>& existing) {
+        options.replaceSideFiles = [&dialog, owner](const std::vector<std::string>& existing,
+                                                    platform::ReplaceConsent& consent) {
             const std::string& first = existing.front();
             const std::size_t folder = first.find_last_of("\\/");
             const std::string text =
                 SubstituteText(GetLanguageText("REPORT_HTML_REPLACE"),
                                {std::to_string(existing.size()), folder == std::string::npos ? first : first.substr(folder + 1)});
-            return MayReplaceFiles(dialog != nullptr ? dialog : owner, existing, text, GetLanguageText("REPORT_CONVERT2HTML"));
+            return MayReplaceFiles(dialog != nullptr ? dialog : owner, existing, text, GetLanguageText("REPORT_CONVERT2HTML"),
+                                   consent);
         };
     }
     ReportConversion conversion(format, document != nullptr ? document : "", output != nullptr ? output : "",

@@ -62,6 +62,8 @@ struct EditorState {
     // debugging run may be stopped, the unsaved text let go.
     bool stopAgreed = false;
     bool discardAgreed = false;
+    // The user's yes to replacing the file chosen by Save as, for the save that the command posts.
+    platform::ReplaceConsent saveConsent;
     HWND findDialog = nullptr;
     HWND replaceDialog = nullptr;
     FINDREPLACEA find{};
@@ -481,10 +483,13 @@ void ToggleWatchPane(EditorState& state)
 
 bool SaveReportType(EditorState& state)
 {
-    if (state.type->Path()[0] == '\0' && ChooseReportTypeSavePath(*state.type, state.dialog) != 1)
+    // A yes given for this save goes with it, whatever becomes of it.
+    const platform::ReplaceConsent consent = std::move(state.saveConsent);
+    if (state.type->Path()[0] == '\0' && ChooseReportTypeSavePath(*state.type, state.dialog, state.saveConsent) != 1)
         return false;
     CopyScriptFromEditor(*state.type, state.control);
     const bool saved = SaveReportTypeFile(*state.type, state.dialog);
+    state.saveConsent.Withdraw();
     if (saved)
         state.modified = false;
     UpdateEditorTitle(state);
@@ -810,7 +815,7 @@ void EditorCommand(EditorState& state, UINT command, UINT notification, LPARAM l
         SaveReportType(state);
         return;
     case IDM_FILE_SAVEAS:
-        if (ChooseReportTypeSavePath(*state.type, state.dialog) == 1)
+        if (ChooseReportTypeSavePath(*state.type, state.dialog, state.saveConsent) == 1)
             PostMessageA(state.dialog, WM_COMMAND, IDM_FILE_SAVE, 0);
         return;
     case IDM_FILE_CLOSE:

@@ -61,7 +61,7 @@ bool SaveReportTypeFile(ReportType& type, HWND owner)
     return false;
 }
 
-int ChooseReportTypeSavePath(ReportType& type, HWND owner)
+int ChooseReportTypeSavePath(ReportType& type, HWND owner, platform::ReplaceConsent& consent)
 {
     const std::string filter = BuildOpenFilter({GetLanguageText("REPORTTYPE_FILTER")});
     char path[ReportTypePathSize] = {};
@@ -78,7 +78,7 @@ int ChooseReportTypeSavePath(ReportType& type, HWND owner)
     // The open database or another file the program works on is refused before anything is asked; another
     // file that is there is replaced only after Yes, the report type's own file without a question.
     if (!ShowSaveFileDialog(dialog) ||
-        !MayWriteFile(owner, path, SaveTexts(), &type.Kept()))
+        !MayWriteFile(owner, path, SaveTexts(), consent, &type.Kept()))
         return 0;
     type.SaveAsPath(path);
     return 1;

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "platform/kept_files.h"
+
 class ReportType;
 
 // Takes `path` into the report type and reads the file there (ReportType::Open). A refused file is reported
@@ -22,8 +24,9 @@ bool SaveReportTypeFile(ReportType& type, HWND owner);
 // database or another file the program works on is refused as SaveReportTypeFile does, without a question;
 // another file that is there (not the report type's own) is replaced only after Yes to FILE_REPLACE. On OK the
 // path becomes the report type's and its revision starts again (ReportType::SaveAsPath); nothing is written.
-// 1 when a path was chosen, 0 when cancelled, refused or not to be replaced.
-int ChooseReportTypeSavePath(ReportType& type, HWND owner);
+// The user's yes goes into `consent`, for the save that follows. 1 when a path was chosen, 0 when cancelled,
+// refused or not to be replaced.
+int ChooseReportTypeSavePath(ReportType& type, HWND owner, platform::ReplaceConsent& consent);
 
 // Replaces the report type's script by the text of the script editor (a Scintilla control). False when the
 // memory for it cannot be had; the script is then empty.

@@ -694,13 +694,24 @@ void SaveCommand(ReportWindowState& state)
         return;
     HWND owner = DialogOwner(state.window);
     // Nothing is saved over the open database or another file the program works on, nor over the report's
-    // own document, which the window deletes when it closes; a file that is there is replaced only after Yes.
-    if (!MayWriteFile(owner, path,
-                      {LanguageKey("REPORT_SAVE_SAMEFILE"), LanguageKey("FILE_REPLACE"),
-                       GetLanguageText("REPORT_WINDOW_TITLE"), MB_ICONWARNING}))
+    // own document, which the window deletes when it closes; a file that is there is replaced only after Yes,
+    // asked once the type of the file is known to be one the report can be saved as.
+    const WriteTargetTexts texts {LanguageKey("REPORT_SAVE_SAMEFILE"), LanguageKey("FILE_REPLACE"),
+                                  GetLanguageText("REPORT_WINDOW_TITLE"), MB_ICONWARNING};
+    if (RefuseKeptFile(owner, path, texts))
+        return;
+    const ReportSaveFormat format = SaveFormatFor(path, graphics);
+    if (format == ReportSaveFormat::None) {
+        // Saving nothing without a word would look like a save.
+        const std::string extension(FileExtension(path));
+        ShowMessageBox(owner, SubstituteText(GetLanguageText("REPORT_SAVE_WRONGTYPE"), {extension}).c_str(),
+                       GetLanguageText("REPORT_WINDOW_TITLE"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    platform::ReplaceConsent consent;
+    if (!MayWriteFile(owner, path, texts, consent))
         return;
     const char* document = state.path.c_str();
-    const ReportSaveFormat format = SaveFormatFor(path, graphics);
     switch (format) {
     case ReportSaveFormat::Rtf:
         if (graphics) {
@@ -729,13 +740,8 @@ void SaveCommand(ReportWindowState& state)
     case ReportSaveFormat::Wmf:
         SavePage(state, format, path);
         break;
-    case ReportSaveFormat::None: {
-        // Saving nothing without a word would look like a save.
-        const std::string extension(FileExtension(path));
-        ShowMessageBox(owner, SubstituteText(GetLanguageText("REPORT_SAVE_WRONGTYPE"), {extension}).c_str(),
-                       GetLanguageText("REPORT_WINDOW_TITLE"), MB_OK | MB_ICONWARNING);
+    case ReportSaveFormat::None:
         break;
-    }
     }
 }
 

@@ -25,8 +25,6 @@ constexpr const char* Texts = "REFUSED=Not over %s\n"
 
 class WriteTargetTest : public ::testing::Test {
 protected:
-    void TearDown() override { platform::ForgetReplaceConsents(); }
-
     test_support::ScopedLanguage language_ {Texts};
     test_support::TestFolder folder_ {"vestrada_write_target_"};
     const WriteTargetTexts texts_ {"REFUSED", "FILE_REPLACE", "Caption", MB_ICONWARNING, "Question"};
@@ -60,9 +58,9 @@ TEST_F(WriteTargetTest, EachTargetGetsOneAnswer)
         {"the holder's own file", own, IDNO, true, true, "", 0},
     };
     for (const auto& c : cases) {
-        platform::ForgetReplaceConsents();
+        platform::ReplaceConsent consent;
         AnsweredBoxes boxes(c.answer);
-        EXPECT_EQ(MayWriteFile(nullptr, c.path, texts_, c.holding ? &holder : nullptr), c.may) << c.what;
+        EXPECT_EQ(MayWriteFile(nullptr, c.path, texts_, consent, c.holding ? &holder : nullptr), c.may) << c.what;
         if (c.box.empty()) {
             EXPECT_TRUE(boxes.boxes.empty()) << c.what;
         } else {
@@ -71,21 +69,32 @@ TEST_F(WriteTargetTest, EachTargetGetsOneAnswer)
             EXPECT_EQ(boxes.boxes[0].type, c.type) << c.what;
             EXPECT_EQ(boxes.boxes[0].caption, c.type == MB_OK + MB_ICONWARNING ? "Caption" : "Question") << c.what;
         }
-        // Only a Yes lets a write replace the file that is there.
-        EXPECT_EQ(platform::ReplaceConsented(c.path), c.may && c.box != "") << c.what;
+        // Only a Yes lets a write replace the file that is there, and only the command's.
+        EXPECT_EQ(consent.Covers(c.path), c.may && c.box != "") << c.what;
     }
+    EXPECT_FALSE(platform::ReplaceConsented(letter)) << "the Yes went with its command";
     EXPECT_EQ(ReadWholeFile(database), "the database");
     EXPECT_EQ(ReadWholeFile(letter), "the user's letter");
 }
 
-// The Yes serves the one write it was given for: the file is replaced, and a second write over it is refused
-// until the user is asked again.
+// The Yes serves the one write it was given for, in the command that asked: the file is replaced, and a second
+// write over it is refused until the user is asked again; a command asks once for a file, and again once it
+// turned to another.
 TEST_F(WriteTargetTest, AYesServesOneWrite)
 {
     const std::string letter = Made(folder_ / "letter.txt", "the user's letter");
+    const std::string other = Made(folder_ / "other.txt", "the user's other letter");
+    platform::ReplaceConsent consent;
     {
         AnsweredBoxes boxes(IDYES);
-        ASSERT_TRUE(MayWriteFile(nullptr, letter, texts_));
+        ASSERT_TRUE(MayWriteFile(nullptr, letter, texts_, consent));
+        ASSERT_TRUE(MayWriteFile(nullptr, letter, texts_, consent));
+        EXPECT_EQ(boxes.boxes.size(), 1u) << "asked once";
+        ASSERT_TRUE(MayWriteFile(nullptr, other, texts_, consent));
+        EXPECT_FALSE(consent.Covers(letter)) << "the command turned to another file";
+        ASSERT_TRUE(MayWriteFile(nullptr, letter, texts_, consent));
+        EXPECT_EQ(boxes.boxes.size(), 3u);
+        EXPECT_FALSE(consent.Covers(other));
     }
     ASSERT_TRUE(platform::ReplaceFileContent(letter, "first", 5));
     EXPECT_EQ(ReadWholeFile(letter), "first");
@@ -98,17 +107,19 @@ TEST_F(WriteTargetTest, AYesServesOneWrite)
     const std::string a = Made(folder_ / "a.gif", "a"), b = Made(folder_ / "b.gif", "b");
     {
         AnsweredBoxes boxes(IDNO);
-        EXPECT_FALSE(MayReplaceFiles(nullptr, {a, b}, "Replace both?", "Pictures"));
+        EXPECT_FALSE(MayReplaceFiles(nullptr, {a, b}, "Replace both?", "Pictures", consent));
         EXPECT_EQ(boxes.boxes.size(), 1u);
     }
-    EXPECT_FALSE(platform::ReplaceConsented(a) || platform::ReplaceConsented(b));
+    EXPECT_FALSE(consent.Covers(a) || consent.Covers(b));
     {
         AnsweredBoxes boxes(IDYES);
-        EXPECT_TRUE(MayReplaceFiles(nullptr, {a, b}, "Replace both?", "Pictures"));
+        EXPECT_TRUE(MayReplaceFiles(nullptr, {a, b}, "Replace both?", "Pictures", consent));
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].caption, "Pictures");
     }
-    EXPECT_TRUE(platform::ReplaceConsented(a) && platform::ReplaceConsented(b));
+    EXPECT_TRUE(consent.Covers(a) && consent.Covers(b));
+    consent = platform::ReplaceConsent();
+    EXPECT_FALSE(platform::ReplaceConsented(a) || platform::ReplaceConsented(b));
 }
 
 } // namespace

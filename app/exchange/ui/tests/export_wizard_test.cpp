@@ -218,6 +218,52 @@ TEST_F(ExportWizardTest, AYesGivenBeforeACancelLapsesWithTheWizard)
     CurrentDatabase = nullptr;
 }
 
+// A Yes belongs to the file it was given for and to the wizard that asked: the wizard turned to another file
+// keeps it no longer, and the next export asks again.
+TEST_F(ExportWizardTest, AYesServesTheFileItWasGivenForInItsWizardOnly)
+{
+    CurrentDatabase = database_.get();
+    TempPath folder("x", "vestrada_export_turned_");
+    const std::string mine = std::string(ImportFolderOf(folder.str())) + "family.ged";
+    const std::string other = std::string(ImportFolderOf(folder.str())) + "other.ged";
+    WriteWholeFile(mine, "the user's own file");
+    boxes_.answer = IDYES;
+    bool consentedThen = false, consentedAfterTurning = true;
+    test_support::DialogDriver first([&](HWND sheet) {
+        sheet_ = sheet;
+        ChooseFormat(ExportFormatGedcom551);
+        TypePath(mine);
+        Press(PSBTN_NEXT);
+        consentedThen = platform::ReplaceConsented(mine);
+        Press(PSBTN_BACK);
+        TypePath(other);
+        Press(PSBTN_NEXT);
+        consentedAfterTurning = platform::ReplaceConsented(mine);
+        Press(PSBTN_CANCEL);
+    });
+    RunExportWizard(nullptr);
+    EXPECT_TRUE(first.Acted());
+    EXPECT_TRUE(consentedThen);
+    EXPECT_FALSE(consentedAfterTurning) << "the wizard turned to another file";
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+
+    boxes_.answer = IDNO;
+    test_support::DialogDriver second([&](HWND sheet) {
+        sheet_ = sheet;
+        ChooseFormat(ExportFormatGedcom551);
+        TypePath(mine);
+        Press(PSBTN_NEXT);
+        Press(PSBTN_CANCEL);
+    });
+    RunExportWizard(nullptr);
+    sheet_ = nullptr;
+    EXPECT_TRUE(second.Acted());
+    ASSERT_EQ(boxes_.boxes.size(), 2u) << "the next export asks again";
+    EXPECT_EQ(boxes_.boxes[1].text, SubstituteText(GetLanguageText("EXPORT_REPLACE"), {mine}));
+    EXPECT_EQ(ReadWholeFile(mine), "the user's own file");
+    CurrentDatabase = nullptr;
+}
+
 // The file page checks the file named there, typed or chosen, before the wizard goes on: a file that is
 // there is replaced only when the user says so (once for that file), and the open database never.
 TEST_F(ExportWizardTest, TheFilePageAsksBeforeReplacingAFileAndRefusesTheOpenDatabase)
@@ -274,7 +320,6 @@ TEST_F(ExportWizardTest, TheFilePageAsksBeforeReplacingAFileAndRefusesTheOpenDat
 
     // A file chosen in the save-file dialog (which does not ask itself) is asked about at once, and not again
     // on Next; the open database chosen there is refused at once, without a question.
-    platform::ForgetReplaceConsents();
     test_support::FileDialogAnswers answers;
     answers.paths = {shouting, mine};
     ChooseFormat(ExportFormatGedcom55);
@@ -393,11 +438,13 @@ TEST_F(ExportWizardTest, GedcomEntriesWriteTheOpenDatabase)
     block.gedcomAttachments = GedcomAttachmentsInternal;
     EXPECT_EQ(ExportGedcom551(&block), 0);
     EXPECT_EQ(ReadWholeFile(file.str()).rfind("0 HEAD\r\n1 SOUR Vestrada 1.4.3\r\n1 DEST PAF\r\n", 0), 0u);
-    platform::ConsentToReplace(file.str());
-    EXPECT_EQ(ExportGedcom551(&block), 1);
+    {
+        const platform::ReplaceConsent consent(file.str());
+        EXPECT_EQ(ExportGedcom551(&block), 1);
+    }
     EXPECT_EQ(block.gedcomAttachments, GedcomAttachmentsExternal);
     EXPECT_NE(ReadWholeFile(file.str()).find("2 VERS 5.5.1\r\n"), std::string::npos);
-    platform::ConsentToReplace(file.str());
+    const platform::ReplaceConsent consent(file.str());
     EXPECT_EQ(ExportGedcom55(&block), 1);
     EXPECT_TRUE(boxes_.boxes.empty()) << "the entries show no message of their own";
 }
@@ -413,8 +460,10 @@ TEST_F(ExportWizardTest, XmlEntriesWriteTheOpenDatabase)
     EXPECT_EQ(block.format, ExportFormatGedml);
     EXPECT_EQ(ReadWholeFile(file.str()).rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><GED><HEAD>", 0), 0u);
     // Each export replaces the one before, as the user agreed in the wizard.
-    platform::ConsentToReplace(file.str());
-    EXPECT_EQ(ExportGedcom6Xml(&block), 1);
+    {
+        const platform::ReplaceConsent consent(file.str());
+        EXPECT_EQ(ExportGedcom6Xml(&block), 1);
+    }
     EXPECT_EQ(block.format, ExportFormatGedcom6Xml);
     EXPECT_EQ(ReadWholeFile(file.str()).rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><GEDCOM><HeaderRec>", 0),
               0u);
@@ -423,7 +472,7 @@ TEST_F(ExportWizardTest, XmlEntriesWriteTheOpenDatabase)
     // After the wizard, in the progress dialog.
     block.finished = 1;
     block.format = ExportFormatGedml;
-    platform::ConsentToReplace(file.str());
+    block.outputConsent.Give(file.str());
     EXPECT_TRUE(RunExportAfterWizard(nullptr, *database_, block));
     EXPECT_NE(ReadWholeFile(file.str()).find("</GED>"), std::string::npos);
     ASSERT_EQ(boxes_.boxes.size(), 1u);

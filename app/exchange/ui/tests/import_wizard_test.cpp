@@ -247,6 +247,20 @@ TEST_F(ImportWizardTest, AnExistingLogIsReplacedOnlyAfterYes)
     EXPECT_FALSE(onLogPage());
     EXPECT_EQ(ReadWholeFile(derived), "the user's own notes") << "nothing is written before Finish";
     EXPECT_EQ(ReadWholeFile(other), "another file of the user's");
+
+    // The wizard cancelled: its Yes went with its block, and the next import asks again.
+    Press(PSBTN_CANCEL);
+    DestroyWindow(sheet_);
+    OpenWizard(file_.str());
+    EXPECT_FALSE(platform::ReplaceConsented(derived));
+    Press(PSBTN_NEXT);
+    Press(PSBTN_NEXT);
+    ASSERT_TRUE(onLogPage());
+    boxes_.answer = IDNO;
+    Press(PSBTN_NEXT);
+    ASSERT_EQ(boxes_.boxes.size(), 4u);
+    EXPECT_EQ(boxes_.boxes[3].text, SubstituteText(GetLanguageText("IMPORT_LOGFILE_REPLACE"), {derived}));
+    EXPECT_TRUE(onLogPage());
     CurrentDatabase = nullptr;
 }
 
@@ -458,37 +472,45 @@ TEST_F(ImportWizardTest, NewDatabaseOnlyWhenTheOpenOneCloses)
     }
 }
 
-// "A new database" named as the open database, chosen in the wizard or given to its end: refused with one
-// message that says so; the open database stays open as it was, and nothing is imported.
-TEST_F(ImportWizardTest, TheOpenDatabaseIsNoNewDatabase)
+// "A new database" named as the open database or as the file being imported, chosen in the wizard or given
+// to its end: refused with one message that says so, even after the user said Yes to replacing it; the open
+// database stays open as it was, the imported file as it was, and nothing is imported.
+TEST_F(ImportWizardTest, TheOpenDatabaseAndTheImportedFileAreNoNewDatabase)
 {
     WritePersons(file_.str(), 3);
     CurrentDatabase = database_.get();
-    const std::string path = database_->path;
-    const std::string before = ReadWholeFile(path);
-    FakeFrame frame;
-    OpenWizard(file_.str());
-    Press(PSBTN_NEXT);
-    test_support::FileDialogAnswers answers;
-    answers.paths = {path};
-    boxes_.boxes.clear();
-    boxes_.answer = IDYES;
-    Click(Page(), IDC_IMPORT_BROWSE);
-    ASSERT_EQ(boxes_.boxes.size(), 1u);
-    EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("DATABASE_CREATE_SAMEFILE"), {path}));
-    EXPECT_EQ(std::string(block_.newDatabasePath), "") << "the choice is not taken";
-    EXPECT_FALSE(ButtonEnabled(WizardNext));
+    const std::string input = file_.str();
+    const std::string inputBytes = ReadWholeFile(input);
+    for (const std::string& path : {std::string(database_->path), input}) {
+        const std::string before = ReadWholeFile(path);
+        FakeFrame frame;
+        OpenWizard(input);
+        Press(PSBTN_NEXT);
+        test_support::FileDialogAnswers answers;
+        answers.paths = {path};
+        boxes_.boxes.clear();
+        boxes_.answer = IDYES;
+        Click(Page(), IDC_IMPORT_BROWSE);
+        ASSERT_EQ(boxes_.boxes.size(), 1u) << path;
+        EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("IMPORT_NEWDATABASE_SAMEFILE"), {path}));
+        EXPECT_EQ(std::string(block_.newDatabasePath), "") << "the choice is not taken";
+        EXPECT_FALSE(ButtonEnabled(WizardNext));
+        DestroyWindow(sheet_);
+        sheet_ = nullptr;
 
-    ImportWizardData block;
-    ASSERT_NO_FATAL_FAILURE(FinishIntoNewDatabase(block, file_.c_str(), path));
-    boxes_.boxes.clear();
-    EXPECT_FALSE(RunImportAfterWizard(frame.window, block, nullptr));
-    ASSERT_EQ(boxes_.boxes.size(), 1u);
-    EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("DATABASE_CREATE_SAMEFILE"), {path}));
-    EXPECT_EQ(CurrentDatabase, database_.get());
-    EXPECT_EQ(CountRows(*database_, TablePerson), 0);
-    EXPECT_TRUE(ReadWholeFile(path) == before);
-    EXPECT_FALSE(std::filesystem::exists(block.logPath));
+        ImportWizardData block;
+        ASSERT_NO_FATAL_FAILURE(FinishIntoNewDatabase(block, input.c_str(), path));
+        block.newDatabaseConsent.Give(path);
+        boxes_.boxes.clear();
+        EXPECT_FALSE(RunImportAfterWizard(frame.window, block, nullptr));
+        ASSERT_EQ(boxes_.boxes.size(), 1u);
+        EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("DATABASE_CREATE_SAMEFILE"), {path}));
+        EXPECT_EQ(CurrentDatabase, database_.get());
+        EXPECT_EQ(CountRows(*database_, TablePerson), 0);
+        EXPECT_TRUE(ReadWholeFile(path) == before) << path;
+        EXPECT_TRUE(ReadWholeFile(input) == inputBytes) << path;
+        EXPECT_FALSE(std::filesystem::exists(block.logPath)) << path;
+    }
     CurrentDatabase = nullptr;
 }
 

@@ -121,7 +121,7 @@ TEST_F(RtfJob, AOnePageReportIsTheHeadOnePictureAndTheTail)
     const std::filesystem::path path = folder_ / "one.rtf";
     // A file of that name is replaced, as the user agreed.
     std::ofstream(path, std::ios::binary) << std::string(5000, 'x');
-    platform::ConsentToReplace(path.string());
+    const platform::ReplaceConsent consent(path.string());
     ReportPageRtfJob job(PagesOf({{0x01, 0x02, 0xFE}}), 1, 2100, 2970, path.string());
     ASSERT_EQ(Run(job), "");
     EXPECT_EQ(job.Failure(), RtfJobFailure::None);
@@ -181,7 +181,7 @@ TEST_F(RtfJob, AFailureLeavesTheEarlierFileAndNoPartialOne)
         const std::filesystem::path path = folder_ / ("out" + std::to_string(n++) + ".rtf");
         const std::string earlier = "{\\rtf1 the report saved last week}";
         std::ofstream(path, std::ios::binary) << earlier;
-        platform::ConsentToReplace(path.string());
+        const platform::ReplaceConsent consent(path.string());
         ReportPageRtfJob job(PagesOf(c.pages), static_cast<int>(c.pages.size()), 2100, 2970, path.string());
         ASSERT_TRUE(job.Create());
         if (c.failingWrite > 0)

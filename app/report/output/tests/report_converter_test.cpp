@@ -211,7 +211,11 @@ TEST(HtmlReportWriter, PicturesGoToFilesBesideThePage)
     doc.Picture(picture, "png", Bytes{4, 5}).Code(RecordPictureEnd).Run("after");
     ReportConverterOptions options;
     options.outputPath = output;
-    options.replaceSideFiles = [](const std::vector<std::string>&) { return true; };
+    options.replaceSideFiles = [](const std::vector<std::string>& existing, platform::ReplaceConsent& consent) {
+        for (const std::string& path : existing)
+            consent.Give(path);
+        return true;
+    };
     EXPECT_EQ(Body(ReportFormat::Html, doc.End(), options),
               "<P class=pic align=\"left\"><IMG src=\"out1.png\"><BR>A &amp; B</P>"
               "<P class=pic align=\"left\"><IMG src=\"out2.png\"></P><P>after</P>\r\n");
@@ -649,16 +653,20 @@ protected:
     void TearDown() override
     {
         platform::SetFileFault(platform::FileFaultMode::Off, 0);
-        platform::ForgetReplaceConsents();
     }
     // The options of a conversion whose user agreed to replace the page at `output` and its pictures' files.
-    static ReportConverterOptions Agreed(const std::string& output)
+    ReportConverterOptions Agreed(const std::string& output)
     {
-        platform::ConsentToReplace(output);
+        agreed_ = platform::ReplaceConsent(output);
         ReportConverterOptions options;
-        options.replaceSideFiles = [](const std::vector<std::string>&) { return true; };
+        options.replaceSideFiles = [](const std::vector<std::string>& existing, platform::ReplaceConsent& consent) {
+            for (const std::string& path : existing)
+                consent.Give(path);
+            return true;
+        };
         return options;
     }
+    platform::ReplaceConsent agreed_; // the user's yes to the page
     std::string Write(const Bytes& bytes, const char* name)
     {
         const std::string path = (folder_ / name).string();
@@ -778,13 +786,16 @@ TEST_F(ReportConversionTest, PictureFilesThatAreThereAreReplacedOnlyWhenTheUserS
         std::filesystem::remove(folder_ / "report1.png");
         std::filesystem::remove(folder_ / "report2.jpg");
         Write(Bytes{'o', 'l', 'd'}, "report.htm");
-        platform::ConsentToReplace(output); // the user named the page and agreed to replace it
+        const platform::ReplaceConsent consent(output); // the user named the page and agreed to replace it
         if (c.picturesThere)
             Write(Bytes{'j', 'p', 'g'}, "report2.jpg");
         std::vector<std::vector<std::string>> asked;
         ReportConverterOptions options;
-        options.replaceSideFiles = [&](const std::vector<std::string>& existing) {
+        options.replaceSideFiles = [&](const std::vector<std::string>& existing, platform::ReplaceConsent& consent) {
             asked.push_back(existing);
+            if (c.answer)
+                for (const std::string& path : existing)
+                    consent.Give(path);
             return c.answer;
         };
         ReportConversion conversion(ReportFormat::Html, document, output, options);
@@ -812,7 +823,7 @@ TEST_F(ReportConversionTest, PictureFilesThatAreThereAreReplacedOnlyWhenTheUserS
     // Without a question to ask, the files that are there are never replaced, nor is the page.
     Write(Bytes{'o', 'l', 'd'}, "report.htm");
     Write(Bytes{'j', 'p', 'g'}, "report2.jpg");
-    platform::ConsentToReplace(output);
+    const platform::ReplaceConsent page(output);
     ReportConversion unasked(ReportFormat::Html, document, output, {});
     ASSERT_TRUE(unasked.Start());
     while (unasked.Step(10)) {

@@ -131,7 +131,8 @@ TEST(ReportTypeFileWindows, TheSaveDialogTakesTheChosenPathAndWritesNothing)
             SetDlgItemTextA(dialog, 0x480, file.c_str());
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     });
-    EXPECT_EQ(ChooseReportTypeSavePath(type, owner.get()), 1);
+    platform::ReplaceConsent consent;
+    EXPECT_EQ(ChooseReportTypeSavePath(type, owner.get(), consent), 1);
     EXPECT_EQ(title, "Save the report type");
     EXPECT_STREQ(type.Path(), file.c_str());
     EXPECT_EQ(type.Header().revision, 1u);
@@ -140,7 +141,7 @@ TEST(ReportTypeFileWindows, TheSaveDialogTakesTheChosenPathAndWritesNothing)
     dialog_test::WhenDialogOpens(owner.get(), [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
     ReportType cancelled;
     cancelled.Header().revision = 9;
-    EXPECT_EQ(ChooseReportTypeSavePath(cancelled, owner.get()), 0);
+    EXPECT_EQ(ChooseReportTypeSavePath(cancelled, owner.get(), consent), 0);
     EXPECT_EQ(cancelled.Header().revision, 9u);
     EXPECT_STREQ(cancelled.Path(), "");
 }
@@ -184,7 +185,8 @@ TEST(ReportTypeFileWindows, NothingIsSavedOverTheOpenDatabase)
             },
             const_cast<std::string*>(&path));
         AnsweredBoxes boxes;
-        EXPECT_EQ(ChooseReportTypeSavePath(chosen, owner.get()), 0) << path;
+        platform::ReplaceConsent consent;
+        EXPECT_EQ(ChooseReportTypeSavePath(chosen, owner.get(), consent), 0) << path;
         SetFileDialogAnswerer(nullptr, nullptr);
         ASSERT_EQ(boxes.boxes.size(), 1u) << path;
         EXPECT_STREQ(chosen.Path(), kept.c_str()) << "the report type keeps its own file";

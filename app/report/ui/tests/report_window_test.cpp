@@ -14,6 +14,7 @@
 
 #include "exchange/import_log.h"
 #include "platform/file.h"
+#include "platform/replacing_file.h"
 #include "report/ui/report_converter_dialog.h"
 #include "report/ui/report_pages.h"
 #include "tests/support/shown_pixels.h"
@@ -385,17 +386,28 @@ TEST_F(ReportWindowTest, SavingWritesWhatTheExtensionAsksInAnyCase)
     EXPECT_EQ(ConvertedCall::calls, (std::vector<std::string>{path_ + ">" + rtf, path_ + ">" + html}));
     EXPECT_TRUE(boxes_.boxes.empty());
 
-    // A type the window cannot write is told, and nothing is written.
+    // A type the window cannot write is told, and nothing is written: no question is put about a file of the
+    // user's under that name, and no later write finds a Yes to replace it.
+    boxes_.answer = IDYES;
     for (const char* name : {"report.doc", "report.html"}) {
         boxes_.boxes.clear();
         chosen.path = (folder_ / name).string();
+        const bool usersFile = std::string(name) == "report.doc";
+        if (usersFile)
+            std::ofstream(chosen.path, std::ios::binary) << "the user's letter";
         Command(window, IDM_FILE_SAVE);
-        EXPECT_FALSE(Exists(chosen.path));
+        EXPECT_EQ(Exists(chosen.path), usersFile);
         EXPECT_EQ(ConvertedCall::calls.size(), 2u);
         ASSERT_EQ(boxes_.boxes.size(), 1u);
         EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("REPORT_SAVE_WRONGTYPE"),
                                                        {std::filesystem::path(name).extension().string().substr(1)}));
+        EXPECT_FALSE(platform::ReplaceConsented(chosen.path));
     }
+    platform::WriteRefusal refusal = platform::WriteRefusal::None;
+    const std::string letter = (folder_ / "report.doc").string();
+    EXPECT_FALSE(platform::ReplaceFileContent(letter, "an export", 9, nullptr, &refusal));
+    EXPECT_EQ(refusal, platform::WriteRefusal::NotConfirmed);
+    EXPECT_EQ(test_support::ReadWholeFile(letter), "the user's letter");
 
     SetReportConverters(DefaultReportConverters());
     SetFileDialogAnswerer(nullptr, nullptr);
