@@ -61,7 +61,7 @@ void InstallDatabasePrompts(BackupReminderFunction reminder)
     SetDatabasePrompts(&Prompts);
 }
 
-bool AskNewDatabaseFileName(char* path)
+bool AskNewDatabaseFileName(HWND owner, char* path)
 {
     char filterText[FilterTextSize];
     CopyLanguageText("IDS_DB_FILTERSTRING", filterText, sizeof filterText);
@@ -70,7 +70,7 @@ bool AskNewDatabaseFileName(char* path)
     path[0] = 0;
     OPENFILENAMEA dialog{};
     dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = FrameWindow;
+    dialog.hwndOwner = owner;
     dialog.lpstrFilter = filter.c_str();
     dialog.lpstrFile = path;
     dialog.nMaxFile = MAX_PATH;
@@ -84,8 +84,8 @@ bool AskNewDatabaseFileName(char* path)
     // The open database is refused before anything is asked; a file that is there is replaced only after Yes.
     const std::string chosen = WithDefaultExtension(path, "vdb", MAX_PATH);
     std::snprintf(path, MAX_PATH, "%s", chosen.c_str());
-    return MayWriteFile(FrameWindow, chosen, {LanguageKey("DATABASE_CREATE_SAMEFILE"), LanguageKey("FILE_REPLACE"),
-                                              GetLanguageText("IDS_DB_NEWTITLE")});
+    return MayWriteFile(owner, chosen, {LanguageKey("DATABASE_CREATE_SAMEFILE"), LanguageKey("FILE_REPLACE"),
+                                        GetLanguageText("IDS_DB_NEWTITLE")});
 }
 
 Database* CreateDatabaseAt(HWND owner, const char* path, bool withStandardData)
@@ -110,7 +110,7 @@ void ShowCreateFailure(HWND owner, const char* path, platform::WriteRefusal refu
 Database* NewDatabase(bool withStandardData)
 {
     char path[MAX_PATH];
-    if (!AskNewDatabaseFileName(path))
+    if (!AskNewDatabaseFileName(FrameWindow, path))
         return nullptr;
     return CreateDatabaseAt(FrameWindow, path, withStandardData);
 }

@@ -98,7 +98,8 @@ void RestoreDialogCommand(HWND dialog, RestoreEdit& edit, WORD command, WORD)
     case IDC_RESTORE_BROWSE: {
         char path[MAX_PATH];
         GetDlgItemTextA(dialog, IDC_RESTORE_TARGET, path, sizeof path);
-        if (AskFileToWrite(data.owner, LanguageKey("IDS_DB_FILTERSTRING"), LanguageKey("IDS_DB_NEWTITLE"), "vdb", path)) {
+        // Over the restore dialog, not its owner: the frame stays disabled behind the dialog until it ends.
+        if (AskFileToWrite(dialog, LanguageKey("IDS_DB_FILTERSTRING"), LanguageKey("IDS_DB_NEWTITLE"), "vdb", path)) {
             CopyBounded(data.targetPath, sizeof data.targetPath, path);
             ShowTarget(dialog, data);
         }

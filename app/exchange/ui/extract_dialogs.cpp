@@ -262,7 +262,7 @@ void RunExtractInto(Database& source, const char* path)
 void RunExtract(Database& source)
 {
     char path[MAX_PATH] = {};
-    if (!AskNewDatabaseFileName(path))
+    if (!AskNewDatabaseFileName(FrameWindow, path))
         return;
     RunExtractInto(source, path);
     // The Yes to replacing the file named lapses with the command when the extract did not take its place.

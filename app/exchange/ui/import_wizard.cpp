@@ -147,7 +147,8 @@ INT_PTR DatabasePage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
         case IDC_IMPORT_BROWSE: {
             ImportWizardData& block = *BlockOf(page);
             char path[ImportPathSize] = {};
-            if (AskNewDatabaseFileName(path)) {
+            // Asked over the sheet, whose modal loop keeps the frame disabled until the wizard ends.
+            if (AskNewDatabaseFileName(GetParent(page), path)) {
                 CopyBounded(block.newDatabasePath, sizeof block.newDatabasePath, path);
                 SetDlgItemTextA(page, IDC_IMPORT_NEWPATH, block.newDatabasePath);
             }

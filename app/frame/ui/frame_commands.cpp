@@ -151,7 +151,7 @@ void ForwardToActiveChild(WPARAM wParam)
 void NewDatabaseCommand(HWND frame)
 {
     char path[MAX_PATH] = {};
-    if (!AskNewDatabaseFileName(path))
+    if (!AskNewDatabaseFileName(frame, path))
         return;
     ReplaceOpenDatabaseOf(frame, {[frame, &path] { return CreateDatabaseAt(frame, path, true); }});
     // The Yes to replacing a file lapses with the command when no database was made there.

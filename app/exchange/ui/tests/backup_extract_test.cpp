@@ -53,6 +53,7 @@ struct FileChoice {
         self->title = dialog.lpstrTitle != nullptr ? dialog.lpstrTitle : "";
         self->extension = dialog.lpstrDefExt != nullptr ? dialog.lpstrDefExt : "";
         self->asksBeforeReplacing = (dialog.Flags & OFN_OVERWRITEPROMPT) != 0;
+        self->owner = dialog.hwndOwner;
         if (self->chosen.empty())
             return false;
         std::snprintf(dialog.lpstrFile, dialog.nMaxFile, "%s", self->chosen.c_str());
@@ -65,6 +66,7 @@ struct FileChoice {
 
     std::string chosen, proposed, title, extension;
     bool asksBeforeReplacing = false;
+    HWND owner = nullptr;
     int asked = 0;
 };
 
@@ -254,6 +256,7 @@ TEST_F(RestoreDialogsTest, DialogShowsTheBackupAndTakesTheTargetAndTheChoice)
         EXPECT_EQ(static_cast<int>(SendMessageA(dialog, DM_GETDEFID, 0, 0) & 0xFFFF), IDOK);
         test_support::PauseForScreenshot("restore_dialog");
         Click(dialog, IDC_RESTORE_BROWSE);
+        EXPECT_EQ(choice.owner, dialog) << "the frame stays disabled behind the dialog";
         EXPECT_EQ(choice.proposed, database_.path().str());
         EXPECT_EQ(choice.title, GetLanguageText("IDS_DB_NEWTITLE"));
         EXPECT_EQ(choice.extension, "vdb");
@@ -559,7 +562,9 @@ TEST_F(ExtractDialogsTest, RunsToTheEndAndWaitsForOk)
     RunExtract(*database_);
     CancelPendingAction();
     EXPECT_TRUE(progressSeen);
+    // The file dialog names the new database the extract goes into.
     EXPECT_EQ(choice.title, GetLanguageText("IDS_DB_NEWTITLE"));
+    EXPECT_EQ(choice.owner, frame_.window);
     EXPECT_TRUE(boxes_.boxes.empty());
     // The settings keep the generations chosen.
     EXPECT_EQ(CurrentSettings.extract.AncestorGenerations, 4);
