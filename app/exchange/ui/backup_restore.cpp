@@ -300,6 +300,9 @@ void RestoreBackup(HWND owner, const char* path, ShowDatabaseFunction showOpened
             OpenAndShow(owner, closed.c_str(), showOpened);
         return;
     }
+    // The restored database is what its backup holds: the reminder, as it opens now or later, has nothing to
+    // offer until it changes.
+    RecordRestoredBackup(data.targetPath);
     if (data.openAfterRestore != 0)
         OpenAndShow(owner, data.targetPath, showOpened);
 }

@@ -205,7 +205,6 @@ protected:
         backup_ = Beside("family.vbk");
         ASSERT_EQ(WriteBackupFile(database_.path().str(), backup_, {2023, 11, 4, 18, 20, 5, 0, 0}),
                   BackupResult::Written);
-        bytes_ = ReadWholeFile(database_.path().str());
     }
     // Answers the restore dialog: the target typed (empty: left as shown) and the open box as given.
     void AnswerRestore(const std::string& target, bool open, bool ok = true)
@@ -223,13 +222,21 @@ protected:
         });
     }
     static void Opened(Database& database) { ++openedCount; openedPath = database.path; }
+    // The database at `path` is the backup's, of its one person, and knows that a backup holds it.
+    static void ExpectRestored(const std::string& path)
+    {
+        std::unique_ptr<Database> restored(OpenDatabase(nullptr, path.c_str(), nullptr));
+        ASSERT_NE(restored, nullptr) << path;
+        EXPECT_EQ(CountRows(*restored, TablePerson), 1) << path;
+        EXPECT_NE(restored->header.lastBackup, 0u) << path;
+        EXPECT_EQ(BackupReminderOf(*restored), BackupReminder::None) << path;
+    }
 
     struct Shown {
         std::string backup, origin, date, target;
         bool open = false;
     } shown_;
     std::string backup_;
-    std::string bytes_;
     static inline int openedCount = 0;
     static inline std::string openedPath;
 };
@@ -300,7 +307,7 @@ TEST_F(RestoreDialogsTest, IntoAnotherPathLeavesTheOpenDatabaseOpen)
     EXPECT_TRUE(shown_.open);
     EXPECT_EQ(FakeFrame::asked, 0);
     EXPECT_EQ(CurrentDatabase, database_.get());
-    EXPECT_EQ(ReadWholeFile(target), bytes_);
+    ExpectRestored(target);
     EXPECT_TRUE(boxes_.boxes.empty());
 }
 
@@ -342,7 +349,7 @@ TEST_F(RestoreDialogsTest, IntoTheOpenDatabaseClosesItFirstUnlessAWindowRefuses)
     RestoreBackup(frame_.window, backup_.c_str(), Opened);
     EXPECT_EQ(FakeFrame::asked, 2);
     EXPECT_EQ(CurrentDatabase, nullptr);
-    EXPECT_EQ(ReadWholeFile(path), bytes_);
+    ExpectRestored(path);
     EXPECT_EQ(openedCount, 0);
 }
 
@@ -422,7 +429,7 @@ TEST_F(RestoreDialogsTest, AsksBeforeReplacingADatabaseAndNeverReplacesAnotherFi
     AnswerRestore(older, false);
     RestoreBackup(frame_.window, backup_.c_str(), Opened);
     ASSERT_EQ(boxes_.boxes.size(), 2u);
-    EXPECT_EQ(ReadWholeFile(older), bytes_);
+    ExpectRestored(older);
 
     // Any other file is refused, with the reason, and kept.
     const std::string letter = Beside("letter.doc");
@@ -448,6 +455,7 @@ TEST_F(RestoreDialogsTest, OpensTheRestoredDatabaseWhenAsked)
     EXPECT_EQ(openedCount, 1);
     EXPECT_EQ(openedPath, target);
     EXPECT_EQ(CountRows(*CurrentDatabase, TablePerson), 1);
+    EXPECT_EQ(BackupReminderOf(*CurrentDatabase), BackupReminder::None) << "a backup holds it as it is";
     delete CurrentDatabase;
     CurrentDatabase = nullptr;
 
