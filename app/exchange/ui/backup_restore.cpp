@@ -258,11 +258,14 @@ void RestoreBackup(HWND owner, const char* path, ShowDatabaseFunction showOpened
         ShowMessageBox(owner, SubstituteText(GetLanguageText("RESTORE_NOTDATABASE"), {data.targetPath}).c_str(),
                        nullptr, MB_OK | MB_ICONSTOP);
         return;
-    case RestoreTarget::Database:
-        if (!MayReplaceFiles(owner, {data.targetPath}, SubstituteText(GetLanguageText("RESTORE_REPLACE"), {data.targetPath}),
+    case RestoreTarget::Database: {
+        // Over the open database the user is told that it closes first.
+        const char* question = openOne ? LanguageKey("RESTORE_REPLACE_OPEN") : LanguageKey("RESTORE_REPLACE");
+        if (!MayReplaceFiles(owner, {data.targetPath}, SubstituteText(GetLanguageText(question), {data.targetPath}),
                              GetLanguageText("RESTORE_TITLE")))
             return;
         break;
+    }
     }
     // Everything of the restore that may fail is done first, while the open database stays open: a backup
     // that is refused leaves it as it was.

@@ -325,12 +325,14 @@ TEST_F(RestoreDialogsTest, IntoTheOpenDatabaseClosesItFirstUnlessAWindowRefuses)
     CurrentDatabase = OpenDatabase(nullptr, path.c_str(), nullptr);
     ASSERT_NE(CurrentDatabase, nullptr);
     Database* open = CurrentDatabase;
-    // The open database is a file that exists: replacing it is asked first, and No leaves everything.
+    // The open database is a file that exists: replacing it is asked first, saying that it is the open
+    // database, which closes; No leaves everything.
     boxes_.answer = IDNO;
     AnswerRestore(sameFile, false);
     RestoreBackup(frame_.window, backup_.c_str(), Opened);
     ASSERT_EQ(boxes_.boxes.size(), 1u);
-    EXPECT_EQ(boxes_.boxes[0].text, WithTitle("RESTORE_REPLACE", sameFile.c_str()));
+    EXPECT_EQ(boxes_.boxes[0].text, WithTitle("RESTORE_REPLACE_OPEN", sameFile.c_str()));
+    EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("RESTORE_TITLE"));
     EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
     EXPECT_EQ(FakeFrame::asked, 0);
     EXPECT_EQ(CurrentDatabase, open);
