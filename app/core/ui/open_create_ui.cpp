@@ -61,7 +61,7 @@ void InstallDatabasePrompts(BackupReminderFunction reminder)
     SetDatabasePrompts(&Prompts);
 }
 
-bool AskNewDatabaseFileName(HWND owner, char* path)
+bool AskNewDatabaseFileName(HWND owner, char* path, const char* boxCaption)
 {
     char filterText[FilterTextSize];
     CopyLanguageText("IDS_DB_FILTERSTRING", filterText, sizeof filterText);
@@ -85,7 +85,7 @@ bool AskNewDatabaseFileName(HWND owner, char* path)
     const std::string chosen = WithDefaultExtension(path, "vdb", MAX_PATH);
     std::snprintf(path, MAX_PATH, "%s", chosen.c_str());
     return MayWriteFile(owner, chosen, {LanguageKey("DATABASE_CREATE_SAMEFILE"), LanguageKey("FILE_REPLACE"),
-                                        GetLanguageText("IDS_DB_NEWTITLE")});
+                                        boxCaption != nullptr ? boxCaption : GetLanguageText("IDS_DB_NEWTITLE")});
 }
 
 Database* CreateDatabaseAt(HWND owner, const char* path, bool withStandardData)

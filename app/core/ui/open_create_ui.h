@@ -23,8 +23,9 @@ void InstallDatabasePrompts(BackupReminderFunction reminder = nullptr);
 // its own page, which keeps the frame disabled behind it); `path` (260 characters) starts empty and holds the
 // chosen name (with ".vdb" when typed without an extension). True when the user chose one that may be written:
 // the open database, or another file the program keeps, is refused with a message, and a file that is there
-// is replaced only after the user said Yes to the question. Both boxes stand over `owner`.
-bool AskNewDatabaseFileName(HWND owner, char* path);
+// is replaced only after the user said Yes to the question. Both boxes stand over `owner`, captioned
+// `boxCaption` (the command's own name; the dialog's title when null).
+bool AskNewDatabaseFileName(HWND owner, char* path, const char* boxCaption = nullptr);
 
 // Creates the database at `path`; when that fails, says so once over `owner`, naming the file, and
 // answers null.

@@ -262,7 +262,8 @@ void RunExtractInto(Database& source, const char* path)
 void RunExtract(Database& source)
 {
     char path[MAX_PATH] = {};
-    if (!AskNewDatabaseFileName(FrameWindow, path))
+    // The file dialog names the new database; the boxes about the file chosen speak for the extract.
+    if (!AskNewDatabaseFileName(FrameWindow, path, GetLanguageText("EXTRACT_TITLE")))
         return;
     RunExtractInto(source, path);
     // The Yes to replacing the file named lapses with the command when the extract did not take its place.

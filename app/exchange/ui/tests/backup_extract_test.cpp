@@ -605,7 +605,11 @@ TEST_F(ExtractDialogsTest, CancelInTheOptionsLeavesTheChosenFileAsItWas)
             [](HWND options) { Click(options, IDCANCEL); });
         RunExtract(*database_);
         CancelPendingAction();
-        EXPECT_EQ(boxes_.boxes.size(), chosen == older ? 1u : 0u) << "asked before replacing " << chosen;
+        ASSERT_EQ(boxes_.boxes.size(), chosen == older ? 1u : 0u) << "asked before replacing " << chosen;
+        if (chosen == older) {
+            EXPECT_EQ(boxes_.boxes[0].text, WithTitle("FILE_REPLACE", older.c_str()));
+            EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("EXTRACT_TITLE"));
+        }
         for (const auto& entry : fs::directory_iterator(fs::path(older).parent_path()))
             EXPECT_EQ(entry.path().string().find(".~new"), std::string::npos) << entry.path().string();
     }
@@ -636,6 +640,7 @@ TEST_F(ExtractDialogsTest, TheOpenDatabaseIsRefusedAsItsTarget)
     EXPECT_FALSE(optionsShown);
     ASSERT_EQ(boxes_.boxes.size(), 1u);
     EXPECT_EQ(boxes_.boxes[0].text, WithTitle("DATABASE_CREATE_SAMEFILE", path.c_str()));
+    EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("EXTRACT_TITLE"));
     EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
     EXPECT_EQ(CurrentDatabase, database_.get());
     EXPECT_TRUE(ReadWholeFile(path) == before);
