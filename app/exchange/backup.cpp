@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "core/database.h"
@@ -161,6 +162,12 @@ BackupResult BackupDatabaseFile(Database& database, const std::string& backupPat
         return result;
     // The backup stands whatever happens now; a header that cannot be written only means the reminder asks
     // again.
+    StoreLastBackup(database);
+    return result;
+}
+
+bool StoreLastBackup(Database& database)
+{
     const std::uint64_t previous = database.header.lastBackup;
     database.header.lastBackup = CurrentLocalFileTime();
     EngineTransaction transaction(database.file, TLV_READWRITE);
@@ -172,7 +179,23 @@ BackupResult BackupDatabaseFile(Database& database, const std::string& backupPat
         transaction.End(false);
         database.header.lastBackup = previous;
     }
-    return result;
+    return stored;
+}
+
+bool RecordRestoredBackup(const std::string& databasePath)
+{
+    // Opened without a word to the user: the restore has told what there is to tell, and the reminder is what
+    // this record answers. A database of an older version is left as it is, for its upgrade to change.
+    struct QuietOpening {
+        DatabasePrompts* shown = SetDatabasePrompts(nullptr);
+        ~QuietOpening() { SetDatabasePrompts(shown); }
+    };
+    std::unique_ptr<Database> database;
+    {
+        QuietOpening quiet;
+        database.reset(OpenDatabase(nullptr, databasePath.c_str(), nullptr));
+    }
+    return database != nullptr && StoreLastBackup(*database);
 }
 
 BackupReminder DecideBackupReminder(std::uint64_t lastBackup, std::uint64_t fileWritten)

@@ -55,6 +55,16 @@ BackupResult WriteBackupFile(const std::string& databasePath, const std::string&
 // transaction of its own). A failed backup leaves the last backup as it was.
 BackupResult BackupDatabaseFile(Database& database, const std::string& backupPath);
 
+// Stores the present local time as the open database's last backup (record 1 of MAIN2, in a read-write
+// transaction of its own); false, and the header as it was, when it cannot be written.
+bool StoreLastBackup(Database& database);
+
+// Records in the database file just restored at `databasePath` that a backup holds it as it is: the time of the
+// restore becomes its last backup, so that the reminder offers no backup of what a backup holds (and never
+// calls it a database that was never backed up) until the file changes. Opens the file on its own, without a
+// word to the user; false when it is no database of this version or its header cannot be written.
+bool RecordRestoredBackup(const std::string& databasePath);
+
 enum class BackupReminder {
     None,    // nothing to ask
     Changed, // the file was written after the last backup

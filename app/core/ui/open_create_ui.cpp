@@ -61,7 +61,8 @@ void InstallDatabasePrompts(BackupReminderFunction reminder)
     SetDatabasePrompts(&Prompts);
 }
 
-bool AskNewDatabaseFileName(char* path, platform::ReplaceConsent& consent, const char* refusedKey)
+bool AskNewDatabaseFileName(HWND owner, char* path, platform::ReplaceConsent& consent, const char* boxCaption,
+                            const char* refusedKey)
 {
     char filterText[FilterTextSize];
     CopyLanguageText("IDS_DB_FILTERSTRING", filterText, sizeof filterText);
@@ -70,7 +71,7 @@ bool AskNewDatabaseFileName(char* path, platform::ReplaceConsent& consent, const
     path[0] = 0;
     OPENFILENAMEA dialog{};
     dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = FrameWindow;
+    dialog.hwndOwner = owner;
     dialog.lpstrFilter = filter.c_str();
     dialog.lpstrFile = path;
     dialog.nMaxFile = MAX_PATH;
@@ -84,7 +85,9 @@ bool AskNewDatabaseFileName(char* path, platform::ReplaceConsent& consent, const
     // The open database is refused before anything is asked; a file that is there is replaced only after Yes.
     const std::string chosen = WithDefaultExtension(path, "vdb", MAX_PATH);
     std::snprintf(path, MAX_PATH, "%s", chosen.c_str());
-    return MayWriteFile(FrameWindow, chosen, {refusedKey, LanguageKey("FILE_REPLACE"), GetLanguageText("IDS_DB_NEWTITLE")},
+    return MayWriteFile(owner, chosen,
+                        {refusedKey, LanguageKey("FILE_REPLACE"),
+                         boxCaption != nullptr ? boxCaption : GetLanguageText("IDS_DB_NEWTITLE")},
                         consent);
 }
 
@@ -111,7 +114,7 @@ Database* NewDatabase(bool withStandardData)
 {
     char path[MAX_PATH];
     platform::ReplaceConsent consent;
-    if (!AskNewDatabaseFileName(path, consent))
+    if (!AskNewDatabaseFileName(FrameWindow, path, consent))
         return nullptr;
     return CreateDatabaseAt(FrameWindow, path, withStandardData);
 }

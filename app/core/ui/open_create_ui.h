@@ -19,12 +19,14 @@ using BackupReminderFunction = void (*)(Database& database, HWND owner, std::int
 // (none when null). Called once at start-up.
 void InstallDatabasePrompts(BackupReminderFunction reminder = nullptr);
 
-// The save-file dialog for a new database, owned by the frame window; `path` (260 characters) starts
-// empty and holds the chosen name (with ".vdb" when typed without an extension). True when the user chose
-// one that may be written: the open database, or another file the program keeps, is refused with the message
-// of `refusedKey`, and a file that is there is replaced only after the user said Yes to the question, which
-// goes into `consent` for the command's making of the database.
-bool AskNewDatabaseFileName(char* path, platform::ReplaceConsent& consent,
+// The save-file dialog for a new database, owned by `owner` (the window the user works in: a wizard asks over
+// its own page, which keeps the frame disabled behind it); `path` (260 characters) starts empty and holds the
+// chosen name (with ".vdb" when typed without an extension). True when the user chose one that may be written:
+// the open database, or another file the program keeps, is refused with the message of `refusedKey`, and a
+// file that is there is replaced only after the user said Yes to the question, which goes into `consent` for
+// the command's making of the database. Both boxes stand over `owner`, captioned `boxCaption` (the command's
+// own name; the dialog's title when null).
+bool AskNewDatabaseFileName(HWND owner, char* path, platform::ReplaceConsent& consent, const char* boxCaption = nullptr,
                             const char* refusedKey = "DATABASE_CREATE_SAMEFILE");
 
 // Creates the database at `path`; when that fails, says so once over `owner`, naming the file, and

@@ -30,6 +30,7 @@
 #include "platform/little_endian.h"
 #include "platform/replacing_file.h"
 #include "platform/same_file.h"
+#include "settings/settings.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/test_database.h"
 
@@ -552,6 +553,58 @@ TEST_F(RestoreTest, LeavesTheUsersFilesBesideTheTargetAlone)
     EXPECT_EQ(ReadWholeFile(target_ + ".restoring"), "the user's own file");
     for (const std::string& name : names)
         EXPECT_EQ(ReadWholeFile(name), "the user's own " + name);
+}
+
+// What the database's opening would tell or ask the user, recorded.
+struct RecordedPrompts : DatabasePrompts {
+    void ShowError(void*, const char* text) override { said.push_back(text); }
+    bool AskYesNo(void*, const char* text, const char*) override
+    {
+        said.push_back(text);
+        return false;
+    }
+    void ShowInformation(void*, const char* text) override { said.push_back(text); }
+    void ShowWaitCursor(bool) override {}
+    void CheckBackupReminder(Database&, void*, std::int32_t*, const char*, const char*) override
+    {
+        said.push_back("reminder");
+    }
+    std::vector<std::string> said;
+};
+
+// A database restored from the backup of a database never backed up is known to be in a backup: the reminder
+// neither offers a backup nor says it was never made, until the file changes; and nothing is said meanwhile.
+TEST_F(RestoreTest, RecordsThatTheRestoredDatabaseIsBackedUp)
+{
+    ASSERT_EQ(UnpackBackup(backup_, target_), RestoreResult::Restored);
+    {
+        std::unique_ptr<Database> restored(OpenDatabase(nullptr, target_.c_str(), nullptr));
+        ASSERT_NE(restored, nullptr);
+        ASSERT_EQ(BackupReminderOf(*restored), BackupReminder::Never) << "as the backup holds it";
+    }
+    RecordedPrompts prompts;
+    DatabasePrompts* before = SetDatabasePrompts(&prompts);
+    const std::int32_t reminding = CurrentSettings.general.BakChkOpen;
+    CurrentSettings.general.BakChkOpen = 1;
+    const std::uint64_t from = CurrentLocalFileTime();
+    const bool recorded = RecordRestoredBackup(target_);
+    // A file that is no database is left as it is.
+    const std::string other = Beside("notes.vdb");
+    WriteWholeFile(other, "no database");
+    const bool recordedOther = RecordRestoredBackup(other);
+    CurrentSettings.general.BakChkOpen = reminding;
+    EXPECT_EQ(SetDatabasePrompts(before), &prompts) << "the program's prompts are back";
+    EXPECT_TRUE(prompts.said.empty()) << prompts.said.front();
+    EXPECT_TRUE(recorded);
+    EXPECT_FALSE(recordedOther);
+    EXPECT_EQ(ReadWholeFile(other), "no database");
+
+    std::unique_ptr<Database> restored(OpenDatabase(nullptr, target_.c_str(), nullptr));
+    ASSERT_NE(restored, nullptr);
+    const std::uint64_t lastBackup = restored->header.lastBackup;
+    EXPECT_GE(lastBackup, from);
+    EXPECT_LE(lastBackup, CurrentLocalFileTime());
+    EXPECT_EQ(BackupReminderOf(*restored), BackupReminder::None);
 }
 
 // Every database the test data makes, backed up and restored: the content is the header and the file, gzip

@@ -98,7 +98,8 @@ void RestoreDialogCommand(HWND dialog, RestoreEdit& edit, WORD command, WORD)
     case IDC_RESTORE_BROWSE: {
         char path[MAX_PATH];
         GetDlgItemTextA(dialog, IDC_RESTORE_TARGET, path, sizeof path);
-        if (AskFileToWrite(data.owner, LanguageKey("IDS_DB_FILTERSTRING"), LanguageKey("IDS_DB_NEWTITLE"), "vdb", path)) {
+        // Over the restore dialog, not its owner: the frame stays disabled behind the dialog until it ends.
+        if (AskFileToWrite(dialog, LanguageKey("IDS_DB_FILTERSTRING"), LanguageKey("IDS_DB_NEWTITLE"), "vdb", path)) {
             CopyBounded(data.targetPath, sizeof data.targetPath, path);
             ShowTarget(dialog, data);
         }
@@ -277,10 +278,12 @@ void RestoreBackup(HWND owner, const char* path, ShowDatabaseFunction showOpened
         ShowMessageBox(owner, GetLanguageText(failure), nullptr, MB_OK | MB_ICONSTOP);
         return;
     }
-    // A database at the target is replaced only when the user says so, for this restore.
+    // A database at the target is replaced only when the user says so, for this restore; over the open
+    // database the user is told that it closes first.
     platform::ReplaceConsent consent;
+    const char* question = openOne ? LanguageKey("RESTORE_REPLACE_OPEN") : LanguageKey("RESTORE_REPLACE");
     if (platform::NameTaken(data.targetPath) &&
-        !MayReplaceFiles(owner, {data.targetPath}, SubstituteText(GetLanguageText("RESTORE_REPLACE"), {data.targetPath}),
+        !MayReplaceFiles(owner, {data.targetPath}, SubstituteText(GetLanguageText(question), {data.targetPath}),
                          GetLanguageText("RESTORE_TITLE"), consent))
         return;
     // The open database closes first only when its own file is replaced; one that is to give way to the
@@ -305,6 +308,9 @@ void RestoreBackup(HWND owner, const char* path, ShowDatabaseFunction showOpened
             OpenAndShow(owner, closed.c_str(), showOpened);
         return;
     }
+    // The restored database is what its backup holds: the reminder, as it opens now or later, has nothing to
+    // offer until it changes.
+    RecordRestoredBackup(data.targetPath);
     if (data.openAfterRestore != 0)
         OpenAndShow(owner, data.targetPath, showOpened);
 }

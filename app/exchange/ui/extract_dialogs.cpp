@@ -263,7 +263,8 @@ void RunExtract(Database& source)
 {
     char path[MAX_PATH] = {};
     platform::ReplaceConsent consent;
-    if (!AskNewDatabaseFileName(path, consent))
+    // The file dialog names the new database; the boxes about the file chosen speak for the extract.
+    if (!AskNewDatabaseFileName(FrameWindow, path, consent, GetLanguageText("EXTRACT_TITLE")))
         return;
     RunExtractInto(source, path);
 }

@@ -147,7 +147,9 @@ INT_PTR DatabasePage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
         case IDC_IMPORT_BROWSE: {
             ImportWizardData& block = *BlockOf(page);
             char path[ImportPathSize] = {};
-            if (AskNewDatabaseFileName(path, block.newDatabaseConsent, LanguageKey("IMPORT_NEWDATABASE_SAMEFILE"))) {
+            // Asked over the sheet, whose modal loop keeps the frame disabled until the wizard ends.
+            if (AskNewDatabaseFileName(GetParent(page), path, block.newDatabaseConsent, nullptr,
+                                       LanguageKey("IMPORT_NEWDATABASE_SAMEFILE"))) {
                 CopyBounded(block.newDatabasePath, sizeof block.newDatabasePath, path);
                 SetDlgItemTextA(page, IDC_IMPORT_NEWPATH, block.newDatabasePath);
             }

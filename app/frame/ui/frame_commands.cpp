@@ -152,7 +152,7 @@ void NewDatabaseCommand(HWND frame)
 {
     char path[MAX_PATH] = {};
     platform::ReplaceConsent consent;
-    if (!AskNewDatabaseFileName(path, consent))
+    if (!AskNewDatabaseFileName(frame, path, consent))
         return;
     ReplaceOpenDatabaseOf(frame, {[frame, &path] { return CreateDatabaseAt(frame, path, true); }});
 }

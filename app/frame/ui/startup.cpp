@@ -286,6 +286,9 @@ void ShutDown(HWND frame)
 
 void ReleaseStartup()
 {
+    // Let go while the registry of kept files still stands: a registration left to the end of the process
+    // would be undone after the registry is gone.
+    KeepGivenNamesDatabase("");
     FrameWindow = nullptr;
     MdiClient = nullptr;
     RebarWindow = nullptr;

@@ -469,18 +469,21 @@ bool ChooseTimelineSaveFile(Timeline& timeline, HWND owner, platform::ReplaceCon
     dialog.lpstrTitle = GetLanguageText("TIMELINE_SAVEASTITLE");
     dialog.lpstrDefExt = TimelineFileExtension;
     dialog.Flags = OFN_HIDEREADONLY;
-    if (!ShowSaveFileDialog(dialog))
-        return false;
     // The open database or another file the program works on is refused before anything is asked; another
-    // file that is there is replaced only after Yes, the timeline's own file without a question.
-    const std::string chosen = WithDefaultExtension(path, TimelineFileExtension, TimelinePathSize);
-    if (!MayWriteFile(owner, chosen,
-                      {LanguageKey("TIMELINE_SAVE_SAMEFILE"), LanguageKey("FILE_REPLACE"),
-                       GetLanguageText("TIMELINE_SAVEASTITLE")},
-                      consent, &timeline.Kept()))
-        return false;
-    timeline.SetPath(chosen.c_str());
-    return true;
+    // file that is there is replaced only after Yes, the timeline's own file without a question. A refusal or
+    // a No brings the dialog back, on the name chosen, for another one: only Cancel ends the choice.
+    for (;;) {
+        if (!ShowSaveFileDialog(dialog))
+            return false;
+        const std::string chosen = WithDefaultExtension(path, TimelineFileExtension, TimelinePathSize);
+        if (MayWriteFile(owner, chosen,
+                         {LanguageKey("TIMELINE_SAVE_SAMEFILE"), LanguageKey("FILE_REPLACE"),
+                          GetLanguageText("TIMELINE_SAVEASTITLE")},
+                         consent, &timeline.Kept())) {
+            timeline.SetPath(chosen.c_str());
+            return true;
+        }
+    }
 }
 
 HWND CreateTimelineWindow(std::unique_ptr<Timeline> timeline)

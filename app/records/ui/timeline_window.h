@@ -39,6 +39,6 @@ INT_PTR RunTimelineEventDialog(HWND owner, TimelineEvent& event, const char* tit
 // The save-file dialog of timelines over `owner`: on OK the chosen path (with the timeline extension when
 // the name has none) becomes the timeline's. The open database, or another file the program works on, is
 // refused with TIMELINE_SAVE_SAMEFILE and no question; another file that is there (not the timeline's own) is
-// replaced only after Yes to FILE_REPLACE, which goes into `consent` for the save that follows. False when
-// cancelled, refused or not to be replaced.
+// replaced only after Yes to FILE_REPLACE, which goes into `consent` for the save that follows. After a
+// refusal or a No the dialog comes back for another name. False when cancelled.
 bool ChooseTimelineSaveFile(Timeline& timeline, HWND owner, platform::ReplaceConsent& consent);

@@ -46,7 +46,8 @@ public:
     {
         // The failing line: the run has already gone past it.
         ShowLine(run_->Context().state.currentLine);
-        return ShowMessageBox(FrameWindow, text, GetLanguageText("REPORT_ERRORTITLE"),
+        // Over the generation dialog, which keeps the frame disabled while the run waits for the answer.
+        return ShowMessageBox(dialog_, text, GetLanguageText("REPORT_ERRORTITLE"),
                               MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
     }
 

@@ -53,6 +53,7 @@ struct FileChoice {
         self->title = dialog.lpstrTitle != nullptr ? dialog.lpstrTitle : "";
         self->extension = dialog.lpstrDefExt != nullptr ? dialog.lpstrDefExt : "";
         self->asksBeforeReplacing = (dialog.Flags & OFN_OVERWRITEPROMPT) != 0;
+        self->owner = dialog.hwndOwner;
         if (self->chosen.empty())
             return false;
         std::snprintf(dialog.lpstrFile, dialog.nMaxFile, "%s", self->chosen.c_str());
@@ -65,6 +66,7 @@ struct FileChoice {
 
     std::string chosen, proposed, title, extension;
     bool asksBeforeReplacing = false;
+    HWND owner = nullptr;
     int asked = 0;
 };
 
@@ -203,7 +205,6 @@ protected:
         backup_ = Beside("family.vbk");
         ASSERT_EQ(WriteBackupFile(database_.path().str(), backup_, {2023, 11, 4, 18, 20, 5, 0, 0}),
                   BackupResult::Written);
-        bytes_ = ReadWholeFile(database_.path().str());
     }
     // Answers the restore dialog: the target typed (empty: left as shown) and the open box as given.
     void AnswerRestore(const std::string& target, bool open, bool ok = true)
@@ -221,13 +222,21 @@ protected:
         });
     }
     static void Opened(Database& database) { ++openedCount; openedPath = database.path; }
+    // The database at `path` is the backup's, of its one person, and knows that a backup holds it.
+    static void ExpectRestored(const std::string& path)
+    {
+        std::unique_ptr<Database> restored(OpenDatabase(nullptr, path.c_str(), nullptr));
+        ASSERT_NE(restored, nullptr) << path;
+        EXPECT_EQ(CountRows(*restored, TablePerson), 1) << path;
+        EXPECT_NE(restored->header.lastBackup, 0u) << path;
+        EXPECT_EQ(BackupReminderOf(*restored), BackupReminder::None) << path;
+    }
 
     struct Shown {
         std::string backup, origin, date, target;
         bool open = false;
     } shown_;
     std::string backup_;
-    std::string bytes_;
     static inline int openedCount = 0;
     static inline std::string openedPath;
 };
@@ -254,6 +263,7 @@ TEST_F(RestoreDialogsTest, DialogShowsTheBackupAndTakesTheTargetAndTheChoice)
         EXPECT_EQ(static_cast<int>(SendMessageA(dialog, DM_GETDEFID, 0, 0) & 0xFFFF), IDOK);
         test_support::PauseForScreenshot("restore_dialog");
         Click(dialog, IDC_RESTORE_BROWSE);
+        EXPECT_EQ(choice.owner, dialog) << "the frame stays disabled behind the dialog";
         EXPECT_EQ(choice.proposed, database_.path().str());
         EXPECT_EQ(choice.title, GetLanguageText("IDS_DB_NEWTITLE"));
         EXPECT_EQ(choice.extension, "vdb");
@@ -297,7 +307,7 @@ TEST_F(RestoreDialogsTest, IntoAnotherPathLeavesTheOpenDatabaseOpen)
     EXPECT_TRUE(shown_.open);
     EXPECT_EQ(FakeFrame::asked, 0);
     EXPECT_EQ(CurrentDatabase, database_.get());
-    EXPECT_EQ(ReadWholeFile(target), bytes_);
+    ExpectRestored(target);
     EXPECT_TRUE(boxes_.boxes.empty());
 }
 
@@ -315,12 +325,14 @@ TEST_F(RestoreDialogsTest, IntoTheOpenDatabaseClosesItFirstUnlessAWindowRefuses)
     CurrentDatabase = OpenDatabase(nullptr, path.c_str(), nullptr);
     ASSERT_NE(CurrentDatabase, nullptr);
     Database* open = CurrentDatabase;
-    // The open database is a file that exists: replacing it is asked first, and No leaves everything.
+    // The open database is a file that exists: replacing it is asked first, saying that it is the open
+    // database, which closes; No leaves everything.
     boxes_.answer = IDNO;
     AnswerRestore(sameFile, false);
     RestoreBackup(frame_.window, backup_.c_str(), Opened);
     ASSERT_EQ(boxes_.boxes.size(), 1u);
-    EXPECT_EQ(boxes_.boxes[0].text, WithTitle("RESTORE_REPLACE", sameFile.c_str()));
+    EXPECT_EQ(boxes_.boxes[0].text, WithTitle("RESTORE_REPLACE_OPEN", sameFile.c_str()));
+    EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("RESTORE_TITLE"));
     EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
     EXPECT_EQ(FakeFrame::asked, 0);
     EXPECT_EQ(CurrentDatabase, open);
@@ -339,7 +351,7 @@ TEST_F(RestoreDialogsTest, IntoTheOpenDatabaseClosesItFirstUnlessAWindowRefuses)
     RestoreBackup(frame_.window, backup_.c_str(), Opened);
     EXPECT_EQ(FakeFrame::asked, 2);
     EXPECT_EQ(CurrentDatabase, nullptr);
-    EXPECT_EQ(ReadWholeFile(path), bytes_);
+    ExpectRestored(path);
     EXPECT_EQ(openedCount, 0);
 }
 
@@ -419,7 +431,7 @@ TEST_F(RestoreDialogsTest, AsksBeforeReplacingADatabaseAndNeverReplacesAnotherFi
     AnswerRestore(older, false);
     RestoreBackup(frame_.window, backup_.c_str(), Opened);
     ASSERT_EQ(boxes_.boxes.size(), 2u);
-    EXPECT_EQ(ReadWholeFile(older), bytes_);
+    ExpectRestored(older);
 
     // Any other file is refused, with the reason, and kept.
     const std::string letter = Beside("letter.doc");
@@ -445,6 +457,7 @@ TEST_F(RestoreDialogsTest, OpensTheRestoredDatabaseWhenAsked)
     EXPECT_EQ(openedCount, 1);
     EXPECT_EQ(openedPath, target);
     EXPECT_EQ(CountRows(*CurrentDatabase, TablePerson), 1);
+    EXPECT_EQ(BackupReminderOf(*CurrentDatabase), BackupReminder::None) << "a backup holds it as it is";
     delete CurrentDatabase;
     CurrentDatabase = nullptr;
 
@@ -559,7 +572,9 @@ TEST_F(ExtractDialogsTest, RunsToTheEndAndWaitsForOk)
     RunExtract(*database_);
     CancelPendingAction();
     EXPECT_TRUE(progressSeen);
+    // The file dialog names the new database the extract goes into.
     EXPECT_EQ(choice.title, GetLanguageText("IDS_DB_NEWTITLE"));
+    EXPECT_EQ(choice.owner, frame_.window);
     EXPECT_TRUE(boxes_.boxes.empty());
     // The settings keep the generations chosen.
     EXPECT_EQ(CurrentSettings.extract.AncestorGenerations, 4);
@@ -590,7 +605,11 @@ TEST_F(ExtractDialogsTest, CancelInTheOptionsLeavesTheChosenFileAsItWas)
             [](HWND options) { Click(options, IDCANCEL); });
         RunExtract(*database_);
         CancelPendingAction();
-        EXPECT_EQ(boxes_.boxes.size(), chosen == older ? 1u : 0u) << "asked before replacing " << chosen;
+        ASSERT_EQ(boxes_.boxes.size(), chosen == older ? 1u : 0u) << "asked before replacing " << chosen;
+        if (chosen == older) {
+            EXPECT_EQ(boxes_.boxes[0].text, WithTitle("FILE_REPLACE", older.c_str()));
+            EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("EXTRACT_TITLE"));
+        }
         for (const auto& entry : fs::directory_iterator(fs::path(older).parent_path()))
             EXPECT_EQ(entry.path().string().find(".~new"), std::string::npos) << entry.path().string();
     }
@@ -621,6 +640,7 @@ TEST_F(ExtractDialogsTest, TheOpenDatabaseIsRefusedAsItsTarget)
     EXPECT_FALSE(optionsShown);
     ASSERT_EQ(boxes_.boxes.size(), 1u);
     EXPECT_EQ(boxes_.boxes[0].text, WithTitle("DATABASE_CREATE_SAMEFILE", path.c_str()));
+    EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("EXTRACT_TITLE"));
     EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
     EXPECT_EQ(CurrentDatabase, database_.get());
     EXPECT_TRUE(ReadWholeFile(path) == before);

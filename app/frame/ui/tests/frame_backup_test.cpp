@@ -52,15 +52,22 @@ protected:
         EXPECT_NE(CurrentDatabase, nullptr);
         return path;
     }
+    // The frame started with the reminder on for opening and closing; the path of family.vdb, made, not opened.
+    std::string StartReminding()
+    {
+        InstallLanguage();
+        const std::string path = MakeDatabase("family.vdb");
+        Settings::WriteDword("General", "BakChkOpen", 1);
+        Settings::WriteDword("General", "BakChkClose", 1);
+        EXPECT_TRUE(StartFrame());
+        return path;
+    }
 };
 
 TEST_F(FrameBackup, OffersABackupOnOpeningAndClosingAsTheSettingsSay)
 {
-    InstallLanguage();
-    const std::string path = MakeDatabase("family.vdb");
-    Settings::WriteDword("General", "BakChkOpen", 1);
-    Settings::WriteDword("General", "BakChkClose", 1);
-    ASSERT_TRUE(StartFrame());
+    const std::string path = StartReminding();
+    ASSERT_NE(FrameWindow, nullptr);
     boxes_.answer = IDNO;
     // The question waits until the opening is done and the frame shows the database.
     std::string titleWhenAsked;
@@ -124,11 +131,8 @@ TEST_F(FrameBackup, ADatabaseJustMadeIsAskedAboutAsAnyOther)
 
 TEST_F(FrameBackup, ABackupMadeOnOpeningLeavesNothingToAskOnClosing)
 {
-    InstallLanguage();
-    const std::string path = MakeDatabase("family.vdb");
-    Settings::WriteDword("General", "BakChkOpen", 1);
-    Settings::WriteDword("General", "BakChkClose", 1);
-    ASSERT_TRUE(StartFrame());
+    const std::string path = StartReminding();
+    ASSERT_NE(FrameWindow, nullptr);
     ChosenFile file;
     file.chosen = folder_ + "\\family.vbk";
     boxes_.answer = IDYES;
@@ -163,6 +167,44 @@ TEST_F(FrameBackup, ABackupOpenedAsAFileIsRestoredAndOpened)
     EXPECT_EQ(std::string(CurrentDatabase->path), restored);
     EXPECT_EQ(WindowText(FrameWindow), "Vestrada - family");
     EXPECT_EQ(std::string(CurrentSettings.general.LastDatabase[0]), restored);
+}
+
+// Restored from the backup of a database that had never been backed up (a backup copies the database before it
+// records its own time), the database is not called one that was never backed up, neither as the restore opens
+// it nor when it is closed or opened again: a backup holds it as it is.
+TEST_F(FrameBackup, ARestoredDatabaseIsKnownToBeBackedUp)
+{
+    const std::string path = StartReminding();
+    ASSERT_NE(FrameWindow, nullptr);
+    boxes_.answer = IDNO;
+    OpenFileByExtension(FrameWindow, path.c_str());
+    PumpMessages();
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, NeverBackedUp("family"));
+    ChosenFile file;
+    file.chosen = folder_ + "\\family.vbk";
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_BACKUP, 0);
+    ASSERT_EQ(boxes_.boxes.size(), 2u);
+    EXPECT_EQ(boxes_.boxes[1].text, GetLanguageText("BACKUP_SUCCESS_MESSAGE"));
+
+    const std::string restored = folder_ + "\\restored.vdb";
+    DialogDriver driver([&](HWND dialog) {
+        SetDlgItemTextA(dialog, IDC_RESTORE_TARGET, restored.c_str());
+        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    OpenFileByExtension(FrameWindow, file.chosen.c_str());
+    PumpMessages();
+    EXPECT_TRUE(driver.Acted());
+    ASSERT_NE(CurrentDatabase, nullptr);
+    EXPECT_EQ(std::string(CurrentDatabase->path), restored);
+    EXPECT_NE(CurrentDatabase->header.lastBackup, 0u);
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_CLOSEDB, 0);
+    EXPECT_EQ(CurrentDatabase, nullptr);
+    OpenFileByExtension(FrameWindow, restored.c_str());
+    PumpMessages();
+    ASSERT_NE(CurrentDatabase, nullptr);
+    for (std::size_t i = 2; i < boxes_.boxes.size(); ++i)
+        ADD_FAILURE() << "asked after the restore: " << boxes_.boxes[i].text;
 }
 
 TEST_F(FrameBackup, ExtractAsksForTheNewDatabaseAndStopsWhenNoneIsNamed)

@@ -366,9 +366,10 @@ TEST_F(TimelineWindowTest, AFailedSaveIsToldAndTheChangesStayToBeSaved)
     EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION));
 }
 
-// Save as over the open database: refused with one message and no question, the database left byte for byte
-// and the timeline still to be saved. Over another file that is there: asked once, No keeping it byte for
-// byte; over the timeline's own file, no question.
+// Save as over the open database: refused with one message and no question, the database left byte for byte,
+// and the file dialog back for another name; Cancel there leaves the timeline still to be saved. Over another
+// file that is there: asked once; No keeps it byte for byte and brings the dialog back, where another name
+// saves the timeline. Over the timeline's own file, no question.
 TEST_F(TimelineWindowTest, SaveAsRefusesTheOpenDatabaseAndAsksBeforeReplacingAFile)
 {
     test_support::TestDatabase database {false, "family.vdb"};
@@ -383,22 +384,36 @@ TEST_F(TimelineWindowTest, SaveAsRefusesTheOpenDatabaseAndAsksBeforeReplacingAFi
     ASSERT_EQ(boxes_.boxes.size(), 1u);
     EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("TIMELINE_SAVE_SAMEFILE"), {path}));
     EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+    EXPECT_EQ(files_.titles.size(), 2u) << "the dialog came back after the refusal, and was cancelled";
     EXPECT_EQ(ReadWholeFile(path), before);
     EXPECT_TRUE(FrameCommandEnabled(IDM_FILE_SAVE)) << "still changed";
 
     TempPath other("other.vtl");
+    TempPath another("another.vtl");
     std::ofstream(other.str(), std::ios::binary) << "the user's other timeline";
-    for (const int answer : {IDNO, IDYES}) {
-        boxes_.boxes.clear();
-        boxes_.answer = answer;
-        files_.paths = {other.str()};
-        SendMessageA(window, WM_COMMAND, IDM_FILE_SAVEAS, 0);
-        Pump();
-        ASSERT_EQ(boxes_.boxes.size(), 1u) << answer;
-        EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("FILE_REPLACE"), {other.str()}));
-        EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("TIMELINE_SAVEASTITLE"));
-        EXPECT_EQ(ReadWholeFile(other.str()).substr(0, 6), answer == IDNO ? "the us" : "Wars\r\n");
-    }
+    boxes_.boxes.clear();
+    files_.titles.clear();
+    boxes_.answer = IDNO;
+    files_.paths = {other.str(), another.str()};
+    SendMessageA(window, WM_COMMAND, IDM_FILE_SAVEAS, 0);
+    Pump();
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("FILE_REPLACE"), {other.str()}));
+    EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("TIMELINE_SAVEASTITLE"));
+    EXPECT_EQ(files_.titles, (std::vector<std::string>(2, GetLanguageText("TIMELINE_SAVEASTITLE"))))
+        << "No brings the dialog back for another name";
+    EXPECT_EQ(ReadWholeFile(other.str()), "the user's other timeline");
+    EXPECT_EQ(ReadWholeFile(another.str()), "Wars\r\n\r\n\r\n");
+    EXPECT_NE(WindowText(window).find("another.vtl"), std::string::npos) << WindowText(window);
+
+    boxes_.boxes.clear();
+    boxes_.answer = IDYES;
+    files_.paths = {other.str()};
+    SendMessageA(window, WM_COMMAND, IDM_FILE_SAVEAS, 0);
+    Pump();
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("FILE_REPLACE"), {other.str()}));
+    EXPECT_EQ(ReadWholeFile(other.str()).substr(0, 6), "Wars\r\n");
     boxes_.boxes.clear();
     SetDlgItemTextA(EditorOf(window), IDC_TIMELINE_AUTHOR, "Me");
     files_.paths = {other.str()};

@@ -13,6 +13,7 @@
 #include "report/ui/tests/inputs_accepted.h"
 #include "res/report_resource.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/dialog_steps.h"
 #include "tests/support/dialog_test_support.h"
 #include "tests/support/screenshot_pause.h"
 #include "tests/support/shown_pixels.h"
@@ -244,6 +245,64 @@ TEST_F(GenerateDialogTest, TheAnimationPlaysWhileTheRunGoesOn)
     if (faceShown != 0xC0C0C0u) {
         EXPECT_EQ(std::count(watch.pictures.back().begin(), watch.pictures.back().end(), 0xC0C0C0u), 0);
     }
+}
+
+// The real boxes of a run, its MSGBOX and the question after an error, stand over the generation dialog: the
+// frame, which the dialog keeps disabled while the run goes on, stays so once they are answered.
+TEST_F(GenerateDialogTest, ItsBoxesAreOwnedByTheGenerationDialog)
+{
+    dialog_test::OwnerWindow frame;
+    HWND previousFrame = FrameWindow;
+    FrameWindow = frame.get();
+    SetMessageBoxAnswerer(nullptr, nullptr);
+    struct Met {
+        HWND owner;
+        HWND generation;
+        bool frameEnabled;
+    };
+    std::vector<Met> met;
+    std::vector<HWND> answered;
+    bool frameEnabledAfter = true;
+    // The box of this thread other than the generation dialog and those answered already, once it is up.
+    auto box = [&answered] {
+        HWND generation = GenerationDialogWindow();
+        std::vector<HWND> known = answered;
+        known.push_back(generation);
+        return generation != nullptr ? test_support::WorkingDialogBesides(known) : nullptr;
+    };
+    auto answer = [&](int button) {
+        return [&, button] {
+            HWND shown = box();
+            if (shown == nullptr)
+                return false;
+            met.push_back({test_support::OwnerOf(shown), GenerationDialogWindow(), IsWindowEnabled(frame.get()) != FALSE});
+            answered.push_back(shown);
+            PostMessageA(shown, WM_COMMAND, button, 0);
+            return true;
+        };
+    };
+    test_support::DialogSteps steps({
+        answer(IDOK),
+        answer(IDNO), // the run goes on after the error, into its long loop
+        [&] {
+            HWND generation = GenerationDialogWindow();
+            if (generation == nullptr || !IsWindowEnabled(generation) || test_support::WorkingDialogBesides({generation}) != nullptr)
+                return false;
+            frameEnabledAfter = IsWindowEnabled(frame.get()) != FALSE;
+            PostMessageA(generation, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        },
+    });
+    Run(std::string("MSGBOX 0, \"Hello\"\r\nNOSUCH = 1\r\n") + LongLoop);
+    FrameWindow = previousFrame;
+    EXPECT_TRUE(steps.Finished()) << "stopped at step " << steps.Reached();
+    ASSERT_EQ(met.size(), 2u);
+    for (const Met& box : met) {
+        EXPECT_EQ(box.owner, box.generation);
+        EXPECT_FALSE(box.frameEnabled);
+    }
+    EXPECT_FALSE(frameEnabledAfter) << "the frame came free behind the running report";
+    EXPECT_TRUE(IsWindowEnabled(frame.get())) << "the frame is back once the run ended";
 }
 
 TEST_F(GenerateDialogTest, MsgBoxGoesThroughTheSeam)

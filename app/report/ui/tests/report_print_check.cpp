@@ -20,8 +20,8 @@
 
 #include "report/output/report_type.h"
 #include "report/ui/report_pages.h"
+#include "report/ui/report_progress.h"
 #include "report/ui/report_type_editor.h"
-#include "report/ui/tests/progress_dialog_support.h"
 #include "res/report_resource.h"
 #include "tests/support/report_runs.h"
 #include "ui_common/splitters.h"
@@ -462,18 +462,43 @@ TEST_F(ReportPrintTest, CancelInThePageSetupChangesNothing)
     EXPECT_EQ(WordsOf(PageText(pdf, 1)), WordsOf("Page number 1 of the report Second line of page 1"));
 }
 
-int CancelledLayouts = 0;
-// Pages enough for the layout to take more than one step of its progress dialog.
+// Pages enough for the layout to be worth cancelling.
 constexpr int LongReport = 50000;
 
-void CALLBACK CancelTheLayout(HWND, UINT, UINT_PTR timer, DWORD)
-{
-    if (HWND progress = report_progress_test::ProgressDialog()) {
-        KillTimer(nullptr, timer);
-        ++CancelledLayouts;
-        PostMessageA(progress, WM_COMMAND, IDCANCEL, 0);
+// Cancel in the progress dialog of the next layout, pressed when the layout's first step comes to the dialog:
+// a step that the layout itself posts, whatever the machine's speed and load (its steps are slices of time).
+// The click is sent before the step is served, so that the layout is cancelled having started and before it
+// could end.
+class CancelAtTheLayoutsFirstStep {
+public:
+    CancelAtTheLayoutsFirstStep() : hook_(SetWindowsHookExA(WH_GETMESSAGE, Watch, nullptr, GetCurrentThreadId()))
+    {
+        cancelled_ = 0;
     }
-}
+    ~CancelAtTheLayoutsFirstStep() { UnhookWindowsHookEx(hook_); }
+    CancelAtTheLayoutsFirstStep(const CancelAtTheLayoutsFirstStep&) = delete;
+    CancelAtTheLayoutsFirstStep& operator=(const CancelAtTheLayoutsFirstStep&) = delete;
+
+    bool Hooked() const { return hook_ != nullptr; }
+    // How many layouts it cancelled.
+    int Cancelled() const { return cancelled_; }
+
+private:
+    static LRESULT CALLBACK Watch(int code, WPARAM removing, LPARAM message)
+    {
+        const MSG* step = reinterpret_cast<const MSG*>(message);
+        if (code == HC_ACTION && removing == PM_REMOVE && step->message == WM_REPORTSTEP && cancelled_ == 0 &&
+            GetDlgItem(step->hwnd, IDC_REPORT_PROGRESS) != nullptr) {
+            ++cancelled_;
+            SendMessageA(step->hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(step->hwnd, IDCANCEL)));
+        }
+        return CallNextHookEx(nullptr, code, removing, message);
+    }
+
+    HHOOK hook_;
+    static inline int cancelled_ = 0;
+};
 
 // A report with many pages whose new layout is cancelled keeps the pages it had, and the printer settings
 // they were made for.
@@ -487,12 +512,11 @@ TEST_F(ReportPrintTest, CancellingTheLayoutAfterPageSetupKeepsThePagesThereWere)
     dialog_test::WhenDialogOpens(FrameWindow, [&](HWND dialog) {
         SendDlgItemMessageA(dialog, landscape ? PortraitChoice : LandscapeChoice, BM_CLICK, 0, 0);
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-        // The layout's progress dialog comes next, busy before it is ever idle enough to show: Cancel in it.
-        CancelledLayouts = 0;
-        SetTimer(nullptr, 0, 10, CancelTheLayout);
     });
+    CancelAtTheLayoutsFirstStep cancel;
+    ASSERT_TRUE(cancel.Hooked());
     Command(window, IDM_FILE_PAGE);
-    ASSERT_EQ(CancelledLayouts, 1);
+    ASSERT_EQ(cancel.Cancelled(), 1);
     const ReportWindowView after = View(window);
     ASSERT_EQ(after.pageCount, LongReport);
     EXPECT_EQ(after.width, before.width);
