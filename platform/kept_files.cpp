@@ -87,17 +87,18 @@ public:
     // The user's yes to replacing a file (full path), with the command's ReplaceConsent it belongs to.
     struct Consent {
         unsigned owner = 0;
-        std::string path;
+        Name file;
     };
     std::vector<Consent> consents;
     unsigned lastConsentOwner = 0;
     std::mutex consentMutex;
 
-private:
     static Name NameOf(const std::string& full)
     {
         return {full, FoldedFullPath(full), same_file_detail::IdentityOf(full)};
     }
+
+private:
     std::vector<Entry>::iterator Find(unsigned id)
     {
         return std::find_if(entries_.begin(), entries_.end(), [id](const Entry& entry) { return entry.id == id; });
@@ -234,12 +235,16 @@ bool IsKeptFile(const std::string& target, const KeptFile* holder)
 namespace {
 
 // Whether a command's yes covers `path`: any command's when `owner` is 0. With `useUp`, the yes found is used.
+// The path is looked at once and compared with what was found of each file when the yes was given: a writer of
+// many files asks this for each of them.
 bool FindConsent(unsigned owner, const std::string& path, bool useUp)
 {
+    const same_file_detail::Identity identity = same_file_detail::IdentityOf(path);
+    const std::string folded = FoldedFullPath(path);
     KeptFileRegistry& registry = KeptFileRegistry::Instance();
     std::lock_guard<std::mutex> lock(registry.consentMutex);
     const auto found = std::find_if(registry.consents.begin(), registry.consents.end(), [&](const auto& given) {
-        return (owner == 0 || given.owner == owner) && SameFile(given.path, path);
+        return (owner == 0 || given.owner == owner) && SameAsKept(identity, folded, given.file);
     });
     if (found == registry.consents.end())
         return false;
@@ -315,14 +320,12 @@ void ReplaceConsent::Give(const std::string& path)
 {
     if (path.empty())
         return;
-    const std::string full = Full(path);
+    KeptFileRegistry::Name given = KeptFileRegistry::NameOf(Full(path));
     KeptFileRegistry& registry = KeptFileRegistry::Instance();
     std::lock_guard<std::mutex> lock(registry.consentMutex);
     if (id_ == 0)
         id_ = ++registry.lastConsentOwner;
-    if (std::none_of(registry.consents.begin(), registry.consents.end(),
-                     [&](const auto& given) { return given.owner == id_ && SameFile(given.path, full); }))
-        registry.consents.push_back({id_, full});
+    registry.consents.push_back({id_, std::move(given)});
 }
 
 bool ReplaceConsent::Covers(const std::string& path) const
