@@ -806,8 +806,9 @@ TEST_F(ReportConversionTest, PictureFilesThatAreThereAreReplacedOnlyWhenTheUserS
         ReportConversion conversion(ReportFormat::Html, document, output, options);
         const bool started = conversion.Start();
         EXPECT_EQ(started, c.replaced || c.cameMeanwhile) << c.name;
-        if (c.picturesThere)
+        if (c.picturesThere) {
             EXPECT_EQ(asked.size(), 1u) << c.name << ": asked before anything is written";
+        }
         if (started) {
             if (c.cameMeanwhile)
                 Write(Bytes{'j', 'p', 'g'}, "report2.jpg");
