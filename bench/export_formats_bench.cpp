@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "build_paths.h"
 #include "bench/bench_support.h"
@@ -44,6 +45,14 @@ double FolderMegabytes(const fs::path& folder, const std::string& prefix)
     return static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
+// The user's Yes to replacing the pages of an earlier export.
+bool YesToEvery(const std::vector<std::string>& existing, platform::ReplaceConsent& consent)
+{
+    for (const std::string& path : existing)
+        consent.Give(path);
+    return true;
+}
+
 Measured Export(Database& database, const fs::path& folder, std::uint32_t format, const char* name)
 {
     ExportWizardData block;
@@ -60,7 +69,7 @@ Measured Export(Database& database, const fs::path& folder, std::uint32_t format
     Measured measured;
     const auto start = Clock::now();
     const bool written =
-        format == ExportFormatHtml ? ExportHtmlPages(database, block).written : ExportFile(database, block);
+        format == ExportFormatHtml ? ExportHtmlPages(database, block, YesToEvery).written : ExportFile(database, block);
     if (written)
         measured.seconds = Seconds(start);
     const std::string stem = fs::path(name).stem().string();
@@ -143,7 +152,10 @@ int main(int argc, char** argv)
                               {ExportFormatGedml, "GEDML", "gedml.xml"},
                               {ExportFormatGedcom6Xml, "GEDCOM 6 XML", "gedcom6.xml"},
                               {ExportFormatCsv, "CSV persons", "persons.csv"},
-                              {ExportFormatHtml, "HTML pages", "pages.htm"}};
+                              {ExportFormatHtml, "HTML pages", "pages.htm"},
+                              // Once more, into the folder that holds the pages just written: the user said
+                              // Yes to replacing them. No slower than into a folder without them.
+                              {ExportFormatHtml, "HTML again", "pages.htm"}};
     for (const Format& format : formats) {
         const Measured measured = Export(*database, folder, format.code, format.file);
         char ratio[32] = "-";

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -156,6 +157,11 @@ bool FileExists(const std::string& path);
 bool NameTaken(const std::string& path);
 // When the file was last written, in seconds since 1 January 1970 (UTC); false when that cannot be told.
 bool FileLastWriteTime(const std::string& path, std::int64_t& secondsSince1970);
+// The names of the files, folders and links in the folder of `pathPrefix` whose names begin with its last
+// component (letter case aside where the system sets it aside, as Windows does): one look at the folder for a
+// question that would otherwise be asked of many names, each a look at the whole folder where names are
+// compared without case. Empty when the folder cannot be read.
+std::vector<std::string> NamesBeginningWith(const std::string& pathPrefix);
 // Deletes the file; true when it is gone (also when it never existed).
 bool RemoveFile(const std::string& path);
 // Renames `from` to `to`, replacing `to` when it exists.

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <dirent.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -225,6 +226,24 @@ bool FileExists(const std::string& path)
 {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
+}
+
+std::vector<std::string> NamesBeginningWith(const std::string& pathPrefix)
+{
+    std::vector<std::string> names;
+    const std::size_t separator = pathPrefix.find_last_of('/');
+    const std::string folder = separator == std::string::npos ? "." : pathPrefix.substr(0, separator + 1);
+    const std::string prefix = separator == std::string::npos ? pathPrefix : pathPrefix.substr(separator + 1);
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr)
+        return names;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) == 0 && name.size() >= prefix.size())
+            names.push_back(name);
+    }
+    ::closedir(listing);
+    return names;
 }
 
 bool NameTaken(const std::string& path)

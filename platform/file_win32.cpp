@@ -168,6 +168,27 @@ bool FileExists(const std::string& path)
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::vector<std::string> NamesBeginningWith(const std::string& pathPrefix)
+{
+    std::vector<std::string> names;
+    const std::size_t separator = pathPrefix.find_last_of("\\/");
+    const std::string prefix = separator == std::string::npos ? pathPrefix : pathPrefix.substr(separator + 1);
+    // A name of the pattern's may also be matched by a file's short name: every name is compared again.
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((pathPrefix + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::string name = found.cFileName;
+        if (name.size() >= prefix.size() && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name.data(),
+                                                           static_cast<int>(prefix.size()), prefix.data(),
+                                                           static_cast<int>(prefix.size())) == CSTR_EQUAL)
+            names.push_back(name);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+}
+
 bool NameTaken(const std::string& path)
 {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;

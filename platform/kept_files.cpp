@@ -70,34 +70,37 @@ public:
     // A file was put in place under `path`: the kept names of that spelling know it by its new identity.
     void Renamed(const std::string& path)
     {
-        const Name now = NameOf(path);
+        const std::string folded = FoldedFullPath(path);
         std::lock_guard<std::mutex> lock(mutex_);
         for (Entry& entry : entries_) {
-            if (entry.file.folded == now.folded)
-                entry.file.identity = now.identity;
+            // The file is looked at only when a kept name spells it.
+            if (entry.file.folded == folded)
+                entry.file.identity = same_file_detail::IdentityOf(path);
             for (Name& companion : entry.companions)
-                if (companion.folded == now.folded)
-                    companion.identity = now.identity;
+                if (companion.folded == folded)
+                    companion.identity = same_file_detail::IdentityOf(path);
         }
     }
 
-    // IsKeptFile, also passing over the registrations of `own`.
-    static bool Kept(const std::string& target, const KeptFile* holder, std::span<const KeptFile* const> own);
+    // IsKeptFile of the target of that identity, also passing over the registrations of `own`.
+    static bool Kept(const std::string& target, const same_file_detail::Identity& identity, const KeptFile* holder,
+                     std::span<const KeptFile* const> own);
 
     // The user's yes to replacing a file (full path), with the command's ReplaceConsent it belongs to.
     struct Consent {
         unsigned owner = 0;
-        std::string path;
+        std::string folded; // the full path folded for comparison
     };
     std::vector<Consent> consents;
     unsigned lastConsentOwner = 0;
     std::mutex consentMutex;
 
-private:
     static Name NameOf(const std::string& full)
     {
         return {full, FoldedFullPath(full), same_file_detail::IdentityOf(full)};
     }
+
+private:
     std::vector<Entry>::iterator Find(unsigned id)
     {
         return std::find_if(entries_.begin(), entries_.end(), [id](const Entry& entry) { return entry.id == id; });
@@ -134,14 +137,14 @@ bool SameAsKept(const same_file_detail::Identity& identity, const std::string& f
 
 } // namespace
 
-bool KeptFileRegistry::Kept(const std::string& target, const KeptFile* holder, std::span<const KeptFile* const> own)
+bool KeptFileRegistry::Kept(const std::string& target, const same_file_detail::Identity& identity,
+                            const KeptFile* holder, std::span<const KeptFile* const> own)
 {
     if (target.empty())
         return false;
     const bool holderOwns = HolderOwns(holder, target);
-    // The target is looked at once and compared with what was found of each kept name when it was kept:
-    // the check costs the same whatever the number of kept files, and whether the target is there or not.
-    const same_file_detail::Identity identity = same_file_detail::IdentityOf(target);
+    // The target, looked at once, is compared with what was found of each kept name when it was kept: the
+    // check costs the same whatever the number of kept files.
     const std::string folded = FoldedFullPath(target);
     KeptFileRegistry& registry = Instance();
     std::lock_guard<std::mutex> lock(registry.mutex_);
@@ -228,18 +231,22 @@ std::string KeptFile::Path() const
 
 bool IsKeptFile(const std::string& target, const KeptFile* holder)
 {
-    return KeptFileRegistry::Kept(target, holder, {});
+    return !target.empty() && KeptFileRegistry::Kept(target, same_file_detail::IdentityOf(target), holder, {});
 }
 
 namespace {
 
 // Whether a command's yes covers `path`: any command's when `owner` is 0. With `useUp`, the yes found is used.
+// A yes is for the file as the user named it, spelt as Windows reads it: a writer writes what the user named,
+// and another spelling of it (through a link) is asked about again, never replaced unasked. Nothing is opened:
+// a writer of many files asks this for each of them.
 bool FindConsent(unsigned owner, const std::string& path, bool useUp)
 {
+    const std::string folded = FoldedFullPath(path);
     KeptFileRegistry& registry = KeptFileRegistry::Instance();
     std::lock_guard<std::mutex> lock(registry.consentMutex);
     const auto found = std::find_if(registry.consents.begin(), registry.consents.end(), [&](const auto& given) {
-        return (owner == 0 || given.owner == owner) && SameFile(given.path, path);
+        return (owner == 0 || given.owner == owner) && given.folded == folded;
     });
     if (found == registry.consents.end())
         return false;
@@ -253,9 +260,10 @@ bool FindConsent(unsigned owner, const std::string& path, bool useUp)
 namespace kept_files_detail {
 
 WriteRefusal CheckTarget(const std::string& target, const KeptFile* holder, std::span<const KeptFile* const> own,
-                         bool useConsent)
+                         bool useConsent, const same_file_detail::Identity* identity)
 {
-    if (KeptFileRegistry::Kept(target, holder, own))
+    if (!target.empty() &&
+        KeptFileRegistry::Kept(target, identity != nullptr ? *identity : same_file_detail::IdentityOf(target), holder, own))
         return WriteRefusal::Kept;
     if (NameTaken(target) && !HolderOwns(holder, target) && !FindConsent(0, target, useConsent))
         return WriteRefusal::NotConfirmed;
@@ -315,14 +323,12 @@ void ReplaceConsent::Give(const std::string& path)
 {
     if (path.empty())
         return;
-    const std::string full = Full(path);
+    std::string folded = FoldedFullPath(path);
     KeptFileRegistry& registry = KeptFileRegistry::Instance();
     std::lock_guard<std::mutex> lock(registry.consentMutex);
     if (id_ == 0)
         id_ = ++registry.lastConsentOwner;
-    if (std::none_of(registry.consents.begin(), registry.consents.end(),
-                     [&](const auto& given) { return given.owner == id_ && SameFile(given.path, full); }))
-        registry.consents.push_back({id_, full});
+    registry.consents.push_back({id_, std::move(folded)});
 }
 
 bool ReplaceConsent::Covers(const std::string& path) const

@@ -17,6 +17,8 @@
 #include <span>
 #include <string>
 
+#include "platform/same_file.h"
+
 namespace platform {
 
 // Why a writer may not make or replace its target.
@@ -97,9 +99,10 @@ namespace kept_files_detail {
 // The one check of every write, before the writer makes anything (CheckWriteTarget) and as it puts the file in
 // place: CheckWriteTarget's answer for `target`, also passing over the registrations of `own` (a writer's own
 // registrations of its target and its temporary file). With `useConsent`, a yes that lets the file there be
-// replaced is used up by the answer None.
+// replaced is used up by the answer None. `identity`, when given, is what the writer found of its target
+// (same_file.h), which is then not looked at again.
 WriteRefusal CheckTarget(const std::string& target, const KeptFile* holder, std::span<const KeptFile* const> own,
-                         bool useConsent);
+                         bool useConsent, const same_file_detail::Identity* identity = nullptr);
 // A writer put a new file in place under `path`: a kept file of that name is the new one from now on.
 void FilePutInPlace(const std::string& path);
 } // namespace kept_files_detail

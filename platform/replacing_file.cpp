@@ -1,6 +1,10 @@
 #include "platform/replacing_file.h"
 
+#include <set>
 #include <string_view>
+#include <vector>
+
+#include "platform/codepage.h"
 #include <utility>
 
 namespace platform {
@@ -12,8 +16,6 @@ namespace {
 constexpr int NameAttempts = 1000;
 // The most bytes a writer's mark holds: its signature and the suffixes of a few companions.
 constexpr std::size_t MarkLimit = 4096;
-// How many free names in a row end the search for what killed writers left.
-constexpr int FreeNamesPassedOver = 16;
 
 std::string CandidateName(const std::string& target, int attempt)
 {
@@ -84,23 +86,65 @@ void RemoveIfLeftOver(const std::string& temporary)
 
 } // namespace
 
+namespace {
+
+// A name as the folder compares it: without case where the system sets case aside.
+std::string NameKey(std::string name)
+{
+#ifdef _WIN32
+    for (char& c : name)
+        c = static_cast<char>(UpperCaseCp1252(static_cast<unsigned char>(c)));
+#endif
+    return name;
+}
+
+// Whether `name` is one a writer of the target tries for its temporary file: the first one, or it followed by
+// a number from 2.
+bool IsCandidateName(const std::string& name, const std::string& first)
+{
+    if (NameKey(name.substr(0, first.size())) != NameKey(first))
+        return false;
+    const std::string number = name.substr(first.size());
+    return number.empty() || (number.find_first_not_of("0123456789") == std::string::npos && number[0] != '0' &&
+                              number.size() <= 4 && std::stoi(number) >= 2 && std::stoi(number) <= NameAttempts);
+}
+
+// Removes what killed writers of `target` left beside it, and answers the names that stand beside it under the
+// names its writers try, as the folder compares them. The folder is looked at once: each name asked of it
+// alone would be a look at the whole folder under Windows, which compares names without case.
+std::set<std::string> RemoveLeftoversAndList(const std::string& target)
+{
+    const std::string first = ReplacingPathOf(target);
+    const std::size_t separator = first.find_last_of("\\/");
+    const std::string folder = separator == std::string::npos ? std::string() : first.substr(0, separator + 1);
+    const std::string firstName = separator == std::string::npos ? first : first.substr(separator + 1);
+    std::vector<std::string> names = NamesBeginningWith(first);
+    const std::string markSuffix = replacing_file_detail::MarkSuffix;
+    bool removing = false;
+    for (const std::string& name : names) {
+        // Only a mark tells a killed writer's files from files of the user's.
+        if (name.size() <= markSuffix.size() || NameKey(name.substr(name.size() - markSuffix.size())) != NameKey(markSuffix))
+            continue;
+        const std::string temporary = name.substr(0, name.size() - markSuffix.size());
+        if (IsCandidateName(temporary, firstName)) {
+            RemoveIfLeftOver(folder + temporary);
+            removing = true;
+        }
+    }
+    if (removing)
+        names = NamesBeginningWith(first);
+    std::set<std::string> standing;
+    for (const std::string& name : names)
+        standing.insert(NameKey(name));
+    return standing;
+}
+
+} // namespace
+
 void RemoveLeftoversOf(const std::string& target)
 {
-    if (target.empty())
-        return;
-    // Writers take the first free name, so what killed writers left stands among the first names: a run of
-    // free names (neither a temporary file nor a mark under them) ends the search. A few free names are passed
-    // over, left by writers that ended while a killed one's files stood behind them.
-    int free = 0;
-    for (int attempt = 1; attempt <= NameAttempts && free < FreeNamesPassedOver; ++attempt) {
-        const std::string temporary = CandidateName(target, attempt);
-        if (!NameTaken(temporary) && !NameTaken(temporary + replacing_file_detail::MarkSuffix)) {
-            ++free;
-            continue;
-        }
-        free = 0;
-        RemoveIfLeftOver(temporary);
-    }
+    if (!target.empty())
+        RemoveLeftoversAndList(target);
 }
 
 std::string ReplacingPathOf(const std::string& target)
@@ -134,15 +178,22 @@ bool ReplacingFile::Create(const std::string& target, bool keepOpen, std::span<c
     refusal_ = WriteRefusal::None;
     if (target.empty())
         return Refuse(WriteRefusal::CannotMake);
-    // The guard first: a refused target gets nothing made beside it.
-    if (IsKeptFile(target, holder_))
+    // The guard first: a refused target gets nothing made beside it. What is found of the target is kept for
+    // the check at the commit.
+    targetIdentity_ = same_file_detail::IdentityOf(target);
+    if (kept_files_detail::CheckTarget(target, holder_, {}, false, &targetIdentity_) == WriteRefusal::Kept)
         return Refuse(WriteRefusal::Kept);
-    RemoveLeftoversOf(target);
+    const std::set<std::string> standing = RemoveLeftoversAndList(target);
+    const auto taken = [&](const std::string& path) {
+        const std::size_t separator = path.find_last_of("\\/");
+        return standing.count(NameKey(separator == std::string::npos ? path : path.substr(separator + 1))) != 0;
+    };
     for (int attempt = 1; attempt <= NameAttempts; ++attempt) {
         const std::string temporary = CandidateName(target, attempt);
         const std::string markPath = temporary + replacing_file_detail::MarkSuffix;
-        // A name a file holds is passed over before anything is made beside it.
-        if (NameTaken(temporary))
+        // A name a file holds is passed over before anything is made beside it, and so is one whose mark or
+        // companion stands (made new below, they would refuse it all the same).
+        if (taken(temporary) || taken(markPath))
             continue;
         // The mark first, written before anything else is made and held while this writes: whatever a killed
         // writer leaves is told from a file of the user's by it.
@@ -249,7 +300,10 @@ bool ReplacingFile::Commit()
     // not agree to replace (nor is it the holder's own), and the target stays as it is. The user's word serves
     // this one write.
     const KeptFile* const own[] = {&keptTarget_, &keptTemporary_};
-    const WriteRefusal refusal = kept_files_detail::CheckTarget(target_, holder_, own, true);
+    // The target as found when the writer began, when it was there; else as it is now (a file came).
+    if (!targetIdentity_.exists)
+        targetIdentity_ = same_file_detail::IdentityOf(target_);
+    const WriteRefusal refusal = kept_files_detail::CheckTarget(target_, holder_, own, true, &targetIdentity_);
     if (refusal != WriteRefusal::None) {
         Abandon();
         return Refuse(refusal);

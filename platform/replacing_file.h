@@ -100,6 +100,7 @@ private:
     bool Refuse(WriteRefusal refusal);
 
     const KeptFile* holder_ = nullptr;
+    same_file_detail::Identity targetIdentity_; // the target as Open or Claim found it
     KeptFile keptTarget_;    // the target, while it is written
     KeptFile keptTemporary_; // the temporary file with its companions
     WriteRefusal refusal_ = WriteRefusal::None;

@@ -301,6 +301,67 @@ TEST_F(KilledWriters, EveryWriterLeavesTheEarlierFileOrTheWholeNewOne)
     EXPECT_EQ(ReadWholeFile(Path()), databaseBytes_) << "a writer changed the database";
 }
 
+// The program ends cleanly after each writer: what a writer kept, the open database and the given-names
+// database that the program keeps for its whole run are let go as the program ends, in an order that cannot
+// fault, whatever was written before. Each writer runs in a program of its own (this test program, started
+// again for ProgramEnd.AfterOneWriter), which keeps the given-names database first, as the program does.
+TEST_F(KilledWriters, TheProgramEndsCleanlyAfterEveryWriter)
+{
+    const std::string folder = fs::path(Path()).parent_path().string();
+    ASSERT_NO_FATAL_FAILURE(every_writer::WriteInputs(folder));
+    const std::size_t count = every_writer::Writers(folder).size();
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::string target = Beside(("ended" + std::to_string(n)).c_str());
+        const std::string role = folder + "\n" + Path() + "\n" + std::to_string(n) + "\n" + target;
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            setenv("VESTRADA_PROGRAM_END", role.c_str(), 1);
+            execl("/proc/self/exe", "exchange_tests", "--gtest_filter=ProgramEnd.AfterOneWriter", nullptr);
+            std::_Exit(127);
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << every_writer::Writers(folder)[n].command << ": the program did not end cleanly (status " << status
+            << ")";
+        EXPECT_TRUE(fs::exists(target)) << every_writer::Writers(folder)[n].command;
+    }
+}
+
+// The program started again by KilledWriters.TheProgramEndsCleanlyAfterEveryWriter: the given-names database
+// kept first, the open database in a holder that ends with the program, one writer of the table, and the end.
+TEST(ProgramEnd, AfterOneWriter)
+{
+    const char* role = std::getenv("VESTRADA_PROGRAM_END");
+    if (role == nullptr)
+        GTEST_SKIP() << "started by KilledWriters.TheProgramEndsCleanlyAfterEveryWriter";
+    std::vector<std::string> parts;
+    std::string part;
+    for (const char* c = role;; ++c) {
+        if (*c == '\n' || *c == '\0') {
+            parts.push_back(part);
+            part.clear();
+            if (*c == '\0')
+                break;
+        } else {
+            part += *c;
+        }
+    }
+    ASSERT_EQ(parts.size(), 4u);
+    KeepGivenNamesDatabase(parts[0]);
+    const ScopedLanguage language(ScopedLanguage::Master());
+    static std::unique_ptr<Database> open;
+    open.reset(OpenDatabase(nullptr, parts[1].c_str(), nullptr));
+    ASSERT_NE(open, nullptr);
+    const std::vector<every_writer::Writer> writers = every_writer::Writers(parts[0]);
+    const every_writer::Writer& writer = writers.at(static_cast<std::size_t>(std::stoi(parts[2])));
+    const bool written = writer.write(*open, parts[3]);
+    std::fflush(nullptr);
+    std::exit(written ? 0 : 1);
+}
+
 // The extract into a database the user agreed to replace: made beside it and put in its place only when the
 // extract is whole, so that a kill leaves the earlier database or the whole extract, never an empty or a half
 // one.

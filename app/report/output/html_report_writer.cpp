@@ -272,6 +272,20 @@ void HtmlReportWriter::WritePicture(ConverterInput& in)
     out_.Put("</P>");
 }
 
+std::vector<std::string> HtmlReportWriter::PicturePaths(const std::uint8_t* data, std::size_t size,
+                                                       const std::string& outputPath)
+{
+    std::vector<std::string> paths;
+    ReportDocumentReader reader(data, size);
+    if (outputPath.empty() || reader.Check() != ReportDocumentCheck::Valid)
+        return paths;
+    ReportRecord record;
+    while (reader.Next(record))
+        if (record.code == RecordPicture)
+            paths.push_back(PicturePath(outputPath, static_cast<int>(paths.size()) + 1, record.text));
+    return paths;
+}
+
 std::vector<std::string> HtmlReportWriter::ExistingSideFiles() const
 {
     std::vector<std::string> existing;

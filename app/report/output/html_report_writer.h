@@ -50,6 +50,10 @@ public:
 
     // Where the n-th picture (from 1) of file type `type` goes: beside the output, named after it.
     static std::string PicturePath(const std::string& outputPath, int number, std::string_view type);
+    // The files of the pictures of the document's `size` bytes at `data`, as a conversion to `outputPath`
+    // names them, found by a walk that writes nothing.
+    static std::vector<std::string> PicturePaths(const std::uint8_t* data, std::size_t size,
+                                                 const std::string& outputPath);
 
 private:
     // Report text: the characters HTML reserves as references, bytes that are no characters left out.

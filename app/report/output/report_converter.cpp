@@ -286,7 +286,8 @@ std::vector<std::string> ReportConverter::ExistingSideFiles() const
 
 bool ReportConverter::MayPlaceSideFiles()
 {
-    const std::vector<std::string> existing = ExistingSideFiles();
+    std::vector<std::string> existing = ExistingSideFiles();
+    std::erase_if(existing, [](const std::string& path) { return platform::ReplaceConsented(path); });
     if (existing.empty())
         return true;
     return options_.replaceSideFiles && options_.replaceSideFiles(existing, sideConsent_);
@@ -333,6 +334,16 @@ bool ReportConversion::Start()
     if (check.Check() != ReportDocumentCheck::Valid) {
         failure_ = Failure::Document;
         return false;
+    }
+    // Files of the names the pictures of a web page take are asked about once, before anything is written.
+    if (format_ == ReportFormat::Html) {
+        std::vector<std::string> existing =
+            HtmlReportWriter::PicturePaths(document_.Data(), document_.Size(), outputPath_);
+        std::erase_if(existing, [](const std::string& path) { return !platform::NameTaken(path); });
+        if (!existing.empty() && (!options_.replaceSideFiles || !options_.replaceSideFiles(existing, sideConsent_))) {
+            failure_ = Failure::Declined;
+            return false;
+        }
     }
     if (!sink_.Create(outputPath_)) {
         failure_ = Failure::Create;

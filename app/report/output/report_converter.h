@@ -214,9 +214,10 @@ struct ReportConverterOptions {
     // The HTML output's path: its pictures become files beside it, named after it.
     std::string outputPath;
     ChartPicture chartPicture;
-    // Asked once, at the end, when files of the pictures' names are there already (their paths): whether to
-    // replace them, true when the user said Yes, which goes into `consent` (the conversion's own, gone with
-    // it). Without an answer, or on false, neither they nor the page are.
+    // Asked once, before anything is written, when files of the pictures' names are there already (their
+    // paths): whether to replace them, true when the user said Yes, which goes into `consent` (the
+    // conversion's own, gone with it). Without an answer, or on false, neither they nor the page are. Files
+    // of pictures' names that came only while the conversion ran are asked about at its end.
     std::function<bool(const std::vector<std::string>& existing, platform::ReplaceConsent& consent)> replaceSideFiles;
 };
 // The options the Report settings give.
@@ -244,8 +245,8 @@ public:
     bool Finish();
     // The files written beside the output (HTML's pictures) whose names a file holds already.
     std::vector<std::string> ExistingSideFiles() const;
-    // Whether the files written beside the output may take their places: true when no file holds their names,
-    // or when the options' question lets those that do be replaced (the user's consent to each).
+    // Whether the files written beside the output may take their places: true when no file holds their names
+    // that the user did not agree to replace, or when the options' question lets those be replaced.
     bool MayPlaceSideFiles();
     // Puts the files written beside the output in their places, once the output is in its own; or, when it is
     // not, removes them.
@@ -317,6 +318,7 @@ private:
     std::unique_ptr<ReportConverter> converter_;
     Failure failure_ = Failure::None;
     std::uint32_t openError_ = 0;
+    platform::ReplaceConsent sideConsent_; // the user's yes, asked before the conversion, to the pictures' files
 };
 
 // Text helpers the writers share.

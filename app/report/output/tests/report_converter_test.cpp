@@ -758,7 +758,9 @@ TEST_F(ReportConversionTest, AFailedConversionLeavesTheEarlierFilesAsTheyWere)
 }
 
 // Files of the pictures' names that are there already were not named by the user: one question for all of
-// them at the end; No keeps them and the earlier page, Yes replaces them; with no files there, no question.
+// them before anything is written; No keeps them and the earlier page and writes nothing, Yes replaces them;
+// with no files there, no question. A file of a picture's name that comes while the conversion runs is asked
+// about at its end.
 TEST_F(ReportConversionTest, PictureFilesThatAreThereAreReplacedOnlyWhenTheUserSays)
 {
     PictureHeader picture;
@@ -777,10 +779,13 @@ TEST_F(ReportConversionTest, PictureFilesThatAreThereAreReplacedOnlyWhenTheUserS
         bool answer;
         std::vector<std::string> asked;
         bool replaced;
+        bool cameMeanwhile;
     } cases[] = {
-        {"No", true, false, {(folder_ / "report2.jpg").string()}, false},
-        {"Yes", true, true, {(folder_ / "report2.jpg").string()}, true},
-        {"nothing there", false, false, {}, true},
+        {"No", true, false, {(folder_ / "report2.jpg").string()}, false, false},
+        {"Yes", true, true, {(folder_ / "report2.jpg").string()}, true, false},
+        {"nothing there", false, false, {}, true, false},
+        {"came meanwhile, No", false, false, {(folder_ / "report2.jpg").string()}, false, true},
+        {"came meanwhile, Yes", false, true, {(folder_ / "report2.jpg").string()}, true, true},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(folder_ / "report1.png");
@@ -799,10 +804,18 @@ TEST_F(ReportConversionTest, PictureFilesThatAreThereAreReplacedOnlyWhenTheUserS
             return c.answer;
         };
         ReportConversion conversion(ReportFormat::Html, document, output, options);
-        ASSERT_TRUE(conversion.Start());
-        while (conversion.Step(10)) {
+        const bool started = conversion.Start();
+        EXPECT_EQ(started, c.replaced || c.cameMeanwhile) << c.name;
+        if (c.picturesThere) {
+            EXPECT_EQ(asked.size(), 1u) << c.name << ": asked before anything is written";
         }
-        EXPECT_EQ(conversion.Finish(), c.replaced) << c.name;
+        if (started) {
+            if (c.cameMeanwhile)
+                Write(Bytes{'j', 'p', 'g'}, "report2.jpg");
+            while (conversion.Step(10)) {
+            }
+            EXPECT_EQ(conversion.Finish(), c.replaced) << c.name;
+        }
         EXPECT_EQ(asked, c.asked.empty() ? std::vector<std::vector<std::string>>{}
                                          : std::vector<std::vector<std::string>>{c.asked})
             << c.name;
@@ -825,10 +838,7 @@ TEST_F(ReportConversionTest, PictureFilesThatAreThereAreReplacedOnlyWhenTheUserS
     Write(Bytes{'j', 'p', 'g'}, "report2.jpg");
     const platform::ReplaceConsent page(output);
     ReportConversion unasked(ReportFormat::Html, document, output, {});
-    ASSERT_TRUE(unasked.Start());
-    while (unasked.Step(10)) {
-    }
-    EXPECT_FALSE(unasked.Finish());
+    EXPECT_FALSE(unasked.Start());
     EXPECT_EQ(unasked.FailureOf(), ReportConversion::Failure::Declined);
     EXPECT_EQ(read(output), "old");
     EXPECT_EQ(read((folder_ / "report2.jpg").string()), "jpg");
