@@ -378,7 +378,8 @@ TEST_F(RestoreDialogsTest, ARefusedBackupLeavesTheOpenDatabaseOpen)
             RestoreBackup(frame_.window, cut.c_str(), Opened);
             EXPECT_EQ(FakeFrame::asked, 0) << length << " " << target;
             EXPECT_EQ(CurrentDatabase, open) << length << " " << target;
-            ASSERT_FALSE(boxes_.boxes.empty());
+            // One box: the backup is found cut before the user is asked to replace anything.
+            ASSERT_EQ(boxes_.boxes.size(), 1u) << length << " " << target;
             EXPECT_EQ(boxes_.boxes.back().text, GetLanguageText("RESTORE_FAILURE"));
             EXPECT_TRUE(ReadWholeFile(path) == before);
             EXPECT_FALSE(fs::exists(Beside("elsewhere.vdb")));
