@@ -692,11 +692,12 @@ bool RunExportAfterWizard(HWND parent, Database& database, ExportWizardData& blo
         if (result.cancelled)
             return false;
         if (!result.written) {
-            const std::string message =
-                result.refused ? SubstituteText(GetLanguageText("EXPORT_SAMEFILE"), {result.failedPath})
-                : result.failedPath.empty()
-                    ? std::string(GetLanguageText("EXPORT_FAILED"))
-                    : SubstituteText(GetLanguageText("EXPORT_HTML_PAGEFAILED"), {result.failedPath});
+            // A page that is a file the program keeps is refused as every such file is.
+            if (result.refused && RefuseKeptFile(parent, result.failedPath, ExportTargetTexts()))
+                return false;
+            const std::string message = result.failedPath.empty()
+                                            ? std::string(GetLanguageText("EXPORT_FAILED"))
+                                            : SubstituteText(GetLanguageText("EXPORT_HTML_PAGEFAILED"), {result.failedPath});
             ShowMessageBox(parent, message.c_str(), nullptr, MB_OK | MB_ICONSTOP);
             return false;
         }
