@@ -52,8 +52,8 @@ bool ReadMark(std::string_view bytes, std::vector<std::string>& suffixes)
 
 // Removes the temporary file at `temporary` with its companions and its mark when the mark is there, is this
 // program's and is held by nobody: a writer that was killed left them. A file the user gave that name has no
-// such mark, and a writer that is still at work holds its mark. A writer killed between making its mark and
-// writing it leaves the mark empty, and nothing beside it: an empty mark alone goes too, which loses nothing.
+// such mark, and a writer that is still at work holds its mark. A mark holds its signature from the moment it
+// is there, so an empty file under a mark's name is no mark of the program's and stays.
 void RemoveIfLeftOver(const std::string& temporary)
 {
     const std::string markPath = temporary + replacing_file_detail::MarkSuffix;
@@ -63,11 +63,6 @@ void RemoveIfLeftOver(const std::string& temporary)
         if (!mark.IsOpen())
             return;
         const std::int64_t size = mark.Size();
-        if (size == 0 && !NameTaken(temporary)) {
-            mark.Close();
-            RemoveFile(markPath);
-            return;
-        }
         if (size <= 0 || size > static_cast<std::int64_t>(MarkLimit))
             return;
         std::string bytes(static_cast<std::size_t>(size), '\0');
@@ -144,19 +139,14 @@ bool ReplacingFile::Create(const std::string& target, bool keepOpen, std::span<c
         // A name a file holds is passed over before anything is made beside it.
         if (NameTaken(temporary))
             continue;
-        // The mark first, written before anything else is made and held while this writes: whatever a killed
-        // writer leaves is told from a file of the user's by it.
-        File mark = MakeNew(markPath);
+        // The mark first, made holding what it says before anything else is made, and held while this
+        // writes: whatever a killed writer leaves is told from a file of the user's by it.
+        const std::string content = MarkContent(companions);
+        File mark = File::CreateNewHolding(markPath, content.data(), content.size(), FileShare::None);
         if (!mark.IsOpen()) {
             // Taken: the next name. Not to be made at all (no folder, a read-only one): no name will do.
             if (NameTaken(markPath))
                 continue;
-            return Refuse(WriteRefusal::CannotMake);
-        }
-        const std::string content = MarkContent(companions);
-        if (!mark.WriteAt(0, content.data(), content.size())) {
-            mark.Close();
-            RemoveFile(markPath);
             return Refuse(WriteRefusal::CannotMake);
         }
         File made = MakeNew(temporary);
@@ -213,11 +203,9 @@ bool ReplacingFile::Claim(const std::string& target, std::span<const char* const
 
 bool ReplacingFile::RemoveCompanions()
 {
-    bool removed = true;
-    for (const std::string& companion : companions_)
-        removed = RemoveFile(companion) && removed;
-    companions_.clear();
-    return removed;
+    // Those that stay are tried again by Abandon, and by the next write once the writer is gone.
+    std::erase_if(companions_, [](const std::string& companion) { return RemoveFile(companion); });
+    return companions_.empty();
 }
 
 bool ReplacingFile::Append(const void* data, std::size_t length)
@@ -275,20 +263,26 @@ bool ReplacingFile::Commit()
     }
     FlushFolderOf(target_);
     RemoveMark();
-    temporary_.clear();
-    target_.clear();
-    keptTarget_.Release();
-    keptTemporary_.Release();
+    Leave();
     return true;
 }
 
 void ReplacingFile::Abandon()
 {
     file_.Close();
-    if (!temporary_.empty())
-        RemoveFile(temporary_);
-    RemoveCompanions();
-    RemoveMark();
+    bool removed = temporary_.empty() || RemoveFile(temporary_);
+    removed = RemoveCompanions() && removed;
+    // The mark stays with whatever could not be removed, so that the next write removes it.
+    if (removed)
+        RemoveMark();
+    Leave();
+}
+
+void ReplacingFile::Leave()
+{
+    file_.Close();
+    mark_.Close();
+    companions_.clear();
     temporary_.clear();
     target_.clear();
     keptTarget_.Release();

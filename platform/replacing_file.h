@@ -3,8 +3,10 @@
 // name is untouched. The temporary file is made new under a name that no file holds ("<target>.~new", or
 // "<target>.~new2", "<target>.~new3" and so on when that one is taken): a file that is there, the user's own,
 // is never opened, replaced or removed. Beside it stands a mark that the writer holds while it writes, so that
-// what a killed writer left is told apart from a file of the user's and removed by the next write. A failure,
-// a Cancel or a destructor without Commit removes the temporary file and nothing else.
+// what a killed writer left is told apart from a file of the user's and removed by the next write; the mark
+// holds its signature from the moment it is there, so a file of the user's under a mark's name, empty or not,
+// is never taken for one. A failure, a Cancel or a destructor without Commit removes the temporary file and
+// nothing else.
 //
 // Every writer passes the program's guard (platform/kept_files.h) here: a target that the program keeps open or
 // works on is refused before anything is made, and a file that stands under the target's name is replaced only
@@ -33,8 +35,9 @@ std::string ReplacingPathOf(const std::string& target);
 void RemoveLeftoversOf(const std::string& target);
 
 namespace replacing_file_detail {
-// The mark beside a temporary file while it is written: a file of this name suffix, made new, held unshared by
-// the writer, whose first line is the signature and whose further lines are the suffixes of the companions.
+// The mark beside a temporary file while it is written: a file of this name suffix, made new with its content,
+// held unshared by the writer, whose first line is the signature and whose further lines are the suffixes of
+// the companions.
 inline constexpr char MarkSuffix[] = "-writing";
 inline constexpr char MarkSignature[] = "Vestrada writes the file beside this one";
 } // namespace replacing_file_detail
@@ -91,10 +94,12 @@ private:
     bool Create(const std::string& target, bool keepOpen, std::span<const char* const> companions);
     // Makes the file at `path` new, as no file holds its name; Closed when it is taken or cannot be made.
     static File MakeNew(const std::string& path);
-    // Removes the companion files; false when one could not be removed.
+    // Removes the companion files; false when one could not be removed (it is still named then).
     bool RemoveCompanions();
     // Lets go of the mark and removes it.
     void RemoveMark();
+    // Lets go of everything, removing nothing.
+    void Leave();
 
     // Answers false with `refusal` as the reason.
     bool Refuse(WriteRefusal refusal);

@@ -144,6 +144,33 @@ TEST_F(FilesAsFiles, ANewFileTakesTheTargetsPlaceOnlyWhenWhole)
     EXPECT_FALSE(file.Open((folder_ / "missing" / "out.csv").string()));
 }
 
+// A file made with its content (a writer's mark) is there whole or not at all: never over a file that holds the
+// name, never empty or cut when its making fails.
+TEST_F(FilesAsFiles, AFileMadeWithItsContentIsThereWholeOrNotAtAll)
+{
+    const std::string path = (folder_ / "made.txt").string();
+    const std::string content = "a mark of the program's\n";
+    {
+        platform::File made = platform::File::CreateNewHolding(path, content.data(), content.size(),
+                                                               platform::FileShare::None);
+        ASSERT_TRUE(made.IsOpen());
+        EXPECT_FALSE(platform::File::Open(path, {platform::FileAccess::Read, platform::FileShare::Read}).IsOpen())
+            << "held unshared by its maker";
+        EXPECT_FALSE(platform::File::CreateNewHolding(path, "x", 1, platform::FileShare::None).IsOpen());
+    }
+    EXPECT_EQ(Read(path), content);
+    const std::string taken = Made(folder_ / "taken.txt", "the user's file");
+    EXPECT_FALSE(platform::File::CreateNewHolding(taken, content.data(), content.size(), platform::FileShare::None)
+                     .IsOpen());
+    EXPECT_EQ(Read(taken), "the user's file");
+    const std::string failing = (folder_ / "failing.txt").string();
+    platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, 1);
+    EXPECT_FALSE(platform::File::CreateNewHolding(failing, content.data(), content.size(), platform::FileShare::None)
+                     .IsOpen());
+    platform::SetFileFault(platform::FileFaultMode::Off, 0);
+    EXPECT_FALSE(platform::NameTaken(failing));
+}
+
 // A name beside the target that something holds (the user's own file, one a killed run left, a folder, a
 // link) is passed over: the temporary file is always made new, and nothing that was there is touched.
 TEST_F(FilesAsFiles, TheTemporaryFileNeverTakesANameThatIsHeld)
@@ -234,12 +261,12 @@ TEST_F(FilesAsFiles, WhatAKilledWriterLeftGoesAtTheNextWrite)
     Made(first + "4", "another file of the user's");
     Made(first + "4" + detail::MarkSuffix, "a note of the user's");
     leftOver(first + "5", {"-journal"});
-    // Its mark removed last, a removal cut short leaves the mark alone; killed before it wrote its mark, a
-    // writer leaves it empty, and nothing beside it.
+    // Its mark removed last, a removal cut short leaves the mark alone.
     Made(first + "6" + detail::MarkSuffix, std::string(detail::MarkSignature) + "\n");
     leftOver(first + "7", {});
+    // A mark holds its signature from the moment it is there: an empty file of that name, alone or beside a file
+    // of the user's, is no mark of the program's.
     Made(first + "8" + detail::MarkSuffix, "");
-    // An empty file of that name beside a file of the user's is no mark of the program's.
     Made(first + "9", "yet another file of the user's");
     Made(first + "9" + detail::MarkSuffix, "");
     {
@@ -256,8 +283,9 @@ TEST_F(FilesAsFiles, WhatAKilledWriterLeftGoesAtTheNextWrite)
         for (const char* kept : {"5", "5-journal", "5" "-writing"})
             EXPECT_TRUE(fs::exists(first + kept)) << kept;
         for (const char* gone : {"2", "2-journal", "2-lock", "2-writing", "3", "3-writing", "6-writing", "7",
-                                 "7-writing", "8-writing"})
+                                 "7-writing"})
             EXPECT_FALSE(fs::exists(first + gone)) << gone;
+        EXPECT_TRUE(fs::exists(first + "8" + detail::MarkSuffix));
         EXPECT_EQ(Read(first + "9"), "yet another file of the user's");
         EXPECT_TRUE(fs::exists(first + "9" + detail::MarkSuffix));
     }
