@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/file_lock.h"
 #include "platform/same_file.h"
 
 namespace platform {
@@ -97,6 +98,23 @@ bool HolderOwns(const KeptFile* holder, const std::string& target)
     return holder != nullptr && holder->IsFile(target);
 }
 
+// Whether `target` is a file that a handle holds open as a database, in another copy of the program say, or a
+// companion named after one ("-journal", "-lock"): its lock is held. The holder of the file saves its own.
+bool HeldAsDatabase(const std::string& target, const KeptFile* holder)
+{
+    const std::size_t name = target.find_last_of("\\/") + 1; // 0 when there is no folder
+    for (std::size_t end = target.size(); end > name;) {
+        const std::string file = target.substr(0, end);
+        if (FileLock::HeldByAnother(file) && !HolderOwns(holder, file))
+            return true;
+        const std::size_t dash = target.rfind('-', end - 1);
+        if (dash == std::string::npos || dash <= name)
+            break;
+        end = dash;
+    }
+    return false;
+}
+
 } // namespace
 
 bool KeptFileRegistry::Kept(const std::string& target, const KeptFile* holder, std::span<const KeptFile* const> own)
@@ -122,7 +140,7 @@ bool KeptFileRegistry::Kept(const std::string& target, const KeptFile* holder, s
             if (same(entry.companions[n], entry.foldedCompanions[n]))
                 return true;
     }
-    return false;
+    return HeldAsDatabase(target, holder);
 }
 
 KeptFile::KeptFile(const std::string& path, std::span<const char* const> companions)

@@ -10,7 +10,8 @@
 // A file that stands where a writer is to put its own is replaced only when the user named it and said yes
 // (ConsentToReplace, which the program's replace question gives), or by its holder; each yes serves one write.
 // Each process has a registry of its own: a library that links this layer for itself keeps its own, which the
-// program's writers never consult.
+// program's writers never consult. A database that another process (another copy of the program) holds open
+// is kept all the same, with every companion named after it: its lock (platform/file_lock.h) tells.
 #pragma once
 
 #include <span>

@@ -160,8 +160,7 @@ Database* OpenDatabase(void* owner, const char* givenPath, DatabaseUpgrade upgra
     DatabaseFile* file = path != nullptr ? tlvOpenDatabaseEx(path, 0) : nullptr;
     if (file == nullptr) {
         // The engine keeps a second writer out (another copy of the program, say): that is no damaged file.
-        bool inUse = path != nullptr && platform::FileExists(path) &&
-                     platform::FileLock::Take(path).State() == platform::FileLockState::HeldElsewhere;
+        bool inUse = path != nullptr && platform::FileExists(path) && platform::FileLock::HeldByAnother(path);
         ShowFileError(owner, LanguageKey(inUse ? "DATABASE_IN_USE" : "DATABASE_ERROR"), givenPath);
         return nullptr;
     }
@@ -236,10 +235,11 @@ Database* DatabaseBeside::Create(const char* givenPath, bool withStandardData, p
         return nullptr;
     }
     // The lock every open database holds, taken for the target: a file of that name that another handle has
-    // open is never replaced, and nobody opens the target while it is put in place.
-    lock_ = platform::FileLock::Take(path_);
+    // open is never replaced (kept, as the guard found it), and nobody opens the target while it is put in place.
+    lock_ = platform::FileLock::TakeForReplacing(path_);
     if (lock_.State() == platform::FileLockState::HeldElsewhere) {
         Abandon();
+        reason = platform::WriteRefusal::Kept;
         return nullptr;
     }
     DatabaseFile* file = tlvCreateDatabaseEx(made_.TemporaryPath().c_str(), 0);

@@ -364,7 +364,7 @@ RestoreResult UnpackedBackup::Place()
     if (const RestoreResult refused = RefusalOfTarget(target); refused != RestoreResult::Restored)
         return refused;
     // The lock every open database holds: taken here, no program opens the target while it is replaced.
-    platform::FileLock lock = platform::FileLock::Take(target);
+    platform::FileLock lock = platform::FileLock::TakeForReplacing(target);
     if (lock.State() == platform::FileLockState::HeldElsewhere)
         return RestoreResult::TargetInUse;
     // A journal left beside an earlier file of the target's name must never be played into the restored one.

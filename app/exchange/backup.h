@@ -99,8 +99,8 @@ public:
     // holds) and checks it: the whole backup read, exactly one gzip stream, a sound database of this program.
     // The target itself is neither touched nor looked at. It may be the open database, which then hands in its
     // registration `openDatabase`: the restore becomes a holder of that file, to replace it once the database
-    // is closed; any other file the program keeps is refused (SameFile). On failure nothing of the restore is
-    // left.
+    // is closed; any other file the program keeps, or a database another copy of it holds, is refused
+    // (SameFile). On failure nothing of the restore is left.
     RestoreResult Unpack(const std::string& backupPath, const std::string& targetPath,
                          const platform::KeptFile* openDatabase = nullptr);
     // Puts the unpacked database in the target's place, unless the target is now in use or a file that is no
