@@ -1,5 +1,6 @@
 #include "platform/replacing_file.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -29,8 +30,21 @@ std::string MarkContent(std::span<const char* const> companions)
     return content;
 }
 
-// The companions' suffixes a mark names; false when the bytes are no mark of this program's.
-bool ReadMark(std::string_view bytes, std::vector<std::string>& suffixes)
+// What a mark names: the suffixes of the temporary file's companions, and those of the target's companions
+// that the writer set aside under the temporary file's name for the replace.
+struct MarkedNames {
+    std::vector<std::string> companions;
+    std::vector<std::string> setAside;
+};
+
+// The line of the mark that says the target's companion `suffix` stands set aside.
+std::string SetAsideLine(const char* suffix)
+{
+    return std::string(1, replacing_file_detail::SetAsidePrefix) + suffix + "\n";
+}
+
+// What the bytes of a mark name; false when they are no mark of this program's.
+bool ReadMark(std::string_view bytes, MarkedNames& names)
 {
     const std::string_view signature = replacing_file_detail::MarkSignature;
     if (bytes.substr(0, signature.size() + 1) != std::string(signature) + "\n")
@@ -40,24 +54,29 @@ bool ReadMark(std::string_view bytes, std::vector<std::string>& suffixes)
         const std::size_t end = bytes.find('\n');
         if (end == std::string_view::npos)
             return false;
-        const std::string_view suffix = bytes.substr(0, end);
+        std::string_view suffix = bytes.substr(0, end);
+        const bool setAside = !suffix.empty() && suffix[0] == replacing_file_detail::SetAsidePrefix;
+        if (setAside)
+            suffix.remove_prefix(1);
         // A suffix names a file beside the temporary one, never one in another folder.
         if (suffix.empty() || suffix.find_first_of("/\\:") != std::string_view::npos)
             return false;
-        suffixes.emplace_back(suffix);
+        (setAside ? names.setAside : names.companions).emplace_back(suffix);
         bytes.remove_prefix(end + 1);
     }
     return true;
 }
 
-// Removes the temporary file at `temporary` with its companions and its mark when the mark is there, is this
-// program's and is held by nobody: a writer that was killed left them. A file the user gave that name has no
-// such mark, and a writer that is still at work holds its mark. A mark holds its signature from the moment it
-// is there, so an empty file under a mark's name is no mark of the program's and stays.
-void RemoveIfLeftOver(const std::string& temporary)
+// Removes the temporary file at `temporary` (a name tried for `target`) with its companions and its mark when
+// the mark is there, is this program's and is held by nobody: a writer that was killed left them. A file the
+// user gave that name has no such mark, and a writer that is still at work holds its mark. A mark holds its
+// signature from the moment it is there, so an empty file under a mark's name is no mark of the program's
+// and stays. A companion of the target's that the writer had set aside goes back beside the target when the
+// new file never took the target's place; otherwise it belonged to the file replaced, and goes.
+void RemoveIfLeftOver(const std::string& target, const std::string& temporary)
 {
     const std::string markPath = temporary + replacing_file_detail::MarkSuffix;
-    std::vector<std::string> suffixes;
+    MarkedNames names;
     {
         File mark = File::Open(markPath, {FileAccess::Read, FileShare::None, FileDisposition::OpenExisting});
         if (!mark.IsOpen())
@@ -66,13 +85,21 @@ void RemoveIfLeftOver(const std::string& temporary)
         if (size <= 0 || size > static_cast<std::int64_t>(MarkLimit))
             return;
         std::string bytes(static_cast<std::size_t>(size), '\0');
-        if (mark.ReadAt(0, bytes.data(), bytes.size()) != size || !ReadMark(bytes, suffixes))
+        if (mark.ReadAt(0, bytes.data(), bytes.size()) != size || !ReadMark(bytes, names))
+            return;
+    }
+    const bool replaced = !NameTaken(temporary);
+    for (const std::string& suffix : names.setAside) {
+        const std::string aside = temporary + suffix;
+        // Whatever stands beside the target now is not overwritten: then all stays, and nothing is lost.
+        if (!replaced && NameTaken(aside) && (NameTaken(target + suffix) || !RenameFileOver(aside, target + suffix)))
             return;
     }
     // The mark goes last: a removal cut short is taken up again by the next write.
     bool removed = RemoveFile(temporary);
-    for (const std::string& suffix : suffixes)
-        removed = RemoveFile(temporary + suffix) && removed;
+    for (const std::vector<std::string>* suffixes : {&names.companions, &names.setAside})
+        for (const std::string& suffix : *suffixes)
+            removed = RemoveFile(temporary + suffix) && removed;
     if (removed)
         RemoveFile(markPath);
 }
@@ -94,7 +121,7 @@ void RemoveLeftoversOf(const std::string& target)
             continue;
         }
         free = 0;
-        RemoveIfLeftOver(temporary);
+        RemoveIfLeftOver(target, temporary);
     }
 }
 
@@ -179,6 +206,7 @@ bool ReplacingFile::Create(const std::string& target, bool keepOpen, std::span<c
         keptTemporary_.Keep(temporary, companions);
         file_ = std::move(made);
         mark_ = std::move(mark);
+        markLength_ = content.size();
         target_ = target;
         temporary_ = temporary;
         companions_ = std::move(claimed);
@@ -225,7 +253,7 @@ bool ReplacingFile::Close()
     return flushed;
 }
 
-bool ReplacingFile::Commit()
+bool ReplacingFile::Commit(std::span<const char* const> replaced)
 {
     if (!Active())
         return Refuse(WriteRefusal::CannotMake);
@@ -246,6 +274,17 @@ bool ReplacingFile::Commit()
         Abandon();
         return Refuse(refusal);
     }
+    // The target's companions that go with it are set aside under names this writer claimed: any other is
+    // no name of its own.
+    std::vector<const char*> toSetAside;
+    for (const char* suffix : replaced) {
+        if (std::find(companions_.begin(), companions_.end(), temporary_ + suffix) == companions_.end()) {
+            Abandon();
+            return Refuse(WriteRefusal::CannotMake);
+        }
+        if (NameTaken(target_ + suffix))
+            toSetAside.push_back(suffix);
+    }
     if (!file_.IsOpen()) {
         // Written by its path: open it once more to make what was written durable.
         FileOpenOptions options;
@@ -256,13 +295,38 @@ bool ReplacingFile::Commit()
     bool written = file_.IsOpen() && file_.Flush();
     file_.Close();
     // The companions go first: none may outlive the file they stood beside under its temporary name.
-    written = written && RemoveCompanions() && RenameFileOver(temporary_, target_);
+    written = written && RemoveCompanions();
+    // A companion of the file that stands at the target (a journal) must never meet the new file, nor go
+    // unless the new one takes the target's place: it is set aside, the mark saying so first, so that what a
+    // killed writer left puts it back (RemoveLeftoversOf); put back at once when the replace fails.
+    std::vector<const char*> setAside;
+    for (const char* suffix : toSetAside) {
+        const std::string line = SetAsideLine(suffix);
+        written = written && mark_.WriteAt(markLength_, line.data(), line.size()) && mark_.Flush();
+        markLength_ += line.size();
+        written = written && RenameFileOver(target_ + suffix, temporary_ + suffix);
+        if (written)
+            setAside.push_back(suffix);
+    }
+    written = written && RenameFileOver(temporary_, target_);
     if (!written) {
-        Abandon();
+        bool putBack = true;
+        for (const char* suffix : setAside)
+            putBack = !NameTaken(target_ + suffix) && RenameFileOver(temporary_ + suffix, target_ + suffix) && putBack;
+        // What could not go back is left with the mark, for the next write to put back.
+        if (putBack)
+            Abandon();
+        else
+            Leave();
         return Refuse(WriteRefusal::CannotMake);
     }
     FlushFolderOf(target_);
-    RemoveMark();
+    // What was set aside belonged to the file replaced. The mark stays for the next write while any of it does.
+    bool removed = true;
+    for (const char* suffix : setAside)
+        removed = RemoveFile(temporary_ + suffix) && removed;
+    if (removed)
+        RemoveMark();
     Leave();
     return true;
 }

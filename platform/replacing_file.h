@@ -31,15 +31,18 @@ std::string ReplacingPathOf(const std::string& target);
 // Removes what writers of `target` that were killed left beside it: each temporary file whose mark is there,
 // is this program's and is held by no writer, with the companions the mark names. Every write does this
 // before it makes its own, and so does the opening of a database. A file of the user's under such a name has
-// no mark and stays.
+// no mark and stays. A companion of the target's that such a writer had set aside for its replace (Commit)
+// goes back beside the target when the writer's new file never took the target's place.
 void RemoveLeftoversOf(const std::string& target);
 
 namespace replacing_file_detail {
 // The mark beside a temporary file while it is written: a file of this name suffix, made new with its content,
 // held unshared by the writer, whose first line is the signature and whose further lines are the suffixes of
-// the companions.
+// the companions; a line of SetAsidePrefix and a suffix says that the target's companion of that suffix
+// stands set aside under the temporary file's name followed by it while the new file takes the target's place.
 inline constexpr char MarkSuffix[] = "-writing";
 inline constexpr char MarkSignature[] = "Vestrada writes the file beside this one";
+inline constexpr char SetAsidePrefix = '>';
 } // namespace replacing_file_detail
 
 class ReplacingFile {
@@ -85,8 +88,12 @@ public:
     // Flushes and closes the temporary file and puts it in the target's place. False when any of that, or
     // an Append before, failed, or when the guard refuses the target now (a file the user did not agree to
     // replace came meanwhile); the temporary file is gone then and the target is as it was. Uses up the
-    // user's consent to replace the target.
-    bool Commit();
+    // user's consent to replace the target. `replaced` are the suffixes of companions of the file at the target
+    // that go with it (a database's journal, which must never meet the new file), each one of the
+    // companions claimed at Open or Claim: they are set aside under the claimed names just before the new file
+    // takes the target's place, removed once it has, and put back when it fails, so that they go only with the
+    // file they belong to.
+    bool Commit(std::span<const char* const> replaced = {});
     // Closes and removes the temporary file; the target is as it was.
     void Abandon();
 
@@ -110,6 +117,7 @@ private:
     WriteRefusal refusal_ = WriteRefusal::None;
     File file_;
     File mark_;
+    std::size_t markLength_ = 0;
     std::string target_;
     std::string temporary_;
     std::vector<std::string> companions_; // the companion files claimed beside the temporary file

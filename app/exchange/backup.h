@@ -82,10 +82,12 @@ enum class RestoreResult {
     TargetNotADatabase, // a file stands at the target that is no database of this program: never replaced
 };
 
-// What stands at a restore's target.
+// What stands at a restore's target, told without changing anything there (no engine opens it, so a journal
+// beside it stays as it is).
 enum class RestoreTarget {
     Free,        // no file
-    Database,    // a database of this program (also a damaged one), which the restore may replace once asked
+    Database,    // a database of this program (also a damaged one, ReadsAsDatabaseFile), which the restore may
+                 // replace once asked
     OtherFile,   // any other file, or a folder: the restore never replaces it
     InUse,       // a file that a database handle (of this program or another) holds open
 };
@@ -105,7 +107,7 @@ public:
                          const platform::KeptFile* openDatabase = nullptr);
     // Puts the unpacked database in the target's place, unless the target is now in use or a file that is no
     // database of this program. A journal left beside an earlier file of the target's name goes with it, so
-    // that it is never played into the restored file. On failure the target is as it was.
+    // that it is never played into the restored file. On failure the target and its journal are as they were.
     RestoreResult Place();
 
 private:

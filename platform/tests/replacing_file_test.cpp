@@ -310,6 +310,78 @@ TEST_F(FilesAsFiles, WhatAKilledWriterLeftGoesAtTheNextWrite)
     EXPECT_EQ(entries, 5u) << "the user's three files and the two notes";
 }
 
+// A companion of the file at the target that goes with it (a database's journal) is set aside only for the
+// replace: a failure at any step leaves target and companion as they were, a replace leaves the new file without
+// it. What a writer killed in between left puts it back beside the target, unless the new file took the
+// target's place: then it belonged to the file replaced.
+TEST_F(FilesAsFiles, ACompanionOfTheTargetGoesOnlyWithTheReplace)
+{
+    namespace detail = platform::replacing_file_detail;
+    const std::string target = (folder_ / "family.vdb").string();
+    const std::string journal = target + "-journal";
+    const char* const companions[] = {"-journal", "-lock"};
+    const char* const replaced[] = {"-journal"};
+    const auto reset = [&] {
+        Made(target, "the old database");
+        Made(journal, "the journal of a save cut short");
+    };
+    const auto write = [&] {
+        platform::ConsentToReplace(target);
+        platform::ReplacingFile file;
+        if (!file.Claim(target, companions))
+            return false;
+        Made(file.TemporaryPath(), "the new database");
+        return file.Commit(replaced);
+    };
+    const auto expectOldOrNew = [&](bool written, const std::string& when) {
+        if (written) {
+            EXPECT_EQ(Read(target), "the new database") << when;
+            EXPECT_FALSE(fs::exists(journal)) << when;
+        } else {
+            EXPECT_EQ(Read(target), "the old database") << when;
+            EXPECT_EQ(Read(journal), "the journal of a save cut short") << when;
+        }
+    };
+    reset();
+    platform::SetFileFault(platform::FileFaultMode::Off, 0);
+    ASSERT_TRUE(write());
+    expectOldOrNew(true, "a whole run");
+    const int operations = platform::MutatingFileOperations();
+    for (int failing = 1; failing <= operations; ++failing) {
+        reset();
+        platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, failing);
+        const bool written = write();
+        platform::SetFileFault(platform::FileFaultMode::Off, 0);
+        expectOldOrNew(written, "failing operation " + std::to_string(failing));
+        // What a failure left beside the target goes with the next write, which finds it as it is now.
+        platform::RemoveLeftoversOf(target);
+        expectOldOrNew(written, "failing operation " + std::to_string(failing) + ", then the next write");
+        for (const auto& entry : fs::directory_iterator(folder_))
+            EXPECT_EQ(entry.path().string().find(".~new"), std::string::npos) << entry.path() << ", " << failing;
+    }
+
+    // Killed with the journal set aside: the new file not in place yet, the journal goes back.
+    const std::string first = platform::ReplacingPathOf(target);
+    const std::string mark = std::string(detail::MarkSignature) + "\n-journal\n-lock\n" + detail::SetAsidePrefix +
+                             "-journal\n";
+    Made(target, "the old database");
+    fs::remove(journal);
+    Made(first, "the new database");
+    Made(first + "-journal", "the journal of a save cut short");
+    Made(first + detail::MarkSuffix, mark);
+    platform::RemoveLeftoversOf(target);
+    expectOldOrNew(false, "killed before the new file took the target's place");
+    // Killed once the new file was in place: the journal was the replaced file's.
+    Made(target, "the new database");
+    fs::remove(journal);
+    Made(first + "-journal", "the journal of a save cut short");
+    Made(first + detail::MarkSuffix, mark);
+    platform::RemoveLeftoversOf(target);
+    expectOldOrNew(true, "killed after the new file took the target's place");
+    for (const auto& entry : fs::directory_iterator(folder_))
+        EXPECT_EQ(entry.path().string().find(".~new"), std::string::npos) << entry.path();
+}
+
 TEST_F(FilesAsFiles, AFailureAtAnyStepLeavesTheTargetAsItWas)
 {
     const std::string target = Made(folder_ / "out.csv", "the user's file");

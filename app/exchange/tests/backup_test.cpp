@@ -476,6 +476,43 @@ TEST_F(RestoreTest, ThatCannotBeWrittenLeavesTheTargetAsItWas)
     }
 }
 
+// A journal beside the target (a save that was cut short) is looked at by nobody before the user agreed, and
+// goes only together with the replace: when any step of it fails, target and journal are as they were.
+TEST_F(RestoreTest, TheTargetsJournalGoesOnlyWithTheReplace)
+{
+    const std::string journal = target_ + TLV_JOURNAL_SUFFIX;
+    const std::string journalBytes(100, 'j');
+    const auto reset = [&] {
+        PlaceTarget(older_);
+        WriteWholeFile(journal, journalBytes);
+    };
+    reset();
+    EXPECT_EQ(InspectRestoreTarget(target_), RestoreTarget::Database);
+    ExpectTargetUntouched(older_);
+    EXPECT_EQ(ReadWholeFile(journal), journalBytes);
+    EXPECT_FALSE(fs::exists(target_ + platform::LockSuffix));
+
+    platform::SetFileFault(platform::FileFaultMode::Off, 0);
+    ASSERT_EQ(UnpackBackup(backup_, target_), RestoreResult::Restored);
+    EXPECT_FALSE(fs::exists(journal));
+    const int operations = platform::MutatingFileOperations();
+    for (int failing = 1; failing <= operations; ++failing) {
+        reset();
+        platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, failing);
+        const RestoreResult result = UnpackBackup(backup_, target_);
+        platform::SetFileFault(platform::FileFaultMode::Off, 0);
+        // As the next open of the database or write of it finds it.
+        platform::RemoveLeftoversOf(target_);
+        if (result == RestoreResult::Restored) {
+            EXPECT_TRUE(ReadWholeFile(target_) == Bytes()) << "write " << failing;
+            EXPECT_FALSE(fs::exists(journal)) << "write " << failing;
+            continue;
+        }
+        ExpectTargetUntouched(older_);
+        EXPECT_EQ(ReadWholeFile(journal), journalBytes) << "write " << failing;
+    }
+}
+
 TEST_F(RestoreTest, NeverWritesOverTheBackupNorADatabaseInUse)
 {
     std::string shouting = backup_;
