@@ -99,16 +99,18 @@ bool HolderOwns(const KeptFile* holder, const std::string& target)
 }
 
 // Whether `target` is a file that a handle holds open as a database, in another copy of the program say, or a
-// companion named after one ("-journal", "-lock"): its lock is held. The holder of the file saves its own.
+// companion named after one ("-journal", "-lock-queue": a dash and no dot): its lock is held. The holder of
+// the file saves its own.
 bool HeldAsDatabase(const std::string& target, const KeptFile* holder)
 {
     const std::size_t name = target.find_last_of("\\/") + 1; // 0 when there is no folder
+    const std::size_t dot = target.rfind('.');
     for (std::size_t end = target.size(); end > name;) {
         const std::string file = target.substr(0, end);
         if (FileLock::HeldByAnother(file) && !HolderOwns(holder, file))
             return true;
         const std::size_t dash = target.rfind('-', end - 1);
-        if (dash == std::string::npos || dash <= name)
+        if (dash == std::string::npos || dash <= name || (dot != std::string::npos && dot > dash))
             break;
         end = dash;
     }

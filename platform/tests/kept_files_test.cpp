@@ -208,7 +208,8 @@ TEST_F(KeptFiles, ADatabaseAnotherHandleHoldsIsKeptWithItsCompanions)
     }
     platform::ForgetReplaceConsents();
     EXPECT_EQ(ReadWholeFile(database), "the database");
-    for (const std::string& target : {other, (folder_ / "my").string(), (folder_ / "my-family").string()})
+    for (const std::string& target : {other, database + "-old.vdb", (folder_ / "my").string(),
+                                      (folder_ / "my-family").string()})
         EXPECT_FALSE(platform::IsKeptFile(target)) << target;
 #ifndef _WIN32
     fs::create_symlink(database, folder_ / "link.vdb");
