@@ -57,6 +57,11 @@ public:
 
     // An open file, or a closed one when the file cannot be opened (after the retries).
     static File Open(const std::string& path, const FileOpenOptions& options);
+    // A new file at `path` holding the `length` bytes of `content`, open for reading and writing and shared as
+    // `share` says: its name appears only with the whole content under it, so that a process ended part-way
+    // leaves nothing under the name, never an empty or a cut file that could be taken for a file of the user's.
+    // Closed when a file holds the name or the file cannot be made. The writing is one mutating operation.
+    static File CreateNewHolding(const std::string& path, const void* content, std::size_t length, FileShare share);
 
     bool IsOpen() const;
     void Close();
@@ -191,6 +196,11 @@ int MutatingFileOperations();
 namespace file_detail {
 // Counts one mutating operation; false when the armed fault says it fails (it may also end the process).
 bool MutatingOperationMayRun();
+#ifndef _WIN32
+// File::CreateNewHolding's making, with the flock `lock` (LOCK_EX or LOCK_SH) taken before the name appears
+// and without the count of the fault seam: the descriptor, or -1 with errno EEXIST when a file holds the name.
+int CreateNewHolding(const std::string& path, const void* content, std::size_t length, int lock);
+#endif
 // False when the file at `path` may not be opened for writing (RefuseWritingTo).
 bool MayOpenForWriting(const std::string& path);
 } // namespace file_detail

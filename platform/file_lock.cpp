@@ -1,14 +1,36 @@
 #include "platform/file_lock.h"
 
+#include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
+
+#include "platform/same_file.h"
 
 namespace platform {
 
+namespace {
+
+// The companions of the locks this process's writers took with TakeForReplacing.
+struct ReplacingLocks {
+    std::mutex mutex;
+    std::vector<std::string> companions;
+};
+
+ReplacingLocks& Replacing()
+{
+    // Never destroyed: a lock may be let go of while the process ends.
+    static ReplacingLocks* const locks = new ReplacingLocks;
+    return *locks;
+}
+
+} // namespace
+
 std::string LockPathOf(const std::string& path)
 {
-    return path + LockSuffix;
+    return file_lock_detail::RealPathOf(path) + LockSuffix;
 }
 
 FileLock::FileLock(FileLock&& other) noexcept
@@ -19,8 +41,9 @@ FileLock::FileLock(FileLock&& other) noexcept
 FileLock FileLock::Take(const std::string& path, int retries, int retryDelayMs)
 {
     FileLock lock;
-    lock.lockPath_ = LockPathOf(path);
-    const std::string queue = path + LockQueueSuffix;
+    const std::string real = file_lock_detail::RealPathOf(path);
+    lock.lockPath_ = real + LockSuffix;
+    const std::string queue = real + LockQueueSuffix;
     if (retries <= 0) {
         lock.state_ = SomeoneQueued(queue) ? FileLockState::HeldElsewhere : lock.TryOnce();
         return lock;
@@ -50,9 +73,47 @@ FileLock FileLock::Take(const std::string& path, int retries, int retryDelayMs)
     return lock;
 }
 
+FileLock FileLock::TakeForReplacing(const std::string& path)
+{
+    FileLock lock = Take(path);
+    if (lock.Held()) {
+        ReplacingLocks& replacing = Replacing();
+        std::lock_guard<std::mutex> guard(replacing.mutex);
+        replacing.companions.push_back(lock.lockPath_);
+        lock.forReplacing_ = true;
+    }
+    return lock;
+}
+
 bool FileLock::SomeoneWaitsFor(const std::string& path)
 {
-    return SomeoneQueued(path + LockQueueSuffix);
+    return SomeoneQueued(file_lock_detail::RealPathOf(path) + LockQueueSuffix);
+}
+
+bool FileLock::HeldByAnother(const std::string& path)
+{
+    const std::string companion = LockPathOf(path);
+    if (!file_lock_detail::CompanionHeld(companion))
+        return false;
+    ReplacingLocks& replacing = Replacing();
+    std::lock_guard<std::mutex> guard(replacing.mutex);
+    return std::none_of(replacing.companions.begin(), replacing.companions.end(),
+                        [&](const std::string& held) { return SameFile(held, companion); });
+}
+
+void FileLock::Release()
+{
+    if (forReplacing_) {
+        ReplacingLocks& replacing = Replacing();
+        std::lock_guard<std::mutex> guard(replacing.mutex);
+        const auto found = std::find(replacing.companions.begin(), replacing.companions.end(), lockPath_);
+        if (found != replacing.companions.end())
+            replacing.companions.erase(found);
+        forReplacing_ = false;
+    }
+    ReleaseCompanion();
+    owned_ = false;
+    state_ = FileLockState::Unavailable;
 }
 
 FileLock::~FileLock()

@@ -1,8 +1,14 @@
 // One writer per database file. A handle that trusts what it cached of a file between its transactions must
 // be the only one that changes the file while it lives: it holds this lock, a companion file "<path>-lock"
 // opened exclusively beside the file, for its whole life. The lock belongs to the open handle, so a process
-// that ends, however it ends, releases it; the companion file is removed when the lock is released (Windows
-// deletes it on close, also after a crash; elsewhere a file left behind by a crash is simply taken again).
+// that ends, however it ends, releases it. The companion is named after the file's real path (links followed),
+// so that every path that reaches the file reaches one lock.
+//
+// The companion file is made new, holding a signature that only this lock writes, and removed when the lock is
+// released (Windows deletes it on close, also after a crash; elsewhere a companion that a crash left, told by
+// its signature, is simply taken again and removed in its turn). A file of anyone else's that stands under the
+// companion's name is held as the lock just the same, so that the one-writer rule stands, but is never
+// changed or removed.
 //
 // Whoever waits for the lock queues first, in a second companion file "<path>-lock-queue" held the same way,
 // and then tries in short steps; someone who does not wait steps aside while another waits. Otherwise a
@@ -32,9 +38,16 @@ public:
     // that many tries `retryDelayMs` apart would take; without, answers at once (HeldElsewhere also while
     // someone else waits for it).
     static FileLock Take(const std::string& path, int retries = 0, int retryDelayMs = 500);
+    // Takes the lock of the file at `path` at once for a writer of this process that is about to put a new
+    // file in its place, so that nobody opens the file meanwhile: HeldByAnother passes over it, the writer
+    // keeping its target from this process's other writers itself (platform/kept_files.h).
+    static FileLock TakeForReplacing(const std::string& path);
 
     // Whether someone waits in the queue for the lock of the file at `path`.
     static bool SomeoneWaitsFor(const std::string& path);
+    // Whether a handle, of this process or another, holds the lock of the file at `path` (a database open
+    // there), other than a lock taken with TakeForReplacing. Takes, makes and changes nothing.
+    static bool HeldByAnother(const std::string& path);
 
     FileLockState State() const { return state_; }
     bool Held() const { return state_ == FileLockState::Held; }
@@ -43,6 +56,8 @@ public:
 private:
     // One attempt at the companion file at lockPath_.
     FileLockState TryOnce();
+    // Lets go of the companion file, removing it when it is the lock's own.
+    void ReleaseCompanion();
     // The queue: entering it (a token, or null when another waiter holds it or it cannot be made), leaving
     // it, and whether someone waits in it.
     static void* EnterQueue(const std::string& queuePath);
@@ -51,6 +66,8 @@ private:
 
     FileLockState state_ = FileLockState::Unavailable;
     std::string lockPath_;
+    bool owned_ = false;        // the companion file is the lock's own, to be removed with it
+    bool forReplacing_ = false; // taken with TakeForReplacing
 #ifdef _WIN32
     void* handle_ = nullptr;
 #else
@@ -58,10 +75,19 @@ private:
 #endif
 };
 
-// The companion file's path for the file at `path`: the path followed by LockSuffix.
+// The companion file's path for the file at `path`: its real path followed by LockSuffix.
 inline constexpr char LockSuffix[] = "-lock";
-// The queue's companion file: the path followed by LockQueueSuffix.
+// The queue's companion file: the real path followed by LockQueueSuffix.
 inline constexpr char LockQueueSuffix[] = "-lock-queue";
 std::string LockPathOf(const std::string& path);
+
+namespace file_lock_detail {
+// The first line of every companion file that a lock or a waiter makes.
+inline constexpr char Signature[] = "Vestrada holds the lock of the file beside this one\n";
+// `path` with the links to the file (or, where it is not there yet, to its folder) followed, as full path.
+std::string RealPathOf(const std::string& path);
+// Whether a handle holds the companion file at `companionPath` open as a lock (or in the queue).
+bool CompanionHeld(const std::string& companionPath);
+} // namespace file_lock_detail
 
 } // namespace platform

@@ -2,39 +2,121 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <utility>
+
+#include "platform/same_file.h"
 
 namespace platform {
 
-// One attempt: the companion file opened with no sharing, removed by the system when the handle closes.
-FileLockState FileLock::TryOnce()
+namespace {
+
+constexpr DWORD SignatureLength = sizeof file_lock_detail::Signature - 1;
+
+// What a failed open of a companion file at `path` says of its lock.
+FileLockState StateAfter(DWORD error, const std::string& path)
 {
-    HANDLE opened = CreateFileA(lockPath_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_FLAG_DELETE_ON_CLOSE,
-                                nullptr);
-    if (opened != INVALID_HANDLE_VALUE) {
-        handle_ = opened;
-        return FileLockState::Held;
-    }
-    switch (GetLastError()) {
+    switch (error) {
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
         return FileLockState::HeldElsewhere;
     case ERROR_ACCESS_DENIED:
         // Also the answer while another holder's file is being deleted: held until it is gone.
-        return GetFileAttributesA(lockPath_.c_str()) != INVALID_FILE_ATTRIBUTES ? FileLockState::HeldElsewhere
-                                                                              : FileLockState::Unavailable;
+        return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES ? FileLockState::HeldElsewhere
+                                                                         : FileLockState::Unavailable;
     default:
         return FileLockState::Unavailable;
     }
 }
 
+bool CarriesSignature(HANDLE file)
+{
+    char bytes[SignatureLength + 1];
+    DWORD read = 0;
+    return ReadFile(file, bytes, sizeof bytes, &read, nullptr) && read == SignatureLength &&
+           std::memcmp(bytes, file_lock_detail::Signature, SignatureLength) == 0;
+}
+
+// The companion file at `path`, opened with no sharing: made new with the signature and removed by the system
+// when the handle closes, or the file that stands there, which goes at the close only when it carries the
+// signature (a crash of the system left it). Null with `state` saying why not.
+HANDLE LockCompanion(const std::string& path, FileLockState& state)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        HANDLE made = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_FLAG_DELETE_ON_CLOSE,
+                                  nullptr);
+        if (made != INVALID_HANDLE_VALUE) {
+            DWORD written = 0;
+            WriteFile(made, file_lock_detail::Signature, SignatureLength, &written, nullptr);
+            state = FileLockState::Held;
+            return made;
+        }
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+            state = StateAfter(error, path);
+            return nullptr;
+        }
+        // Only read: a file of anyone else's is never changed, nor deleted when it is let go.
+        HANDLE opened = CreateFileA(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (opened == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)
+            opened = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (opened == INVALID_HANDLE_VALUE) {
+            error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND)
+                continue; // gone meanwhile
+            state = StateAfter(error, path);
+            return nullptr;
+        }
+        if (CarriesSignature(opened)) {
+            FILE_DISPOSITION_INFO disposition {TRUE};
+            SetFileInformationByHandle(opened, FileDispositionInfo, &disposition, sizeof disposition);
+        }
+        state = FileLockState::Held;
+        return opened;
+    }
+    state = FileLockState::Unavailable;
+    return nullptr;
+}
+
+} // namespace
+
+namespace file_lock_detail {
+
+std::string RealPathOf(const std::string& path)
+{
+    const std::string full = FullPathOf(path);
+    return full.empty() ? path : full;
+}
+
+bool CompanionHeld(const std::string& companionPath)
+{
+    HANDLE opened = CreateFileA(companionPath.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened != INVALID_HANDLE_VALUE) {
+        CloseHandle(opened);
+        return false;
+    }
+    return StateAfter(GetLastError(), companionPath) == FileLockState::HeldElsewhere;
+}
+
+} // namespace file_lock_detail
+
+FileLockState FileLock::TryOnce()
+{
+    FileLockState state = FileLockState::Unavailable;
+    handle_ = LockCompanion(lockPath_, state);
+    // Windows removes the lock's own file however the handle closes.
+    owned_ = false;
+    return state;
+}
+
 void* FileLock::EnterQueue(const std::string& queuePath)
 {
-    HANDLE opened = CreateFileA(queuePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_FLAG_DELETE_ON_CLOSE,
-                                nullptr);
-    return opened != INVALID_HANDLE_VALUE ? opened : nullptr;
+    FileLockState state = FileLockState::Unavailable;
+    return LockCompanion(queuePath, state);
 }
 
 void FileLock::LeaveQueue(const std::string&, void* token)
@@ -59,18 +141,19 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept
         Release();
         state_ = std::exchange(other.state_, FileLockState::Unavailable);
         lockPath_ = std::move(other.lockPath_);
+        owned_ = std::exchange(other.owned_, false);
+        forReplacing_ = std::exchange(other.forReplacing_, false);
         handle_ = std::exchange(other.handle_, nullptr);
     }
     return *this;
 }
 
-void FileLock::Release()
+void FileLock::ReleaseCompanion()
 {
     if (handle_ != nullptr) {
         CloseHandle(static_cast<HANDLE>(handle_));
         handle_ = nullptr;
     }
-    state_ = FileLockState::Unavailable;
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <string>
 #include <utility>
@@ -67,6 +68,71 @@ File File::Open(const std::string& path, const FileOpenOptions& options)
         file.mapping_.readsBeforeMapping = options.readsBeforeMapping;
         file.mapping_.readOnlyHandle = options.access == FileAccess::Read;
     }
+    return file;
+}
+
+namespace file_detail {
+
+namespace {
+
+// Writes all of `content` at the start of the file; false on any failure.
+bool WriteWhole(int descriptor, const void* content, std::size_t length)
+{
+    std::size_t done = 0;
+    const auto* bytes = static_cast<const char*>(content);
+    while (done < length) {
+        const ssize_t put = ::pwrite(descriptor, bytes + done, length - done, static_cast<off_t>(done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+} // namespace
+
+int CreateNewHolding(const std::string& path, const void* content, std::size_t length, int lock)
+{
+    const std::string::size_type slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    // Written while it has no name, then linked under its name, which fails when a file holds it.
+    int descriptor = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (descriptor >= 0) {
+        char unnamed[32];
+        std::snprintf(unnamed, sizeof unnamed, "/proc/self/fd/%d", descriptor);
+        if (::flock(descriptor, lock | LOCK_NB) == 0 && WriteWhole(descriptor, content, length) &&
+            ::linkat(AT_FDCWD, unnamed, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return descriptor;
+        const int error = errno;
+        ::close(descriptor);
+        errno = error;
+        if (error == EEXIST)
+            return -1;
+    }
+    // A file system without unnamed files (or without /proc): made under its name, then written. A process
+    // ended in between leaves it empty.
+    descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        return -1;
+    if (::flock(descriptor, lock | LOCK_NB) != 0 || !WriteWhole(descriptor, content, length)) {
+        ::unlink(path.c_str());
+        ::close(descriptor);
+        errno = EIO;
+        return -1;
+    }
+    return descriptor;
+}
+
+} // namespace file_detail
+
+File File::CreateNewHolding(const std::string& path, const void* content, std::size_t length, FileShare share)
+{
+    File file;
+    if (!file_detail::MayOpenForWriting(path) || !MutatingOperationMayRun())
+        return file;
+    file.descriptor_ = file_detail::CreateNewHolding(path, content, length, share == FileShare::None ? LOCK_EX : LOCK_SH);
     return file;
 }
 

@@ -43,6 +43,34 @@ File File::Open(const std::string& path, const FileOpenOptions& options)
     return file;
 }
 
+File File::CreateNewHolding(const std::string& path, const void* content, std::size_t length, FileShare share)
+{
+    File file;
+    if (!file_detail::MayOpenForWriting(path) || !MutatingOperationMayRun())
+        return file;
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                share == FileShare::None ? 0 : FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return file;
+    // Deleted at its close until it holds the whole content: a process ended part-way leaves nothing under the
+    // name. Where the system cannot do that, it is written under its name.
+    FILE_DISPOSITION_INFO disposition {TRUE};
+    const bool pending = SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+    bool whole = WriteAtOffset(handle, 0, content, length);
+    disposition.DeleteFile = FALSE;
+    whole = whole && (!pending || SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                                             sizeof disposition) != 0);
+    if (!whole) {
+        CloseHandle(handle);
+        if (!pending)
+            DeleteFileA(path.c_str());
+        return file;
+    }
+    file.handle_ = handle;
+    return file;
+}
+
 bool File::IsOpen() const
 {
     return handle_ != nullptr;

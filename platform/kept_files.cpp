@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/file_lock.h"
 #include "platform/same_file.h"
 
 namespace platform {
@@ -135,6 +136,25 @@ bool SameAsKept(const same_file_detail::Identity& identity, const std::string& f
            identity.volume == kept.identity.volume && identity.index == kept.identity.index;
 }
 
+// Whether `target` is a file that a handle holds open as a database, in another copy of the program say, or a
+// companion named after one ("-journal", "-lock-queue": a dash and no dot): its lock is held. The holder of
+// the file saves its own.
+bool HeldAsDatabase(const std::string& target, const KeptFile* holder)
+{
+    const std::size_t name = target.find_last_of("\\/") + 1; // 0 when there is no folder
+    const std::size_t dot = target.rfind('.');
+    for (std::size_t end = target.size(); end > name;) {
+        const std::string file = target.substr(0, end);
+        if (FileLock::HeldByAnother(file) && !HolderOwns(holder, file))
+            return true;
+        const std::size_t dash = target.rfind('-', end - 1);
+        if (dash == std::string::npos || dash <= name || (dot != std::string::npos && dot > dash))
+            break;
+        end = dash;
+    }
+    return false;
+}
+
 } // namespace
 
 bool KeptFileRegistry::Kept(const std::string& target, const same_file_detail::Identity& identity,
@@ -147,19 +167,23 @@ bool KeptFileRegistry::Kept(const std::string& target, const same_file_detail::I
     // check costs the same whatever the number of kept files.
     const std::string folded = FoldedFullPath(target);
     KeptFileRegistry& registry = Instance();
-    std::lock_guard<std::mutex> lock(registry.mutex_);
-    for (const Entry& entry : registry.entries_) {
-        if ((holder != nullptr && entry.id == holder->id_) ||
-            std::any_of(own.begin(), own.end(), [&](const KeptFile* kept) { return kept != nullptr && kept->id_ == entry.id; }))
-            continue;
-        // Another holder of the very file that the holder saves is no reason to refuse it.
-        if (!holderOwns && SameAsKept(identity, folded, entry.file))
-            return true;
-        for (const Name& companion : entry.companions)
-            if (SameAsKept(identity, folded, companion))
+    {
+        std::lock_guard<std::mutex> lock(registry.mutex_);
+        for (const Entry& entry : registry.entries_) {
+            if ((holder != nullptr && entry.id == holder->id_) ||
+                std::any_of(own.begin(), own.end(),
+                            [&](const KeptFile* kept) { return kept != nullptr && kept->id_ == entry.id; }))
+                continue;
+            // Another holder of the very file that the holder saves is no reason to refuse it.
+            if (!holderOwns && SameAsKept(identity, folded, entry.file))
                 return true;
+            for (const Name& companion : entry.companions)
+                if (SameAsKept(identity, folded, companion))
+                    return true;
+        }
     }
-    return false;
+    // Asked of the lock outside the registry: the holder's own file is looked up in it.
+    return HeldAsDatabase(target, holder);
 }
 
 KeptFile::KeptFile(const std::string& path, std::span<const char* const> companions)

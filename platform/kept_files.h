@@ -11,7 +11,8 @@
 // by its holder. The yes belongs to the command that asked (a ReplaceConsent it holds): it serves one write of
 // that file while the command runs, and whatever was not used goes with the command, however it ended.
 // Each process has a registry of its own: a library that links this layer for itself keeps its own, which the
-// program's writers never consult.
+// program's writers never consult. A database that another process (another copy of the program) holds open
+// is kept all the same, with every companion named after it: its lock (platform/file_lock.h) tells.
 #pragma once
 
 #include <span>

@@ -1,5 +1,6 @@
 #include "platform/replacing_file.h"
 
+#include <algorithm>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,21 @@ std::string MarkContent(std::span<const char* const> companions)
     return content;
 }
 
-// The companions' suffixes a mark names; false when the bytes are no mark of this program's.
-bool ReadMark(std::string_view bytes, std::vector<std::string>& suffixes)
+// What a mark names: the suffixes of the temporary file's companions, and those of the target's companions
+// that the writer set aside under the temporary file's name for the replace.
+struct MarkedNames {
+    std::vector<std::string> companions;
+    std::vector<std::string> setAside;
+};
+
+// The line of the mark that says the target's companion `suffix` stands set aside.
+std::string SetAsideLine(const char* suffix)
+{
+    return std::string(1, replacing_file_detail::SetAsidePrefix) + suffix + "\n";
+}
+
+// What the bytes of a mark name; false when they are no mark of this program's.
+bool ReadMark(std::string_view bytes, MarkedNames& names)
 {
     const std::string_view signature = replacing_file_detail::MarkSignature;
     if (bytes.substr(0, signature.size() + 1) != std::string(signature) + "\n")
@@ -42,44 +56,52 @@ bool ReadMark(std::string_view bytes, std::vector<std::string>& suffixes)
         const std::size_t end = bytes.find('\n');
         if (end == std::string_view::npos)
             return false;
-        const std::string_view suffix = bytes.substr(0, end);
+        std::string_view suffix = bytes.substr(0, end);
+        const bool setAside = !suffix.empty() && suffix[0] == replacing_file_detail::SetAsidePrefix;
+        if (setAside)
+            suffix.remove_prefix(1);
         // A suffix names a file beside the temporary one, never one in another folder.
         if (suffix.empty() || suffix.find_first_of("/\\:") != std::string_view::npos)
             return false;
-        suffixes.emplace_back(suffix);
+        (setAside ? names.setAside : names.companions).emplace_back(suffix);
         bytes.remove_prefix(end + 1);
     }
     return true;
 }
 
-// Removes the temporary file at `temporary` with its companions and its mark when the mark is there, is this
-// program's and is held by nobody: a writer that was killed left them. A file the user gave that name has no
-// such mark, and a writer that is still at work holds its mark. A writer killed between making its mark and
-// writing it leaves the mark empty, and nothing beside it: an empty mark alone goes too, which loses nothing.
-void RemoveIfLeftOver(const std::string& temporary)
+// Removes the temporary file at `temporary` (a name tried for `target`) with its companions and its mark when
+// the mark is there, is this program's and is held by nobody: a writer that was killed left them. A file the
+// user gave that name has no such mark, and a writer that is still at work holds its mark. A mark holds its
+// signature from the moment it is there, so an empty file under a mark's name is no mark of the program's
+// and stays. A companion of the target's that the writer had set aside goes back beside the target when the
+// new file never took the target's place; otherwise it belonged to the file replaced, and goes.
+void RemoveIfLeftOver(const std::string& target, const std::string& temporary)
 {
     const std::string markPath = temporary + replacing_file_detail::MarkSuffix;
-    std::vector<std::string> suffixes;
+    MarkedNames names;
     {
         File mark = File::Open(markPath, {FileAccess::Read, FileShare::None, FileDisposition::OpenExisting});
         if (!mark.IsOpen())
             return;
         const std::int64_t size = mark.Size();
-        if (size == 0 && !NameTaken(temporary)) {
-            mark.Close();
-            RemoveFile(markPath);
-            return;
-        }
         if (size <= 0 || size > static_cast<std::int64_t>(MarkLimit))
             return;
         std::string bytes(static_cast<std::size_t>(size), '\0');
-        if (mark.ReadAt(0, bytes.data(), bytes.size()) != size || !ReadMark(bytes, suffixes))
+        if (mark.ReadAt(0, bytes.data(), bytes.size()) != size || !ReadMark(bytes, names))
+            return;
+    }
+    const bool replaced = !NameTaken(temporary);
+    for (const std::string& suffix : names.setAside) {
+        const std::string aside = temporary + suffix;
+        // Whatever stands beside the target now is not overwritten: then all stays, and nothing is lost.
+        if (!replaced && NameTaken(aside) && (NameTaken(target + suffix) || !RenameFileOver(aside, target + suffix)))
             return;
     }
     // The mark goes last: a removal cut short is taken up again by the next write.
     bool removed = RemoveFile(temporary);
-    for (const std::string& suffix : suffixes)
-        removed = RemoveFile(temporary + suffix) && removed;
+    for (const std::vector<std::string>* suffixes : {&names.companions, &names.setAside})
+        for (const std::string& suffix : *suffixes)
+            removed = RemoveFile(temporary + suffix) && removed;
     if (removed)
         RemoveFile(markPath);
 }
@@ -127,7 +149,7 @@ std::set<std::string> RemoveLeftoversAndList(const std::string& target)
             continue;
         const std::string temporary = name.substr(0, name.size() - markSuffix.size());
         if (IsCandidateName(temporary, firstName)) {
-            RemoveIfLeftOver(folder + temporary);
+            RemoveIfLeftOver(target, folder + temporary);
             removing = true;
         }
     }
@@ -195,19 +217,14 @@ bool ReplacingFile::Create(const std::string& target, bool keepOpen, std::span<c
         // companion stands (made new below, they would refuse it all the same).
         if (taken(temporary) || taken(markPath))
             continue;
-        // The mark first, written before anything else is made and held while this writes: whatever a killed
-        // writer leaves is told from a file of the user's by it.
-        File mark = MakeNew(markPath);
+        // The mark first, made holding what it says before anything else is made, and held while this
+        // writes: whatever a killed writer leaves is told from a file of the user's by it.
+        const std::string content = MarkContent(companions);
+        File mark = File::CreateNewHolding(markPath, content.data(), content.size(), FileShare::None);
         if (!mark.IsOpen()) {
             // Taken: the next name. Not to be made at all (no folder, a read-only one): no name will do.
             if (NameTaken(markPath))
                 continue;
-            return Refuse(WriteRefusal::CannotMake);
-        }
-        const std::string content = MarkContent(companions);
-        if (!mark.WriteAt(0, content.data(), content.size())) {
-            mark.Close();
-            RemoveFile(markPath);
             return Refuse(WriteRefusal::CannotMake);
         }
         File made = MakeNew(temporary);
@@ -240,6 +257,7 @@ bool ReplacingFile::Create(const std::string& target, bool keepOpen, std::span<c
         keptTemporary_.Keep(temporary, companions);
         file_ = std::move(made);
         mark_ = std::move(mark);
+        markLength_ = content.size();
         target_ = target;
         temporary_ = temporary;
         companions_ = std::move(claimed);
@@ -264,11 +282,9 @@ bool ReplacingFile::Claim(const std::string& target, std::span<const char* const
 
 bool ReplacingFile::RemoveCompanions()
 {
-    bool removed = true;
-    for (const std::string& companion : companions_)
-        removed = RemoveFile(companion) && removed;
-    companions_.clear();
-    return removed;
+    // Those that stay are tried again by Abandon, and by the next write once the writer is gone.
+    std::erase_if(companions_, [](const std::string& companion) { return RemoveFile(companion); });
+    return companions_.empty();
 }
 
 bool ReplacingFile::Append(const void* data, std::size_t length)
@@ -288,7 +304,7 @@ bool ReplacingFile::Close()
     return flushed;
 }
 
-bool ReplacingFile::Commit()
+bool ReplacingFile::Commit(std::span<const char* const> replaced)
 {
     if (!Active())
         return Refuse(WriteRefusal::CannotMake);
@@ -308,6 +324,17 @@ bool ReplacingFile::Commit()
         Abandon();
         return Refuse(refusal);
     }
+    // The target's companions that go with it are set aside under names this writer claimed: any other is
+    // no name of its own.
+    std::vector<const char*> toSetAside;
+    for (const char* suffix : replaced) {
+        if (std::find(companions_.begin(), companions_.end(), temporary_ + suffix) == companions_.end()) {
+            Abandon();
+            return Refuse(WriteRefusal::CannotMake);
+        }
+        if (NameTaken(target_ + suffix))
+            toSetAside.push_back(suffix);
+    }
     if (!file_.IsOpen()) {
         // Written by its path: open it once more to make what was written durable.
         FileOpenOptions options;
@@ -318,28 +345,59 @@ bool ReplacingFile::Commit()
     bool written = file_.IsOpen() && file_.Flush();
     file_.Close();
     // The companions go first: none may outlive the file they stood beside under its temporary name.
-    written = written && RemoveCompanions() && RenameFileOver(temporary_, target_);
+    written = written && RemoveCompanions();
+    // A companion of the file that stands at the target (a journal) must never meet the new file, nor go
+    // unless the new one takes the target's place: it is set aside, the mark saying so first, so that what a
+    // killed writer left puts it back (RemoveLeftoversOf); put back at once when the replace fails.
+    std::vector<const char*> setAside;
+    for (const char* suffix : toSetAside) {
+        const std::string line = SetAsideLine(suffix);
+        written = written && mark_.WriteAt(markLength_, line.data(), line.size()) && mark_.Flush();
+        markLength_ += line.size();
+        written = written && RenameFileOver(target_ + suffix, temporary_ + suffix);
+        if (written)
+            setAside.push_back(suffix);
+    }
+    written = written && RenameFileOver(temporary_, target_);
     if (!written) {
-        Abandon();
+        bool putBack = true;
+        for (const char* suffix : setAside)
+            putBack = !NameTaken(target_ + suffix) && RenameFileOver(temporary_ + suffix, target_ + suffix) && putBack;
+        // What could not go back is left with the mark, for the next write to put back.
+        if (putBack)
+            Abandon();
+        else
+            Leave();
         return Refuse(WriteRefusal::CannotMake);
     }
     FlushFolderOf(target_);
     kept_files_detail::FilePutInPlace(target_);
-    RemoveMark();
-    temporary_.clear();
-    target_.clear();
-    keptTarget_.Release();
-    keptTemporary_.Release();
+    // What was set aside belonged to the file replaced. The mark stays for the next write while any of it does.
+    bool removed = true;
+    for (const char* suffix : setAside)
+        removed = RemoveFile(temporary_ + suffix) && removed;
+    if (removed)
+        RemoveMark();
+    Leave();
     return true;
 }
 
 void ReplacingFile::Abandon()
 {
     file_.Close();
-    if (!temporary_.empty())
-        RemoveFile(temporary_);
-    RemoveCompanions();
-    RemoveMark();
+    bool removed = temporary_.empty() || RemoveFile(temporary_);
+    removed = RemoveCompanions() && removed;
+    // The mark stays with whatever could not be removed, so that the next write removes it.
+    if (removed)
+        RemoveMark();
+    Leave();
+}
+
+void ReplacingFile::Leave()
+{
+    file_.Close();
+    mark_.Close();
+    companions_.clear();
     temporary_.clear();
     target_.clear();
     keptTarget_.Release();

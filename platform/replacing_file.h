@@ -3,8 +3,10 @@
 // name is untouched. The temporary file is made new under a name that no file holds ("<target>.~new", or
 // "<target>.~new2", "<target>.~new3" and so on when that one is taken): a file that is there, the user's own,
 // is never opened, replaced or removed. Beside it stands a mark that the writer holds while it writes, so that
-// what a killed writer left is told apart from a file of the user's and removed by the next write. A failure,
-// a Cancel or a destructor without Commit removes the temporary file and nothing else.
+// what a killed writer left is told apart from a file of the user's and removed by the next write; the mark
+// holds its signature from the moment it is there, so a file of the user's under a mark's name, empty or not,
+// is never taken for one. A failure, a Cancel or a destructor without Commit removes the temporary file and
+// nothing else.
 //
 // Every writer passes the program's guard (platform/kept_files.h) here: a target that the program keeps open or
 // works on is refused before anything is made, and a file that stands under the target's name is replaced only
@@ -29,14 +31,18 @@ std::string ReplacingPathOf(const std::string& target);
 // Removes what writers of `target` that were killed left beside it: each temporary file whose mark is there,
 // is this program's and is held by no writer, with the companions the mark names. Every write does this
 // before it makes its own, and so does the opening of a database. A file of the user's under such a name has
-// no mark and stays.
+// no mark and stays. A companion of the target's that such a writer had set aside for its replace (Commit)
+// goes back beside the target when the writer's new file never took the target's place.
 void RemoveLeftoversOf(const std::string& target);
 
 namespace replacing_file_detail {
-// The mark beside a temporary file while it is written: a file of this name suffix, made new, held unshared by
-// the writer, whose first line is the signature and whose further lines are the suffixes of the companions.
+// The mark beside a temporary file while it is written: a file of this name suffix, made new with its content,
+// held unshared by the writer, whose first line is the signature and whose further lines are the suffixes of
+// the companions; a line of SetAsidePrefix and a suffix says that the target's companion of that suffix
+// stands set aside under the temporary file's name followed by it while the new file takes the target's place.
 inline constexpr char MarkSuffix[] = "-writing";
 inline constexpr char MarkSignature[] = "Vestrada writes the file beside this one";
+inline constexpr char SetAsidePrefix = '>';
 } // namespace replacing_file_detail
 
 class ReplacingFile {
@@ -82,8 +88,12 @@ public:
     // Flushes and closes the temporary file and puts it in the target's place. False when any of that, or
     // an Append before, failed, or when the guard refuses the target now (a file the user did not agree to
     // replace came meanwhile); the temporary file is gone then and the target is as it was. Uses up the
-    // user's consent to replace the target.
-    bool Commit();
+    // user's consent to replace the target. `replaced` are the suffixes of companions of the file at the target
+    // that go with it (a database's journal, which must never meet the new file), each one of the
+    // companions claimed at Open or Claim: they are set aside under the claimed names just before the new file
+    // takes the target's place, removed once it has, and put back when it fails, so that they go only with the
+    // file they belong to.
+    bool Commit(std::span<const char* const> replaced = {});
     // Closes and removes the temporary file; the target is as it was.
     void Abandon();
 
@@ -91,10 +101,12 @@ private:
     bool Create(const std::string& target, bool keepOpen, std::span<const char* const> companions);
     // Makes the file at `path` new, as no file holds its name; Closed when it is taken or cannot be made.
     static File MakeNew(const std::string& path);
-    // Removes the companion files; false when one could not be removed.
+    // Removes the companion files; false when one could not be removed (it is still named then).
     bool RemoveCompanions();
     // Lets go of the mark and removes it.
     void RemoveMark();
+    // Lets go of everything, removing nothing.
+    void Leave();
 
     // Answers false with `refusal` as the reason.
     bool Refuse(WriteRefusal refusal);
@@ -106,6 +118,7 @@ private:
     WriteRefusal refusal_ = WriteRefusal::None;
     File file_;
     File mark_;
+    std::size_t markLength_ = 0;
     std::string target_;
     std::string temporary_;
     std::vector<std::string> companions_; // the companion files claimed beside the temporary file

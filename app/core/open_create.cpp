@@ -3,10 +3,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/database.h"
 #include "core/engine_transaction.h"
 #include "core/schema.h"
+#include "engine/format.h"
 #include "engine/tolvane_check.h"
 #include "language/language_table.h"
 #include "settings/settings.h"
@@ -160,8 +162,7 @@ Database* OpenDatabase(void* owner, const char* givenPath, DatabaseUpgrade upgra
     DatabaseFile* file = path != nullptr ? tlvOpenDatabaseEx(path, 0) : nullptr;
     if (file == nullptr) {
         // The engine keeps a second writer out (another copy of the program, say): that is no damaged file.
-        bool inUse = path != nullptr && platform::FileExists(path) &&
-                     platform::FileLock::Take(path).State() == platform::FileLockState::HeldElsewhere;
+        bool inUse = path != nullptr && platform::FileExists(path) && platform::FileLock::HeldByAnother(path);
         ShowFileError(owner, LanguageKey(inUse ? "DATABASE_IN_USE" : "DATABASE_ERROR"), givenPath);
         return nullptr;
     }
@@ -212,6 +213,79 @@ DatabaseFileCheck CheckDatabaseFile(const char* path)
     return DatabaseFileCheck::Sound;
 }
 
+namespace {
+
+// Block `number` of the file, read whole into `block`; false when the file does not hold it.
+bool ReadWholeBlock(platform::File& file, std::int32_t number, std::vector<std::uint8_t>& block)
+{
+    block.resize(tolvane::BlockSize);
+    return file.ReadAt(static_cast<std::uint64_t>(number) * tolvane::BlockSize, block.data(), block.size()) ==
+           tolvane::BlockSize;
+}
+
+// The page-map group of the table MAIN2 when it has the header's columns; -1 otherwise.
+std::int32_t HeaderTableGroup(platform::File& file, const std::vector<std::uint8_t>& header, std::int32_t blocks)
+{
+    using namespace tolvane;
+    const int version = GetU16(header.data() + header::Version);
+    const int directory = version == FormatVersion ? header::Directory : header::OldDirectory;
+    const std::int32_t slots = GetI16(header.data() + header::TableSlots);
+    std::vector<std::uint8_t> block;
+    for (std::int32_t first = 0; first < slots; first += DescriptorsPerBlock) {
+        const std::int32_t number = GetI32(header.data() + directory + first / DescriptorsPerBlock * BlockNumberBytes);
+        if (number == 0)
+            continue;
+        if (number < 2 || number >= blocks || !ReadWholeBlock(file, number, block))
+            return -1;
+        for (std::int32_t slot = first; slot < slots && slot < first + DescriptorsPerBlock; ++slot) {
+            const std::uint8_t* descriptor = block.data() + (slot - first) * DescriptorSize;
+            if (std::strncmp(reinterpret_cast<const char*>(descriptor + descriptor::Name), EngineTableName(TableMain2),
+                             TableNameLength + 1) != 0)
+                continue;
+            if (descriptor[descriptor::ColumnCount] != HeaderColumnCount ||
+                GetI16(descriptor + descriptor::RecordLength) != SlotWordSize + static_cast<int>(sizeof(DatabaseHeader)))
+                return -1;
+            const std::int32_t group = GetI32(descriptor + descriptor::Group);
+            return group >= 0 && group < MaxGroups ? group : -1;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+bool ReadsAsDatabaseFile(const char* path)
+{
+    using namespace tolvane;
+    if (path == nullptr)
+        return false;
+    platform::File file = platform::File::Open(path, {platform::FileAccess::Read, platform::FileShare::Read});
+    std::vector<std::uint8_t> header;
+    if (!file.IsOpen() || !ReadWholeBlock(file, 0, header) ||
+        std::strncmp(reinterpret_cast<const char*>(header.data() + header::Magic), header::MagicText,
+                     sizeof header::MagicText) != 0)
+        return false;
+    const int version = GetU16(header.data() + header::Version);
+    const std::int32_t blocks = GetI16(header.data() + header::BlockCount);
+    if (version < OldestFormatVersion || version > FormatVersion || blocks < 2 ||
+        file.Size() < static_cast<std::int64_t>(blocks) * BlockSize)
+        return false;
+    // Record 1 of MAIN2: the first entry of the first page map of its group, at the start of that block.
+    const std::int32_t group = HeaderTableGroup(file, header, blocks);
+    std::vector<std::uint8_t> block;
+    if (group < 0 || !ReadWholeBlock(file, 1, block))
+        return false;
+    const std::int32_t pageMap = GetI32(block.data() + group * GroupBytes);
+    if (pageMap < 2 || pageMap >= blocks || !ReadWholeBlock(file, pageMap, block))
+        return false;
+    const std::int32_t data = GetI32(block.data());
+    if (data < 2 || data >= blocks || !ReadWholeBlock(file, data, block) || GetI32(block.data()) != LiveSlot)
+        return false;
+    DatabaseHeader record;
+    std::memcpy(&record, block.data() + SlotWordSize, sizeof record);
+    return record.version >= OldestOpenableDatabaseVersion && record.version <= DatabaseVersionNewest;
+}
+
 DatabaseBeside::DatabaseBeside() = default;
 
 DatabaseBeside::~DatabaseBeside()
@@ -236,10 +310,11 @@ Database* DatabaseBeside::Create(const char* givenPath, bool withStandardData, p
         return nullptr;
     }
     // The lock every open database holds, taken for the target: a file of that name that another handle has
-    // open is never replaced, and nobody opens the target while it is put in place.
-    lock_ = platform::FileLock::Take(path_);
+    // open is never replaced (kept, as the guard found it), and nobody opens the target while it is put in place.
+    lock_ = platform::FileLock::TakeForReplacing(path_);
     if (lock_.State() == platform::FileLockState::HeldElsewhere) {
         Abandon();
+        reason = platform::WriteRefusal::Kept;
         return nullptr;
     }
     DatabaseFile* file = tlvCreateDatabaseEx(made_.TemporaryPath().c_str(), 0);
@@ -268,12 +343,9 @@ bool DatabaseBeside::Commit(platform::WriteRefusal* refusal)
         return false;
     }
     database_.reset();
-    // A journal of an earlier file of the target's name must never be played into the new one.
-    if (!platform::RemoveFile(path_ + TLV_JOURNAL_SUFFIX)) {
-        Abandon();
-        return false;
-    }
-    const bool placed = made_.Commit();
+    // A journal of an earlier file of the target's name must never be played into the new one: it goes with
+    // that file, and only when the new one takes its place.
+    const bool placed = made_.Commit(TargetJournal);
     reason = placed ? platform::WriteRefusal::None : made_.Refusal();
     lock_.Release();
     return placed;

@@ -62,6 +62,9 @@ inline constexpr const char* EngineCompanionSuffixes[] = {TLV_JOURNAL_SUFFIX, pl
 // The files an open database keeps from every writer beside its own: the engine's and the lock's queue.
 inline constexpr const char* KeptDatabaseSuffixes[] = {TLV_JOURNAL_SUFFIX, platform::LockSuffix,
                                                        platform::LockQueueSuffix};
+// The file beside a database that goes with it when a new database takes its place: its journal
+// (platform::ReplacingFile::Commit).
+inline constexpr const char* TargetJournal[] = {TLV_JOURNAL_SUFFIX};
 
 // What a database file is found to be by CheckDatabaseFile.
 enum class DatabaseFileCheck {
@@ -73,6 +76,13 @@ enum class DatabaseFileCheck {
 // Opens the file at `path` in an engine handle of its own, checks it as above and closes it again. Changes
 // nothing in a file without a journal beside it. Nothing is shown.
 DatabaseFileCheck CheckDatabaseFile(const char* path);
+
+// Whether the file at `path` reads as a database of this program (sound or damaged), told from its bytes
+// alone: the engine's header, a MAIN2 table of the header's twelve columns and a header record of a version
+// this program opens. Neither the engine nor the lock is used, so nothing is made, played back or removed
+// beside the file (a journal stays as it is); a file whose blocks a cut-short save left half-written may read
+// as no database.
+bool ReadsAsDatabaseFile(const char* path);
 
 // Creates a new database file at `path` (which must hold a backslash) with its schema and header, and with
 // the built-in event and attribute types and the standard roles of the language in use when

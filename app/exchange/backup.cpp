@@ -316,12 +316,13 @@ RestoreResult CopyBackupInto(SingleGzipReader& backup, platform::File& target)
 
 RestoreTarget InspectRestoreTarget(const std::string& targetPath)
 {
+    // Only looked at: the target is not the restore's to change before the user agreed, and the engine would
+    // put back or remove a journal beside it.
     if (!platform::FileExists(targetPath))
         return RestoreTarget::Free;
-    if (platform::FileLock::Take(targetPath).State() == platform::FileLockState::HeldElsewhere)
+    if (platform::FileLock::HeldByAnother(targetPath))
         return RestoreTarget::InUse;
-    return CheckDatabaseFile(targetPath.c_str()) == DatabaseFileCheck::NotADatabase ? RestoreTarget::OtherFile
-                                                                                     : RestoreTarget::Database;
+    return ReadsAsDatabaseFile(targetPath.c_str()) ? RestoreTarget::Database : RestoreTarget::OtherFile;
 }
 
 namespace {
@@ -387,15 +388,12 @@ RestoreResult UnpackedBackup::Place()
     if (const RestoreResult refused = RefusalOfTarget(target); refused != RestoreResult::Restored)
         return refused;
     // The lock every open database holds: taken here, no program opens the target while it is replaced.
-    platform::FileLock lock = platform::FileLock::Take(target);
+    platform::FileLock lock = platform::FileLock::TakeForReplacing(target);
     if (lock.State() == platform::FileLockState::HeldElsewhere)
         return RestoreResult::TargetInUse;
-    // A journal left beside an earlier file of the target's name must never be played into the restored one.
-    if (!platform::RemoveFile(target + TLV_JOURNAL_SUFFIX)) {
-        file_.Abandon();
-        return RestoreResult::WriteFailed;
-    }
-    const bool placed = file_.Commit();
+    // A journal left beside an earlier file of the target's name must never be played into the restored one:
+    // it goes with that file, and only when the restored one takes its place.
+    const bool placed = file_.Commit(TargetJournal);
     heldTarget_.Release();
     return placed ? RestoreResult::Restored : RestoreResult::WriteFailed;
 }

@@ -92,10 +92,12 @@ enum class RestoreResult {
     TargetNotADatabase, // a file stands at the target that is no database of this program: never replaced
 };
 
-// What stands at a restore's target.
+// What stands at a restore's target, told without changing anything there (no engine opens it, so a journal
+// beside it stays as it is).
 enum class RestoreTarget {
     Free,        // no file
-    Database,    // a database of this program (also a damaged one), which the restore may replace once asked
+    Database,    // a database of this program (also a damaged one, ReadsAsDatabaseFile), which the restore may
+                 // replace once asked
     OtherFile,   // any other file, or a folder: the restore never replaces it
     InUse,       // a file that a database handle (of this program or another) holds open
 };
@@ -109,13 +111,13 @@ public:
     // holds) and checks it: the whole backup read, exactly one gzip stream, a sound database of this program.
     // The target itself is neither touched nor looked at. It may be the open database, which then hands in its
     // registration `openDatabase`: the restore becomes a holder of that file, to replace it once the database
-    // is closed; any other file the program keeps is refused (SameFile). On failure nothing of the restore is
-    // left.
+    // is closed; any other file the program keeps, or a database another copy of it holds, is refused
+    // (SameFile). On failure nothing of the restore is left.
     RestoreResult Unpack(const std::string& backupPath, const std::string& targetPath,
                          const platform::KeptFile* openDatabase = nullptr);
     // Puts the unpacked database in the target's place, unless the target is now in use or a file that is no
     // database of this program. A journal left beside an earlier file of the target's name goes with it, so
-    // that it is never played into the restored file. On failure the target is as it was.
+    // that it is never played into the restored file. On failure the target and its journal are as they were.
     RestoreResult Place();
 
 private:

@@ -1,9 +1,11 @@
 #include "exchange/gedcom_import.h"
 
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <random>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -127,41 +129,50 @@ const char* PENDRAX_CALL GedcomImportMessageText(std::int32_t code)
 
 GedcomImport::GedcomImport(ImportWizardData& block) : block_(block), converted_(block) {}
 
-GedcomImport::~GedcomImport()
+GedcomImport::~GedcomImport() = default;
+
+namespace {
+
+std::string InFolder(const std::string& folder, const std::string& name)
 {
-    if (!temporary_.empty())
-        platform::RemoveFile(temporary_);
+    if (folder.empty() || folder.back() == '\\' || folder.back() == '/')
+        return folder + name;
+    return folder + "/" + name;
 }
+
+} // namespace
 
 void RemoveLeftoverConvertedFiles(const std::string& folder)
 {
+    // Each mark found names the name its import made the converted file beside: the names are tried as a writer
+    // of that name tries them, and only what has the program's mark, held by nobody, goes.
+    const std::string mark = platform::replacing_file_detail::MarkSuffix;
+    std::set<std::string> names;
     std::error_code error;
-    const auto now = std::filesystem::file_time_type::clock::now();
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() < 4 || name.compare(0, 3, "VES") != 0 || !entry.is_regular_file(error))
-            continue;
-        // The lock's companion files go with their lock.
-        if (name.find("-lock") != std::string::npos)
-            continue;
-        const auto written = entry.last_write_time(error);
-        if (error || now - written < std::chrono::minutes(1))
-            continue;
-        const platform::FileLock lock = platform::FileLock::Take(entry.path().string());
-        if (lock.Held())
-            std::filesystem::remove(entry.path(), error);
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        const std::size_t temporary = name.rfind(".~new");
+        if (name.rfind(ConvertedFilePrefix, 0) == 0 && temporary != std::string::npos && name.size() > mark.size() &&
+            name.compare(name.size() - mark.size(), mark.size(), mark) == 0)
+            names.insert(name.substr(0, temporary));
     }
+    for (const std::string& name : names)
+        platform::RemoveLeftoversOf(InFolder(folder, name));
 }
 
 bool GedcomImport::Prepare()
 {
-    temporary_ = platform::NewTemporaryPath("VES");
-    if (!temporary_.empty())
-        running_ = platform::FileLock::Take(temporary_);
-    if (temporary_.empty() || temporary_.size() >= ImportPathSize)
+    // A name of its own, so that imports of other copies of the program, running or killed, never meet it.
+    char name[16];
+    std::snprintf(name, sizeof name, "%s%08X", ConvertedFilePrefix, static_cast<unsigned>(std::random_device {}()));
+    const std::string folder = platform::TemporaryFolder();
+    if (folder.empty() || !temporary_.Claim(InFolder(folder, name)) ||
+        temporary_.TemporaryPath().size() >= ImportPathSize) {
+        temporary_.Abandon();
         return false;
+    }
     converted_ = block_;
-    CopyBounded(converted_.inputPath, sizeof converted_.inputPath, temporary_.c_str());
+    CopyBounded(converted_.inputPath, sizeof converted_.inputPath, temporary_.TemporaryPath().c_str());
     params_ = ConvertParams {};
     params_.size = 60;
     params_.inputPath = block_.inputPath;

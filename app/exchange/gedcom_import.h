@@ -11,7 +11,7 @@
 
 #include "exchange/import_data.h"
 #include "gedcom/pendrax.h"
-#include "platform/file_lock.h"
+#include "platform/replacing_file.h"
 
 class Database;
 class ImportLog;
@@ -24,10 +24,14 @@ const char* PENDRAX_CALL GedcomImportMessageText(std::int32_t code);
 // The tag of a type code 1000 to 1050; null outside.
 const char* GedcomTypeCodeTag(std::int32_t code);
 
-// Removes the converted files ("VES...") of the folder that belong to no running import: an import holds the
-// lock of its converted file (platform::FileLock) while it lives, and an import that was killed left its
-// file behind. The program calls it as it starts, so that the user's temporary folder does not fill. A file
-// written in the last minute stays: its import may be about to take its lock.
+// How the names begin beside which imports make their converted files in the temporary folder, as a writer
+// makes its temporary file beside its target ("VES3F0A9C21.~new"): no file is ever put under such a name itself.
+inline constexpr char ConvertedFilePrefix[] = "VES";
+
+// Removes from `folder` the converted files that imports which were killed left behind: a converted file has a
+// mark beside it that only the program writes and that its import holds while it lives
+// (platform::ReplacingFile), so the file of an import running now stays, and so does every file that merely
+// has such a name. The program calls it as it starts, so that the user's temporary folder does not fill.
 void RemoveLeftoverConvertedFiles(const std::string& folder);
 
 class GedcomImport {
@@ -38,8 +42,8 @@ public:
     // Removes the temporary file.
     ~GedcomImport();
 
-    // Makes the temporary file (prefix "VES") and fills the converter's parameters; false when no
-    // temporary file can be made.
+    // Makes the temporary file in the temporary folder (beside a name of ConvertedFilePrefix) and fills the
+    // converter's parameters; false when no temporary file can be made.
     bool Prepare();
     const ConvertParams& Params() const { return params_; }
     // Runs the converter. `dialog` (a window, or null) receives the converter's progress messages in the
@@ -49,15 +53,15 @@ public:
     // The block of the second pass: a copy of the wizard's block whose input is the converted file; media
     // named by relative paths are still looked for beside the GEDCOM file.
     ImportWizardData& ConvertedBlock() { return converted_; }
-    const std::string& TemporaryPath() const { return temporary_; }
+    const std::string& TemporaryPath() const { return temporary_.TemporaryPath(); }
 
 private:
     ImportWizardData& block_;
     ImportWizardData converted_;
     ConvertParams params_ = {};
-    std::string temporary_;
-    // Held while the import lives, so that a start of the program beside it leaves its converted file alone.
-    platform::FileLock running_;
+    // Never put in place: its mark, held while the import lives, tells a start of the program beside it to leave
+    // the converted file alone, and what a killed import left from a file of anyone else's.
+    platform::ReplacingFile temporary_;
 };
 
 // The whole GEDCOM import without a window: conversion, then the Wexmor import into `database`. Sets the

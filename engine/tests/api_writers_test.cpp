@@ -12,6 +12,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "tests/support/this_program.h"
 #else
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +24,9 @@
 #include <string>
 
 using namespace tolvane_test;
+#ifdef _WIN32
+using test_support::StartThisProgramRunning;
+#endif
 
 namespace {
 

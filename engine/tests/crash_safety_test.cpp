@@ -21,6 +21,8 @@
 #ifdef _WIN32
 #include <cstdlib>
 #include <windows.h>
+
+#include "tests/support/this_program.h"
 #else
 #include <csignal>
 #include <sys/wait.h>
@@ -28,6 +30,9 @@
 #endif
 
 using namespace tolvane_test;
+#ifdef _WIN32
+using test_support::StartThisProgramRunning;
+#endif
 
 namespace {
 

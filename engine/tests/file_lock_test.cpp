@@ -8,8 +8,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace tolvane_test;
 using platform::FileLock;
@@ -67,4 +69,101 @@ TEST(FileLockTest, AWaiterIsServedBeforeThoseWhoDoNotWait)
     EXPECT_FALSE(platform::FileExists(queue)) << "the queue goes when nobody waits";
     waited.Release();
     EXPECT_TRUE(FileLock::Take(file.Path()).Held());
+}
+
+// Whether the lock is held is told without taking it or making anything: by another handle, in this process or
+// another, it is; by a writer of this process that is about to replace the file (TakeForReplacing), it is not
+// counted; through a link the file's own lock is reached.
+TEST(FileLockTest, WhetherAnotherHandleHoldsTheLockIsToldWithoutTouchingAnything)
+{
+    ScratchFile file("probed.vdb");
+    WriteWholeFile(file.Path(), {1, 2, 3});
+    const std::string companion = platform::LockPathOf(file.Path());
+    EXPECT_FALSE(FileLock::HeldByAnother(file.Path()));
+    EXPECT_FALSE(platform::NameTaken(companion)) << "nothing made to find out";
+    {
+        FileLock held = FileLock::Take(file.Path());
+        ASSERT_TRUE(held.Held());
+        EXPECT_TRUE(FileLock::HeldByAnother(file.Path()));
+        EXPECT_TRUE(held.Held()) << "the probe takes nothing from the holder";
+        EXPECT_EQ(FileLock::Take(file.Path()).State(), FileLockState::HeldElsewhere);
+    }
+    EXPECT_FALSE(FileLock::HeldByAnother(file.Path()));
+    {
+        FileLock replacing = FileLock::TakeForReplacing(file.Path());
+        ASSERT_TRUE(replacing.Held());
+        EXPECT_FALSE(FileLock::HeldByAnother(file.Path())) << "the writer's own";
+        EXPECT_EQ(FileLock::Take(file.Path()).State(), FileLockState::HeldElsewhere) << "yet nobody else takes it";
+    }
+    EXPECT_FALSE(platform::NameTaken(companion));
+#ifndef _WIN32
+    const std::string link = file.Path() + "-link.vdb";
+    std::filesystem::create_symlink(file.Path(), link);
+    {
+        FileLock throughLink = FileLock::Take(link);
+        ASSERT_TRUE(throughLink.Held());
+        EXPECT_TRUE(platform::NameTaken(companion)) << "the lock stands beside the file itself";
+        EXPECT_TRUE(FileLock::HeldByAnother(file.Path()));
+        EXPECT_EQ(FileLock::Take(file.Path()).State(), FileLockState::HeldElsewhere);
+    }
+    std::filesystem::remove(link);
+#endif
+}
+
+// A file of anyone else's that stands under a companion's name is held as the lock (or the queue) all the
+// same, and is neither changed nor removed; a database beside it opens and is kept from a second writer.
+TEST(FileLockTest, AFileOfTheUsersUnderACompanionsNameIsHeldButNeverTouched)
+{
+    ScratchFile file("users.vdb");
+    const std::string companion = platform::LockPathOf(file.Path());
+    const std::string queue = file.Path() + platform::LockQueueSuffix;
+    const std::vector<std::uint8_t> notes = {'m', 'y', ' ', 'n', 'o', 't', 'e', 's'};
+    WriteWholeFile(companion, notes);
+    WriteWholeFile(queue, notes);
+    {
+        FileLock first = FileLock::Take(file.Path());
+        ASSERT_TRUE(first.Held());
+        EXPECT_EQ(FileLock::Take(file.Path()).State(), FileLockState::HeldElsewhere);
+        EXPECT_TRUE(FileLock::HeldByAnother(file.Path()));
+        EXPECT_FALSE(FileLock::SomeoneWaitsFor(file.Path()));
+        // A waiter queues in the queue's file of the user's and is served when the holder lets go.
+        FileLock waited;
+        std::atomic<bool> answered {false};
+        std::thread waiter([&] {
+            waited = FileLock::Take(file.Path(), 240, 250);
+            answered = true;
+        });
+        bool queued = false;
+        while (!(queued = FileLock::SomeoneWaitsFor(file.Path())) && !answered)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(queued);
+        first.Release();
+        waiter.join();
+        EXPECT_TRUE(waited.Held());
+    }
+    EXPECT_FALSE(FileLock::HeldByAnother(file.Path()));
+    EXPECT_EQ(ReadWholeFile(companion), notes);
+    EXPECT_EQ(ReadWholeFile(queue), notes);
+
+    DatabaseFile* db = tlvCreateDatabaseEx(file.c_str(), 0);
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(tlvOpenDatabaseEx(file.c_str(), 0), nullptr) << "one writer, as ever";
+    tlvCloseDatabase(db);
+    EXPECT_EQ(ReadWholeFile(companion), notes);
+    std::filesystem::remove(queue);
+}
+
+// A companion that a crash left (the signature is in it) is taken again, and goes when it is let go.
+TEST(FileLockTest, ACompanionThatACrashLeftIsTakenAndRemoved)
+{
+    ScratchFile file("crashed.vdb");
+    const std::string companion = platform::LockPathOf(file.Path());
+    const std::string signature = platform::file_lock_detail::Signature;
+    WriteWholeFile(companion, std::vector<std::uint8_t>(signature.begin(), signature.end()));
+    EXPECT_FALSE(FileLock::HeldByAnother(file.Path())) << "nobody holds it";
+    FileLock lock = FileLock::Take(file.Path());
+    ASSERT_TRUE(lock.Held());
+    EXPECT_EQ(FileLock::Take(file.Path()).State(), FileLockState::HeldElsewhere);
+    lock.Release();
+    EXPECT_FALSE(platform::NameTaken(companion));
 }

@@ -62,11 +62,4 @@ enum class Indexes { Ordered, Balanced };
 std::int32_t LittleI32(const std::vector<std::uint8_t>& bytes, std::size_t offset);
 std::int32_t LittleI16(const std::vector<std::uint8_t>& bytes, std::size_t offset);
 
-#ifdef _WIN32
-// Starts this test program again to run the cases `filter` names, all of them whatever share of the cases
-// this process was handed (GoogleTest's sharding variables are not passed on). The child's process handle,
-// to wait on and close, or null with the last error set.
-void* StartThisProgramRunning(const char* filter);
-#endif
-
 } // namespace tolvane_test

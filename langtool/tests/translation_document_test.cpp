@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/file_lock.h"
+#include "platform/kept_files.h"
 #include "tests/support/source_tree.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/test_folder.h"
@@ -363,6 +365,27 @@ TEST_F(LanguageFiles, ATranslationReplacesOnlyItsOwnFileUnasked)
     const platform::ReplaceConsent consent(other);
     EXPECT_TRUE(WriteLanguageFile(other, "A=zwei\r\n", &error, &refusal, &translation));
     EXPECT_EQ(ReadAll(other), "A=zwei\r\n");
+}
+
+// A database that a copy of the program holds open (its lock held by a handle the tool knows nothing of) is
+// kept from the tool's Save as as a file of its own would be, with the companions named after it, whatever the
+// user said.
+TEST_F(LanguageFiles, ADatabaseTheProgramHoldsIsNeverWrittenOver)
+{
+    const std::string database = test_support::Made(folder_ / "family.vdb", "the database");
+    const platform::FileLock held = platform::FileLock::Take(database);
+    ASSERT_TRUE(held.Held());
+    const platform::KeptFile translation((folder_ / "Deutsch.lan").string());
+    for (const std::string& target : {database, database + "-journal"}) {
+        const platform::ReplaceConsent consent(target);
+        std::uint32_t error = 0;
+        platform::WriteRefusal refusal = platform::WriteRefusal::None;
+        EXPECT_FALSE(WriteLanguageFile(target, "A=eins\r\n", &error, &refusal, &translation)) << target;
+        EXPECT_EQ(refusal, platform::WriteRefusal::Kept) << target;
+        EXPECT_TRUE(platform::IsKeptFile(target, &translation)) << target;
+    }
+    EXPECT_EQ(ReadAll(database), "the database");
+    EXPECT_FALSE(std::filesystem::exists(database + "-journal"));
 }
 
 } // namespace

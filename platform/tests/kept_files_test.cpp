@@ -1,5 +1,6 @@
 // The guard every writer passes: files the program keeps open or works on are never made or replaced, under any
 // spelling of their paths, by anyone but their own holder; the user's consent to replace a file serves once.
+#include "platform/file_lock.h"
 #include "platform/kept_files.h"
 #include "platform/replacing_file.h"
 #include "platform/same_file.h"
@@ -180,6 +181,48 @@ TEST_F(KeptFiles, AWriterRefusesAKeptTargetBeforeItMakesAnything)
     EXPECT_EQ(late.Refusal(), platform::WriteRefusal::Kept);
     EXPECT_EQ(ReadWholeFile(target), "ged");
     EXPECT_FALSE(fs::exists(temporary));
+}
+
+// A database that another handle holds open (another copy of the program, told by its lock) is kept as this
+// process's own are, under every spelling, with every companion named after it; a file merely named like one
+// is not. Its holder saves it, and a writer's own lock on its target does not count.
+TEST_F(KeptFiles, ADatabaseAnotherHandleHoldsIsKeptWithItsCompanions)
+{
+    const std::string database = Made(folder_ / "my-family.vdb", "the database");
+    const std::string other = Made(folder_ / "my-family.vdb.ged", "an export");
+    fs::create_directories(folder_ / "sub");
+    const std::string dotted = (folder_ / "sub" / ".." / "my-family.vdb").string();
+    const std::string targets[] = {database, dotted, database + "-journal", database + "-lock",
+                                   database + "-lock-queue"};
+    for (const std::string& target : targets)
+        EXPECT_FALSE(platform::IsKeptFile(target)) << target;
+    platform::FileLock held = platform::FileLock::Take(database);
+    ASSERT_TRUE(held.Held());
+    for (const std::string& target : targets) {
+        EXPECT_TRUE(platform::IsKeptFile(target)) << target;
+        const platform::ReplaceConsent consent(target);
+        EXPECT_EQ(platform::CheckWriteTarget(target), platform::WriteRefusal::Kept) << target;
+        EXPECT_FALSE(platform::ReplaceFileContent(target, "x", 1)) << target;
+    }
+    EXPECT_EQ(ReadWholeFile(database), "the database");
+    for (const std::string& target : {other, database + "-old.vdb", (folder_ / "my").string(),
+                                      (folder_ / "my-family").string()})
+        EXPECT_FALSE(platform::IsKeptFile(target)) << target;
+#ifndef _WIN32
+    fs::create_symlink(database, folder_ / "link.vdb");
+    EXPECT_TRUE(platform::IsKeptFile((folder_ / "link.vdb").string()));
+    EXPECT_TRUE(platform::IsKeptFile((folder_ / "link.vdb").string() + "-journal"));
+#endif
+    {
+        platform::KeptFile holder(database);
+        EXPECT_FALSE(platform::IsKeptFile(database, &holder)) << "the holder saves its own";
+    }
+    held.Release();
+    for (const std::string& target : targets)
+        EXPECT_FALSE(platform::IsKeptFile(target)) << target;
+    platform::FileLock replacing = platform::FileLock::TakeForReplacing(database);
+    ASSERT_TRUE(replacing.Held());
+    EXPECT_FALSE(platform::IsKeptFile(database)) << "a writer's own lock on its target";
 }
 
 TEST_F(KeptFiles, ConsentServesOneWriteOfThatFile)

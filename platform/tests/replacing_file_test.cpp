@@ -143,6 +143,33 @@ TEST_F(FilesAsFiles, ANewFileTakesTheTargetsPlaceOnlyWhenWhole)
     EXPECT_FALSE(file.Open((folder_ / "missing" / "out.csv").string()));
 }
 
+// A file made with its content (a writer's mark) is there whole or not at all: never over a file that holds the
+// name, never empty or cut when its making fails.
+TEST_F(FilesAsFiles, AFileMadeWithItsContentIsThereWholeOrNotAtAll)
+{
+    const std::string path = (folder_ / "made.txt").string();
+    const std::string content = "a mark of the program's\n";
+    {
+        platform::File made = platform::File::CreateNewHolding(path, content.data(), content.size(),
+                                                               platform::FileShare::None);
+        ASSERT_TRUE(made.IsOpen());
+        EXPECT_FALSE(platform::File::Open(path, {platform::FileAccess::Read, platform::FileShare::Read}).IsOpen())
+            << "held unshared by its maker";
+        EXPECT_FALSE(platform::File::CreateNewHolding(path, "x", 1, platform::FileShare::None).IsOpen());
+    }
+    EXPECT_EQ(Read(path), content);
+    const std::string taken = Made(folder_ / "taken.txt", "the user's file");
+    EXPECT_FALSE(platform::File::CreateNewHolding(taken, content.data(), content.size(), platform::FileShare::None)
+                     .IsOpen());
+    EXPECT_EQ(Read(taken), "the user's file");
+    const std::string failing = (folder_ / "failing.txt").string();
+    platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, 1);
+    EXPECT_FALSE(platform::File::CreateNewHolding(failing, content.data(), content.size(), platform::FileShare::None)
+                     .IsOpen());
+    platform::SetFileFault(platform::FileFaultMode::Off, 0);
+    EXPECT_FALSE(platform::NameTaken(failing));
+}
+
 // A name beside the target that something holds (the user's own file, one a killed run left, a folder, a
 // link) is passed over: the temporary file is always made new, and nothing that was there is touched.
 TEST_F(FilesAsFiles, TheTemporaryFileNeverTakesANameThatIsHeld)
@@ -233,12 +260,12 @@ TEST_F(FilesAsFiles, WhatAKilledWriterLeftGoesAtTheNextWrite)
     Made(first + "4", "another file of the user's");
     Made(first + "4" + detail::MarkSuffix, "a note of the user's");
     leftOver(first + "5", {"-journal"});
-    // Its mark removed last, a removal cut short leaves the mark alone; killed before it wrote its mark, a
-    // writer leaves it empty, and nothing beside it.
+    // Its mark removed last, a removal cut short leaves the mark alone.
     Made(first + "6" + detail::MarkSuffix, std::string(detail::MarkSignature) + "\n");
     leftOver(first + "7", {});
+    // A mark holds its signature from the moment it is there: an empty file of that name, alone or beside a file
+    // of the user's, is no mark of the program's.
     Made(first + "8" + detail::MarkSuffix, "");
-    // An empty file of that name beside a file of the user's is no mark of the program's.
     Made(first + "9", "yet another file of the user's");
     Made(first + "9" + detail::MarkSuffix, "");
     {
@@ -255,8 +282,9 @@ TEST_F(FilesAsFiles, WhatAKilledWriterLeftGoesAtTheNextWrite)
         for (const char* kept : {"5", "5-journal", "5" "-writing"})
             EXPECT_TRUE(fs::exists(first + kept)) << kept;
         for (const char* gone : {"2", "2-journal", "2-lock", "2-writing", "3", "3-writing", "6-writing", "7",
-                                 "7-writing", "8-writing"})
+                                 "7-writing"})
             EXPECT_FALSE(fs::exists(first + gone)) << gone;
+        EXPECT_TRUE(fs::exists(first + "8" + detail::MarkSuffix));
         EXPECT_EQ(Read(first + "9"), "yet another file of the user's");
         EXPECT_TRUE(fs::exists(first + "9" + detail::MarkSuffix));
     }
@@ -279,6 +307,78 @@ TEST_F(FilesAsFiles, WhatAKilledWriterLeftGoesAtTheNextWrite)
     for (const auto& entry : fs::directory_iterator(folder_))
         entries += entry.path().filename().string().find(".~new") != std::string::npos ? 1 : 0;
     EXPECT_EQ(entries, 5u) << "the user's three files and the two notes";
+}
+
+// A companion of the file at the target that goes with it (a database's journal) is set aside only for the
+// replace: a failure at any step leaves target and companion as they were, a replace leaves the new file without
+// it. What a writer killed in between left puts it back beside the target, unless the new file took the
+// target's place: then it belonged to the file replaced.
+TEST_F(FilesAsFiles, ACompanionOfTheTargetGoesOnlyWithTheReplace)
+{
+    namespace detail = platform::replacing_file_detail;
+    const std::string target = (folder_ / "family.vdb").string();
+    const std::string journal = target + "-journal";
+    const char* const companions[] = {"-journal", "-lock"};
+    const char* const replaced[] = {"-journal"};
+    const auto reset = [&] {
+        Made(target, "the old database");
+        Made(journal, "the journal of a save cut short");
+    };
+    const auto write = [&] {
+        const platform::ReplaceConsent consent(target);
+        platform::ReplacingFile file;
+        if (!file.Claim(target, companions))
+            return false;
+        Made(file.TemporaryPath(), "the new database");
+        return file.Commit(replaced);
+    };
+    const auto expectOldOrNew = [&](bool written, const std::string& when) {
+        if (written) {
+            EXPECT_EQ(Read(target), "the new database") << when;
+            EXPECT_FALSE(fs::exists(journal)) << when;
+        } else {
+            EXPECT_EQ(Read(target), "the old database") << when;
+            EXPECT_EQ(Read(journal), "the journal of a save cut short") << when;
+        }
+    };
+    reset();
+    platform::SetFileFault(platform::FileFaultMode::Off, 0);
+    ASSERT_TRUE(write());
+    expectOldOrNew(true, "a whole run");
+    const int operations = platform::MutatingFileOperations();
+    for (int failing = 1; failing <= operations; ++failing) {
+        reset();
+        platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, failing);
+        const bool written = write();
+        platform::SetFileFault(platform::FileFaultMode::Off, 0);
+        expectOldOrNew(written, "failing operation " + std::to_string(failing));
+        // What a failure left beside the target goes with the next write, which finds it as it is now.
+        platform::RemoveLeftoversOf(target);
+        expectOldOrNew(written, "failing operation " + std::to_string(failing) + ", then the next write");
+        for (const auto& entry : fs::directory_iterator(folder_))
+            EXPECT_EQ(entry.path().string().find(".~new"), std::string::npos) << entry.path() << ", " << failing;
+    }
+
+    // Killed with the journal set aside: the new file not in place yet, the journal goes back.
+    const std::string first = platform::ReplacingPathOf(target);
+    const std::string mark = std::string(detail::MarkSignature) + "\n-journal\n-lock\n" + detail::SetAsidePrefix +
+                             "-journal\n";
+    Made(target, "the old database");
+    fs::remove(journal);
+    Made(first, "the new database");
+    Made(first + "-journal", "the journal of a save cut short");
+    Made(first + detail::MarkSuffix, mark);
+    platform::RemoveLeftoversOf(target);
+    expectOldOrNew(false, "killed before the new file took the target's place");
+    // Killed once the new file was in place: the journal was the replaced file's.
+    Made(target, "the new database");
+    fs::remove(journal);
+    Made(first + "-journal", "the journal of a save cut short");
+    Made(first + detail::MarkSuffix, mark);
+    platform::RemoveLeftoversOf(target);
+    expectOldOrNew(true, "killed after the new file took the target's place");
+    for (const auto& entry : fs::directory_iterator(folder_))
+        EXPECT_EQ(entry.path().string().find(".~new"), std::string::npos) << entry.path();
 }
 
 TEST_F(FilesAsFiles, AFailureAtAnyStepLeavesTheTargetAsItWas)

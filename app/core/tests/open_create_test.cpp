@@ -256,6 +256,40 @@ TEST_F(OpenCreateTest, FailedCreationLeavesNoHalfMadeFileAndTheEarlierFileAsItWa
     }
 }
 
+// A journal beside the file that a new database replaces goes with that file, and only when the new one takes
+// its place: never played into the new database, never lost while the earlier file stays.
+TEST_F(OpenCreateTest, AJournalOfTheEarlierFileGoesOnlyWithIt)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Tolvane.dll keeps its own file layer, out of reach of the test's fault seam";
+#endif
+    const std::string path = NewPath("family.vdb");
+    const std::string journal = path + TLV_JOURNAL_SUFFIX;
+    const auto create = [&] {
+        std::ofstream(path, std::ios::binary) << "the earlier file";
+        std::ofstream(journal, std::ios::binary) << "its journal";
+        const platform::ReplaceConsent consent(path);
+        return std::unique_ptr<Database>(CreateDatabase(path.c_str(), false)) != nullptr;
+    };
+    platform::SetFileFault(platform::FileFaultMode::Off, 0);
+    ASSERT_TRUE(create());
+    EXPECT_FALSE(platform::FileExists(journal));
+    const int operations = platform::MutatingFileOperations();
+    for (int n = 1; n <= operations; ++n) {
+        platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, n);
+        const bool created = create();
+        platform::SetFileFault(platform::FileFaultMode::Off, 0);
+        platform::RemoveLeftoversOf(path);
+        if (created) {
+            EXPECT_FALSE(platform::FileExists(journal)) << "after failing operation " << n;
+            continue;
+        }
+        const std::vector<char> earlier = FileBytes(path), kept = FileBytes(journal);
+        EXPECT_EQ(std::string(earlier.begin(), earlier.end()), "the earlier file") << "after failing operation " << n;
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), "its journal") << "after failing operation " << n;
+    }
+}
+
 TEST_F(OpenCreateTest, VersionGates)
 {
     struct Case {
@@ -272,6 +306,8 @@ TEST_F(OpenCreateTest, VersionGates)
     };
     for (const Case& c : cases) {
         std::string path = DatabaseOfVersion(c.version);
+        // Told from its bytes alone as a database of a version this program opens (or upgrades).
+        EXPECT_EQ(ReadsAsDatabaseFile(path.c_str()), c.version >= 97 && c.version <= 10403) << c.version;
         prompts.events.clear();
         std::unique_ptr<Database> database(OpenDatabase(&prompts, path.c_str(), FailingUpgrade));
         EXPECT_EQ(database != nullptr, c.opens) << c.version;
@@ -326,12 +362,15 @@ TEST_F(OpenCreateTest, AgreedUpgradeThatCannotRunIsReportedAndChangesNothing)
 
 TEST_F(OpenCreateTest, FilesThatAreNoDatabasesAreRefused)
 {
+    // Each is told to be no database from its bytes alone as well.
     std::string missing = NewPath("missing.vdb");
     EXPECT_EQ(OpenDatabase(nullptr, missing.c_str(), FailingUpgrade), nullptr);
+    EXPECT_FALSE(ReadsAsDatabaseFile(missing.c_str()));
 
     std::string text = NewPath("text.vdb");
     std::ofstream(text, std::ios::binary) << std::string(20000, 'x');
     EXPECT_EQ(OpenDatabase(nullptr, text.c_str(), FailingUpgrade), nullptr);
+    EXPECT_FALSE(ReadsAsDatabaseFile(text.c_str()));
 
     // A database of the engine without the table MAIN2.
     std::string noMain = NewPath("nomain.vdb");
@@ -346,6 +385,7 @@ TEST_F(OpenCreateTest, FilesThatAreNoDatabasesAreRefused)
         tlvCloseDatabase(file);
     }
     EXPECT_EQ(OpenDatabase(nullptr, noMain.c_str(), FailingUpgrade), nullptr);
+    EXPECT_FALSE(ReadsAsDatabaseFile(noMain.c_str()));
 
     // MAIN2 with 11 columns, and MAIN2 with 12 columns but no header record.
     for (std::uint8_t columns : {11, 12}) {
@@ -359,9 +399,33 @@ TEST_F(OpenCreateTest, FilesThatAreNoDatabasesAreRefused)
         tlvEndTransaction(1, file);
         tlvCloseDatabase(file);
         EXPECT_EQ(OpenDatabase(nullptr, path.c_str(), FailingUpgrade), nullptr) << int(columns);
+        EXPECT_FALSE(ReadsAsDatabaseFile(path.c_str())) << int(columns);
     }
 
     EXPECT_EQ(prompts.events, std::vector<std::string>(5, "error: error"));
+}
+
+// A database is told from its bytes without anything made, played back or removed beside it: a journal of a
+// save cut short stays as it is, and the file too; a file cut short, or one its first block only holds, reads as
+// no database.
+TEST_F(OpenCreateTest, ADatabaseIsToldFromItsBytesAlone)
+{
+    std::string path = NewPath("family.vdb");
+    std::unique_ptr<Database>(CreateDatabase(path.c_str(), true)).reset();
+    const std::vector<char> bytes = FileBytes(path);
+    const std::string journal = path + "-journal";
+    std::ofstream(journal, std::ios::binary) << std::string(100, 'j');
+    const std::vector<char> journalBytes = FileBytes(journal);
+    EXPECT_TRUE(ReadsAsDatabaseFile(path.c_str()));
+    EXPECT_EQ(FileBytes(path), bytes);
+    EXPECT_EQ(FileBytes(journal), journalBytes);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()), {}), 2)
+        << "nothing made beside it";
+    for (const std::size_t length : {bytes.size() - 1, std::size_t {8192}}) {
+        const std::string cut = NewPath("cut.vdb");
+        std::ofstream(cut, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(length));
+        EXPECT_FALSE(ReadsAsDatabaseFile(cut.c_str())) << length;
+    }
 }
 
 // A database that another handle has open (another copy of the program) is refused as in use, and opens

@@ -477,6 +477,43 @@ TEST_F(RestoreTest, ThatCannotBeWrittenLeavesTheTargetAsItWas)
     }
 }
 
+// A journal beside the target (a save that was cut short) is looked at by nobody before the user agreed, and
+// goes only together with the replace: when any step of it fails, target and journal are as they were.
+TEST_F(RestoreTest, TheTargetsJournalGoesOnlyWithTheReplace)
+{
+    const std::string journal = target_ + TLV_JOURNAL_SUFFIX;
+    const std::string journalBytes(100, 'j');
+    const auto reset = [&] {
+        PlaceTarget(older_);
+        WriteWholeFile(journal, journalBytes);
+    };
+    reset();
+    EXPECT_EQ(InspectRestoreTarget(target_), RestoreTarget::Database);
+    ExpectTargetUntouched(older_);
+    EXPECT_EQ(ReadWholeFile(journal), journalBytes);
+    EXPECT_FALSE(fs::exists(target_ + platform::LockSuffix));
+
+    platform::SetFileFault(platform::FileFaultMode::Off, 0);
+    ASSERT_EQ(UnpackBackup(backup_, target_), RestoreResult::Restored);
+    EXPECT_FALSE(fs::exists(journal));
+    const int operations = platform::MutatingFileOperations();
+    for (int failing = 1; failing <= operations; ++failing) {
+        reset();
+        platform::SetFileFault(platform::FileFaultMode::FailOnlyNth, failing);
+        const RestoreResult result = UnpackBackup(backup_, target_);
+        platform::SetFileFault(platform::FileFaultMode::Off, 0);
+        // As the next open of the database or write of it finds it.
+        platform::RemoveLeftoversOf(target_);
+        if (result == RestoreResult::Restored) {
+            EXPECT_TRUE(ReadWholeFile(target_) == Bytes()) << "write " << failing;
+            EXPECT_FALSE(fs::exists(journal)) << "write " << failing;
+            continue;
+        }
+        ExpectTargetUntouched(older_);
+        EXPECT_EQ(ReadWholeFile(journal), journalBytes) << "write " << failing;
+    }
+}
+
 TEST_F(RestoreTest, NeverWritesOverTheBackupNorADatabaseInUse)
 {
     std::string shouting = backup_;
@@ -501,31 +538,33 @@ TEST_F(RestoreTest, NeverWritesOverTheBackupNorADatabaseInUse)
 }
 
 // The restore of the database that is open: unpacked and checked while it stays open, and put in its place
-// only once it is closed. A backup that is refused never gets that far.
+// only once it is closed. A backup that is refused never gets that far. The open database hands in its
+// registration, as the program's restore does; without it the open database is refused.
 TEST_F(RestoreTest, IsUnpackedAndCheckedWhileTheTargetIsStillOpen)
 {
     PlaceTarget(older_);
-    DatabaseFile* open = tlvOpenDatabaseEx(target_.c_str(), 0);
+    std::unique_ptr<Database> open(OpenDatabase(nullptr, target_.c_str(), nullptr));
     ASSERT_NE(open, nullptr);
+    {
+        UnpackedBackup unpacked;
+        EXPECT_EQ(unpacked.Unpack(backup_, target_), RestoreResult::SameFile);
+    }
     const std::string whole = ReadWholeFile(backup_);
     const std::string cut = Beside("cut.vbk");
     for (const std::size_t length : {std::size_t {512}, whole.size() / 2}) {
         WriteWholeFile(cut, whole.substr(0, length));
         UnpackedBackup unpacked;
-        EXPECT_EQ(unpacked.Unpack(cut, target_), RestoreResult::ReadFailed) << length;
+        EXPECT_EQ(unpacked.Unpack(cut, target_, &open->kept), RestoreResult::ReadFailed) << length;
         EXPECT_EQ(unpacked.Place(), RestoreResult::WriteFailed) << "nothing to put in place";
         ExpectTargetUntouched(older_);
     }
-    {
-        UnpackedBackup unpacked;
-        ASSERT_EQ(unpacked.Unpack(backup_, target_), RestoreResult::Restored);
-        EXPECT_TRUE(ReadWholeFile(target_) == older_);
-        EXPECT_EQ(unpacked.Place(), RestoreResult::TargetInUse) << "the database is still open";
-    }
-    ExpectTargetUntouched(older_);
-    tlvCloseDatabase(open);
     UnpackedBackup unpacked;
-    ASSERT_EQ(unpacked.Unpack(backup_, target_), RestoreResult::Restored);
+    ASSERT_EQ(unpacked.Unpack(backup_, target_, &open->kept), RestoreResult::Restored);
+    EXPECT_TRUE(ReadWholeFile(target_) == older_);
+    EXPECT_EQ(unpacked.Place(), RestoreResult::TargetInUse) << "the database is still open";
+    EXPECT_TRUE(ReadWholeFile(target_) == older_);
+    // Closed, it gives way to the restored one.
+    open.reset();
     ASSERT_EQ(unpacked.Place(), RestoreResult::Restored);
     EXPECT_TRUE(ReadWholeFile(target_) == Bytes());
 }

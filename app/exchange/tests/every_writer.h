@@ -1,7 +1,7 @@
 // Every writer of a file or a database that a command of the program runs, as its command runs it once the user
 // has named the file: one table that the tests of the one rule go through (every_writer_test.cpp: the open
-// database refused, a file that is there replaced only with the user's word; kill_test.cpp: a kill leaves the
-// earlier file whole). The questions and messages of each command are tested with its window.
+// database refused, and one that another process holds open, a file that is there replaced only with the user's
+// word; kill_test.cpp: a kill leaves the earlier file whole). The questions and messages of each command are tested with its window.
 #pragma once
 
 #include <gtest/gtest.h>

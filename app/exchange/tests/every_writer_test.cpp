@@ -1,14 +1,17 @@
 // Every writer of a file or a database that a command of the program runs (every_writer.h), under the one
 // rule: the open database as its target, or its journal, is refused whatever the user said and left byte for
-// byte, and a file that stands at its target is replaced only with the user's word, which serves one write
-// (without it, the file is kept byte for byte).
+// byte, so is a database that another process holds open, and a file that stands at its target is replaced only
+// with the user's word, which serves one write (without it, the file is kept byte for byte).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "exchange/tests/every_writer.h"
 #include "exchange/tests/family_builder.h"
+#include "exchange/tests/held_elsewhere.h"
 #include "exchange/tests/import_test_support.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/test_database.h"
@@ -55,6 +58,52 @@ TEST_F(EveryWriter, RefusesTheOpenDatabaseAndItsJournal)
             EXPECT_FALSE(fs::exists(platform::ReplacingPathOf(target))) << writer.command;
         }
 }
+
+// A database that another copy of the program holds open is kept as this process's own are: every writer
+// refuses it, its journal and its lock, whatever the user said, and leaves it byte for byte. Once that copy let
+// it go, the same writes go through.
+TEST_F(EveryWriter, RefusesADatabaseAnotherProcessHoldsOpen)
+{
+    const std::string path = Beside("held.vdb");
+    {
+        // Without the standard types and roles: no writer makes these bytes.
+        std::unique_ptr<Database> made(CreateDatabase(path.c_str(), false));
+        ASSERT_NE(made, nullptr);
+    }
+    const std::string bytes = ReadWholeFile(path);
+    const std::string journal = path + TLV_JOURNAL_SUFFIX;
+    const std::string lock = platform::LockPathOf(path);
+    held_elsewhere::DatabaseHeldElsewhere other(path);
+    ASSERT_TRUE(other.Holds());
+    ASSERT_TRUE(fs::exists(lock));
+    for (const Writer& writer : every_writer::Writers(Folder()))
+        for (const std::string& target : {path, journal, lock}) {
+            const platform::ReplaceConsent consent(target);
+            EXPECT_FALSE(writer.write(*open_, target)) << writer.command << ": " << target;
+            EXPECT_TRUE(ReadWholeFile(path) == bytes) << writer.command;
+            EXPECT_FALSE(fs::exists(journal)) << writer.command;
+            EXPECT_TRUE(fs::exists(lock)) << writer.command;
+            EXPECT_FALSE(fs::exists(platform::ReplacingPathOf(target))) << writer.command;
+        }
+    other.Release();
+    for (const Writer& writer : every_writer::Writers(Folder())) {
+        WriteWholeFile(path, bytes);
+        const platform::ReplaceConsent consent(path);
+        EXPECT_TRUE(writer.write(*open_, path)) << writer.command << ": not written once the other copy let go";
+        EXPECT_FALSE(ReadWholeFile(path) == bytes) << writer.command;
+    }
+}
+
+#ifdef _WIN32
+// The other process of RefusesADatabaseAnotherProcessHoldsOpen: this test program started again.
+TEST(DatabaseHolder, HoldsTheDatabaseWhenStartedAsOne)
+{
+    const char* path = std::getenv(held_elsewhere::HolderVariable);
+    if (path == nullptr)
+        GTEST_SKIP() << "runs only as the process that holds a database for another test";
+    held_elsewhere::HoldDatabaseAsChild(path);
+}
+#endif
 
 TEST_F(EveryWriter, ReplacesAFileThatIsThereOnlyWithTheUsersWord)
 {

@@ -21,7 +21,8 @@
 #include "core/note_text.h"
 #include "core/place_record.h"
 #include "exchange/gedcom_import.h"
-#include "platform/file_lock.h"
+#include "platform/replacing_file.h"
+#include "platform/temp_file.h"
 #include "exchange/import_data.h"
 #include "exchange/import_log.h"
 #include "exchange/tests/gedcom_test_support.h"
@@ -38,6 +39,7 @@
 #include "tests/support/scoped_language.h"
 #include "tests/support/source_tree.h"
 #include "tests/support/test_database.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -429,38 +431,55 @@ TEST_F(GedcomFrontEndTest, FailedConversionsLeaveNothingBehind)
     }
 }
 
-// A converted file left by an import that was killed goes at the next start; the file of an import running
-// now (its lock held), one just made, and other files stay.
+// A converted file left by an import that was killed goes at the next start, told by the mark beside it that
+// only the program writes and that no running import holds; the file of an import running now stays, and so
+// does every file of the temporary folder that merely has a name the program uses.
 TEST_F(GedcomFrontEndTest, ConvertedFilesOfNoRunningImportAreRemovedAtTheNextStart)
 {
-    const std::string folder(ImportFolderOf(folder_.str()));
-    const std::string left = Write("VES1A2.tmp", "old"), running = Write("VES3B4.tmp", "running"),
-                      fresh = Write("VES5C6.tmp", "new"), other = Write("OTHER.tmp", "old");
-    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
-    for (const std::string& path : {left, running, other})
-        std::filesystem::last_write_time(path, old);
-    {
-        const platform::FileLock held = platform::FileLock::Take(running);
-        ASSERT_TRUE(held.Held());
-        RemoveLeftoverConvertedFiles(folder);
-        EXPECT_FALSE(std::filesystem::exists(left));
-        EXPECT_TRUE(std::filesystem::exists(running));
-        EXPECT_TRUE(std::filesystem::exists(fresh));
-        EXPECT_TRUE(std::filesystem::exists(other));
-    }
-    // Its import ended without removing it: the next start takes it.
-    RemoveLeftoverConvertedFiles(folder);
-    EXPECT_FALSE(std::filesystem::exists(running));
-    EXPECT_FALSE(std::filesystem::exists(platform::LockPathOf(running)));
-    EXPECT_TRUE(std::filesystem::exists(fresh));
+    namespace detail = platform::replacing_file_detail;
+    test_support::ScopedTemporaryFolder temporary;
+    const std::string folder = platform::TemporaryFolder();
+    const std::string first = platform::ReplacingPathOf(folder + ConvertedFilePrefix + "1A2B3C4D");
+    const auto put = [](const std::string& path, const std::string& bytes) {
+        WriteWholeFile(path, bytes);
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        return path;
+    };
+    // Files of the user's (or of other programs): an old "VES" file, one under the converted file's name, one
+    // beside an empty file under its mark's name, one whose mark is no mark of the program's.
+    const std::vector<std::string> others = {put(folder + "VES1A2.tmp", "old"),
+                                             put(first, "a file of the user's"),
+                                             put(first + "2", "another file of the user's"),
+                                             put(first + "2" + detail::MarkSuffix, ""),
+                                             put(first + "3", "yet another file"),
+                                             put(first + "3" + detail::MarkSuffix, "a note")};
+    // What an import that was killed leaves: its converted file and its mark, held by nobody.
+    const std::string killed = put(first + "4", "<half a converted file");
+    put(killed + detail::MarkSuffix, std::string(detail::MarkSignature) + "\n");
 
-    // An import holds its own file's lock while it lives.
+    RemoveLeftoverConvertedFiles(folder);
+    EXPECT_FALSE(std::filesystem::exists(killed));
+    EXPECT_FALSE(std::filesystem::exists(killed + detail::MarkSuffix));
+    for (const std::string& other : others)
+        EXPECT_TRUE(std::filesystem::exists(other)) << other;
+
     const std::string gedcom = Write("held.ged", "0 HEAD\n0 TRLR\n");
     ImportWizardData block;
     ASSERT_TRUE(InitImportWizardData(block, gedcom.c_str()));
-    GedcomImport import(block);
-    ASSERT_TRUE(import.Prepare());
-    EXPECT_EQ(platform::FileLock::Take(import.TemporaryPath()).State(), platform::FileLockState::HeldElsewhere);
+    std::string running;
+    {
+        GedcomImport import(block);
+        ASSERT_TRUE(import.Prepare());
+        running = import.TemporaryPath();
+        EXPECT_EQ(running.rfind(folder, 0), 0u) << running;
+        EXPECT_EQ(std::count(others.begin(), others.end(), running), 0) << "a name a file held was taken";
+        RemoveLeftoverConvertedFiles(folder);
+        EXPECT_TRUE(std::filesystem::exists(running)) << "the running import's file";
+    }
+    EXPECT_FALSE(std::filesystem::exists(running)) << "an import that ends removes its file";
+    for (const std::string& other : others)
+        EXPECT_TRUE(std::filesystem::exists(other)) << other;
+    EXPECT_EQ(temporary.Entries().size(), others.size());
 }
 
 TEST(GedcomImportTexts, CodesGiveTheirKeysWithinTheTable)

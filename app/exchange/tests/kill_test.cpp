@@ -461,6 +461,42 @@ TEST_F(KilledWriters, RestoreLeavesTheEarlierDatabaseOrTheRestoredOne)
     EXPECT_EQ(TemporaryFilesBeside(target, ""), std::vector<std::string>{});
 }
 
+// The journal of a save cut short beside the database a restore replaces goes with that database and with it
+// only: killed at any step, the restore leaves, as the next open of the database finds it, the earlier database
+// with its journal or the restored one without.
+TEST_F(KilledWriters, RestoreLeavesTheTargetsJournalWithTheDatabaseItBelongsTo)
+{
+    const std::string backup = Beside("family.vbk");
+    ASSERT_EQ(WriteBackupFile(Path(), backup, BackupTime), BackupResult::Written);
+    const std::string target = Beside("older.vdb");
+    const std::string journal = target + TLV_JOURNAL_SUFFIX;
+    const std::string older = OlderDatabase();
+    const std::string journalBytes(100, 'j');
+    const std::function<bool()> restore = [&] {
+        const platform::ReplaceConsent consent(target);
+        return UnpackBackup(backup, target) == RestoreResult::Restored;
+    };
+    int n = 1;
+    for (; n <= MostSteps; ++n) {
+        WriteWholeFile(target, older);
+        WriteWholeFile(journal, journalBytes);
+        const int status = RunChild(restore, n);
+        ASSERT_TRUE(status == 0 || status == Killed) << n;
+        platform::RemoveLeftoversOf(target);
+        const std::string now = ReadWholeFile(target);
+        if (now == databaseBytes_) {
+            EXPECT_FALSE(fs::exists(journal)) << "killed at operation " << n;
+        } else {
+            EXPECT_TRUE(now == older) << "killed at operation " << n;
+            EXPECT_EQ(ReadWholeFile(journal), journalBytes) << "killed at operation " << n;
+        }
+        EXPECT_EQ(TemporaryFilesBeside(target, ""), std::vector<std::string> {}) << "killed at operation " << n;
+        if (status == 0)
+            break;
+    }
+    EXPECT_LE(n, MostSteps) << "the restore never got to its end";
+}
+
 TEST_F(KilledWriters, GivenNamesImportKeepsAllOrNothing)
 {
     TempPath folderFile("names.csv");

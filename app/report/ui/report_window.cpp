@@ -616,7 +616,8 @@ void PrintCommand(ReportWindowState& state)
     print.hwndOwner = DialogOwner(state.window);
     print.hDevMode = state.setup.hDevMode;
     print.hDevNames = state.setup.hDevNames;
-    print.Flags = PD_RETURNDC | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE | PD_NOWARNING;
+    // Print to file is not offered: the file it would write is no file the program's writers make and guard.
+    print.Flags = PD_RETURNDC | PD_NOSELECTION | PD_HIDEPRINTTOFILE | PD_USEDEVMODECOPIESANDCOLLATE | PD_NOWARNING;
     // All pages are chosen; a range the user chooses starts from the page shown.
     print.nMinPage = 1;
     print.nMaxPage = static_cast<WORD>(std::min(std::max(state.layout->PageCount(), 1), 0xFFFF));

@@ -421,6 +421,10 @@ TEST_F(RestoreDialogsTest, AsksBeforeReplacingADatabaseAndNeverReplacesAnotherFi
         ASSERT_NE(made, nullptr);
     }
     const std::string olderBytes = ReadWholeFile(older);
+    // Beside it the journal of a save that was cut short: nothing touches either before the user's Yes.
+    const std::string journal = older + TLV_JOURNAL_SUFFIX;
+    const std::string journalBytes(100, 'j');
+    WriteWholeFile(journal, journalBytes);
     boxes_.answer = IDNO;
     AnswerRestore(older, false);
     RestoreBackup(frame_.window, backup_.c_str(), Opened);
@@ -428,11 +432,14 @@ TEST_F(RestoreDialogsTest, AsksBeforeReplacingADatabaseAndNeverReplacesAnotherFi
     EXPECT_EQ(boxes_.boxes[0].text, WithTitle("RESTORE_REPLACE", older.c_str()));
     EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("RESTORE_TITLE"));
     EXPECT_EQ(ReadWholeFile(older), olderBytes);
+    EXPECT_EQ(ReadWholeFile(journal), journalBytes);
+    EXPECT_FALSE(fs::exists(older + platform::LockSuffix));
     boxes_.answer = IDYES;
     AnswerRestore(older, false);
     RestoreBackup(frame_.window, backup_.c_str(), Opened);
     ASSERT_EQ(boxes_.boxes.size(), 2u);
     ExpectRestored(older);
+    EXPECT_FALSE(fs::exists(journal)) << "it went with the file it belonged to";
 
     // Any other file is refused, with the reason, and kept.
     const std::string letter = Beside("letter.doc");

@@ -36,6 +36,8 @@ constexpr int AllPagesChoice = 0x0420;
 constexpr int PagesChoice = 0x0422;
 constexpr int FromPageField = 0x0480;
 constexpr int ToPageField = 0x0481;
+// The print-to-file box.
+constexpr int PrintToFileBox = 0x0410;
 // Page setup dialog items: the orientation.
 constexpr int PortraitChoice = 0x0420;
 constexpr int LandscapeChoice = 0x0421;
@@ -331,7 +333,7 @@ TEST_F(ReportPrintTest, WithAPrinterThePageIsItsPaperAndPageSetupLaysOutAgain)
 }
 
 // The print dialog starts with all pages chosen, and its range, when the user turns to it, is the page the
-// window shows.
+// window shows. Print to file is not offered: its file would be written outside the program's writers.
 TEST_F(ReportPrintTest, ThePrintDialogStartsWithAllPagesAndTheShownPageAsItsRange)
 {
     HWND window = Open(Numbered(5));
@@ -339,9 +341,11 @@ TEST_F(ReportPrintTest, ThePrintDialogStartsWithAllPagesAndTheShownPageAsItsRang
     Command(window, IDM_VIEWREPORT_NEXT);
     Command(window, IDM_VIEWREPORT_NEXT);
     ASSERT_EQ(View(window).page, 2);
-    bool all = false, pages = true;
+    bool all = false, pages = true, toFile = true;
     std::string from, to;
     dialog_test::WhenDialogOpens(FrameWindow, [&](HWND dialog) {
+        const HWND fileBox = GetDlgItem(dialog, PrintToFileBox);
+        toFile = fileBox != nullptr && IsWindowVisible(fileBox);
         all = IsDlgButtonChecked(dialog, AllPagesChoice) == BST_CHECKED;
         pages = IsDlgButtonChecked(dialog, PagesChoice) == BST_CHECKED;
         from = dialog_test::ItemText(dialog, FromPageField);
@@ -350,6 +354,7 @@ TEST_F(ReportPrintTest, ThePrintDialogStartsWithAllPagesAndTheShownPageAsItsRang
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     Command(window, IDM_FILE_PRINT);
+    EXPECT_FALSE(toFile) << "print to file offered";
     EXPECT_TRUE(all);
     EXPECT_FALSE(pages);
     EXPECT_EQ(from, "3");
