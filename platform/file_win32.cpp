@@ -1,5 +1,6 @@
 #include "platform/file.h"
 #include "platform/positioned_io_win32.h"
+#include "platform/same_file.h"
 
 #include <windows.h>
 
@@ -238,6 +239,7 @@ bool RemoveFile(const std::string& path)
 {
     if (!MutatingOperationMayRun())
         return false;
+    same_file_detail::ForgetIdentityOf(path);
     if (DeleteFileA(path.c_str()))
         return true;
     DWORD error = GetLastError();
@@ -248,6 +250,8 @@ bool RenameFileOver(const std::string& from, const std::string& to)
 {
     if (!MutatingOperationMayRun())
         return false;
+    same_file_detail::ForgetIdentityOf(from);
+    same_file_detail::ForgetIdentityOf(to);
     return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 

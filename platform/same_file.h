@@ -26,6 +26,8 @@ struct Identity {
     unsigned long long index = 0;
 };
 Identity IdentityOf(const std::string& path);
+// The file at `path` is removed or another takes its name: what was found of it before holds no longer.
+void ForgetIdentityOf(const std::string& path);
 } // namespace same_file_detail
 
 // SameFile of two non-empty paths with what is known of them given: the identity of `a` (IdentityOf) and the

@@ -10,6 +10,9 @@ namespace platform {
 
 namespace same_file_detail {
 
+// Nothing is remembered here: a look at a file's identity costs no more than a look at its name.
+void ForgetIdentityOf(const std::string&) {}
+
 Identity IdentityOf(const std::string& path)
 {
     Identity identity;

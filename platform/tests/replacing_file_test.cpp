@@ -87,6 +87,40 @@ TEST_F(FilesAsFiles, OneFileUnderEverySpellingOfItsPath)
     fs::current_path(current);
 }
 
+// A file is known by what it is now, however it changed: removed and made again by another program, replaced
+// by a rename, or by this program; two files under one name one after the other are never taken for one, and a
+// file is never taken for another that once had its name.
+TEST_F(FilesAsFiles, AFileIsKnownAsItIsNow)
+{
+    namespace detail = platform::same_file_detail;
+    const std::string path = Made(folder_ / "page.htm", "the first page");
+    const std::string other = Made(folder_ / "other.htm", "another page");
+    const detail::Identity first = detail::IdentityOf(path);
+    ASSERT_TRUE(first.exists && first.known);
+    EXPECT_TRUE(platform::SameFile(path, (folder_ / "." / "page.htm").string()));
+    EXPECT_FALSE(platform::SameFile(path, other));
+
+    // Removed and made again by another program, which tells this one nothing.
+    fs::remove(path);
+    EXPECT_FALSE(detail::IdentityOf(path).exists);
+    Made(path, "a second page, written anew");
+    const detail::Identity second = detail::IdentityOf(path);
+    ASSERT_TRUE(second.exists && second.known);
+    // The other file moved under the name: it is that file now.
+    fs::rename(other, path);
+    const detail::Identity moved = detail::IdentityOf(path);
+    ASSERT_TRUE(moved.exists && moved.known);
+    EXPECT_FALSE(moved.volume == second.volume && moved.index == second.index);
+    // And through this program's own rename and removal.
+    const std::string third = Made(folder_ / "third.htm", "a third page");
+    const detail::Identity thirdBefore = detail::IdentityOf(third);
+    ASSERT_TRUE(platform::RenameFileOver(third, path));
+    const detail::Identity replaced = detail::IdentityOf(path);
+    EXPECT_TRUE(replaced.volume == thirdBefore.volume && replaced.index == thirdBefore.index);
+    ASSERT_TRUE(platform::RemoveFile(path));
+    EXPECT_FALSE(detail::IdentityOf(path).exists);
+}
+
 TEST_F(FilesAsFiles, ANewFileTakesTheTargetsPlaceOnlyWhenWhole)
 {
     const std::string target = Made(folder_ / "out.csv", "the user's file");
