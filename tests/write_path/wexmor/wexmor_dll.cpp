@@ -1,0 +1,2 @@
+// The stream the table allows is gone.
+void Nothing() {}
