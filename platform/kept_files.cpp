@@ -126,14 +126,20 @@ bool HolderOwns(const KeptFile* holder, const std::string& target)
     return holder != nullptr && holder->IsFile(target);
 }
 
+bool SameIdentity(const same_file_detail::Identity& a, const same_file_detail::Identity& b)
+{
+    return a.exists && a.known && b.exists && b.known && a.volume == b.volume && a.index == b.index;
+}
+
 // Whether the target, known by its identity and its folded full path, is the kept name: the same spelling as
-// Windows reads it, or the same file under another (a link).
+// Windows reads it, or the same file under another (a link). What was found of the kept file when it was kept
+// may be out of date (a journal removed, its number given to a new file): the file is looked at again when it
+// seems to be the target.
 bool SameAsKept(const same_file_detail::Identity& identity, const std::string& folded, const KeptFileRegistry::Name& kept)
 {
     if (folded == kept.folded)
         return true;
-    return identity.exists && identity.known && kept.identity.exists && kept.identity.known &&
-           identity.volume == kept.identity.volume && identity.index == kept.identity.index;
+    return SameIdentity(identity, kept.identity) && SameIdentity(identity, same_file_detail::IdentityOf(kept.full));
 }
 
 // Whether `target` is a file that a handle holds open as a database, in another copy of the program say, or a

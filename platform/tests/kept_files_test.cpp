@@ -84,6 +84,22 @@ TEST_F(KeptFiles, AKeptFileAndItsCompanionsUnderEverySpelling)
     EXPECT_FALSE(platform::IsKeptFile(database + "-journal"));
 }
 
+// What was found of a kept file when it was kept is looked at again before a file is taken for it: a journal
+// that went away, its file now under another name (or its number given to a new file), is no kept file there.
+TEST_F(KeptFiles, AFileThatWasOnceAKeptOneIsNotKept)
+{
+    const std::string database = Made(folder_ / "family.vdb", "the database");
+    const std::string journal = Made(folder_ / "family.vdb-journal", "a journal");
+    platform::KeptFile open(database, DatabaseCompanions);
+    const std::string moved = (folder_ / "notes.txt").string();
+    fs::rename(journal, moved);
+    EXPECT_FALSE(platform::IsKeptFile(moved));
+    EXPECT_TRUE(platform::IsKeptFile(journal)) << "the journal's name stays kept";
+    const platform::ReplaceConsent consent(moved);
+    EXPECT_TRUE(platform::ReplaceFileContent(moved, "the user's notes", 16));
+    EXPECT_EQ(ReadWholeFile(moved), "the user's notes");
+}
+
 TEST_F(KeptFiles, KeptForAsLongAsSomeRegistrationLives)
 {
     const std::string path = Path("story.vtl");
