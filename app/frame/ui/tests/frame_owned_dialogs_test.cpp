@@ -178,8 +178,9 @@ protected:
             EXPECT_FALSE(left.frameEnabled) << round.what << ": the frame must stay behind the modal host";
             EXPECT_EQ(left.active, seen.host) << round.what;
         }
-        if (question != nullptr)
+        if (question != nullptr) {
             EXPECT_EQ(seen.met.back().text, SubstituteText(GetLanguageText(question), {round.existing})) << round.what;
+        }
         EXPECT_TRUE(IsWindowEnabled(FrameWindow)) << round.what << ": the frame is back once the host ended";
     }
 };

@@ -123,8 +123,9 @@ TEST_F(ReportConverterDialogTest, PictureFilesThatAreThereAreReplacedOnlyAfterAQ
         EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("FILE_REPLACE"), {page}));
         EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
         EXPECT_EQ(boxes_.boxes.back().type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
-        if (answer == IDYES)
+        if (answer == IDYES) {
             EXPECT_EQ(boxes_.boxes[1].text, SubstituteText(GetLanguageText("REPORT_HTML_REPLACE"), {"1", "page1.png"}));
+        }
         if (answer == IDNO) {
             EXPECT_EQ(test_support::ReadWholeFile((folder_ / "page.htm").string()), "the page of last year");
             EXPECT_EQ(test_support::ReadWholeFile((folder_ / "page1.png").string()), "a picture of last year");

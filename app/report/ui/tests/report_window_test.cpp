@@ -478,8 +478,9 @@ TEST_F(ReportWindowTest, APageThatCannotBeSavedIsToldAndTheOldFileStays)
         Command(window, IDM_FILE_SAVE);
         platform::SetFileFault(platform::FileFaultMode::Off, 0);
         ASSERT_EQ(boxes_.boxes.size(), c.path == kept ? 2u : 1u) << c.path;
-        if (c.path == kept)
+        if (c.path == kept) {
             EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("FILE_REPLACE"), {kept}));
+        }
         EXPECT_EQ(boxes_.boxes.back().text.find("The page could not be saved in the file " + c.path + "."), 0u)
             << boxes_.boxes.back().text;
     }
