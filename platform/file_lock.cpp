@@ -85,6 +85,11 @@ FileLock FileLock::TakeForReplacing(const std::string& path)
     return lock;
 }
 
+bool FileLock::SomeoneQueued(const std::string& queuePath)
+{
+    return file_lock_detail::CompanionHeld(queuePath);
+}
+
 bool FileLock::SomeoneWaitsFor(const std::string& path)
 {
     return SomeoneQueued(file_lock_detail::RealPathOf(path) + LockQueueSuffix);

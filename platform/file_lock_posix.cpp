@@ -135,11 +135,6 @@ void FileLock::LeaveQueue(const std::string& queuePath, void* token)
     ::close(static_cast<int>(value / 2 - 1));
 }
 
-bool FileLock::SomeoneQueued(const std::string& queuePath)
-{
-    return file_lock_detail::CompanionHeld(queuePath);
-}
-
 FileLock& FileLock::operator=(FileLock&& other) noexcept
 {
     if (this != &other) {

@@ -124,17 +124,6 @@ void FileLock::LeaveQueue(const std::string&, void* token)
     CloseHandle(static_cast<HANDLE>(token));
 }
 
-bool FileLock::SomeoneQueued(const std::string& queuePath)
-{
-    HANDLE opened = CreateFileA(queuePath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                nullptr);
-    if (opened != INVALID_HANDLE_VALUE) {
-        CloseHandle(opened); // left behind by nobody who waits now
-        return false;
-    }
-    return GetLastError() == ERROR_SHARING_VIOLATION;
-}
-
 FileLock& FileLock::operator=(FileLock&& other) noexcept
 {
     if (this != &other) {

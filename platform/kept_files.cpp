@@ -126,11 +126,6 @@ bool HolderOwns(const KeptFile* holder, const std::string& target)
     return holder != nullptr && holder->IsFile(target);
 }
 
-bool SameIdentity(const same_file_detail::Identity& a, const same_file_detail::Identity& b)
-{
-    return a.exists && a.known && b.exists && b.known && a.volume == b.volume && a.index == b.index;
-}
-
 // Whether the target, known by its identity and its folded full path, is the kept name: the same spelling as
 // Windows reads it, or the same file under another (a link). What was found of the kept file when it was kept
 // may be out of date (a journal removed, its number given to a new file): the file is looked at again when it
@@ -139,7 +134,8 @@ bool SameAsKept(const same_file_detail::Identity& identity, const std::string& f
 {
     if (folded == kept.folded)
         return true;
-    return SameIdentity(identity, kept.identity) && SameIdentity(identity, same_file_detail::IdentityOf(kept.full));
+    return same_file_detail::SameIdentity(identity, kept.identity) &&
+           same_file_detail::SameIdentity(identity, same_file_detail::IdentityOf(kept.full));
 }
 
 // Whether `target` is a file that a handle holds open as a database, in another copy of the program say, or a

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/codepage.h"
-#include <utility>
 
 namespace platform {
 
@@ -105,10 +105,6 @@ void RemoveIfLeftOver(const std::string& target, const std::string& temporary)
     if (removed)
         RemoveFile(markPath);
 }
-
-} // namespace
-
-namespace {
 
 // A name as the folder compares it: without case where the system sets case aside.
 std::string NameKey(std::string name)

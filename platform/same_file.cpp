@@ -15,25 +15,29 @@ std::string FoldedFullPath(const std::string& path)
     return folded;
 }
 
+namespace same_file_detail {
+
+bool SameIdentity(const Identity& a, const Identity& b)
+{
+    return a.exists && a.known && b.exists && b.known && a.volume == b.volume && a.index == b.index;
+}
+
+} // namespace same_file_detail
+
 bool SameFile(const std::string& a, const std::string& b)
 {
     if (a.empty() || b.empty())
         return false;
-    return SameFileAs(same_file_detail::IdentityOf(a), FoldedFullPath(a), b, FoldedFullPath(b));
-}
-
-bool SameFileAs(const same_file_detail::Identity& first, const std::string& foldedA, const std::string& b,
-                const std::string& foldedB)
-{
     // Only a file that exists has an identity to compare: for a name no file holds yet, `b` is not looked at.
+    const same_file_detail::Identity first = same_file_detail::IdentityOf(a);
     if (first.exists && first.known) {
         const same_file_detail::Identity second = same_file_detail::IdentityOf(b);
         if (second.exists && second.known)
-            return first.volume == second.volume && first.index == second.index;
+            return same_file_detail::SameIdentity(first, second);
     }
     // Where a path names no file (yet), its spelling decides as Windows reads it: a name that differs only in
     // letter case is the same file there, whatever this system makes of it.
-    return foldedA == foldedB;
+    return FoldedFullPath(a) == FoldedFullPath(b);
 }
 
 } // namespace platform

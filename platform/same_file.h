@@ -28,12 +28,8 @@ struct Identity {
 Identity IdentityOf(const std::string& path);
 // The file at `path` is removed or another takes its name: what was found of it before holds no longer.
 void ForgetIdentityOf(const std::string& path);
+// Whether both identities are known and are one file's.
+bool SameIdentity(const Identity& a, const Identity& b);
 } // namespace same_file_detail
-
-// SameFile of two non-empty paths with what is known of them given: the identity of `a` (IdentityOf) and the
-// folded full paths of both (FoldedFullPath). For one path compared with many, which a new file's name is
-// without opening any of them.
-bool SameFileAs(const same_file_detail::Identity& identityOfA, const std::string& foldedA, const std::string& b,
-                const std::string& foldedB);
 
 } // namespace platform

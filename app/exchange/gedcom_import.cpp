@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <random>
 #include <set>
 #include <span>
@@ -148,11 +147,9 @@ void RemoveLeftoverConvertedFiles(const std::string& folder)
     // of that name tries them, and only what has the program's mark, held by nobody, goes.
     const std::string mark = platform::replacing_file_detail::MarkSuffix;
     std::set<std::string> names;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
+    for (const std::string& name : platform::NamesBeginningWith(InFolder(folder, ConvertedFilePrefix))) {
         const std::size_t temporary = name.rfind(".~new");
-        if (name.rfind(ConvertedFilePrefix, 0) == 0 && temporary != std::string::npos && name.size() > mark.size() &&
+        if (temporary != std::string::npos && name.size() > mark.size() &&
             name.compare(name.size() - mark.size(), mark.size(), mark) == 0)
             names.insert(name.substr(0, temporary));
     }
