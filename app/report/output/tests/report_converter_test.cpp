@@ -142,6 +142,19 @@ TEST(HtmlReportWriter, HeaderDeclaresTheCharacterSetAndTheStyles)
     EXPECT_EQ(html.substr(html.size() - trailer.size()), trailer);
 }
 
+// A face name comes from the document: what would end its quoted name or the style element, and bytes no
+// reader can take as text, are left out of the style sheet, as are the blanks around it.
+TEST(HtmlReportWriter, FaceNamesInTheStyleSheetAreCleaned)
+{
+    Bytes document = Doc().End();
+    const char face[] = " A\"r<i>a\\l\x81\x1F ";
+    std::uint8_t* normal = document.data() + ReportDocumentHeaderSize + 1; // style 0's face name
+    std::memset(normal, 0, ReportFaceNameSize);
+    std::memcpy(normal, face, sizeof face - 1);
+    const std::string html = Convert(ReportFormat::Html, document);
+    EXPECT_NE(html.find("\r\nP {font-family: \"Arial\"; font-style"), std::string::npos) << html;
+}
+
 TEST(HtmlReportWriter, TextIsEscapedAndNeverCut)
 {
     EXPECT_EQ(Body(ReportFormat::Html, Doc().Run("a<b> & \xE9\x81\x1F").End()), "<P>a&lt;b&gt; &amp; \xE9</P>\r\n");

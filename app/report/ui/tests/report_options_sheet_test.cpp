@@ -153,7 +153,8 @@ TEST_F(ReportOptionsSheetTest, AFreshInstallationShowsTheDefaults)
                        IDC_OPTIONS_MULTICOLUMN, IDC_OPTIONS_SOURCEINDEX})
             documentBoxes.push_back(IsDlgButtonChecked(page, id) == BST_CHECKED);
         titleEditable = IsItemEnabled(page, IDC_OPTIONS_TITLE) || IsItemEnabled(page, IDC_OPTIONS_TITLEPAGE);
-        alignmentOffered = IsItemEnabled(page, IDC_OPTIONS_ALIGNMENT);
+        alignmentOffered =
+            IsItemEnabled(page, IDC_OPTIONS_ALIGNMENT) || IsItemEnabled(page, IDC_OPTIONS_ALIGNMENT_LABEL);
         columnsOffered = IsItemEnabled(page, IDC_OPTIONS_MULTICOLUMN);
 
         page = ShowPage(sheet, FontPage);
@@ -211,21 +212,33 @@ TEST_F(ReportOptionsSheetTest, AFreshInstallationShowsTheDefaults)
         EXPECT_EQ(placeTexts[type - 1], GetLanguageText(PlacePartTypeKey(type)));
 }
 
+// The columns' widths; every list of the sheet selects whole rows, the three lists of check boxes too.
 TEST_F(ReportOptionsSheetTest, ListColumnsHaveTheirWidths)
 {
     std::vector<int> fontWidths;
     std::vector<int> single;
+    std::vector<bool> wholeRows;
+    auto selectsWholeRows = [&](HWND list) {
+        wholeRows.push_back((ListView_GetExtendedListViewStyle(list) & LVS_EX_FULLROWSELECT) != 0);
+    };
     RunSheet(false, [&](HWND sheet) {
         HWND fonts = GetDlgItem(ShowPage(sheet, FontPage), IDC_OPTIONS_FONTS);
         for (int column = 0; column < 7; ++column)
             fontWidths.push_back(ListView_GetColumnWidth(fonts, column));
-        single.push_back(ListView_GetColumnWidth(GetDlgItem(ShowPage(sheet, DataPage), IDC_OPTIONS_DATA), 0));
-        for (int page : {EventTypesPage, PlacesPage})
-            single.push_back(ListView_GetColumnWidth(GetDlgItem(ShowPage(sheet, page), IDC_OPTIONS_LIST), 0));
+        selectsWholeRows(fonts);
+        HWND data = GetDlgItem(ShowPage(sheet, DataPage), IDC_OPTIONS_DATA);
+        single.push_back(ListView_GetColumnWidth(data, 0));
+        selectsWholeRows(data);
+        for (int page : {EventTypesPage, PlacesPage}) {
+            HWND list = GetDlgItem(ShowPage(sheet, page), IDC_OPTIONS_LIST);
+            single.push_back(ListView_GetColumnWidth(list, 0));
+            selectsWholeRows(list);
+        }
         PropSheet_PressButton(sheet, PSBTN_CANCEL);
     });
     EXPECT_EQ(fontWidths, (std::vector<int>{100, 160, 30, 20, 20, 20, 20}));
     EXPECT_EQ(single, (std::vector<int>{350, 350, 350}));
+    EXPECT_EQ(wholeRows, std::vector<bool>(4, true));
 }
 
 TEST_F(ReportOptionsSheetTest, EveryPageHasItsHelp)
@@ -260,7 +273,9 @@ TEST_F(ReportOptionsSheetTest, DocumentPageStoresItsBoxes)
         disabledAgain = !IsItemEnabled(page, IDC_OPTIONS_TITLE) && !IsItemEnabled(page, IDC_OPTIONS_TITLEPAGE);
         SetDlgItemTextA(page, IDC_OPTIONS_TITLE, "The Murphys");
         ClickBox(page, IDC_OPTIONS_PAGENUMBERS);
-        alignmentByNumbers = IsItemEnabled(page, IDC_OPTIONS_ALIGNMENT);
+        // The label goes with its list.
+        alignmentByNumbers =
+            IsItemEnabled(page, IDC_OPTIONS_ALIGNMENT) && IsItemEnabled(page, IDC_OPTIONS_ALIGNMENT_LABEL);
         dialog_test::ChooseComboEntry(page, IDC_OPTIONS_ALIGNMENT, 2);
         ClickBox(page, IDC_OPTIONS_INDEX);
         columnsByIndex = IsItemEnabled(page, IDC_OPTIONS_MULTICOLUMN);
