@@ -181,6 +181,23 @@ HWND CreateDocumentWindow(MDICREATESTRUCTA& create, int showCommand)
     return window;
 }
 
+int SubmenuPositionHolding(HMENU menu, UINT command)
+{
+    const int count = menu != nullptr ? GetMenuItemCount(menu) : 0;
+    for (int position = 0; position < count; ++position) {
+        HMENU submenu = GetSubMenu(menu, position);
+        if (submenu != nullptr && GetMenuState(submenu, command, MF_BYCOMMAND) != static_cast<UINT>(-1))
+            return position;
+    }
+    return -1;
+}
+
+HMENU SubmenuHolding(HMENU menu, UINT command)
+{
+    const int position = SubmenuPositionHolding(menu, command);
+    return position >= 0 ? GetSubMenu(menu, position) : nullptr;
+}
+
 void ShowSystemError(HWND owner, const char* caption, DWORD errorCode)
 {
     char text[256] = {};

@@ -2,6 +2,8 @@
 // status bar, system errors, and language texts for dialog items.
 #pragma once
 
+#include "res/frame_resource.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -41,6 +43,18 @@ void ClearEditorCaretPosition();
 // with `showCommand`; null when it was not made. While the active child is maximised, the new one opens
 // maximised too, as the frame's children do on Windows, where shown as asked it would have restored them all.
 HWND CreateDocumentWindow(MDICREATESTRUCTA& create, int showCommand);
+
+// The frame's menus are found by a command each holds, never by their place in the menu bar: while a document
+// window is maximised, its system menu comes first in the bar and every menu moves one place to the right.
+// The position in `menu` of the submenu that holds `command` (among its own items or its submenus'), -1 when
+// none does; and that submenu, null when none.
+int SubmenuPositionHolding(HMENU menu, UINT command);
+HMENU SubmenuHolding(HMENU menu, UINT command);
+// The command by which each of the frame's top-level menus is found.
+inline constexpr UINT FileMenuCommand = IDM_FILE_OPEN;
+inline constexpr UINT ViewMenuCommand = IDM_VIEW_PERSONLIST;
+inline constexpr UINT ReportMenuCommand = IDM_REPORT_ALL;
+inline constexpr UINT WindowMenuCommand = IDM_WINDOW_CASCADE;
 
 // A message box with the system's text for `errorCode`.
 void ShowSystemError(HWND owner, const char* caption, DWORD errorCode);

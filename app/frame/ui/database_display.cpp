@@ -7,6 +7,7 @@
 #include "ui_common/frame_globals.h"
 #include "frame/ui/menus.h"
 #include "ui_common/private_messages.h"
+#include "ui_common/window_helpers.h"
 #include "frame/ui/toolbars.h"
 #include "res/frame_resource.h"
 
@@ -38,7 +39,7 @@ void EnableDatabaseCommands(bool enable)
     for (UINT command : DatabaseCommands)
         EnableMenuItem(menu, command, MF_BYCOMMAND | state);
     EnableToolbarButton(IDC_TOOLBAR_STANDARD, IDM_FILE_DBPROPERTIES, enable);
-    HMENU reportMenu = GetSubMenu(menu, ReportMenuPosition);
+    HMENU reportMenu = SubmenuHolding(menu, ReportMenuCommand);
     for (int i = 0; i < ReportSubmenusEnabled; ++i)
         EnableMenuItem(reportMenu, static_cast<UINT>(i), MF_BYPOSITION | state);
 }
@@ -74,7 +75,7 @@ void ShowNoDatabase()
 
 void RebuildRecentDatabaseMenu()
 {
-    HMENU fileMenu = GetSubMenu(GetMenu(FrameWindow), FileMenuPosition);
+    HMENU fileMenu = SubmenuHolding(GetMenu(FrameWindow), FileMenuCommand);
     if (!fileMenu)
         return;
     // The items are met from the bottom in the order 4, 3, 2, 1.

@@ -217,14 +217,14 @@ void ChangeLanguage(HWND frame)
         Settings::WriteString("Language", nullptr, LanguagePath);
         return;
     }
-    // The menus still point at texts of the previous table until they are built again.
+    // The menus still point at texts of the previous table until they are built again. The MDI client puts
+    // the new menu in place: it keeps its Window menu there and moves a maximised window's system menu and
+    // buttons over from the old menu, which may go only then (the system menu would go with it).
     HMENU old = GetMenu(frame);
-    SetMenu(frame, LoadMenuA(AppInstance, MAKEINTRESOURCEA(IDR_FRAME_MENU)));
-    DestroyMenu(old);
-    HMENU menu = GetMenu(frame);
-    // The MDI client keeps its Window menu: give it the new one.
+    HMENU menu = LoadMenuA(AppInstance, MAKEINTRESOURCEA(IDR_FRAME_MENU));
     SendMessageA(MdiClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(menu),
-                 reinterpret_cast<LPARAM>(GetSubMenu(menu, WindowMenuPosition)));
+                 reinterpret_cast<LPARAM>(SubmenuHolding(menu, WindowMenuCommand)));
+    DestroyMenu(old);
     TranslateMenu(menu);
     CheckToolbarMenuItems(frame);
     FillReportSubmenus(frame);

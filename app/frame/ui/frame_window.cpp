@@ -13,6 +13,7 @@
 #include "ui_common/frame_globals.h"
 #include "frame/ui/menus.h"
 #include "ui_common/private_messages.h"
+#include "ui_common/window_helpers.h"
 #include "frame/ui/startup.h"
 #include "frame/ui/toolbars.h"
 #include "res/frame_resource.h"
@@ -77,7 +78,7 @@ LRESULT OnCreate(HWND frame)
     RECT client;
     GetClientRect(frame, &client);
     CLIENTCREATESTRUCT mdi{};
-    mdi.hWindowMenu = GetSubMenu(GetMenu(frame), WindowMenuPosition);
+    mdi.hWindowMenu = SubmenuHolding(GetMenu(frame), WindowMenuCommand);
     mdi.idFirstChild = FIRST_MDI_CHILD_ID;
     int rebarHeight = RebarHeight();
     MdiClient = CreateWindowExA(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr,

@@ -5,6 +5,7 @@
 #include "settings/settings.h"
 #include "ui_common/frame_globals.h"
 #include "ui_common/message_box.h"
+#include "ui_common/window_helpers.h"
 
 #include <commctrl.h>
 
@@ -114,7 +115,7 @@ void ShowStatusReady()
 
 void FillReportSubmenus(HWND frame)
 {
-    HMENU reportMenu = GetSubMenu(GetMenu(frame), ReportMenuPosition);
+    HMENU reportMenu = SubmenuHolding(GetMenu(frame), ReportMenuCommand);
     if (!reportMenu)
         return;
     for (int i = 0; i < ReportSubmenuCount; ++i) {

@@ -5,12 +5,6 @@
 
 #include <windows.h>
 
-// Position of the Report menu in the menu bar and of the frame's File and Window menus.
-inline constexpr int FileMenuPosition = 0;
-inline constexpr int ViewMenuPosition = 2;
-inline constexpr int ReportMenuPosition = 4;
-inline constexpr int WindowMenuPosition = 6;
-
 // The entries of the six Report submenus, by submenu and command offset.
 extern ReportMenuEntry ReportMenuEntries[ReportSubmenuCount][ReportMenuCapacity];
 

@@ -44,9 +44,6 @@ constexpr std::size_t TitleSize = 260; // at most 259 characters
 constexpr WPARAM ModificationEvents = 0x1 | 0x2 | 0x200;
 constexpr UINT SciSetModEventMask = 2359;
 constexpr UINT SciSetSavePoint = 2014;
-// The Debug submenu: its position in the Report menu, the fifth popup of the frame's menu bar.
-constexpr int ReportMenuPosition = 4;
-constexpr int DebugMenuPosition = 10;
 
 struct EditorState {
     HWND window = nullptr;
@@ -130,17 +127,13 @@ void UpdateEditorTitle(const EditorState& state)
         SendMessageA(MdiClient, WM_MDIREFRESHMENU, 0, 0);
 }
 
-HMENU DebugMenuOwner()
-{
-    HMENU bar = FrameWindow != nullptr ? GetMenu(FrameWindow) : nullptr;
-    HMENU report = bar != nullptr ? GetSubMenu(bar, ReportMenuPosition) : nullptr;
-    return report != nullptr && GetSubMenu(report, DebugMenuPosition) != nullptr ? report : nullptr;
-}
-
+// The Debug submenu of the frame's Report menu, enabled or greyed as a whole.
 void EnableDebugMenu(bool enable)
 {
-    if (HMENU report = DebugMenuOwner())
-        EnableMenuItem(report, DebugMenuPosition, MF_BYPOSITION | (enable ? MF_ENABLED : MF_GRAYED));
+    HMENU report = FrameWindow != nullptr ? SubmenuHolding(GetMenu(FrameWindow), ReportMenuCommand) : nullptr;
+    const int debug = SubmenuPositionHolding(report, IDM_DEBUG_RUN);
+    if (debug >= 0)
+        EnableMenuItem(report, static_cast<UINT>(debug), MF_BYPOSITION | (enable ? MF_ENABLED : MF_GRAYED));
 }
 
 void CheckWatchCommand(bool checked)

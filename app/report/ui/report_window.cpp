@@ -307,22 +307,12 @@ void TakeUnlimitedSize(ReportWindowState& state, int page)
 // The View menu's item that holds the report commands.
 void EnableReportViewMenu(bool enable)
 {
-    HMENU bar = FrameWindow != nullptr ? GetMenu(FrameWindow) : nullptr;
-    if (bar == nullptr)
+    HMENU view = FrameWindow != nullptr ? SubmenuHolding(GetMenu(FrameWindow), ViewMenuCommand) : nullptr;
+    const int item = SubmenuPositionHolding(view, IDM_VIEWREPORT_FIRST);
+    if (item < 0)
         return;
-    for (int top = 0; top < GetMenuItemCount(bar); ++top) {
-        HMENU popup = GetSubMenu(bar, top);
-        if (popup == nullptr)
-            continue;
-        for (int item = 0; item < GetMenuItemCount(popup); ++item) {
-            HMENU inner = GetSubMenu(popup, item);
-            if (inner != nullptr && GetMenuState(inner, IDM_VIEWREPORT_FIRST, MF_BYCOMMAND) != static_cast<UINT>(-1)) {
-                EnableMenuItem(popup, static_cast<UINT>(item), MF_BYPOSITION | (enable ? MF_ENABLED : MF_GRAYED));
-                DrawMenuBar(FrameWindow);
-                return;
-            }
-        }
-    }
+    EnableMenuItem(view, static_cast<UINT>(item), MF_BYPOSITION | (enable ? MF_ENABLED : MF_GRAYED));
+    DrawMenuBar(FrameWindow);
 }
 
 void UpdateNavigation(ReportWindowState& state)

@@ -163,18 +163,7 @@ TEST_F(FrameDialogs, ChangingTheLanguageRebuildsTheMenusAndKeepsTheOldOneOnCance
     std::string path = MakeDatabase("family.vdb");
     OpenFileByExtension(FrameWindow, path.c_str());
 
-    {
-        DialogDriver driver([](HWND dialog) {
-            HWND list = GetDlgItem(dialog, IDC_LANGUAGE_LIST);
-            SendMessageA(list, LB_SETCURSEL,
-                         static_cast<WPARAM>(SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                                          reinterpret_cast<LPARAM>("Deutsch"))),
-                         0);
-            SendMessageA(dialog, WM_COMMAND, IDOK, 0);
-        });
-        SendMessageA(FrameWindow, WM_COMMAND, IDM_TOOLS_LANGUAGE, 0);
-        EXPECT_TRUE(driver.Acted());
-    }
+    ChangeLanguage("Deutsch");
     EXPECT_EQ(MenuText(GetMenu(FrameWindow), 0), "&Datei");
     EXPECT_EQ(std::string(LanguagePath), folder_ + "\\Deutsch.lan");
     // The open database keeps its items, its title and the recent list at the end of the File menu.
@@ -507,7 +496,7 @@ void CheckMenuHelp(HMENU menu, const std::string& path, bool isReportMenu, int& 
         ++items;
         bool reportSubmenu = isReportMenu && position < ReportSubmenuCount;
         if (item.hSubMenu != nullptr && !reportSubmenu)
-            CheckMenuHelp(item.hSubMenu, where, menu == GetMenu(FrameWindow) && position == ReportMenuPosition,
+            CheckMenuHelp(item.hSubMenu, where, item.hSubMenu == SubmenuHolding(GetMenu(FrameWindow), ReportMenuCommand),
                           items);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "core/database.h"
 #include "core/open_create.h"
+#include "frame/report_menus.h"
 #include "language/language_table.h"
 #include "settings/settings.h"
 #include "ui_common/frame_globals.h"
@@ -18,8 +19,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -200,6 +203,71 @@ protected:
     {
         UINT state = GetMenuState(GetMenu(FrameWindow), command, MF_BYCOMMAND);
         return state != static_cast<UINT>(-1) && !(state & (MF_GRAYED | MF_DISABLED));
+    }
+
+    // The position in `menu` of the item titled with the language text of `key`, as a user finds it; -1 when
+    // there is none.
+    int PositionTitled(HMENU menu, const char* key)
+    {
+        for (int position = 0; position < GetMenuItemCount(menu); ++position)
+            if (MenuText(menu, position) == GetLanguageText(key))
+                return position;
+        return -1;
+    }
+    // The frame's top-level menu titled with the text of `key`.
+    HMENU MenuTitled(const char* key)
+    {
+        HMENU bar = GetMenu(FrameWindow);
+        const int position = PositionTitled(bar, key);
+        return position >= 0 ? GetSubMenu(bar, position) : nullptr;
+    }
+    static bool GreyAt(HMENU menu, int position)
+    {
+        return (GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) != 0;
+    }
+
+    // The menus beside a maximised document window, whose system menu leads the menu bar: the Report submenus
+    // filled, and enabled exactly while a database is open; the recent databases at the end of the File menu
+    // and none in the system menu.
+    void ExpectMenusBesideMaximisedWindow(bool databaseOpen)
+    {
+        HMENU bar = GetMenu(FrameWindow);
+        HMENU system = GetSubMenu(bar, 0);
+        ASSERT_NE(GetMenuState(system, SC_CLOSE, MF_BYCOMMAND), static_cast<UINT>(-1))
+            << "the maximised window's system menu leads the menu bar";
+        HMENU report = MenuTitled("MENU_REPORT");
+        ASSERT_NE(report, nullptr);
+        for (int i = 0; i < ReportSubmenuCount; ++i) {
+            EXPECT_EQ(GreyAt(report, i), !databaseOpen) << "Report submenu " << i;
+            HMENU submenu = GetSubMenu(report, i);
+            ASSERT_NE(submenu, nullptr);
+            ASSERT_GT(GetMenuItemCount(submenu), 0) << "Report submenu " << i;
+            EXPECT_EQ(GetMenuItemID(submenu, 0), static_cast<UINT>(ReportSubmenuTable[i].firstCommand))
+                << "Report submenu " << i;
+        }
+        HMENU file = MenuTitled("MENU_FILE");
+        ASSERT_NE(file, nullptr);
+        const UINT recents[] = {IDM_LASTDATABASE1, IDM_LASTDATABASE2, IDM_LASTDATABASE3, IDM_LASTDATABASE4};
+        const UINT last = GetMenuItemID(file, GetMenuItemCount(file) - 1);
+        EXPECT_NE(std::find(std::begin(recents), std::end(recents), last), std::end(recents)) << last;
+        EXPECT_NE(GetMenuState(file, IDM_LASTDATABASE1, MF_BYCOMMAND), static_cast<UINT>(-1));
+        for (UINT recent : recents)
+            EXPECT_EQ(GetMenuState(system, recent, MF_BYCOMMAND), static_cast<UINT>(-1)) << recent;
+    }
+
+    // Tools > Language, choosing the language file `name` (without its extension) in the dialog.
+    void ChangeLanguage(const char* name)
+    {
+        DialogDriver driver([name](HWND dialog) {
+            HWND list = GetDlgItem(dialog, IDC_LANGUAGE_LIST);
+            SendMessageA(list, LB_SETCURSEL,
+                         static_cast<WPARAM>(SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                          reinterpret_cast<LPARAM>(name))),
+                         0);
+            SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+        });
+        SendMessageA(FrameWindow, WM_COMMAND, IDM_TOOLS_LANGUAGE, 0);
+        EXPECT_TRUE(driver.Acted());
     }
 
     platform::SettingsSandbox sandbox_;

@@ -15,6 +15,7 @@
 #include "platform/kept_files.h"
 #include "frame/report_menus.h"
 #include "ui_common/private_messages.h"
+#include "ui_common/window_helpers.h"
 #include "res/frame_resource.h"
 #include "report/ui/report_type_editor.h"
 #include "report/ui/report_window.h"
@@ -904,7 +905,7 @@ TEST_F(Frame, MenuHelpAndTooltipsComeFromTheLanguage)
     EXPECT_STREQ(text, GetLanguageText("MENU_EDIT_CUT_HELP"));
     // A report type of a Report submenu shows its description (the shipped ancestors report); a closing
     // menu shows Ready again.
-    HMENU ancestors = GetSubMenu(GetSubMenu(GetMenu(FrameWindow), ReportMenuPosition), 0);
+    HMENU ancestors = GetSubMenu(SubmenuHolding(GetMenu(FrameWindow), ReportMenuCommand), 0);
     SendMessageA(FrameWindow, WM_MENUSELECT, MAKEWPARAM(ReportSubmenuTable[0].firstCommand, MF_STRING),
                  reinterpret_cast<LPARAM>(ancestors));
     SendMessageA(status, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
@@ -1189,11 +1190,20 @@ TEST_F(Frame, EveryDocumentWindowOpensMaximisedWhileTheActiveOneIs)
             << WindowText(FrameWindow);
         previous = active;
     }
+    // The active report window has the View menu's report submenu enabled, found beside the system menu that
+    // leads the bar; the person window, active again, has it greyed.
+    HMENU view = MenuTitled("MENU_VIEW");
+    ASSERT_NE(view, nullptr);
+    const int viewReport = PositionTitled(view, "MENU_VIEW_REPORT");
+    ASSERT_GE(viewReport, 0);
+    EXPECT_NE(GetMenuState(GetSubMenu(GetMenu(FrameWindow), 0), SC_CLOSE, MF_BYCOMMAND), static_cast<UINT>(-1));
+    EXPECT_FALSE(GreyAt(view, viewReport));
     // Back to the person, which is maximised again.
     SendMessageA(MdiClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(person), 0);
     EXPECT_TRUE(IsZoomed(person));
     EXPECT_NE(WindowText(FrameWindow).find("[" + WindowText(person) + "]"), std::string::npos)
         << WindowText(FrameWindow);
+    EXPECT_TRUE(GreyAt(view, viewReport));
 }
 
 namespace {
@@ -1292,8 +1302,9 @@ TEST_F(Frame, EveryMenuOffersEachKeyOnce)
     OpenMenuPicture = "frame_view_menu";
     const UINT_PTR viewTimer = SetTimer(nullptr, 0, 50, WalkOpenContextMenu);
     RECT bar = {};
-    GetMenuItemRect(FrameWindow, GetMenu(FrameWindow), ViewMenuPosition, &bar);
-    TrackPopupMenu(GetSubMenu(GetMenu(FrameWindow), ViewMenuPosition), TPM_LEFTALIGN | TPM_TOPALIGN, bar.left,
+    const int view = SubmenuPositionHolding(GetMenu(FrameWindow), ViewMenuCommand);
+    GetMenuItemRect(FrameWindow, GetMenu(FrameWindow), static_cast<UINT>(view), &bar);
+    TrackPopupMenu(GetSubMenu(GetMenu(FrameWindow), view), TPM_LEFTALIGN | TPM_TOPALIGN, bar.left,
                    bar.bottom, 0, FrameWindow, nullptr);
     KillTimer(nullptr, viewTimer);
     OpenMenuPicture = "report_type_editor_context_menu";

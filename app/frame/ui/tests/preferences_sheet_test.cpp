@@ -12,6 +12,7 @@
 #include "report/ui/report_type_editor.h"
 #include "ui_common/custom_controls.h"
 #include "ui_common/private_messages.h"
+#include "ui_common/window_helpers.h"
 #include "res/frame_resource.h"
 #include "res/preferences_resource.h"
 #include "res/report_editor_resource.h"
@@ -163,6 +164,21 @@ protected:
         notice.hdr.code = static_cast<UINT>(NM_DBLCLK);
         notice.iItem = row;
         SendMessageA(page, WM_NOTIFY, IDC_PREF_REPORTLIST, reinterpret_cast<LPARAM>(&notice));
+    }
+
+    // Tools > Preferences: the report type `path` added to the user's list of the Other submenu, then OK.
+    static void AddOtherReportTypeWithOk(test_support::FileDialogAnswers& files, const std::string& path)
+    {
+        DialogDriver ok([&](HWND sheet) {
+            HWND types = PropSheet_IndexToHwnd(sheet, ReportTypesPage);
+            ChooseComboEntry(types, IDC_PREF_CATEGORY, ReportCategoryOther);
+            files.paths = {path};
+            DoubleClickRow(types, 0);
+            PropSheet_PressButton(sheet, PSBTN_OK);
+        });
+        SendMessageA(FrameWindow, WM_COMMAND, IDM_TOOLS_OPTIONS, 0);
+        EXPECT_TRUE(ok.Acted());
+        EXPECT_EQ(std::string(CurrentSettings.reportTypes.Lists[ReportCategoryOther]), path);
     }
 
     static std::string StoredString(const char* section, const char* name)
@@ -556,7 +572,7 @@ TEST_F(PreferencesSheet, AReportTypeJustSavedFromTheEditorIsAddedListedRemovedAn
     EXPECT_EQ(std::string(CurrentSettings.reportTypes.Lists[ReportCategoryOther]), saved);
 
     // Added in Tools > Preferences, the report type is in the Report menu's submenu as soon as they close.
-    HMENU submenu = GetSubMenu(GetSubMenu(GetMenu(FrameWindow), ReportMenuPosition), ReportCategoryOther);
+    HMENU submenu = GetSubMenu(SubmenuHolding(GetMenu(FrameWindow), ReportMenuCommand), ReportCategoryOther);
     auto items = [&] {
         std::vector<std::string> texts;
         for (int i = 0; i < GetMenuItemCount(submenu); ++i)
@@ -564,18 +580,30 @@ TEST_F(PreferencesSheet, AReportTypeJustSavedFromTheEditorIsAddedListedRemovedAn
         return texts;
     };
     CurrentSettings.reportTypes.Lists[ReportCategoryOther][0] = '\0';
-    DialogDriver ok([&](HWND sheet) {
-        HWND types = PropSheet_IndexToHwnd(sheet, ReportTypesPage);
-        ChooseComboEntry(types, IDC_PREF_CATEGORY, ReportCategoryOther);
-        files.paths = {saved};
-        DoubleClickRow(types, 0);
-        PropSheet_PressButton(sheet, PSBTN_OK);
-    });
-    SendMessageA(FrameWindow, WM_COMMAND, IDM_TOOLS_OPTIONS, 0);
-    EXPECT_TRUE(ok.Acted());
-    EXPECT_EQ(std::string(CurrentSettings.reportTypes.Lists[ReportCategoryOther]), saved);
+    AddOtherReportTypeWithOk(files, saved);
     const std::vector<std::string> shown = items();
     EXPECT_NE(std::find(shown.begin(), shown.end(), "Family book"), shown.end());
+}
+
+// While a person window is maximised its system menu leads the menu bar: OK fills the Report submenus again
+// all the same, and shows the open database's items and recent list where they belong.
+TEST_F(PreferencesSheet, OkBesideAMaximisedWindowFillsTheReportSubmenusAgain)
+{
+    const std::string book = folder_ + "\\book.rpt";
+    WriteReportType(book, "Family book", "The family's book");
+    OpenFileByExtension(FrameWindow, MakeDatabase("family.vdb").c_str());
+    ASSERT_NE(CurrentDatabase, nullptr);
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_INSERT_PERSON, 0);
+    HWND person = GetWindow(MdiClient, GW_CHILD);
+    SendMessageA(MdiClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(person), 0);
+    ASSERT_TRUE(IsZoomed(person));
+
+    test_support::FileDialogAnswers files;
+    AddOtherReportTypeWithOk(files, book);
+    ASSERT_TRUE(IsZoomed(person));
+    ExpectMenusBesideMaximisedWindow(true);
+    HMENU other = GetSubMenu(MenuTitled("MENU_REPORT"), ReportCategoryOther);
+    EXPECT_EQ(MenuText(other, GetMenuItemCount(other) - 1), "Family book");
 }
 
 TEST_F(PreferencesSheet, ToolsPreferencesRunsTheSheetAndShowsTheDatabaseAgain)
