@@ -978,6 +978,33 @@ TEST_F(Frame, ARebarThatWrapsMovesTheMdiClientAtOnce)
     EXPECT_EQ(clientTop(), rebarHeight() + 4);
 }
 
+// Every button of the bands drawn from the program's own bitmaps shows a picture that its image list holds: a
+// strip with fewer pictures than the highest index a button uses leaves that button blank.
+TEST_F(Frame, EveryToolbarButtonHasItsPicture)
+{
+    InstallLanguage();
+    ASSERT_TRUE(StartFrame());
+    for (int id : {IDC_TOOLBAR_PERSON, IDC_TOOLBAR_REPORT, IDC_TOOLBAR_REPORTTYPE, IDC_TOOLBAR_TIMELINE}) {
+        HWND toolbar = GetDlgItem(RebarWindow, id);
+        ASSERT_NE(toolbar, nullptr) << id;
+        auto images = reinterpret_cast<HIMAGELIST>(SendMessageA(toolbar, TB_GETIMAGELIST, 0, 0));
+        ASSERT_NE(images, nullptr) << id;
+        const int pictures = ImageList_GetImageCount(images);
+        const auto buttons = static_cast<int>(SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0));
+        int shown = 0;
+        for (int i = 0; i < buttons; ++i) {
+            TBBUTTON button{};
+            ASSERT_TRUE(SendMessageA(toolbar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&button)));
+            if (button.fsStyle & BTNS_SEP)
+                continue;
+            ++shown;
+            EXPECT_GE(button.iBitmap, 0) << id << " command " << button.idCommand;
+            EXPECT_LT(button.iBitmap, pictures) << id << " command " << button.idCommand;
+        }
+        EXPECT_GT(shown, 0) << id;
+    }
+}
+
 TEST_F(Frame, HidingABandIsKeptAcrossARestart)
 {
     InstallLanguage();
