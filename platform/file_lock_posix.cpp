@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <utility>
@@ -85,18 +86,33 @@ struct flock IdentityRange(short type)
     return range;
 }
 
-// The file at `path` opened to look at or lock its identity: only a plain file (a device or a pipe is no
-// database, and opening one may wait or change something). -1 otherwise.
-int OpenForIdentity(const std::string& path, int access)
+// Whether the open file is on a network file system, where flock() is carried by a byte-range lock of the whole
+// file: there the identity lock would keep out the flock() of every open of the file (platform/file_posix.cpp),
+// so the companion stands alone.
+bool FlockIsAByteRangeLock(int descriptor)
+{
+    constexpr unsigned long Nfs = 0x6969, Smb = 0x517B, Cifs = 0xFF534D42, Smb2 = 0xFE534D42;
+    struct statfs system {};
+    if (::fstatfs(descriptor, &system) != 0)
+        return false;
+    const unsigned long type = static_cast<unsigned long>(system.f_type) & 0xFFFFFFFFul;
+    return type == Nfs || type == Smb || type == Cifs || type == Smb2;
+}
+
+// The file at `path` opened to look at or lock its identity, for writing (`write`: only to lock it, never to
+// write to it) or reading: only a plain file (a device or a pipe is no database, and opening one may wait or
+// change something) on a file system where the identity lock stands apart from flock(). -1 otherwise.
+int OpenForIdentity(const std::string& path, bool write)
 {
     struct stat named {};
     if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
         return -1;
-    const int descriptor = ::open(path.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    constexpr int Flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    const int descriptor = write ? ::open(path.c_str(), O_RDWR | Flags) : ::open(path.c_str(), O_RDONLY | Flags);
     if (descriptor < 0)
         return -1;
     struct stat opened {};
-    if (::fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    if (::fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode) || FlockIsAByteRangeLock(descriptor)) {
         ::close(descriptor);
         return -1;
     }
@@ -150,10 +166,10 @@ FileLock::IdentityLock FileLock::TakeIdentityLock(const std::string& file)
     // Writing is locked where the file can be written; a file nobody here may write is locked for reading,
     // which keeps out no other reader, nor needs to: nobody can change it.
     short type = F_WRLCK;
-    int descriptor = OpenForIdentity(file, O_RDWR);
+    int descriptor = OpenForIdentity(file, true);
     if (descriptor < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == ETXTBSY)) {
         type = F_RDLCK;
-        descriptor = OpenForIdentity(file, O_RDONLY);
+        descriptor = OpenForIdentity(file, false);
     }
     if (descriptor < 0)
         return IdentityLock::None;
@@ -185,7 +201,7 @@ void FileLock::ReleaseIdentityLock()
 
 bool FileLock::IdentityLockHeld(const std::string& file, const same_file_detail::Identity&)
 {
-    const int descriptor = OpenForIdentity(file, O_RDONLY);
+    const int descriptor = OpenForIdentity(file, false);
     if (descriptor < 0)
         return false;
     // Asks whether a write lock would be refused: takes nothing.
