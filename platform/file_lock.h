@@ -66,6 +66,8 @@ public:
 
     FileLockState State() const { return state_; }
     bool Held() const { return state_ == FileLockState::Held; }
+    // Whether this object holds the file's identity lock: also where no companion could be made (Unavailable).
+    bool HoldsIdentityLock() const { return identity_.exists; }
     void Release();
 
 private:

@@ -154,6 +154,38 @@ TEST(FileLockTest, AHardLinkOfAnotherNameMeetsTheFilesLock)
     EXPECT_TRUE(FileLock::Take(hard.Path()).Held());
 }
 
+#ifndef _WIN32
+// Where no companion can be made beside the file (a link stands under its name, which is nobody's lock), the
+// handle holds the identity lock alone: its transactions go on, and no second handle opens the file through
+// any name; the link is left as it stood.
+TEST(FileLockTest, WithoutACompanionTheIdentityLockKeepsTheFile)
+{
+    ScratchFile file("alone.vdb");
+    ScratchFile hard("alone-hard.vdb");
+    DatabaseFile* made = tlvCreateDatabaseEx(file.c_str(), 0);
+    ASSERT_NE(made, nullptr);
+    tlvCloseDatabase(made);
+    std::filesystem::create_hard_link(file.Path(), hard.Path());
+    const std::string companion = platform::LockPathOf(file.Path());
+    std::filesystem::create_symlink(file.Path() + "-nowhere", companion);
+    ASSERT_EQ(FileLock::Take(file.Path()).State(), FileLockState::Unavailable);
+    DatabaseFile* db = tlvOpenDatabaseEx(file.c_str(), 0);
+    ASSERT_NE(db, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(tlvStartTransaction(TLV_READWRITE, db), 0) << i;
+        EXPECT_EQ(tlvEndTransaction(1, db), 0) << i;
+    }
+    for (const std::string& name : {file.Path(), hard.Path()}) {
+        EXPECT_EQ(tlvOpenDatabaseEx(name.c_str(), 0), nullptr) << name;
+        EXPECT_TRUE(FileLock::HeldByAnother(name)) << name;
+    }
+    tlvCloseDatabase(db);
+    EXPECT_FALSE(FileLock::HeldByAnother(hard.Path()));
+    EXPECT_TRUE(std::filesystem::is_symlink(companion));
+    std::filesystem::remove(companion);
+}
+#endif
+
 // A file of anyone else's that stands under a companion's name is held as the lock (or the queue) all the
 // same, and is neither changed nor removed; a database beside it opens and is kept from a second writer.
 TEST(FileLockTest, AFileOfTheUsersUnderACompanionsNameIsHeldButNeverTouched)
