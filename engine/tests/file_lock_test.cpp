@@ -110,6 +110,19 @@ TEST(FileLockTest, WhetherAnotherHandleHoldsTheLockIsToldWithoutTouchingAnything
 #endif
 }
 
+namespace {
+
+// An empty database at `file`, and `hard` a hard link to it: another name of the file that no link leads from.
+void MakeDatabaseWithHardLink(const ScratchFile& file, const ScratchFile& hard)
+{
+    DatabaseFile* made = tlvCreateDatabaseEx(file.c_str(), 0);
+    ASSERT_NE(made, nullptr);
+    tlvCloseDatabase(made);
+    std::filesystem::create_hard_link(file.Path(), hard.Path());
+}
+
+} // namespace
+
 // Every name of the file meets one lock: a hard link, which no link leads from and whose companion has a name of
 // its own, reaches the lock of the file itself, whichever name was taken first, and so does the engine's open
 // through it; a writer's lock for replacing the file is passed over through every name. Once the holder lets
@@ -118,10 +131,7 @@ TEST(FileLockTest, AHardLinkOfAnotherNameMeetsTheFilesLock)
 {
     ScratchFile file("named.vdb");
     ScratchFile hard("hard.vdb");
-    DatabaseFile* made = tlvCreateDatabaseEx(file.c_str(), 0);
-    ASSERT_NE(made, nullptr);
-    tlvCloseDatabase(made);
-    std::filesystem::create_hard_link(file.Path(), hard.Path());
+    ASSERT_NO_FATAL_FAILURE(MakeDatabaseWithHardLink(file, hard));
     const std::string names[] = {file.Path(), hard.Path()};
     for (int first = 0; first < 2; ++first) {
         const std::string& taken = names[first];
@@ -162,10 +172,7 @@ TEST(FileLockTest, WithoutACompanionTheIdentityLockKeepsTheFile)
 {
     ScratchFile file("alone.vdb");
     ScratchFile hard("alone-hard.vdb");
-    DatabaseFile* made = tlvCreateDatabaseEx(file.c_str(), 0);
-    ASSERT_NE(made, nullptr);
-    tlvCloseDatabase(made);
-    std::filesystem::create_hard_link(file.Path(), hard.Path());
+    ASSERT_NO_FATAL_FAILURE(MakeDatabaseWithHardLink(file, hard));
     const std::string companion = platform::LockPathOf(file.Path());
     std::filesystem::create_symlink(file.Path() + "-nowhere", companion);
     ASSERT_EQ(FileLock::Take(file.Path()).State(), FileLockState::Unavailable);
