@@ -140,7 +140,9 @@ bool DatabaseFile::OpenFile(platform::FileAccess access)
 
 bool DatabaseFile::TakeWriterLock()
 {
-    if (writerLock_.Held())
+    // Where no companion can be made, the identity lock taken at the open keeps the file for the handle: taken
+    // again, it would meet itself.
+    if (writerLock_.Held() || writerLock_.HoldsIdentityLock())
         return true;
     writerLock_ = platform::FileLock::Take(path_, shared_ ? 10 : 0, 500);
     // Where the companion file cannot be made no journal can be either, so nobody can change the file.

@@ -1,6 +1,5 @@
 #include "platform/file_lock.h"
 
-#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -13,16 +12,25 @@ namespace platform {
 
 namespace {
 
-// The companions of the locks this process's writers took with TakeForReplacing.
-struct ReplacingLocks {
-    std::mutex mutex;
-    std::vector<std::string> companions;
+// The locks this process holds: the companion's path (empty when it holds none) and the identity of the file
+// whose identity lock it holds, and whether a writer of this process took it to replace the file.
+struct ProcessLock {
+    unsigned id = 0;
+    std::string companion;
+    same_file_detail::Identity identity;
+    bool forReplacing = false;
 };
 
-ReplacingLocks& Replacing()
+struct ProcessLocks {
+    std::mutex mutex;
+    std::vector<ProcessLock> held;
+    unsigned lastId = 0;
+};
+
+ProcessLocks& ThisProcess()
 {
     // Never destroyed: a lock may be let go of while the process ends.
-    static ReplacingLocks* const locks = new ReplacingLocks;
+    static ProcessLocks* const locks = new ProcessLocks;
     return *locks;
 }
 
@@ -46,6 +54,7 @@ FileLock FileLock::Take(const std::string& path, int retries, int retryDelayMs)
     const std::string queue = real + LockQueueSuffix;
     if (retries <= 0) {
         lock.state_ = SomeoneQueued(queue) ? FileLockState::HeldElsewhere : lock.TryOnce();
+        lock.Register(false);
         return lock;
     }
     // Tries every few milliseconds while queued (or while another waiter is ahead), for as long as the retries
@@ -70,6 +79,7 @@ FileLock FileLock::Take(const std::string& path, int retries, int retryDelayMs)
     }
     if (token != nullptr)
         LeaveQueue(queue, token);
+    lock.Register(false);
     return lock;
 }
 
@@ -77,12 +87,39 @@ FileLock FileLock::TakeForReplacing(const std::string& path)
 {
     FileLock lock = Take(path);
     if (lock.Held()) {
-        ReplacingLocks& replacing = Replacing();
-        std::lock_guard<std::mutex> guard(replacing.mutex);
-        replacing.companions.push_back(lock.lockPath_);
-        lock.forReplacing_ = true;
+        ProcessLocks& locks = ThisProcess();
+        std::lock_guard<std::mutex> guard(locks.mutex);
+        for (ProcessLock& held : locks.held)
+            if (held.id == lock.registered_)
+                held.forReplacing = true;
     }
     return lock;
+}
+
+FileLockState FileLock::TryOnce()
+{
+    const FileLockState companion = TryCompanion();
+    if (companion == FileLockState::HeldElsewhere)
+        return companion;
+    // The file itself, once it is there: another name of it (a hard link) has a companion of its own.
+    const std::string file = lockPath_.substr(0, lockPath_.size() - (sizeof LockSuffix - 1));
+    if (TakeIdentityLock(file) == IdentityLock::HeldElsewhere) {
+        ReleaseCompanion();
+        owned_ = false;
+        return FileLockState::HeldElsewhere;
+    }
+    return companion;
+}
+
+void FileLock::Register(bool forReplacing)
+{
+    const bool companion = state_ == FileLockState::Held;
+    if (!companion && !identity_.exists)
+        return;
+    ProcessLocks& locks = ThisProcess();
+    std::lock_guard<std::mutex> guard(locks.mutex);
+    registered_ = ++locks.lastId;
+    locks.held.push_back({registered_, companion ? lockPath_ : std::string(), identity_, forReplacing});
 }
 
 bool FileLock::SomeoneQueued(const std::string& queuePath)
@@ -95,27 +132,47 @@ bool FileLock::SomeoneWaitsFor(const std::string& path)
     return SomeoneQueued(file_lock_detail::RealPathOf(path) + LockQueueSuffix);
 }
 
+bool FileLock::HeldOtherThan(const std::string& path, bool allOfThisProcess)
+{
+    const std::string real = file_lock_detail::RealPathOf(path);
+    const std::string companion = real + LockSuffix;
+    bool companionHeld = file_lock_detail::CompanionHeld(companion);
+    const same_file_detail::Identity identity = same_file_detail::IdentityOf(real);
+    bool identityHeld = identity.exists && identity.known && IdentityLockHeld(real, identity);
+    if (!companionHeld && !identityHeld)
+        return false;
+    ProcessLocks& locks = ThisProcess();
+    std::lock_guard<std::mutex> guard(locks.mutex);
+    for (const ProcessLock& held : locks.held) {
+        if (!allOfThisProcess && !held.forReplacing)
+            continue;
+        if (companionHeld && !held.companion.empty() && SameFile(held.companion, companion))
+            companionHeld = false;
+        if (identityHeld && same_file_detail::SameIdentity(held.identity, identity))
+            identityHeld = false;
+    }
+    return companionHeld || identityHeld;
+}
+
 bool FileLock::HeldByAnother(const std::string& path)
 {
-    const std::string companion = LockPathOf(path);
-    if (!file_lock_detail::CompanionHeld(companion))
-        return false;
-    ReplacingLocks& replacing = Replacing();
-    std::lock_guard<std::mutex> guard(replacing.mutex);
-    return std::none_of(replacing.companions.begin(), replacing.companions.end(),
-                        [&](const std::string& held) { return SameFile(held, companion); });
+    return HeldOtherThan(path, false);
+}
+
+bool FileLock::HeldByAnotherProcess(const std::string& path)
+{
+    return HeldOtherThan(path, true);
 }
 
 void FileLock::Release()
 {
-    if (forReplacing_) {
-        ReplacingLocks& replacing = Replacing();
-        std::lock_guard<std::mutex> guard(replacing.mutex);
-        const auto found = std::find(replacing.companions.begin(), replacing.companions.end(), lockPath_);
-        if (found != replacing.companions.end())
-            replacing.companions.erase(found);
-        forReplacing_ = false;
+    if (registered_ != 0) {
+        ProcessLocks& locks = ThisProcess();
+        std::lock_guard<std::mutex> guard(locks.mutex);
+        std::erase_if(locks.held, [this](const ProcessLock& held) { return held.id == registered_; });
+        registered_ = 0;
     }
+    ReleaseIdentityLock();
     ReleaseCompanion();
     owned_ = false;
     state_ = FileLockState::Unavailable;

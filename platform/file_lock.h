@@ -1,8 +1,16 @@
 // One writer per database file. A handle that trusts what it cached of a file between its transactions must
-// be the only one that changes the file while it lives: it holds this lock, a companion file "<path>-lock"
-// opened exclusively beside the file, for its whole life. The lock belongs to the open handle, so a process
-// that ends, however it ends, releases it. The companion is named after the file's real path (links followed),
-// so that every path that reaches the file reaches one lock.
+// be the only one that changes the file while it lives: it holds this lock for its whole life. The lock belongs
+// to the open handle, so a process that ends, however it ends, releases it.
+//
+// The lock is two, taken together. A companion file "<path>-lock" opened exclusively beside the file, named after
+// the file's real path (links followed), keeps out whoever comes through that path, also before the file is
+// there. A file has names that no link leads from (hard links, short names under Windows), each with a companion
+// of its own, so once the file is there the holder also takes its identity lock, which belongs to the file
+// itself: natively a byte far beyond any data of the file, locked for the handle's life (an open-file-description
+// lock); under Windows a kernel object named by the file's volume and file number, which are told without any
+// access to the file, so that the engine's unshared open of it stays as it is. Whoever holds either holds the
+// lock: every path that reaches the file reaches one lock. A file system without such locks leaves the companion
+// alone.
 //
 // The companion file is made new, holding a signature that only this lock writes, and removed when the lock is
 // released (Windows deletes it on close, also after a crash; elsewhere a companion that a crash left, told by
@@ -17,12 +25,15 @@
 
 #include <string>
 
+#include "platform/same_file.h"
+
 namespace platform {
 
 enum class FileLockState {
     Held,          // this object holds the lock
     HeldElsewhere, // another handle, in this process or another, holds it
     Unavailable,   // the companion file cannot be made (a read-only folder): nobody can write beside the file
+                   // (the identity lock is held all the same where it can be)
 };
 
 class FileLock {
@@ -46,18 +57,39 @@ public:
     // Whether someone waits in the queue for the lock of the file at `path`.
     static bool SomeoneWaitsFor(const std::string& path);
     // Whether a handle, of this process or another, holds the lock of the file at `path` (a database open
-    // there), other than a lock taken with TakeForReplacing. Takes, makes and changes nothing.
+    // there, through any of its names), other than a lock taken with TakeForReplacing. Takes, makes and
+    // changes nothing.
     static bool HeldByAnother(const std::string& path);
+    // Whether a handle of another process (another copy of the program) holds the lock of the file at `path`:
+    // HeldByAnother, passing over every lock of this process.
+    static bool HeldByAnotherProcess(const std::string& path);
 
     FileLockState State() const { return state_; }
     bool Held() const { return state_ == FileLockState::Held; }
+    // Whether this object holds the file's identity lock: also where no companion could be made (Unavailable).
+    bool HoldsIdentityLock() const { return identity_.exists; }
     void Release();
 
 private:
-    // One attempt at the companion file at lockPath_.
+    // What an attempt at the identity lock found.
+    enum class IdentityLock { None, Held, HeldElsewhere };
+
+    // One attempt at the companion file at lockPath_ and then at the identity lock.
     FileLockState TryOnce();
+    FileLockState TryCompanion();
     // Lets go of the companion file, removing it when it is the lock's own.
     void ReleaseCompanion();
+    // The identity lock of the file at `file`, held with identity_ set to the file's identity; None where the
+    // file is not there, is no plain file, or the system has no such lock.
+    IdentityLock TakeIdentityLock(const std::string& file);
+    void ReleaseIdentityLock();
+    // Whether a handle holds the identity lock of the file at `file` (its identity `identity`). Takes nothing.
+    static bool IdentityLockHeld(const std::string& file, const same_file_detail::Identity& identity);
+    // HeldByAnother, passing over every lock of this process (`allOfThisProcess`) or only those taken with
+    // TakeForReplacing.
+    static bool HeldOtherThan(const std::string& path, bool allOfThisProcess);
+    // This process's locks: whoever holds one of the two.
+    void Register(bool forReplacing);
     // The queue: entering it (a token, or null when another waiter holds it or it cannot be made), leaving
     // it, and whether someone waits in it.
     static void* EnterQueue(const std::string& queuePath);
@@ -66,12 +98,15 @@ private:
 
     FileLockState state_ = FileLockState::Unavailable;
     std::string lockPath_;
-    bool owned_ = false;        // the companion file is the lock's own, to be removed with it
-    bool forReplacing_ = false; // taken with TakeForReplacing
+    bool owned_ = false;      // the companion file is the lock's own, to be removed with it
+    unsigned registered_ = 0; // this lock among this process's (0: not there)
+    same_file_detail::Identity identity_; // the file whose identity lock is held (none: not held)
 #ifdef _WIN32
     void* handle_ = nullptr;
+    void* identityHandle_ = nullptr;
 #else
     int descriptor_ = -1;
+    int identityDescriptor_ = -1;
 #endif
 };
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -80,6 +81,22 @@ HANDLE LockCompanion(const std::string& path, FileLockState& state)
     return nullptr;
 }
 
+// The identity lock: a semaphore of one named by the file's volume and file number, in the namespace that all
+// sessions share. Telling the identity opens the file with no access at all, which a file that the engine holds
+// open unshared allows; a lock on the file's bytes would need a handle that reads or writes, which that
+// unshared open refuses. A semaphore, unlike a mutex, keeps out a second handle of the same thread. A holder
+// that is killed closes its handle with its process, and the object goes with the last handle.
+std::string IdentityLockName(const same_file_detail::Identity& identity)
+{
+    char name[80];
+    std::snprintf(name, sizeof name, "Global\\Vestrada.FileLock.%llx.%llx", identity.volume, identity.index);
+    return name;
+}
+
+// How long a taker that finds the semaphore taken waits before it answers HeldElsewhere: a probe
+// (IdentityLockHeld) takes it for a moment to see whether it can, and lets go at once.
+constexpr DWORD ProbeMomentMs = 50;
+
 } // namespace
 
 namespace file_lock_detail {
@@ -104,7 +121,52 @@ bool CompanionHeld(const std::string& companionPath)
 
 } // namespace file_lock_detail
 
-FileLockState FileLock::TryOnce()
+FileLock::IdentityLock FileLock::TakeIdentityLock(const std::string& file)
+{
+    const same_file_detail::Identity identity = same_file_detail::IdentityOf(file);
+    if (!identity.exists || !identity.known)
+        return IdentityLock::None;
+    HANDLE semaphore = CreateSemaphoreA(nullptr, 1, 1, IdentityLockName(identity).c_str());
+    if (semaphore == nullptr) {
+        // There, but made by a process of another user, to whom it is not open: someone holds the file.
+        return GetLastError() == ERROR_ACCESS_DENIED ? IdentityLock::HeldElsewhere : IdentityLock::None;
+    }
+    DWORD waited = WaitForSingleObject(semaphore, 0);
+    if (waited == WAIT_TIMEOUT)
+        waited = WaitForSingleObject(semaphore, ProbeMomentMs);
+    if (waited != WAIT_OBJECT_0) {
+        CloseHandle(semaphore);
+        return IdentityLock::HeldElsewhere;
+    }
+    identityHandle_ = semaphore;
+    identity_ = identity;
+    return IdentityLock::Held;
+}
+
+void FileLock::ReleaseIdentityLock()
+{
+    if (identityHandle_ != nullptr) {
+        ReleaseSemaphore(static_cast<HANDLE>(identityHandle_), 1, nullptr);
+        CloseHandle(static_cast<HANDLE>(identityHandle_));
+        identityHandle_ = nullptr;
+    }
+    identity_ = {};
+}
+
+bool FileLock::IdentityLockHeld(const std::string&, const same_file_detail::Identity& identity)
+{
+    HANDLE semaphore = OpenSemaphoreA(SYNCHRONIZE | SEMAPHORE_MODIFY_STATE, FALSE, IdentityLockName(identity).c_str());
+    if (semaphore == nullptr)
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    // Taken only when free, and given back at once.
+    const bool free = WaitForSingleObject(semaphore, 0) == WAIT_OBJECT_0;
+    if (free)
+        ReleaseSemaphore(semaphore, 1, nullptr);
+    CloseHandle(semaphore);
+    return !free;
+}
+
+FileLockState FileLock::TryCompanion()
 {
     FileLockState state = FileLockState::Unavailable;
     handle_ = LockCompanion(lockPath_, state);
@@ -131,8 +193,10 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept
         state_ = std::exchange(other.state_, FileLockState::Unavailable);
         lockPath_ = std::move(other.lockPath_);
         owned_ = std::exchange(other.owned_, false);
-        forReplacing_ = std::exchange(other.forReplacing_, false);
+        registered_ = std::exchange(other.registered_, 0);
+        identity_ = std::exchange(other.identity_, {});
         handle_ = std::exchange(other.handle_, nullptr);
+        identityHandle_ = std::exchange(other.identityHandle_, nullptr);
     }
     return *this;
 }

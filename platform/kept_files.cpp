@@ -83,9 +83,16 @@ public:
         }
     }
 
+    // Who keeps the target of that identity, also passing over the registrations of `own`.
+    enum class Keeper { Nobody, ThisProgram, AnotherProgram };
+    static Keeper KeeperOf(const std::string& target, const same_file_detail::Identity& identity,
+                           const KeptFile* holder, std::span<const KeptFile* const> own);
     // IsKeptFile of the target of that identity, also passing over the registrations of `own`.
     static bool Kept(const std::string& target, const same_file_detail::Identity& identity, const KeptFile* holder,
-                     std::span<const KeptFile* const> own);
+                     std::span<const KeptFile* const> own)
+    {
+        return KeeperOf(target, identity, holder, own) != Keeper::Nobody;
+    }
 
     // The user's yes to replacing a file (full path), with the command's ReplaceConsent it belongs to.
     struct Consent {
@@ -139,31 +146,32 @@ bool SameAsKept(const same_file_detail::Identity& identity, const std::string& f
 }
 
 // Whether `target` is a file that a handle holds open as a database, in another copy of the program say, or a
-// companion named after one ("-journal", "-lock-queue": a dash and no dot): its lock is held. The holder of
-// the file saves its own.
-bool HeldAsDatabase(const std::string& target, const KeptFile* holder)
+// companion named after one ("-journal", "-lock-queue": a dash and no dot): its lock is held, and whose handle
+// it is. The holder of the file saves its own.
+KeptFileRegistry::Keeper HeldAsDatabase(const std::string& target, const KeptFile* holder)
 {
     const std::size_t name = target.find_last_of("\\/") + 1; // 0 when there is no folder
     const std::size_t dot = target.rfind('.');
     for (std::size_t end = target.size(); end > name;) {
         const std::string file = target.substr(0, end);
         if (FileLock::HeldByAnother(file) && !HolderOwns(holder, file))
-            return true;
+            return FileLock::HeldByAnotherProcess(file) ? KeptFileRegistry::Keeper::AnotherProgram
+                                                        : KeptFileRegistry::Keeper::ThisProgram;
         const std::size_t dash = target.rfind('-', end - 1);
         if (dash == std::string::npos || dash <= name || (dot != std::string::npos && dot > dash))
             break;
         end = dash;
     }
-    return false;
+    return KeptFileRegistry::Keeper::Nobody;
 }
 
 } // namespace
 
-bool KeptFileRegistry::Kept(const std::string& target, const same_file_detail::Identity& identity,
-                            const KeptFile* holder, std::span<const KeptFile* const> own)
+KeptFileRegistry::Keeper KeptFileRegistry::KeeperOf(const std::string& target, const same_file_detail::Identity& identity,
+                                                    const KeptFile* holder, std::span<const KeptFile* const> own)
 {
     if (target.empty())
-        return false;
+        return Keeper::Nobody;
     const bool holderOwns = HolderOwns(holder, target);
     // The target, looked at once, is compared with what was found of each kept name when it was kept: the
     // check costs the same whatever the number of kept files.
@@ -178,10 +186,10 @@ bool KeptFileRegistry::Kept(const std::string& target, const same_file_detail::I
                 continue;
             // Another holder of the very file that the holder saves is no reason to refuse it.
             if (!holderOwns && SameAsKept(identity, folded, entry.file))
-                return true;
+                return Keeper::ThisProgram;
             for (const Name& companion : entry.companions)
                 if (SameAsKept(identity, folded, companion))
-                    return true;
+                    return Keeper::ThisProgram;
         }
     }
     // Asked of the lock outside the registry: the holder's own file is looked up in it.
@@ -258,6 +266,12 @@ std::string KeptFile::Path() const
 bool IsKeptFile(const std::string& target, const KeptFile* holder)
 {
     return !target.empty() && KeptFileRegistry::Kept(target, same_file_detail::IdentityOf(target), holder, {});
+}
+
+bool KeptByAnotherProgram(const std::string& target, const KeptFile* holder)
+{
+    return !target.empty() && KeptFileRegistry::KeeperOf(target, same_file_detail::IdentityOf(target), holder, {}) ==
+                                  KeptFileRegistry::Keeper::AnotherProgram;
 }
 
 namespace {

@@ -12,7 +12,8 @@
 // that file while the command runs, and whatever was not used goes with the command, however it ended.
 // Each process has a registry of its own: a library that links this layer for itself keeps its own, which the
 // program's writers never consult. A database that another process (another copy of the program) holds open
-// is kept all the same, with every companion named after it: its lock (platform/file_lock.h) tells.
+// is kept all the same, through every name of the file, with every companion named after each: its lock
+// (platform/file_lock.h) tells.
 #pragma once
 
 #include <span>
@@ -59,6 +60,11 @@ private:
 // Whether `target` is a kept file or a companion of one. What `holder` keeps does not count, nor another
 // holder's registration of the very file `holder` keeps (two windows of one timeline).
 bool IsKeptFile(const std::string& target, const KeptFile* holder = nullptr);
+
+// Whether `target` is kept (IsKeptFile) because a handle of another process (another copy of the program) holds
+// it open, or the database whose companion's name it has, rather than because this program keeps it: a
+// refusal then says that the file is open in another program.
+bool KeptByAnotherProgram(const std::string& target, const KeptFile* holder = nullptr);
 
 // The check before a writer makes anything for `target`, writing for `holder` (or for nobody): Kept as above;
 // NotConfirmed when something stands under the name that the user did not agree to replace and that is not

@@ -68,6 +68,7 @@ const Allowed Table[] = {
     {"platform/temp_file_posix.cpp", "removes a file", 1, "a temporary file of the program's own in the system's temporary folder, made new under a name of its own"},
     {"platform/file_lock_posix.cpp", "removes a file", 2, "the lock and queue companions of a database, removed by their holder only when the program made them"},
     {"platform/temp_file_win32.cpp", "creates or writes a file", 1, "a temporary file of the program's own on the name GetTempFileName made for it"},
+    {"platform/file_lock_posix.cpp", "creates or writes a file", 1, "the identity lock: a database file opened for writing only to lock a byte far beyond its data, which nothing writes"},
     {"platform/file_lock_win32.cpp", "creates or writes a file", AnyCount, "the lock and queue companions of a database, made new with the program's signature; a file of anyone else's under their names is held, never changed"},
     {"platform/same_file_win32.cpp", "creates or writes a file", 1, "opens a file with no access to tell its identity; writes nothing"},
     {"platform/mapped_file_win32.cpp", "creates or writes a file", 1, "maps a file its opener holds"},

@@ -16,11 +16,17 @@ bool AskToReplace(HWND owner, const std::string& text, const char* caption)
 
 } // namespace
 
+std::string KeptFileRefusal(const char* refusedKey, const std::string& path, const platform::KeptFile* holder)
+{
+    const char* key = platform::KeptByAnotherProgram(path, holder) ? LanguageKey("FILE_INUSE") : refusedKey;
+    return SubstituteText(GetLanguageText(key), {path});
+}
+
 bool RefuseKeptFile(HWND owner, const std::string& path, const WriteTargetTexts& texts, const platform::KeptFile* holder)
 {
     if (!platform::IsKeptFile(path, holder))
         return false;
-    ShowMessageBox(owner, SubstituteText(GetLanguageText(texts.refusedKey), {path}).c_str(), texts.caption,
+    ShowMessageBox(owner, KeptFileRefusal(texts.refusedKey, path, holder).c_str(), texts.caption,
                    MB_OK | texts.refusedIcon);
     return true;
 }

@@ -22,6 +22,12 @@ struct WriteTargetTexts {
     const char* questionCaption = nullptr;
 };
 
+// The text of a writer's refusal of the kept file at `path`: the writer's own (`refusedKey`, "%s" the path), or,
+// when another program (another copy of Vestrada) holds the file open, or the database whose companion it is,
+// that it is open there: the writer's own text would name this program's files.
+std::string KeptFileRefusal(const char* refusedKey, const std::string& path,
+                            const platform::KeptFile* holder = nullptr);
+
 // Whether the program keeps `path` (the open database, a file it works on; `holder`'s own file does not count):
 // then the writer's refusal is shown and the answer is true.
 bool RefuseKeptFile(HWND owner, const std::string& path, const WriteTargetTexts& texts,

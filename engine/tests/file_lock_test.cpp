@@ -110,6 +110,89 @@ TEST(FileLockTest, WhetherAnotherHandleHoldsTheLockIsToldWithoutTouchingAnything
 #endif
 }
 
+namespace {
+
+// An empty database at `file`, and `hard` a hard link to it: another name of the file that no link leads from.
+void MakeDatabaseWithHardLink(const ScratchFile& file, const ScratchFile& hard)
+{
+    DatabaseFile* made = tlvCreateDatabaseEx(file.c_str(), 0);
+    ASSERT_NE(made, nullptr);
+    tlvCloseDatabase(made);
+    std::filesystem::create_hard_link(file.Path(), hard.Path());
+}
+
+} // namespace
+
+// Every name of the file meets one lock: a hard link, which no link leads from and whose companion has a name of
+// its own, reaches the lock of the file itself, whichever name was taken first, and so does the engine's open
+// through it; a writer's lock for replacing the file is passed over through every name. Once the holder lets
+// go, the other name takes the lock.
+TEST(FileLockTest, AHardLinkOfAnotherNameMeetsTheFilesLock)
+{
+    ScratchFile file("named.vdb");
+    ScratchFile hard("hard.vdb");
+    ASSERT_NO_FATAL_FAILURE(MakeDatabaseWithHardLink(file, hard));
+    const std::string names[] = {file.Path(), hard.Path()};
+    for (int first = 0; first < 2; ++first) {
+        const std::string& taken = names[first];
+        const std::string& other = names[1 - first];
+        {
+            FileLock held = FileLock::Take(taken);
+            ASSERT_TRUE(held.Held()) << taken;
+            EXPECT_EQ(FileLock::Take(other).State(), FileLockState::HeldElsewhere) << other;
+            EXPECT_FALSE(platform::NameTaken(platform::LockPathOf(other))) << "the refused attempt leaves nothing";
+            EXPECT_TRUE(FileLock::HeldByAnother(other)) << other;
+            EXPECT_FALSE(FileLock::HeldByAnotherProcess(other)) << "held in this process";
+            EXPECT_EQ(tlvOpenDatabaseEx(other.c_str(), 0), nullptr) << other;
+            const std::vector<std::uint8_t> bytes = ReadWholeFile(other);
+            EXPECT_EQ(tlvCreateDatabaseEx(other.c_str(), 0), nullptr) << other << ": replaced under its holder";
+            EXPECT_EQ(ReadWholeFile(other), bytes);
+            EXPECT_TRUE(held.Held());
+        }
+        EXPECT_FALSE(FileLock::HeldByAnother(other)) << other;
+        DatabaseFile* opened = tlvOpenDatabaseEx(other.c_str(), 0);
+        EXPECT_NE(opened, nullptr) << other << ": not opened once the holder let go";
+        EXPECT_EQ(tlvOpenDatabaseEx(taken.c_str(), 0), nullptr) << taken;
+        tlvCloseDatabase(opened);
+    }
+    {
+        FileLock replacing = FileLock::TakeForReplacing(file.Path());
+        ASSERT_TRUE(replacing.Held());
+        EXPECT_FALSE(FileLock::HeldByAnother(hard.Path())) << "the writer's own, under its other name too";
+        EXPECT_EQ(FileLock::Take(hard.Path()).State(), FileLockState::HeldElsewhere) << "yet nobody else takes it";
+    }
+    EXPECT_TRUE(FileLock::Take(hard.Path()).Held());
+}
+
+#ifndef _WIN32
+// Where no companion can be made beside the file (a link stands under its name, which is nobody's lock), the
+// handle holds the identity lock alone: its transactions go on, and no second handle opens the file through
+// any name; the link is left as it stood.
+TEST(FileLockTest, WithoutACompanionTheIdentityLockKeepsTheFile)
+{
+    ScratchFile file("alone.vdb");
+    ScratchFile hard("alone-hard.vdb");
+    ASSERT_NO_FATAL_FAILURE(MakeDatabaseWithHardLink(file, hard));
+    const std::string companion = platform::LockPathOf(file.Path());
+    std::filesystem::create_symlink(file.Path() + "-nowhere", companion);
+    ASSERT_EQ(FileLock::Take(file.Path()).State(), FileLockState::Unavailable);
+    DatabaseFile* db = tlvOpenDatabaseEx(file.c_str(), 0);
+    ASSERT_NE(db, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(tlvStartTransaction(TLV_READWRITE, db), 0) << i;
+        EXPECT_EQ(tlvEndTransaction(1, db), 0) << i;
+    }
+    for (const std::string& name : {file.Path(), hard.Path()}) {
+        EXPECT_EQ(tlvOpenDatabaseEx(name.c_str(), 0), nullptr) << name;
+        EXPECT_TRUE(FileLock::HeldByAnother(name)) << name;
+    }
+    tlvCloseDatabase(db);
+    EXPECT_FALSE(FileLock::HeldByAnother(hard.Path()));
+    EXPECT_TRUE(std::filesystem::is_symlink(companion));
+    std::filesystem::remove(companion);
+}
+#endif
+
 // A file of anyone else's that stands under a companion's name is held as the lock (or the queue) all the
 // same, and is neither changed nor removed; a database beside it opens and is kept from a second writer.
 TEST(FileLockTest, AFileOfTheUsersUnderACompanionsNameIsHeldButNeverTouched)

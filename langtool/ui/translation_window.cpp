@@ -377,6 +377,15 @@ private:
         return WriteTo(state.translationPath);
     }
 
+    // Says why the translation may not be written to `path`: a file the tool works on, or one that another
+    // program holds open (a database of the program's, say).
+    void RefuseKeptFile(const std::string& path)
+    {
+        const std::string caption = ResourceText(IDS_FILE_ERROR_CAPTION);
+        const UINT text = platform::KeptByAnotherProgram(path, &state.translation) ? IDS_FILE_IN_USE : IDS_FILE_KEPT;
+        AskOrTell(window_, ResourceTextWith(text, path), caption.c_str(), MB_OK | MB_ICONSTOP);
+    }
+
     // Whether the translation may be written to `path`, chosen in the save dialog: the reference file and its
     // previous version are refused without a question; another file that is there is replaced only after Yes,
     // the translation's own file without a question.
@@ -384,10 +393,7 @@ private:
     {
         return DecideWriteOf(
             path, &state.translation, consent,
-            [&] {
-                const std::string caption = ResourceText(IDS_FILE_ERROR_CAPTION);
-                AskOrTell(window_, ResourceTextWith(IDS_FILE_KEPT, path), caption.c_str(), MB_OK | MB_ICONSTOP);
-            },
+            [&] { RefuseKeptFile(path); },
             [&] {
                 const std::string title = ResourceText(IDS_APP_TITLE);
                 return AskOrTell(window_, ResourceTextWith(IDS_FILE_REPLACE, path), title.c_str(),
@@ -416,11 +422,11 @@ private:
             state.translation.Keep(path);
             return true;
         }
-        const std::string caption = ResourceText(IDS_FILE_ERROR_CAPTION);
         if (refusal == platform::WriteRefusal::Kept) {
-            AskOrTell(window_, ResourceTextWith(IDS_FILE_KEPT, path), caption.c_str(), MB_OK | MB_ICONSTOP);
+            RefuseKeptFile(path);
             return false;
         }
+        const std::string caption = ResourceText(IDS_FILE_ERROR_CAPTION);
         AskOrTell(window_, ResourceText(IDS_FILE_ERROR), caption.c_str(), MB_OK | MB_ICONERROR);
         return false;
     }

@@ -208,14 +208,19 @@ TEST_F(KeptFiles, ADatabaseAnotherHandleHoldsIsKeptWithItsCompanions)
     const std::string other = Made(folder_ / "my-family.vdb.ged", "an export");
     fs::create_directories(folder_ / "sub");
     const std::string dotted = (folder_ / "sub" / ".." / "my-family.vdb").string();
+    // A hard link: another name of the file that no link leads from.
+    const std::string hard = Path("hard.vdb");
+    fs::create_hard_link(database, hard);
     const std::string targets[] = {database, dotted, database + "-journal", database + "-lock",
-                                   database + "-lock-queue"};
+                                   database + "-lock-queue", hard, hard + "-journal", hard + "-lock",
+                                   hard + "-lock-queue"};
     for (const std::string& target : targets)
         EXPECT_FALSE(platform::IsKeptFile(target)) << target;
     platform::FileLock held = platform::FileLock::Take(database);
     ASSERT_TRUE(held.Held());
     for (const std::string& target : targets) {
         EXPECT_TRUE(platform::IsKeptFile(target)) << target;
+        EXPECT_FALSE(platform::KeptByAnotherProgram(target)) << target << ": held in this process";
         const platform::ReplaceConsent consent(target);
         EXPECT_EQ(platform::CheckWriteTarget(target), platform::WriteRefusal::Kept) << target;
         EXPECT_FALSE(platform::ReplaceFileContent(target, "x", 1)) << target;
@@ -239,6 +244,7 @@ TEST_F(KeptFiles, ADatabaseAnotherHandleHoldsIsKeptWithItsCompanions)
     platform::FileLock replacing = platform::FileLock::TakeForReplacing(database);
     ASSERT_TRUE(replacing.Held());
     EXPECT_FALSE(platform::IsKeptFile(database)) << "a writer's own lock on its target";
+    EXPECT_FALSE(platform::IsKeptFile(hard)) << "under its other name too";
 }
 
 TEST_F(KeptFiles, ConsentServesOneWriteOfThatFile)

@@ -103,10 +103,12 @@ Database* CreateDatabaseAt(HWND owner, const char* path, bool withStandardData)
 void ShowCreateFailure(HWND owner, const char* path, platform::WriteRefusal refusal)
 {
     // The text names the file where it says "%s"; a translation without it still says why.
-    std::string text = GetLanguageText(refusal == platform::WriteRefusal::Kept ? LanguageKey("DATABASE_CREATE_SAMEFILE")
-                                                                               : LanguageKey("DATABASE_CREATE_ERROR"));
-    if (std::size_t at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, path != nullptr ? path : "");
+    const std::string named = path != nullptr ? path : "";
+    std::string text = GetLanguageText("DATABASE_CREATE_ERROR");
+    if (refusal == platform::WriteRefusal::Kept)
+        text = KeptFileRefusal(LanguageKey("DATABASE_CREATE_SAMEFILE"), named);
+    else if (std::size_t at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, named);
     ShowMessageBox(owner, text.c_str(), nullptr, MB_OK | MB_ICONERROR);
 }
 

@@ -4,7 +4,6 @@
 // with the user's word, which serves one write (without it, the file is kept byte for byte).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -60,8 +59,9 @@ TEST_F(EveryWriter, RefusesTheOpenDatabaseAndItsJournal)
 }
 
 // A database that another copy of the program holds open is kept as this process's own are: every writer
-// refuses it, its journal and its lock, whatever the user said, and leaves it byte for byte. Once that copy let
-// it go, the same writes go through.
+// refuses it, its journal and its lock, whatever the user said, and leaves it byte for byte; so it does through
+// a hard link of another name, and the companions' names beside that link, and the engine opens it through
+// neither name. Once that copy let it go, the same open and writes go through.
 TEST_F(EveryWriter, RefusesADatabaseAnotherProcessHoldsOpen)
 {
     const std::string path = Beside("held.vdb");
@@ -70,38 +70,50 @@ TEST_F(EveryWriter, RefusesADatabaseAnotherProcessHoldsOpen)
         std::unique_ptr<Database> made(CreateDatabase(path.c_str(), false));
         ASSERT_NE(made, nullptr);
     }
+    const std::string hard = Beside("hard.vdb");
+    fs::create_hard_link(path, hard);
     const std::string bytes = ReadWholeFile(path);
     const std::string journal = path + TLV_JOURNAL_SUFFIX;
     const std::string lock = platform::LockPathOf(path);
+    const std::string besideHard[] = {hard + TLV_JOURNAL_SUFFIX, hard + platform::LockSuffix,
+                                      hard + platform::LockQueueSuffix};
     held_elsewhere::DatabaseHeldElsewhere other(path);
     ASSERT_TRUE(other.Holds());
     ASSERT_TRUE(fs::exists(lock));
+    for (const std::string& name : {path, hard})
+        EXPECT_EQ(tlvOpenDatabaseEx(name.c_str(), 0), nullptr) << name << ": opened under its holder";
     for (const Writer& writer : every_writer::Writers(Folder()))
-        for (const std::string& target : {path, journal, lock}) {
+        for (const std::string& target : {path, journal, lock, hard, besideHard[0], besideHard[1], besideHard[2]}) {
             const platform::ReplaceConsent consent(target);
+            EXPECT_TRUE(platform::KeptByAnotherProgram(target)) << target;
             EXPECT_FALSE(writer.write(*open_, target)) << writer.command << ": " << target;
             EXPECT_TRUE(ReadWholeFile(path) == bytes) << writer.command;
             EXPECT_FALSE(fs::exists(journal)) << writer.command;
             EXPECT_TRUE(fs::exists(lock)) << writer.command;
+            for (const std::string& companion : besideHard)
+                EXPECT_FALSE(fs::exists(companion)) << writer.command << ": " << companion;
             EXPECT_FALSE(fs::exists(platform::ReplacingPathOf(target))) << writer.command;
         }
     other.Release();
-    for (const Writer& writer : every_writer::Writers(Folder())) {
-        WriteWholeFile(path, bytes);
-        const platform::ReplaceConsent consent(path);
-        EXPECT_TRUE(writer.write(*open_, path)) << writer.command << ": not written once the other copy let go";
-        EXPECT_FALSE(ReadWholeFile(path) == bytes) << writer.command;
-    }
+    EXPECT_FALSE(platform::KeptByAnotherProgram(hard));
+    DatabaseFile* opened = tlvOpenDatabaseEx(hard.c_str(), 0);
+    EXPECT_NE(opened, nullptr) << "not opened once the other copy let go";
+    tlvCloseDatabase(opened);
+    for (const Writer& writer : every_writer::Writers(Folder()))
+        for (const std::string& target : {path, hard}) {
+            WriteWholeFile(target, bytes);
+            const platform::ReplaceConsent consent(target);
+            EXPECT_TRUE(writer.write(*open_, target)) << writer.command << ": " << target
+                                                      << ": not written once the other copy let go";
+            EXPECT_FALSE(ReadWholeFile(target) == bytes) << writer.command;
+        }
 }
 
 #ifdef _WIN32
 // The other process of RefusesADatabaseAnotherProcessHoldsOpen: this test program started again.
 TEST(DatabaseHolder, HoldsTheDatabaseWhenStartedAsOne)
 {
-    const char* path = std::getenv(held_elsewhere::HolderVariable);
-    if (path == nullptr)
-        GTEST_SKIP() << "runs only as the process that holds a database for another test";
-    held_elsewhere::HoldDatabaseAsChild(path);
+    held_elsewhere::HoldDatabaseAsChild();
 }
 #endif
 

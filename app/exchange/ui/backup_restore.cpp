@@ -178,7 +178,7 @@ bool BackupDatabase(Database& database, HWND owner)
     if (result == BackupResult::SameFile) {
         // Refused before anything was written: the user chose the database itself, or a file the program
         // works on.
-        ShowMessageBox(owner, SubstituteText(GetLanguageText("BACKUP_SAMEFILE"), {path}).c_str(), nullptr,
+        ShowMessageBox(owner, KeptFileRefusal(LanguageKey("BACKUP_SAMEFILE"), path).c_str(), nullptr,
                        MB_OK | MB_ICONSTOP);
         return false;
     }

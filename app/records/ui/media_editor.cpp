@@ -243,7 +243,7 @@ bool ExportMediaToPath(HWND owner, MediaRecord& media, const std::string& path)
     if (WriteMediaFile(media, path, &refusal))
         return true;
     const std::string text = refusal == platform::WriteRefusal::Kept
-                                 ? SubstituteText(GetLanguageText("MEDIA_EXPORT_SAMEFILE"), {path})
+                                 ? KeptFileRefusal(LanguageKey("MEDIA_EXPORT_SAMEFILE"), path)
                                  : std::string(GetLanguageText("MEDIA_EXPORT_ERROR"));
     ShowMessageBox(owner, text.c_str(), nullptr, MB_OK | (refusal == platform::WriteRefusal::Kept ? MB_ICONSTOP : MB_ICONERROR));
     return false;

@@ -12,6 +12,7 @@
 #include "settings/settings.h"
 #include "ui_common/message_box.h"
 #include "ui_common/window_helpers.h"
+#include "ui_common/write_target.h"
 
 int LoadTimelineFile(Timeline& timeline, const char* path, HWND owner)
 {
@@ -48,7 +49,7 @@ bool SaveTimelineFile(const Timeline& timeline, HWND owner)
         return true;
     if (refusal == platform::WriteRefusal::Kept) {
         // The open database or another file the program works on: the system's error would not say so.
-        ShowMessageBox(owner, SubstituteText(GetLanguageText("TIMELINE_SAVE_SAMEFILE"), {timeline.Path()}).c_str(),
+        ShowMessageBox(owner, KeptFileRefusal(LanguageKey("TIMELINE_SAVE_SAMEFILE"), timeline.Path()).c_str(),
                        GetLanguageText("TIMELINE_SAVEERROR"), MB_OK | MB_ICONSTOP);
         return false;
     }

@@ -1,6 +1,7 @@
 // The one question before a command writes a file the user named: a kept file is refused with one message and
 // no question, a file that is there is replaced only after Yes, which serves one write, and a holder's own
-// file is neither refused nor asked about.
+// file is neither refused nor asked about. A file that another program holds open is refused with a text that
+// says so.
 #include "ui_common/write_target.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include "platform/replacing_file.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/held_elsewhere.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/test_folder.h"
@@ -21,7 +23,8 @@ using test_support::Made;
 using test_support::ReadWholeFile;
 
 constexpr const char* Texts = "REFUSED=Not over %s\n"
-                              "FILE_REPLACE=Replace %s?\n";
+                              "FILE_REPLACE=Replace %s?\n"
+                              "FILE_INUSE=Open elsewhere: %s\n";
 
 class WriteTargetTest : public ::testing::Test {
 protected:
@@ -38,6 +41,12 @@ TEST_F(WriteTargetTest, EachTargetGetsOneAnswer)
     const std::string own = Made(folder_ / "own.vtl", "the timeline");
     const platform::KeptFile open(database);
     const platform::KeptFile holder(own);
+    // A database that another copy of the program holds, and another name of it (a hard link).
+    const std::string elsewhere = Made(folder_ / "elsewhere.vdb", "another copy's database");
+    const std::string hard = (folder_ / "hard.vdb").string();
+    std::filesystem::create_hard_link(elsewhere, hard);
+    held_elsewhere::LockHeldElsewhere other(elsewhere);
+    ASSERT_TRUE(other.Holds());
     const struct {
         const char* what;
         std::string path;
@@ -55,6 +64,11 @@ TEST_F(WriteTargetTest, EachTargetGetsOneAnswer)
         {"a file that is there, Yes", letter, IDYES, false, true, "Replace " + letter + "?",
          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2},
         {"no file there", fresh, IDNO, false, true, "", 0},
+        {"a database another program holds", elsewhere, IDYES, false, false, "Open elsewhere: " + elsewhere,
+         MB_OK | MB_ICONWARNING},
+        {"its other name", hard, IDYES, false, false, "Open elsewhere: " + hard, MB_OK | MB_ICONWARNING},
+        {"its journal's name beside that", hard + "-journal", IDYES, false, false,
+         "Open elsewhere: " + hard + "-journal", MB_OK | MB_ICONWARNING},
         {"the holder's own file", own, IDNO, true, true, "", 0},
     };
     for (const auto& c : cases) {
@@ -75,6 +89,13 @@ TEST_F(WriteTargetTest, EachTargetGetsOneAnswer)
     EXPECT_FALSE(platform::ReplaceConsented(letter)) << "the Yes went with its command";
     EXPECT_EQ(ReadWholeFile(database), "the database");
     EXPECT_EQ(ReadWholeFile(letter), "the user's letter");
+    EXPECT_EQ(ReadWholeFile(elsewhere), "another copy's database");
+}
+
+// The other process of EachTargetGetsOneAnswer: this test program started again.
+TEST(LockHolder, HoldsTheLockWhenStartedAsOne)
+{
+    held_elsewhere::HoldAsChild(held_elsewhere::TakeLock);
 }
 
 // The Yes serves the one write it was given for, in the command that asked: the file is replaced, and a second

@@ -17,6 +17,7 @@
 
 #include "langtool/res/langtool_resource.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/held_elsewhere.h"
 #include "tests/support/screenshot_pause.h"
 #include "tests/support/source_tree.h"
 #include "tests/support/test_folder.h"
@@ -216,6 +217,36 @@ TEST_F(TranslationWindowTest, SaveAsNeverReplacesTheReferenceAndAsksBeforeReplac
         EXPECT_EQ(ReadAll(other), answer == IDNO ? "A=Bonjour\r\n" : "A=\r\n#c\r\nB=Bee\r\n") << answer;
     }
     answer_ = IDNO;
+}
+
+// Save as onto a database that another program holds open, under any of its names: refused, and the message
+// says why (it is no file of the tool's).
+TEST_F(TranslationWindowTest, SaveAsRefusesAFileAnotherProgramHoldsOpen)
+{
+    OpenExample();
+    const std::string database = Write("family.vdb", "a database");
+    const std::string hard = (folder_ / "hard.vdb").string();
+    std::filesystem::create_hard_link(database, hard);
+    held_elsewhere::LockHeldElsewhere other(database);
+    ASSERT_TRUE(other.Holds());
+    answer_ = IDYES;
+    for (const std::string& target : {database, hard}) {
+        boxes_.clear();
+        CommandWithFile(IDM_SAVE_AS, target);
+        ASSERT_EQ(boxes_.size(), 1u) << target;
+        EXPECT_EQ(boxes_[0].text, "The translation cannot be saved as " + target +
+                                      ": the file is open in another program, or belongs to a database that is "
+                                      "open there. Close it there, or choose another file name.");
+        EXPECT_EQ(boxes_[0].type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+        EXPECT_EQ(ReadAll(database), "a database");
+    }
+    answer_ = IDNO;
+}
+
+// The other process of SaveAsRefusesAFileAnotherProgramHoldsOpen: this test program started again.
+TEST(LockHolder, HoldsTheLockWhenStartedAsOne)
+{
+    held_elsewhere::HoldAsChild(held_elsewhere::TakeLock);
 }
 
 TEST_F(TranslationWindowTest, TheMenuFollowsWhatIsOpen)
