@@ -72,7 +72,8 @@ std::unique_ptr<DatabaseFile> DatabaseFile::Create(const std::string& path, std:
         return nullptr;
     db->file_ = platform::File::Open(path, {platform::FileAccess::ReadWrite, platform::FileShare::None,
                                             platform::FileDisposition::CreateAlways});
-    if (!db->file_.IsOpen())
+    // The lock was taken before the file was there: from now on the file's other names meet it too.
+    if (!db->file_.IsOpen() || (!db->shared_ && !db->writerLock_.CoverFileMade()))
         return nullptr;
     try {
         BlockRef header = db->cache_.GetBlock(db->file_, 0, true, true);

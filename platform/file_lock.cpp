@@ -111,6 +111,28 @@ FileLockState FileLock::TryOnce()
     return companion;
 }
 
+bool FileLock::CoverFileMade()
+{
+    if (identity_.exists || lockPath_.empty() || state_ == FileLockState::HeldElsewhere)
+        return true;
+    const std::string file = lockPath_.substr(0, lockPath_.size() - (sizeof LockSuffix - 1));
+    const IdentityLock taken = TakeIdentityLock(file);
+    if (taken == IdentityLock::HeldElsewhere)
+        return false;
+    if (taken == IdentityLock::Held) {
+        if (registered_ == 0) {
+            Register(false);
+        } else {
+            ProcessLocks& locks = ThisProcess();
+            std::lock_guard<std::mutex> guard(locks.mutex);
+            for (ProcessLock& held : locks.held)
+                if (held.id == registered_)
+                    held.identity = identity_;
+        }
+    }
+    return true;
+}
+
 void FileLock::Register(bool forReplacing)
 {
     const bool companion = state_ == FileLockState::Held;

@@ -164,6 +164,23 @@ TEST(FileLockTest, AHardLinkOfAnotherNameMeetsTheFilesLock)
     EXPECT_TRUE(FileLock::Take(hard.Path()).Held());
 }
 
+// A database made new holds the lock of the file itself from the moment it is there, as an opened one does: a
+// hard link made while it is open reaches its lock.
+TEST(FileLockTest, ADatabaseMadeNewHoldsTheLockOfTheFileItself)
+{
+    ScratchFile file("made.vdb");
+    ScratchFile hard("made-hard.vdb");
+    DatabaseFile* made = tlvCreateDatabaseEx(file.c_str(), 0);
+    ASSERT_NE(made, nullptr);
+    std::filesystem::create_hard_link(file.Path(), hard.Path());
+    EXPECT_TRUE(FileLock::HeldByAnother(hard.Path()));
+    EXPECT_EQ(tlvOpenDatabaseEx(hard.c_str(), 0), nullptr);
+    tlvCloseDatabase(made);
+    DatabaseFile* opened = tlvOpenDatabaseEx(hard.c_str(), 0);
+    EXPECT_NE(opened, nullptr) << "not opened once the maker let go";
+    tlvCloseDatabase(opened);
+}
+
 #ifndef _WIN32
 // Where no companion can be made beside the file (a link stands under its name, which is nobody's lock), the
 // handle holds the identity lock alone: its transactions go on, and no second handle opens the file through
