@@ -433,8 +433,18 @@ void ExpectTheWordsOfTheTextAmong(const ReportOutputs& outputs, const std::vecto
     EXPECT_GT(words, 5u);
 }
 
+// A report that prints tabs, in a run, in a table's cell and in its title.
+const ReportCase Tabs{"tabs",
+                      "TABLE T(2, 1)\r\n"
+                      "PRINT \"Name:\tJohn\tKennedy\"\r\n"
+                      "NEWPAR\r\n"
+                      "T.VALUE(1, 1) = \"Born:\t1917\"\r\n"
+                      "T.VALUE(2, 1) = \"Died:\t1963\"\r\n"
+                      "T.PRINT\r\n",
+                      nullptr, "Tabs\tof a report"};
+
 // LibreOffice reads every report's RTF, all in one run of it: it takes seconds to start and a fraction of one
-// for a file.
+// for a file. A tab the report printed is a tab where it reads it: the words on either side stay apart.
 TEST_F(EveryReport, LibreOfficeReadsTheTextOfEachRtf)
 {
     std::vector<std::unique_ptr<ReportOutputs>> reports;
@@ -444,6 +454,9 @@ TEST_F(EveryReport, LibreOfficeReadsTheTextOfEachRtf)
         ASSERT_TRUE(reports.back()->Made()) << report.name;
         files += " " + Quoted(reports.back()->Converted(ReportFormat::Rtf, ".rtf"));
     }
+    const ReportOutputs tabs(Tabs, *folder_, database_);
+    ASSERT_TRUE(tabs.Made());
+    files += " " + Quoted(tabs.Converted(ReportFormat::Rtf, ".rtf"));
     std::string output;
     // A profile of its own, so that runs side by side never share one.
     const fs::path read = *folder_ / "read";
@@ -459,6 +472,11 @@ TEST_F(EveryReport, LibreOfficeReadsTheTextOfEachRtf)
         }
         ExpectTheWordsOfTheTextAmong(*outputs, Words(WithPlainBlanks(ReadAll(text))));
     }
+    const fs::path text = read / "tabs.txt";
+    ASSERT_TRUE(fs::exists(text)) << "LibreOffice wrote nothing of the tabs: " << output;
+    const std::string found = ReadAll(text);
+    for (const char* words : {"Name:\tJohn\tKennedy", "Born:\t1917", "Died:\t1963", "Tabs\tof a report"})
+        EXPECT_NE(found.find(words), std::string::npos) << words << " in:\n" << found;
 }
 
 // A picture of a printed page alike the stored one but for the smoothing of a few edges: a line of text moved by

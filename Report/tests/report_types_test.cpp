@@ -451,6 +451,39 @@ TEST_F(ShippedReportTypes, APersonWhoseFourGrandparentsAreKnownHasSevenNumbers)
     EXPECT_TRUE(Contains(lines, "6 ancestors in 2 generations."));
 }
 
+// The closing line counts in the singular where there is one ancestor or one generation.
+TEST_F(ShippedReportTypes, TheAncestorsClosingLineSaysOneGenerationInTheSingular)
+{
+    ImportedFamily kennedy(ReadWhole(test_support::SourceFile("demo/Kennedy.ged")), "Kennedy.ged");
+    const GedcomFamilies& file = kennedy.families;
+    std::string oneParent, noParent;
+    for (const GedcomFamilies::Person& person : file.Persons()) {
+        if (oneParent.empty() && person.father.empty() != person.mother.empty())
+            oneParent = person.xref;
+        if (noParent.empty() && person.father.empty() && person.mother.empty())
+            noParent = person.xref;
+    }
+    ASSERT_FALSE(oneParent.empty());
+    ASSERT_FALSE(noParent.empty());
+    const struct {
+        std::string person;
+        int generations;
+        const char* closing;
+    } cases[] = {
+        // Patrick Joseph Kennedy: two parents, four grandparents.
+        {"I123", 2, "2 ancestors in 1 generation."},
+        {"I123", 10, "6 ancestors in 2 generations."},
+        {oneParent, 2, "1 ancestor in 1 generation."},
+        {noParent, 10, "0 ancestors in 0 generations."},
+    };
+    for (const auto& c : cases) {
+        const auto lines = RunShipped("Ancestors.rpt", *kennedy.database, {{"P", file.Id(c.person)}},
+                                      {{"GENERATIONS", c.generations}});
+        ASSERT_FALSE(lines.empty()) << c.person;
+        EXPECT_EQ(lines.back(), c.closing) << c.person << ", " << c.generations << " generations";
+    }
+}
+
 // Every report type on the demonstration family, each checked against the GEDCOM file.
 TEST_F(ShippedReportTypes, RunOnTheDemonstrationFamily)
 {

@@ -99,9 +99,9 @@ int ExpressionReader::EvaluateSource(SourceRecord* source, ReportValue& result)
     case Serial:
         return SetStringResult(result, TextColumn(row.serialNumber));
     case Type:
-        return SetIntegerResult(result, row.kind);
-    case Copy:
         return SetIntegerResult(result, row.sourceClass);
+    case Copy:
+        return SetIntegerResult(result, row.kind);
     case Medium:
         return SetIntegerResult(result, row.media);
     case Note:

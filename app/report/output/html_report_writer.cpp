@@ -71,7 +71,8 @@ void HtmlReportWriter::PutText(std::string_view text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<std::uint8_t>(text[i]);
         const char* reference = c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : nullptr;
-        if (reference == nullptr && IsPrintableCp1252(c))
+        // A tab and a line end are white space, which keeps the words on either side apart.
+        if (reference == nullptr && (IsPrintableCp1252(c) || c == '\t' || c == '\r' || c == '\n'))
             continue;
         out_.Put(text.substr(start, i - start));
         if (reference != nullptr)

@@ -34,6 +34,12 @@ bool IsMathCharacter(std::uint8_t c)
     }
 }
 
+// A tab and a line end in report text, which LaTeX would take as white space too.
+bool IsWhiteSpace(char c)
+{
+    return c == '\t' || c == '\r' || c == '\n';
+}
+
 // The font joins these pairs into one other character: two or three hyphens into a dash, two commas into a
 // low quotation mark, two less-than signs into a guillemet. An empty group between the two keeps each as
 // it was typed, as the unknown-name mark "(-----)".
@@ -87,7 +93,8 @@ bool LatexReportWriter::PutEscaped(std::string_view text, bool index)
     bool wrote = false;
     int line = 0;
     for (std::size_t at = 0; at < text.size(); ++at) {
-        const char ch = text[at];
+        // A tab and a line end keep the words on either side apart, as a blank does.
+        const char ch = IsWhiteSpace(text[at]) ? ' ' : text[at];
         const auto c = static_cast<std::uint8_t>(ch);
         if (!IsPrintableCp1252(c))
             continue;
@@ -143,7 +150,8 @@ bool LatexReportWriter::PutEscaped(std::string_view text, bool index)
         wrote = true;
         line += static_cast<int>(unit.size());
         std::size_t next = at + 1;
-        while (next < text.size() && !IsPrintableCp1252(static_cast<std::uint8_t>(text[next])))
+        while (next < text.size() && !IsPrintableCp1252(static_cast<std::uint8_t>(text[next])) &&
+               !IsWhiteSpace(text[next]))
             ++next;
         if (next < text.size() && JoinedWithNext(ch, text[next])) {
             out_.Put("{}");

@@ -75,18 +75,33 @@ bool ReportOutput::Flush()
 
 // The items of the document
 
+namespace {
+
+// The bytes inside a text that break it: the report language's new line, new page and new paragraph.
+bool IsTextBreak(std::uint8_t c)
+{
+    return c == RecordNewLine || c == RecordNewPage || c == RecordNewParagraph;
+}
+
+// A byte that begins or continues text where a record code is expected: a tab is text too, since no record
+// has its code in the body.
+bool IsBareText(std::uint8_t c)
+{
+    return c >= FirstTextByte || c == '\t';
+}
+
+} // namespace
+
 std::uint8_t ConverterInput::Peek() const
 {
     if (!rest_.empty()) {
         const auto c = static_cast<std::uint8_t>(rest_.front());
-        if (c >= FirstTextByte)
-            return TextCode;
-        return c == RecordNewLine || c == RecordNewPage || c == RecordNewParagraph ? c : PassedOverCode;
+        return IsTextBreak(c) ? c : TextCode;
     }
     const std::size_t at = reader_.Position();
     if (at >= size_)
         return RecordEnd;
-    return data_[at] >= FirstTextByte ? TextCode : data_[at];
+    return IsBareText(data_[at]) ? TextCode : data_[at];
 }
 
 bool ConverterInput::PeekRun(TextRunHeader& run) const
@@ -101,7 +116,7 @@ bool ConverterInput::PeekRun(TextRunHeader& run) const
 void ConverterInput::CutText(ReportRecord& record)
 {
     std::size_t end = 0;
-    while (end < record.text.size() && static_cast<std::uint8_t>(record.text[end]) >= FirstTextByte)
+    while (end < record.text.size() && !IsTextBreak(static_cast<std::uint8_t>(record.text[end])))
         ++end;
     rest_ = record.text.substr(end);
     record.text = record.text.substr(0, end);
@@ -113,34 +128,39 @@ bool ConverterInput::Next(ReportRecord& record)
         const auto c = static_cast<std::uint8_t>(rest_.front());
         record.offset = reader_.Position();
         record.text = {};
-        if (c < FirstTextByte) {
+        record.code = c;
+        if (IsTextBreak(c)) {
             rest_.remove_prefix(1);
-            record.code = c;
-            const bool isBreak = c == RecordNewLine || c == RecordNewPage || c == RecordNewParagraph;
-            record.kind = isBreak ? ReportRecordKind::Layout : ReportRecordKind::Unknown;
+            record.kind = ReportRecordKind::Layout;
             return true;
         }
         record.kind = ReportRecordKind::Text;
-        record.code = c;
         record.run = lastRun_;
         record.text = rest_;
         CutText(record);
         return true;
     }
+    const std::size_t at = reader_.Position();
+    if (at < size_ && IsBareText(data_[at])) {
+        // Bare text: its characters, tabs among them, up to the next code; its zero, when that is the byte,
+        // belongs to it.
+        std::size_t end = at;
+        while (end < size_ && IsBareText(data_[end]))
+            ++end;
+        record.kind = ReportRecordKind::Text;
+        record.code = data_[at];
+        record.offset = at;
+        record.run = lastRun_;
+        record.text = std::string_view(reinterpret_cast<const char*>(data_ + at), end - at);
+        reader_.Seek(end < size_ && data_[end] == RecordEnd ? end + 1 : end);
+        return true;
+    }
     if (!reader_.Next(record))
         return false;
-    switch (record.kind) {
-    case ReportRecordKind::TextRun:
-    case ReportRecordKind::ParagraphText:
+    if (record.kind == ReportRecordKind::TextRun || record.kind == ReportRecordKind::ParagraphText) {
         lastRun_ = record.run;
         lastRun_.code = RecordTextRun;
         CutText(record);
-        break;
-    case ReportRecordKind::Text:
-        record.run = lastRun_;
-        break;
-    default:
-        break;
     }
     return true;
 }

@@ -5,11 +5,12 @@
 // fixed size, so a conversion holds the same memory for a report of any length.
 //
 // Items are the document's records as the shared reader reads them, with one addition: the text of a run
-// ends at its first byte below 30. A printed string may carry the report language's NEWLINE, NEWPAR and
-// NEWPAGE characters inside it, and a carriage return is stored as the text before it, its zero and a new
-// paragraph; in both cases the rest of the string follows as bare text without a run header of its own.
-// Such a byte is handed on as the break it stands for, and the text behind it as a run with the header of
-// the run it continues.
+// ends at its first break. A printed string may carry the report language's NEWLINE, NEWPAR and NEWPAGE
+// characters inside it, and a carriage return is stored as the text before it, its zero and a new paragraph;
+// in both cases the rest of the string follows as bare text without a run header of its own. Such a byte is
+// handed on as the break it stands for, and the text behind it as a run with the header of the run it
+// continues. Every other byte of a text is a character of it, a tab or a line end in a cell's value say: each
+// writer writes it in its format's own form.
 #pragma once
 
 #include <cstddef>
@@ -111,10 +112,8 @@ private:
 // (see above). At the end, and after a record cut short, it answers End.
 class ConverterInput {
 public:
-    // The code that stands for text in Peek (any byte of FirstTextByte or more does).
+    // The code that stands for text in Peek (any byte of FirstTextByte or more does, and a tab).
     static constexpr std::uint8_t TextCode = FirstTextByte;
-    // The code of a byte inside a text that means nothing there (a tab, say): it is passed over.
-    static constexpr std::uint8_t PassedOverCode = 16;
 
     ConverterInput(const std::uint8_t* data, std::size_t size) : data_(data), size_(size), reader_(data, size) {}
 
@@ -134,7 +133,7 @@ public:
     bool PeekRun(TextRunHeader& run) const;
     // Takes the next item: false, with an End record, at the end. A text run's or paragraph's text is its
     // first piece; a piece of bare text comes as a Text record with the header it continues; a break inside
-    // a text as a Layout record of its code; any other byte inside a text as an Unknown record.
+    // a text as a Layout record of its code.
     bool Next(ReportRecord& record);
     bool AtEnd() const { return Peek() == RecordEnd; }
     // How far the conversion has come, in bytes of the document, and in percent of its size.
@@ -156,13 +155,13 @@ public:
     bool AtRunItem(bool indexEntries) const;
 
 private:
-    // Cuts the record's text at its first byte below 30 and keeps the rest for the next items.
+    // Cuts the record's text at its first break and keeps the rest for the next items.
     void CutText(ReportRecord& record);
 
     const std::uint8_t* data_;
     std::size_t size_;
     ReportDocumentReader reader_;
-    std::string_view rest_; // of the last text, from a byte below 30 on
+    std::string_view rest_; // of the last text, from a break on
     TextRunHeader lastRun_; // the header that bare text continues
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "report/output/chart_geometry.h"
@@ -31,6 +32,30 @@ constexpr Attribute Attributes[] = {
     {StyleStrikeOut, &ReportStyle::strikeOut, "\\strike "},
 };
 
+// The RTF form of a byte below 32 of a text, which a reader would pass over as it does the file's own line
+// ends, so that the words on either side of it would join: a tab, a line end and the report language's new
+// line, new paragraph and new page have control words of their own. An index entry is one line of the
+// index, where a break would end the entry: a blank stands for it there. Null for the other bytes, which go
+// out as hexadecimal escapes of themselves.
+const char* ControlWord(std::uint8_t c, RtfReportWriter::TextKind kind)
+{
+    const bool entry = kind == RtfReportWriter::TextKind::IndexEntry;
+    switch (c) {
+    case '\t':
+        return "\\tab ";
+    case '\n':
+    case '\r':
+    case RecordNewLine:
+        return entry ? " " : "\\line ";
+    case RecordNewParagraph:
+        return entry ? " " : "\\par ";
+    case RecordNewPage:
+        return entry ? " " : "\\page ";
+    default:
+        return nullptr;
+    }
+}
+
 bool SameType(std::string_view type, const char* name)
 {
     if (type.size() != std::strlen(name))
@@ -57,31 +82,37 @@ void RtfReportWriter::PutParagraphDefaults()
     out_.Put(inCell_ ? "\\pard\\intbl " : "\\pard ");
 }
 
-void RtfReportWriter::WriteEscaped(std::string_view text)
+void RtfReportWriter::PutText(std::string_view text, TextKind kind)
 {
     static const char Digits[] = "0123456789abcdef";
+    const bool run = kind == TextKind::Run;
     std::size_t line = 0;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<std::uint8_t>(text[i]);
-        const bool plain = c >= 32 && c < 128 && c != '\\' && c != '{' && c != '}';
+        const bool plain = c >= 32 && (c < 128 || !run) && c != '\\' && c != '{' && c != '}';
         if (plain) {
             ++line;
         } else {
             out_.Put(text.substr(start, i - start));
             start = i + 1;
-            if (c >= 128) {
-                const char escape[4] = {'\\', '\'', Digits[c >> 4], Digits[c & 15]};
-                out_.Put(std::string_view(escape, 4));
-                line += 4;
-            } else if (c >= 32) {
+            if (c >= 32 && c < 128) {
                 const char escape[2] = {'\\', static_cast<char>(c)};
                 out_.Put(std::string_view(escape, 2));
                 line += 2;
+            } else if (const char* word = c < 32 ? ControlWord(c, kind) : nullptr) {
+                out_.Put(word);
+                line += std::strlen(word);
+                // A carriage return and the line feed after it are one line end.
+                if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                    start = ++i + 1;
+            } else {
+                const char escape[4] = {'\\', '\'', Digits[c >> 4], Digits[c & 15]};
+                out_.Put(std::string_view(escape, 4));
+                line += 4;
             }
-            // Control characters below 32 are no text; they are left out.
         }
-        if ((line >= BreakAtBlank && c == ' ') || line >= BreakAnyway) {
+        if (run && ((line >= BreakAtBlank && c == ' ') || line >= BreakAnyway)) {
             out_.Put(text.substr(start, i + 1 - start));
             start = i + 1;
             out_.Put("\r\n");
@@ -91,22 +122,9 @@ void RtfReportWriter::WriteEscaped(std::string_view text)
     out_.Put(text.substr(start));
 }
 
-void RtfReportWriter::PutUnescaped(std::string_view text)
+void RtfReportWriter::WriteEscaped(std::string_view text)
 {
-    // Only RTF's own characters are escaped, and control characters left out: the rest goes out as it is.
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<std::uint8_t>(text[i]);
-        if (c >= 32 && c != '\\' && c != '{' && c != '}')
-            continue;
-        out_.Put(text.substr(start, i - start));
-        start = i + 1;
-        if (c >= 32) {
-            const char escape[2] = {'\\', static_cast<char>(c)};
-            out_.Put(std::string_view(escape, 2));
-        }
-    }
-    out_.Put(text.substr(start));
+    PutText(text, TextKind::Run);
 }
 
 void RtfReportWriter::PutHex(const std::uint8_t* bytes, std::size_t size)
@@ -133,7 +151,12 @@ void RtfReportWriter::WriteHeader()
         out_.Put("{\\f");
         out_.PutNumber(style);
         out_.Put("\\fnil ");
-        WriteEscaped(TrimmedFaceName(document_.Style(static_cast<std::uint8_t>(style))));
+        // A font's name holds no control characters: a reader would not find the font by them.
+        std::string face;
+        for (const char c : TrimmedFaceName(document_.Style(static_cast<std::uint8_t>(style))))
+            if (static_cast<std::uint8_t>(c) >= 32)
+                face += c;
+        WriteEscaped(face);
         out_.Put(";}");
     }
     out_.Put("}{\\info{\\author Vestrada 1.4.3}}\r\n");
@@ -351,11 +374,11 @@ void RtfReportWriter::WriteTitle(const TitleRecord& title)
     for (int n = 0; n < 18; ++n)
         out_.Put("\\line");
     out_.Put("\\par\\qc{\\fs48\\b ");
-    PutUnescaped(title.title);
+    PutText(title.title, TextKind::Title);
     out_.Put("}");
     if (title.firstText[0] != '\0') {
         out_.Put("\\par\\qc{\\fs36\\b ");
-        PutUnescaped(title.firstText);
+        PutText(title.firstText, TextKind::Title);
         out_.Put("}");
     }
     if (title.secondText[0] != '\0') {
@@ -363,7 +386,7 @@ void RtfReportWriter::WriteTitle(const TitleRecord& title)
         for (int n = 0; n < 24; ++n)
             out_.Put("\\line");
         out_.Put(" ");
-        PutUnescaped(title.secondText);
+        PutText(title.secondText, TextKind::Title);
         out_.Put("}");
     }
     out_.Put("\\par\\pard\\pagebb ");
@@ -372,7 +395,7 @@ void RtfReportWriter::WriteTitle(const TitleRecord& title)
 void RtfReportWriter::WriteIndexEntry(const IndexEntry& entry, std::string_view text)
 {
     out_.Put("{\\v\\xe ");
-    PutUnescaped(text);
+    PutText(text, TextKind::IndexEntry);
     if (entry.page != IndexEntryOwnPage) {
         out_.Put("{\\txe ");
         out_.PutNumber(entry.page);

@@ -2,7 +2,8 @@
 // paragraphs with their alignment, font, size and attributes, tables with borders and inner cell margins,
 // pictures and charts embedded as hexadecimal picture data, a title page, and hidden index entries with an
 // index field at the end. Run text outside ASCII goes out as hexadecimal escapes, titles and index entries
-// as they are; RTF's own characters are escaped in all; every length in twips is computed in 64 bits.
+// as they are; RTF's own characters are escaped in all, and control characters written in their RTF form
+// (a tab as \tab); every length in twips is computed in 64 bits.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,8 @@
 class RtfReportWriter {
 public:
     static constexpr bool IndexEntriesInRuns = true;
+    // Where a text goes: run text escapes its bytes of 128 and above and is broken into lines of the file.
+    enum class TextKind { Run, Title, IndexEntry };
 
     // `chartPicture` draws a chart as an enhanced metafile; without it charts are left out.
     RtfReportWriter(ReportOutput& out, const ReportDocumentReader& document, ChartPicture chartPicture)
@@ -41,8 +44,9 @@ private:
     void PutHex(const std::uint8_t* bytes, std::size_t size);
     // "\pard", in a table's cell with the paragraphs' mark of belonging to it.
     void PutParagraphDefaults();
-    // Text of a title or an index entry: as it is, but for RTF's own characters.
-    void PutUnescaped(std::string_view text);
+    // Text with RTF's own characters escaped and control characters in their RTF form; run text also with
+    // its bytes of 128 and above escaped and broken into lines.
+    void PutText(std::string_view text, TextKind kind);
 
     ReportOutput& out_;
     const ReportDocumentReader& document_;

@@ -87,7 +87,12 @@ TEST(TextReportWriter, RunsBreaksAndParagraphs)
         {"new page, index and unknown codes leave nothing",
          Doc().Run("a").Code(RecordNewPage).Index("key", 0).Code(7).Code(13).Run("b").End(), "ab"},
         {"new line at the top", Doc().Code(RecordNewLine).Run("a").End(), "\r\na"},
-        {"a tab inside a text is no text", Doc().Run("a\tb").End(), "ab"},
+        // Text byte for byte: a tab, a line end in it, and a tab that begins the text after a carriage return.
+        {"a tab inside a text", Doc().Run("a\tb\r\nc").End(), "a\tb\r\nc"},
+        {"a tab after a carriage return", Doc().Run("ab").Code(RecordNewParagraph).Text("\tcd").Code(0).End(),
+         "ab\r\n\r\n\tcd"},
+        {"a line end in a cell's value", Doc().Table(TwoColumns()).Cell("a\r\nb").Cell("c").Code(RecordTableEnd).End(),
+         "\r\na\r\nb; c\r\n\r\n\r\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Convert(ReportFormat::Text, c.document), c.expected) << c.name;
@@ -158,6 +163,8 @@ TEST(HtmlReportWriter, FaceNamesInTheStyleSheetAreCleaned)
 TEST(HtmlReportWriter, TextIsEscapedAndNeverCut)
 {
     EXPECT_EQ(Body(ReportFormat::Html, Doc().Run("a<b> & \xE9\x81\x1F").End()), "<P>a&lt;b&gt; &amp; \xE9</P>\r\n");
+    // A tab and a line end are white space between the words.
+    EXPECT_EQ(Body(ReportFormat::Html, Doc().Run("a\tb\r\nc\x01").End()), "<P>a\tb\r\nc</P>\r\n");
     const std::string longTitle = std::string(120, 'T') + "<&>";
     const std::string html = Body(ReportFormat::Html, Doc().Title(Title(longTitle.c_str(), "", "Rights & more")).End());
     EXPECT_EQ(html, "<H1>" + std::string(120, 'T') + "&lt;&amp;&gt;</H1>\r\n<P>Rights &amp; more</P>\r\n");
@@ -328,6 +335,8 @@ TEST(LatexReportWriter, SpecialCharactersAreEscaped)
         // the code page leaves undefined are dropped.
         {"\xE9\x80\x96\x81\x9D", "\xE9\x80\x96"},
         {"\xB1\xD7", "$\xB1$$\xD7$"},
+        // A tab and a line end keep the words apart as blanks; other control characters are no text.
+        {"a\tb\r\nc\x01" "d", "a b  cd"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Body(ReportFormat::Latex, Doc().Run(c.text).End()), std::string("\r\n") + c.expected + "\r\n")
@@ -492,6 +501,40 @@ TEST(RtfReportWriter, RunsAreEscaped)
     EXPECT_EQ(Body(ReportFormat::Rtf, Doc().Title(Title("A {b}", "\xC9", "")).End()),
               "\\line\\line\\line\\line\\line\\line\\line\\line\\line\\line\\line\\line\\line\\line\\line\\line\\line"
               "\\line\\par\\qc{\\fs48\\b A \\{b\\}}\\par\\qc{\\fs36\\b \xC9}\\par\\pard\\pagebb ");
+}
+
+// A control character is no text in RTF: a reader passes over it as over the file's own line ends, and the
+// words on either side of it join. Each goes out in its RTF form.
+TEST(RtfReportWriter, ControlCharactersInTheirRtfForm)
+{
+    const std::string run = "\\par \\pard \\ql \\ql {\\f0\\fs24 ";
+    const std::string title = "\\line\\line\\line\\line\\line\\line\\line\\line\\line\\line\\line\\line"
+                              "\\line\\line\\line\\line\\line\\line\\par\\qc{\\fs48\\b ";
+    struct Case {
+        const char* name;
+        Bytes document;
+        std::string expected;
+    } cases[] = {
+        {"a tab", Doc().Run("a\tb").End(), run + "a\\tab b}"},
+        {"line ends", Doc().Run("a\r\nb\nc\rd").End(), run + "a\\line b\\line c\\line d}"},
+        {"others as escapes", Doc().Run("a\x01" "b\x1E" "c").End(), run + "a\\'01b\\'1ec}"},
+        {"a tab that begins the text after a carriage return",
+         Doc().Run("ab").Code(RecordNewParagraph).Text("\tcd").Code(0).End(),
+         run + "ab}\r\n\\par \\pard \\ql \\ql {\\f0\\fs24 \\tab cd}"},
+        {"a line end in a cell's value stays in the cell",
+         Doc().Table(TwoColumns()).Cell("a\r\nb").Cell("c").Code(RecordTableEnd).End(),
+         "\\par\\pard\r\n{\\trowd\\trql \\trpaddt0\\trpaddb0\\trpaddl0\\trpaddr0\\trpaddfl3\\trpaddft3\\trpaddfb3"
+         "\\trpaddfr3\\cellx1700 \\cellx5102 \\pard\\intbl \\ql {\\f0\\fs24 a\\line b}\\cell \\pard\\intbl \\ql "
+         "{\\f0\\fs24 c}\\cell \\row\r\n}\r\n"},
+        // A title keeps the report's new line, new paragraph and new page.
+        {"a title", Doc().Title(Title("A\tB\x0B" "C\x0E" "D\x0C" "E", "", "")).End(),
+         title + "A\\tab B\\line C\\par D\\page E}\\par\\pard\\pagebb "},
+        // An index entry is one line of the index: a break in it would end the entry.
+        {"an index entry", Doc().Index("K\tL\r\nM\x0B" "N", 0).End(),
+         "{\\v\\xe K\\tab L M N}\r\n\\page {\\field {\\*\\fldinst INDEX }{\\fldrslt INDEX - Update this field!}}\r\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Body(ReportFormat::Rtf, c.document), c.expected) << c.name;
 }
 
 TEST(RtfReportWriter, TablesInTwips)

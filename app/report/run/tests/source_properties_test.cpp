@@ -12,7 +12,7 @@ namespace {
 
 using model_test::Case;
 
-// The parish book (source 1) with a volume (2) that holds excerpts, kept by the archive (repository 1) and
+// The parish book (source 1, a copy of an issue) with a volume (2, an original book) that holds excerpts, kept by the archive (repository 1) and
 // the library (2); an objective (1) with two tasks about Anna (person 1) and the volume.
 class SourceScripts : public model_test::ModelScriptTest {
 protected:
@@ -42,7 +42,7 @@ protected:
                                .media = 5,
                                .text = "Births and deaths",
                                .note = "well kept"});
-        volume = records.Source({.title = "Volume II", .shortTitle = "PBV2", .superior = book});
+        volume = records.Source({.title = "Volume II", .shortTitle = "PBV2", .kind = 1, .superior = book});
         records.Excerpt(volume, "p. 12", 3, "Anna, born", "hard to read");
         records.Excerpt(volume, "p. 13");
         const std::int32_t archive =
@@ -80,8 +80,13 @@ TEST_F(SourceScripts, SourceProperties)
         {"DATABASE.SOURCE(1).PUBLISHED", "Vang 1890"},
         {"DATABASE.SOURCE(1).SERIALTYPE", "1"},
         {"DATABASE.SOURCE(1).SERIAL", "1234-5678"},
-        {"DATABASE.SOURCE(1).TYPE", "3"},
-        {"DATABASE.SOURCE(1).COPY", "2"},
+        // TYPE is the class of the source (book, issue, ...), COPY whether it is an original, reprint or copy.
+        {"DATABASE.SOURCE(1).TYPE", "2"},
+        {"DATABASE.SOURCE(1).COPY", "3"},
+        {"DATABASE.SOURCE(1).TYPE = SourceTypeIssue", "1"},
+        {"DATABASE.SOURCE(1).COPY = SourceKindCopy", "1"},
+        {"DATABASE.SOURCE(2).TYPE = SourceTypeBook", "1"},
+        {"DATABASE.SOURCE(2).COPY = SourceKindOriginal", "1"},
         {"DATABASE.SOURCE(1).MEDIUM", "5"},
         {"DATABASE.SOURCE(1).NOTE", "well kept"},
         {"DATABASE.SOURCE(1).TEXT", "Births and deaths"},
