@@ -282,7 +282,8 @@ bool AgreeToClose(RecordWindow& state)
         return true;
     const int answer = ShowMessageBox(state.window, state.SaveQuestion().c_str(), GetLanguageText(state.SaveTitleKey()),
                                       MB_YESNOCANCEL | state.SaveQuestionIcon());
-    if (answer == IDCANCEL)
+    // Only a No lets what was typed go: a box that could not be shown keeps the window, as Cancel does.
+    if (answer != IDYES && answer != IDNO)
         return false;
     // A save that failed keeps the window, and what was typed, open.
     if (answer == IDYES)

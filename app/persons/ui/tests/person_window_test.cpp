@@ -485,12 +485,15 @@ TEST_F(PersonWindowTest, DeletingARelationshipDropsItsRowInTheOtherPersonsWindow
 
     SelectListViewRow(DataList(parentWindow), 0);
     EXPECT_TRUE(FrameCommandEnabled(IDM_EDIT_DELETE));
-    {
-        AnsweredBoxes boxes(IDNO);
+    // No deletes nothing, and neither does a question whose box could not be shown (0, or -1 for a dialog).
+    for (int answer : {IDNO, 0, -1}) {
+        AnsweredBoxes boxes(answer);
         SendMessageA(parentWindow, WM_COMMAND, IDM_EDIT_DELETE, 0);
-        ASSERT_EQ(boxes.boxes.size(), 1u);
+        Pump();
+        ASSERT_EQ(boxes.boxes.size(), 1u) << answer;
         EXPECT_EQ(boxes.boxes[0].text, GetLanguageText("PERSON_DELETEASSOCIATION"));
-        EXPECT_EQ(DataRows(parentWindow).size(), 2u) << "No deletes nothing";
+        EXPECT_EQ(DataRows(parentWindow).size(), 2u) << answer;
+        EXPECT_NE(Relationship(relationship, db()).Id(), 0) << answer;
     }
     AnsweredBoxes boxes(IDYES);
     SendMessageA(parentWindow, WM_COMMAND, IDM_EDIT_DELETE, 0);
@@ -612,6 +615,16 @@ TEST_F(PersonWindowTest, DeletingAPersonClosesItsWindowAndTellsTheOthers)
     AddInfo(id, "gone");
     HWND window = OpenPersonWindow(id);
     ChooseComboEntry(Editor(window), IDC_PERSON_SEX, SexMale);
+    {
+        // A question whose box could not be shown was answered by no one: nothing is deleted.
+        AnsweredBoxes failed(0);
+        SendMessageA(window, WM_COMMAND, IDM_EDIT_DELPERSON, 0);
+        Pump();
+        ASSERT_EQ(failed.boxes.size(), 1u);
+        EXPECT_TRUE(IsWindow(window));
+        EXPECT_EQ(PersonRecord(id, db()).Id(), id);
+        EXPECT_TRUE(RelayedNotices.empty());
+    }
     AnsweredBoxes boxes(IDYES);
     SendMessageA(window, WM_COMMAND, IDM_EDIT_DELPERSON, 0);
     Pump();
