@@ -509,10 +509,17 @@ TEST_F(DateDialogTest, CalculatorMonthListFollowsTheOriginalCalendar)
         EXPECT_EQ(ComboCount(dialog, IDC_CALC_MONTH), 13);
         EXPECT_EQ(ComboSelection(dialog, IDC_CALC_MONTH), 11);
         EXPECT_EQ(ComboText(dialog, IDC_CALC_MONTH, 12), Text("DATE_FRENCH13"));
+        // The thirteenth French month has no Gregorian one: none is selected, never December in its place.
         ChooseComboEntry(dialog, IDC_CALC_MONTH, 12);
         ChooseComboEntry(dialog, IDC_CALC_CALENDAR, 0);
         EXPECT_EQ(ComboCount(dialog, IDC_CALC_MONTH), 12);
-        EXPECT_EQ(ComboSelection(dialog, IDC_CALC_MONTH), 11);
+        EXPECT_EQ(ComboSelection(dialog, IDC_CALC_MONTH), -1);
+        test_support::PauseForScreenshot("date_calculator_no_month");
+        ChooseComboEntry(dialog, IDC_CALC_CALENDAR, 2);
+        EXPECT_EQ(ComboSelection(dialog, IDC_CALC_MONTH), -1);
+        ChooseComboEntry(dialog, IDC_CALC_MONTH, 0);
+        ChooseComboEntry(dialog, IDC_CALC_CALENDAR, 1);
+        EXPECT_EQ(ComboSelection(dialog, IDC_CALC_MONTH), 0);
         Click(dialog, IDOK);
     });
 }
