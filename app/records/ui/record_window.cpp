@@ -159,12 +159,14 @@ void RaisePages(HWND tabs, std::span<const HWND> pages)
     }
 }
 
-void PlacePages(HWND tabs, std::span<const HWND> pages)
+void PlacePages(HWND tabs, std::span<const HWND> pages, SIZE trim)
 {
     const RECT area = TabPageArea(tabs);
+    const int width = std::max(0, static_cast<int>(area.right - area.left - trim.cx));
+    const int height = std::max(0, static_cast<int>(area.bottom - area.top - trim.cy));
     for (HWND page : pages)
         if (page != nullptr)
-            MoveWindow(page, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+            MoveWindow(page, area.left, area.top, width, height, TRUE);
 }
 
 void HidePages(std::span<const HWND> pages)

@@ -42,6 +42,7 @@
 #include "tests/support/scoped_list_states.h"
 #include "tests/support/screenshot_pause.h"
 #include "tests/support/shown_pixels.h"
+#include "ui_common/custom_controls.h"
 #include "ui_common/private_messages.h"
 
 namespace {
@@ -112,6 +113,8 @@ protected:
     static void SetUpTestSuite()
     {
         RecordWindowTest::SetUpTestSuite();
+        // The multimedia page holds a picture preview.
+        RegisterCustomControls(AppInstance);
         test_support::RegisterTestWindowClass("PersonWClass", PersonWndProc, 36);
         test_support::RegisterTestWindowClass("PedigreeWClass", PedigreeWndProc, PedigreeWindowExtraBytes);
         test_support::RegisterTestWindowClass(TimelineWindowClass, TimelineWndProc, TimelineWindowExtraBytes);
@@ -606,6 +609,25 @@ TEST_F(PersonWindowTest, TheDialogLaysOutItsFieldsForItsClientSize)
         EXPECT_EQ(tabs.top, 70);
         EXPECT_EQ(tabs.right - tabs.left, c.w - 20);
         EXPECT_EQ(tabs.bottom - tabs.top, c.h - 80);
+        // Every page stands in the tabs' display area, 4 pixels narrower and 24 lower than it.
+        RECT display = tabs;
+        SendMessageA(GetDlgItem(editor, IDC_PERSON_TABS), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
+        int pages = 0;
+        for (HWND page = GetWindow(editor, GW_CHILD); page != nullptr; page = GetWindow(page, GW_HWNDNEXT)) {
+            char className[16] = {};
+            GetClassNameA(page, className, sizeof className);
+            if (std::strcmp(className, "#32770") != 0)
+                continue;
+            ++pages;
+            RECT r = {};
+            GetWindowRect(page, &r);
+            MapWindowPoints(nullptr, editor, reinterpret_cast<POINT*>(&r), 2);
+            EXPECT_EQ(r.left, display.left);
+            EXPECT_EQ(r.top, display.top);
+            EXPECT_EQ(r.right - r.left, display.right - display.left - 4);
+            EXPECT_EQ(r.bottom - r.top, display.bottom - display.top - 24);
+        }
+        EXPECT_EQ(pages, 5);
     }
 }
 
