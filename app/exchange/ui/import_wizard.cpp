@@ -663,8 +663,18 @@ bool RunImportAfterWizard(HWND parent, ImportWizardData& block, ShowDatabaseFunc
 void RunImportWizard(HWND parent, const char* path, ShowDatabaseFunction showOpened)
 {
     ImportWizardData block;
-    if (!InitImportWizardData(block, path))
+    switch (StartImportWizardData(block, path)) {
+    case ImportPathRefusal::None:
+        break;
+    case ImportPathRefusal::NoExtension:
         return;
+    case ImportPathRefusal::TooLong: {
+        // Said, and nothing else done: the file the user named is not the one a cut path would import.
+        const std::string text = SubstituteText(GetLanguageText("IMPORT_PATH_TOOLONG"), {ShownImportPath(path)});
+        ShowMessageBox(parent, text.c_str(), nullptr, MB_OK | MB_ICONSTOP);
+        return;
+    }
+    }
     if (RunWizardSheet(parent, block, 0) >= 0 && block.finished)
         RunImportAfterWizard(parent, block, showOpened);
 }

@@ -544,6 +544,32 @@ TEST_F(ImportWizardTest, AYesGivenBeforeACancelLapsesWithTheWizard)
     EXPECT_TRUE(ReadWholeFile(path) == before);
 }
 
+// A path too long to be held whole is refused by name, before any wizard: cut, it would name another file. A
+// file name without an extension opens nothing and says nothing.
+TEST_F(ImportWizardTest, APathTooLongIsRefusedByNameAndOpensNoWizard)
+{
+    CurrentDatabase = database_.get();
+    const std::string folder(ImportFolderOf(file_.str()));
+    const std::string name = std::string(ImportPathSize - folder.size(), 'n') + ".ged";
+    const std::string tooLong = folder + name;
+    test_support::DialogDriver driver([&](HWND sheet) {
+        sheet_ = sheet;
+        Press(PSBTN_CANCEL);
+    });
+    boxes_.boxes.clear();
+    RunImportWizard(nullptr, tooLong.c_str(), nullptr);
+    EXPECT_FALSE(driver.Acted()) << "no wizard";
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("IMPORT_PATH_TOOLONG"), {ShownImportPath(tooLong)}));
+    EXPECT_NE(boxes_.boxes[0].text.find(name.substr(name.size() - 40)), std::string::npos) << "the file's name shows";
+    EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+
+    RunImportWizard(nullptr, (folder + "family").c_str(), nullptr);
+    EXPECT_FALSE(driver.Acted());
+    EXPECT_EQ(boxes_.boxes.size(), 1u);
+    sheet_ = nullptr;
+}
+
 void CALLBACK CloseResult(HWND result, UINT, UINT_PTR, DWORD)
 {
     PostMessageA(result, WM_COMMAND, IDOK, 0);
