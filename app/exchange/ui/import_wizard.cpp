@@ -386,7 +386,7 @@ INT_PTR RunWizardSheet(HWND parent, ImportWizardData& block, DWORD extraFlags)
     pages[3] = WizardPage(IDD_IMPORT_DATA, LanguageKey("IMPORT_DATA_TITLE"), GuardedPage<DataPage>, block);
     pages[4] = WizardPage(IDD_IMPORT_GEDCOM, LanguageKey("IMPORT_GEDCOM_TITLE"), GuardedPage<GedcomPage>, block);
     pages[5] = WizardPage(IDD_IMPORT_FINISH, LanguageKey("IMPORT_FINISH_TITLE"), GuardedPage<FinishPage>, block);
-    return wizard_pages::RunWizardSheet(parent, pages, LanguageKey("IMPORT_WIZARD_TITLE"), extraFlags);
+    return wizard_pages::RunWizardSheet(parent, pages, extraFlags);
 }
 
 // ---- The progress dialogs ----------------------------------------------------------------------------

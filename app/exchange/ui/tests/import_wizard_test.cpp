@@ -19,6 +19,7 @@
 #include "tests/support/file_dialog_answers.h"
 #include "tests/support/gedcom_generate.h"
 #include "tests/support/process_copy.h"
+#include "tests/support/screenshot_pause.h"
 #include "res/exchange_resource.h"
 #include "ui_common/file_dialog.h"
 #include "res/frame_resource.h"
@@ -103,9 +104,14 @@ TEST_F(ImportWizardTest, WexmorPagesFillTheBlockAndSkipTheGedcomOptions)
     EXPECT_EQ(ItemText(Page(), IDC_IMPORT_FORMAT), GetLanguageText("IMPORT_FILE_WEXMOR20"));
     EXPECT_EQ(ItemText(Page(), IDC_IMPORT_INTRO), GetLanguageText("IMPORT_FILE_INTRO"));
     EXPECT_TRUE(ButtonEnabled(WizardNext));
+    // The title bar shows the title of the page on show, as the export wizard's does.
+    EXPECT_EQ(WindowText(sheet_), GetLanguageText("IMPORT_FILE_TITLE"));
+    test_support::PauseForScreenshot("import_file_page");
 
     Press(PSBTN_NEXT);
     HWND database = Page();
+    EXPECT_EQ(WindowText(sheet_), GetLanguageText("IMPORT_DATABASE_TITLE"));
+    test_support::PauseForScreenshot("import_database_page");
     EXPECT_TRUE(IsItemEnabled(database, IDC_IMPORT_EXISTING));
     EXPECT_EQ(IsDlgButtonChecked(database, IDC_IMPORT_NEW), BST_CHECKED);
     EXPECT_EQ(ItemText(database, IDC_IMPORT_OPENPATH), database_->path);
