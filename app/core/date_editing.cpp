@@ -210,10 +210,9 @@ DateFieldsProblem AssembleDateRange(const DateEditorFields& fields, DateRange& r
         range.SetText(fields.text);
         return DateFieldsProblem::None;
     }
+    // A type without a second date leaves the range's second date as it was (for a text date, the bytes of
+    // its text there): no reader looks at it for such a type.
     DateRange assembled = range;
-    // The bytes of a text date are no second date.
-    if (range.type == DateRangeText)
-        assembled.dates.second = EmptyDateValue();
     assembled.type = RangeTypeOfEntries(fields.typeEntry, fields.rangeWord);
     DateFieldsProblem problem = ReadDateFields(fields.first, assembled.dates.first);
     if (problem == DateFieldsProblem::None && SecondDateUsed(fields.typeEntry, fields.rangeWord))

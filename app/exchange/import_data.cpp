@@ -46,6 +46,16 @@ std::string_view ImportFolderOf(std::string_view path)
     return path.substr(0, NameStart(path));
 }
 
+std::string ShownImportPath(std::string_view path)
+{
+    if (path.size() <= ShownImportPathLength)
+        return std::string(path);
+    constexpr std::size_t head = 32;
+    constexpr std::string_view gap = "...";
+    constexpr std::size_t tail = ShownImportPathLength - head - gap.size();
+    return std::string(path.substr(0, head)) + std::string(gap) + std::string(path.substr(path.size() - tail));
+}
+
 std::string_view ImportFileExtension(std::string_view path)
 {
     const std::size_t start = NameStart(path);
@@ -55,26 +65,27 @@ std::string_view ImportFileExtension(std::string_view path)
     return path.substr(dot + 1);
 }
 
-bool InitImportWizardData(ImportWizardData& block, const char* path)
+ImportPathRefusal StartImportWizardData(ImportWizardData& block, const char* path)
 {
     block = ImportWizardData {};
     if (path == nullptr)
-        return false;
+        return ImportPathRefusal::NoExtension;
     const std::string_view input(path);
     const std::size_t start = NameStart(input);
     const std::size_t dot = input.find_last_of('.');
     if (dot == std::string_view::npos || dot < start)
-        return false;
+        return ImportPathRefusal::NoExtension;
     std::string log(input.substr(0, dot + 1));
     log += "log";
     ImportWizardData filled;
+    // A path cut to fit would name another file: one that does not fit is refused whole.
     if (!CopyPath(filled.inputPath, input) || !SetImportLogPath(filled, log) ||
         !CopyPath(filled.mediaFolder, ImportFolderOf(input)))
-        return false;
+        return ImportPathRefusal::TooLong;
     filled.format = EqualsIgnoringCase(ImportFileExtension(input), "ged") ? ImportFormatGedcom : ImportFormatWexmor;
     filled.keptInput.Keep(filled.inputPath);
     block = filled;
-    return true;
+    return ImportPathRefusal::None;
 }
 
 bool SetImportLogPath(ImportWizardData& block, std::string_view path)

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/kept_files.h"
@@ -52,17 +53,34 @@ struct ImportWizardData {
 // has none.
 std::string_view ImportFileExtension(std::string_view path);
 
+// Why a file is not imported.
+enum class ImportPathRefusal {
+    None,
+    NoExtension, // the file name has none: nothing to tell
+    TooLong,     // the path, or its log's, does not fit in ImportPathSize - 1 characters: to be told
+};
+
 // Fills a fresh block for the file at `path`: the input path, the format (GEDCOM for the extension "ged"
 // in any case, else Wexmor), the log path (the file name's extension replaced by "log"; ".log" appended
-// when that would name the input itself) and the media folder. False, with the block left fresh, when the
-// file name has no extension or a path would not fit in ImportPathSize - 1 characters: nothing is imported.
-// The input is kept (keptInput) from then on.
-bool InitImportWizardData(ImportWizardData& block, const char* path);
+// when that would name the input itself) and the media folder. Otherwise says why not, with the block left
+// fresh: nothing is imported. The input is kept (keptInput) from then on.
+ImportPathRefusal StartImportWizardData(ImportWizardData& block, const char* path);
+// The same, true when the block was filled.
+inline bool InitImportWizardData(ImportWizardData& block, const char* path)
+{
+    return StartImportWizardData(block, path) == ImportPathRefusal::None;
+}
 
 // Sets the log path to `path`, or to `path` with ".log" appended when it names the input itself (compared
 // as files). False, with the log path unchanged, when `path` is empty or would not fit in ImportPathSize - 1
 // characters.
 bool SetImportLogPath(ImportWizardData& block, std::string_view path);
+
+// A path as a message names it: whole when it has at most ShownImportPathLength characters, else its start and
+// its end (the file's name) around "...". A path has no place to break a line, and a box as wide as a long one
+// would reach past the screen.
+inline constexpr std::size_t ShownImportPathLength = 96;
+std::string ShownImportPath(std::string_view path);
 
 // The folder part of a path with its last separator ("\" or "/"); empty when there is none.
 std::string_view ImportFolderOf(std::string_view path);

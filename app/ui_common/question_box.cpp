@@ -64,6 +64,13 @@ INT_PTR CALLBACK QuestionDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     return GuardedProcedure<QuestionDialogMessage, DialogSafeAnswer>(dialog, message, wParam, lParam);
 }
 
+// Only a Yes that was chosen is a Yes: a box that could not be made (0 or -1) asked nothing, and what
+// follows a Yes (a deletion, a replacement) must not happen unasked.
+int QuestionAnswer(INT_PTR answer)
+{
+    return answer == IDYES ? IDYES : IDNO;
+}
+
 } // namespace
 
 int AskQuestion(HWND owner, const char* text, const char* caption, int defaultButton, std::int32_t* flag,
@@ -73,12 +80,12 @@ int AskQuestion(HWND owner, const char* text, const char* caption, int defaultBu
     int tested = 0;
     UINT type = MB_YESNO | MB_ICONQUESTION | (defaultButton == IDNO ? MB_DEFBUTTON2 : MB_DEFBUTTON1);
     if (AnswerInPlaceOfUser(text, caption, type, &tested))
-        return tested == IDNO ? IDNO : IDYES;
+        return QuestionAnswer(tested);
 
     Question question{text, caption, defaultButton, flag, section, valueName};
     INT_PTR answer = DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_QUESTION), owner, QuestionDlgProc,
                                      reinterpret_cast<LPARAM>(&question));
-    return answer == IDNO ? IDNO : IDYES;
+    return QuestionAnswer(answer);
 }
 
 bool ConfirmDeletion(HWND owner, const char* textKey, const char* titleKey, std::int32_t& warning,

@@ -252,11 +252,14 @@ TEST(DateEditingTest, AssembledRangesTakeTheirTypeAndDatesFromTheFields)
     EXPECT_EQ(range.dates.second.hour, 9);
     EXPECT_EQ(range.dates.second.minute, 5);
 
-    // A single date leaves the second date alone; one out of a text date gets an empty one.
+    // A single date leaves the second date as it was, also where a text date's bytes lie there.
     fields.typeEntry = DateTypeEntrySingle;
     DateRange text = TextRange("a long text that fills the second date");
+    const DateValue textBytes = text.dates.second;
     ASSERT_EQ(AssembleDateRange(fields, text), DateFieldsProblem::None);
-    EXPECT_TRUE(text.dates.second.IsEmpty());
+    EXPECT_EQ(text.type, DateRangeSingle);
+    EXPECT_EQ(text.dates.first.Year(), -1750);
+    EXPECT_EQ(std::memcmp(&text.dates.second, &textBytes, sizeof(DateValue)), 0);
     DateRange kept = range;
     ASSERT_EQ(AssembleDateRange(fields, kept), DateFieldsProblem::None);
     EXPECT_EQ(kept.type, DateRangeSingle);

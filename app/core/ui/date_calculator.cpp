@@ -79,9 +79,8 @@ void FillMonths(HWND dialog, int calendar, int position)
     int count = CalculatorMonthCount(calendar);
     for (int month = 1; month <= count; ++month)
         AddComboItem(months, LongMonthName(calendar, month).c_str(), month);
-    if (position >= count)
-        position = count - 1;
-    SendMessageA(months, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+    // The same position stays selected; where the calendar has no such month, none is.
+    SendMessageA(months, CB_SETCURSEL, static_cast<WPARAM>(position < count ? position : -1), 0);
 }
 
 void ShowResult(HWND dialog, CalculatorState& state)
@@ -146,8 +145,6 @@ BOOL InitCalculator(HWND dialog, const DateCalculatorRequest* request)
     // A date without a day or month opens with none selected.
     SendMessageA(days, CB_SETCURSEL, static_cast<WPARAM>(value.day - 1), 0);
     FillMonths(dialog, calendar, value.month - 1);
-    if (value.month == 0)
-        SendDlgItemMessageA(dialog, IDC_CALC_MONTH, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     for (const SignedField& field : SignedFields) {
         SendDlgItemMessageA(dialog, field.item, EM_LIMITTEXT, field.limit, 0);
         SetWindowSubclass(GetDlgItem(dialog, field.item), SignedNumberProc, SignedNumberSubclass, 0);

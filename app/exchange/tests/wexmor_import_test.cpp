@@ -55,29 +55,40 @@ std::string CountLine(const char* key, int count)
 TEST(ImportPaths, FormatLogPathAndRefusals)
 {
     const std::string longName(300, 'a');
+    // In the root of drive C, a name of 252 characters with ".ged" makes the 259 characters a path may have.
+    const std::string fullName(252, 'f');
+    constexpr auto None = ImportPathRefusal::None;
+    constexpr auto NoExtension = ImportPathRefusal::NoExtension;
+    constexpr auto TooLong = ImportPathRefusal::TooLong;
     struct Case {
         std::string input;
-        bool accepted;
+        ImportPathRefusal refusal;
         std::uint32_t format;
         std::string log;
         std::string mediaFolder;
     } cases[] = {
-        {"C:\\data\\family.ged", true, ImportFormatGedcom, "C:\\data\\family.log", "C:\\data\\"},
-        {"C:\\data\\FAMILY.GED", true, ImportFormatGedcom, "C:\\data\\FAMILY.log", "C:\\data\\"},
-        {"C:\\data\\family.wmx", true, ImportFormatWexmor, "C:\\data\\family.log", "C:\\data\\"},
-        {"C:\\data\\family.txt", true, ImportFormatWexmor, "C:\\data\\family.log", "C:\\data\\"},
-        {"/home/u/tree.ged", true, ImportFormatGedcom, "/home/u/tree.log", "/home/u/"},
+        {"C:\\data\\family.ged", None, ImportFormatGedcom, "C:\\data\\family.log", "C:\\data\\"},
+        {"C:\\data\\FAMILY.GED", None, ImportFormatGedcom, "C:\\data\\FAMILY.log", "C:\\data\\"},
+        {"C:\\data\\family.wmx", None, ImportFormatWexmor, "C:\\data\\family.log", "C:\\data\\"},
+        {"C:\\data\\family.txt", None, ImportFormatWexmor, "C:\\data\\family.log", "C:\\data\\"},
+        {"/home/u/tree.ged", None, ImportFormatGedcom, "/home/u/tree.log", "/home/u/"},
         // Only the file name's extension counts: a dot in a folder's name is none.
-        {"C:\\my.data\\family", false, 0, "", ""},
-        {"family", false, 0, "", ""},
+        {"C:\\my.data\\family", NoExtension, 0, "", ""},
+        {"family", NoExtension, 0, "", ""},
         // A file called *.log never has its log written over it.
-        {"C:\\data\\notes.log", true, ImportFormatWexmor, "C:\\data\\notes.log.log", "C:\\data\\"},
-        {"C:\\data\\" + longName + ".ged", false, 0, "", ""},
+        {"C:\\data\\notes.log", None, ImportFormatWexmor, "C:\\data\\notes.log.log", "C:\\data\\"},
+        // A path that does not fit, or whose log would not, is refused whole, never cut to another file's.
+        {"C:\\" + fullName + ".ged", None, ImportFormatGedcom, "C:\\" + fullName + ".log", "C:\\"},
+        {"C:\\" + fullName + "f.ged", TooLong, 0, "", ""},
+        {"C:\\" + fullName + "f.g", TooLong, 0, "", ""},
+        {"C:\\data\\" + longName + ".ged", TooLong, 0, "", ""},
+        {"C:\\data\\" + longName, NoExtension, 0, "", ""},
     };
     for (const Case& c : cases) {
         ImportWizardData block;
-        EXPECT_EQ(InitImportWizardData(block, c.input.c_str()), c.accepted) << c.input;
-        if (!c.accepted) {
+        EXPECT_EQ(StartImportWizardData(block, c.input.c_str()), c.refusal) << c.input;
+        EXPECT_EQ(InitImportWizardData(block, c.input.c_str()), c.refusal == None) << c.input;
+        if (c.refusal != None) {
             EXPECT_STREQ(block.inputPath, "") << c.input;
             continue;
         }
@@ -89,6 +100,22 @@ TEST(ImportPaths, FormatLogPathAndRefusals)
         EXPECT_EQ(block.gedcomUserDefined, 1u);
         EXPECT_EQ(block.failed, 0u);
     }
+}
+
+// A path too long for a message box's line shows its start and its end, the file's name.
+TEST(ImportPaths, ShownInAMessage)
+{
+    const std::string shortPath = "C:\\data\\family.ged";
+    EXPECT_EQ(ShownImportPath(shortPath), shortPath);
+    const std::string fits = "C:\\" + std::string(ShownImportPathLength - 7, 'f') + ".ged";
+    EXPECT_EQ(ShownImportPath(fits), fits);
+    const std::string folder = "C:\\data\\" + std::string(200, 'd') + "\\";
+    const std::string name = std::string(50, 'n') + ".ged";
+    const std::string shown = ShownImportPath(folder + name);
+    EXPECT_EQ(shown.size(), ShownImportPathLength);
+    EXPECT_EQ(shown.substr(0, 10), "C:\\data\\dd");
+    EXPECT_NE(shown.find("..."), std::string::npos);
+    EXPECT_EQ(shown.substr(shown.size() - name.size()), name);
 }
 
 // A log path the user chose: taken as given, unless it names the imported file or does not fit.

@@ -518,8 +518,7 @@ INT_PTR RunWizardSheet(HWND parent, ExportWizardData& block, DWORD extraFlags)
     pages[3] = WizardPage(ExportPageData, LanguageKey("EXPORT_DATA_TITLE"), GuardedPage<DataPage>, block);
     pages[4] = WizardPage(ExportPageGedcom, LanguageKey("EXPORT_GEDCOM_TITLE"), GuardedPage<GedcomPage>, block);
     pages[5] = WizardPage(ExportPageFinish, LanguageKey("EXPORT_FINISH_TITLE"), GuardedPage<FinishPage>, block);
-    // A wizard's caption is the title of the page on show.
-    return wizard_pages::RunWizardSheet(parent, pages, nullptr, extraFlags);
+    return wizard_pages::RunWizardSheet(parent, pages, extraFlags);
 }
 
 // ---- The progress dialog ------------------------------------------------------------------------------------

@@ -386,7 +386,7 @@ INT_PTR RunWizardSheet(HWND parent, ImportWizardData& block, DWORD extraFlags)
     pages[3] = WizardPage(IDD_IMPORT_DATA, LanguageKey("IMPORT_DATA_TITLE"), GuardedPage<DataPage>, block);
     pages[4] = WizardPage(IDD_IMPORT_GEDCOM, LanguageKey("IMPORT_GEDCOM_TITLE"), GuardedPage<GedcomPage>, block);
     pages[5] = WizardPage(IDD_IMPORT_FINISH, LanguageKey("IMPORT_FINISH_TITLE"), GuardedPage<FinishPage>, block);
-    return wizard_pages::RunWizardSheet(parent, pages, LanguageKey("IMPORT_WIZARD_TITLE"), extraFlags);
+    return wizard_pages::RunWizardSheet(parent, pages, extraFlags);
 }
 
 // ---- The progress dialogs ----------------------------------------------------------------------------
@@ -663,8 +663,18 @@ bool RunImportAfterWizard(HWND parent, ImportWizardData& block, ShowDatabaseFunc
 void RunImportWizard(HWND parent, const char* path, ShowDatabaseFunction showOpened)
 {
     ImportWizardData block;
-    if (!InitImportWizardData(block, path))
+    switch (StartImportWizardData(block, path)) {
+    case ImportPathRefusal::None:
+        break;
+    case ImportPathRefusal::NoExtension:
         return;
+    case ImportPathRefusal::TooLong: {
+        // Said, and nothing else done: the file the user named is not the one a cut path would import.
+        const std::string text = SubstituteText(GetLanguageText("IMPORT_PATH_TOOLONG"), {ShownImportPath(path)});
+        ShowMessageBox(parent, text.c_str(), nullptr, MB_OK | MB_ICONSTOP);
+        return;
+    }
+    }
     if (RunWizardSheet(parent, block, 0) >= 0 && block.finished)
         RunImportAfterWizard(parent, block, showOpened);
 }

@@ -70,10 +70,11 @@ PROPSHEETPAGEA WizardPage(int dialog, const char* titleKey, DLGPROC procedure, B
     return page;
 }
 
-// Runs the wizard sheet of the pages under the caption of `captionKey` (none: the pages' titles alone), with
-// Help; `extraFlags` may make it modeless (PSH_MODELESS), when the answer is the sheet's window.
+// Runs the wizard sheet of the pages, with Help; `extraFlags` may make it modeless (PSH_MODELESS), when the
+// answer is the sheet's window. The sheet has no caption of its own: its title bar shows the title of the page
+// on show.
 template <std::size_t PageCount>
-INT_PTR RunWizardSheet(HWND parent, PROPSHEETPAGEA (&pages)[PageCount], const char* captionKey, DWORD extraFlags)
+INT_PTR RunWizardSheet(HWND parent, PROPSHEETPAGEA (&pages)[PageCount], DWORD extraFlags)
 {
     PROPSHEETHEADERA sheet {};
     sheet.dwSize = sizeof sheet;
@@ -81,7 +82,6 @@ INT_PTR RunWizardSheet(HWND parent, PROPSHEETPAGEA (&pages)[PageCount], const ch
     sheet.hwndParent = parent;
     sheet.pfnCallback = CentreSheetOnOwner;
     sheet.hInstance = AppInstance;
-    sheet.pszCaption = captionKey != nullptr ? GetLanguageText(captionKey) : nullptr;
     sheet.nPages = PageCount;
     sheet.ppsp = pages;
     return PropertySheetA(&sheet);

@@ -46,6 +46,9 @@ enum PersonTab : int { TabPersonal, TabMultimedia, TabExcerpts, TabComments, Tab
 const char* const TabKeys[TabCount] = {"PERSON_DATA_PERSONAL", "PERSON_DATA_MULTIMEDIA", "PERSON_DATA_EXCERPTS",
                                        "PERSON_DATA_COMMENTS", "PERSON_DATA_RESEARCH"};
 
+// The pages stand in the tab control's display area less this in width and height.
+constexpr SIZE PersonPageTrim = {4, 24};
+
 const char* const SexKeys[] = {"PERSON_SEX_UNKNOWN", "PERSON_SEX_MALE", "PERSON_SEX_FEMALE"};
 
 // The commands the window serves while it is active.
@@ -330,7 +333,7 @@ void InitDialog(HWND dialog, PersonWindow& state)
     state.pages[TabComments] = CreateNotePage(dialog, person.Note());
     state.pages[TabResearch] = CreateTaskPage(dialog, person.Tasks());
     RaisePages(tabs, state.pages);
-    PlacePages(tabs, state.pages);
+    PlacePages(tabs, state.pages, PersonPageTrim);
     SendMessageA(tabs, TCM_SETCURSEL, TabPersonal, 0);
     ShowWindow(state.pages[TabPersonal], SW_SHOW);
     state.changed = false;
@@ -383,7 +386,7 @@ bool DialogNotice(PersonWindow& state, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 constexpr TabbedEditor<PersonWindow> PersonEditor = {IDC_PERSON_TABS, InitDialog, LayOutDialog, DialogCommand,
-                                                     DialogNotice};
+                                                     DialogNotice, PersonPageTrim};
 
 INT_PTR DialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -159,12 +159,14 @@ void RaisePages(HWND tabs, std::span<const HWND> pages)
     }
 }
 
-void PlacePages(HWND tabs, std::span<const HWND> pages)
+void PlacePages(HWND tabs, std::span<const HWND> pages, SIZE trim)
 {
     const RECT area = TabPageArea(tabs);
+    const int width = std::max(0, static_cast<int>(area.right - area.left - trim.cx));
+    const int height = std::max(0, static_cast<int>(area.bottom - area.top - trim.cy));
     for (HWND page : pages)
         if (page != nullptr)
-            MoveWindow(page, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+            MoveWindow(page, area.left, area.top, width, height, TRUE);
 }
 
 void HidePages(std::span<const HWND> pages)
@@ -282,7 +284,8 @@ bool AgreeToClose(RecordWindow& state)
         return true;
     const int answer = ShowMessageBox(state.window, state.SaveQuestion().c_str(), GetLanguageText(state.SaveTitleKey()),
                                       MB_YESNOCANCEL | state.SaveQuestionIcon());
-    if (answer == IDCANCEL)
+    // Only a No lets what was typed go: a box that could not be shown keeps the window, as Cancel does.
+    if (answer != IDYES && answer != IDNO)
         return false;
     // A save that failed keeps the window, and what was typed, open.
     if (answer == IDYES)

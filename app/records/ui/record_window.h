@@ -174,9 +174,10 @@ bool SelectTabByData(HWND tabs, LPARAM data);
 
 // The pages of a tabbed editor, indexed by the data of their tabs and null where a page could not be
 // made: lifted just above the tab control so that they show over it (and come after the editor's own
-// fields in the tab order, so that the caret starts in its first field), placed in its display area, hidden.
+// fields in the tab order, so that the caret starts in its first field), placed in its display area (less
+// `trim` in width and height, at its top left corner), hidden.
 void RaisePages(HWND tabs, std::span<const HWND> pages);
-void PlacePages(HWND tabs, std::span<const HWND> pages);
+void PlacePages(HWND tabs, std::span<const HWND> pages, SIZE trim = {0, 0});
 void HidePages(std::span<const HWND> pages);
 // Shows the page of the tab carrying `tab` as the user's choice of the tab would: the other pages hidden,
 // the window's commands set for the page.
@@ -199,6 +200,8 @@ template <class Window> struct TabbedEditor {
     void (*command)(Window& state, UINT command, UINT notification, LPARAM parameter);
     // Any other message: true when the editor took it.
     bool (*notice)(Window& state, UINT message, WPARAM wParam, LPARAM lParam);
+    // What the pages leave of the tab control's display area, in width and height.
+    SIZE pageTrim;
 };
 
 // The messages of such an editor, as they all answer them: WM_INITDIALOG over the window's state (its
@@ -218,7 +221,7 @@ INT_PTR AnswerTabbedEditorMessage(const TabbedEditor<Window>& kind, HWND editor,
     switch (message) {
     case WM_SIZE:
         kind.layOut(*state, LOWORD(lParam), HIWORD(lParam));
-        PlacePages(GetDlgItem(editor, kind.tabsItem), state->pages);
+        PlacePages(GetDlgItem(editor, kind.tabsItem), state->pages, kind.pageTrim);
         return TRUE;
     case WM_COMMAND:
         kind.command(*state, LOWORD(wParam), HIWORD(wParam), lParam);

@@ -255,7 +255,7 @@ bool DialogNotice(RepositoryWindow& state, UINT message, WPARAM wParam, LPARAM l
 }
 
 constexpr TabbedEditor<RepositoryWindow> RepositoryEditor = {IDC_REPOSITORY_TABS, InitDialog, LayOutDialog,
-                                                             DialogCommand, DialogNotice};
+                                                             DialogCommand, DialogNotice, {0, 0}};
 
 INT_PTR DialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {

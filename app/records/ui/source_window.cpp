@@ -487,7 +487,7 @@ bool EditorNotice(SourceWindow& state, UINT message, WPARAM wParam, LPARAM lPara
 
 constexpr TabbedEditor<SourceWindow> SourceEditor = {
     IDC_SOURCE_TABS, InitEditor, [](const SourceWindow& state, int w, int h) { LayOutEditor(state.editor, w, h); },
-    EditorCommand, EditorNotice};
+    EditorCommand, EditorNotice, {0, 0}};
 
 INT_PTR EditorMessage(HWND editor, UINT message, WPARAM wParam, LPARAM lParam)
 {

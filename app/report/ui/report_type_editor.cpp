@@ -1063,7 +1063,8 @@ bool AgreeToLetTextGo(EditorState& state)
     const std::string text = std::string(question) + " " + ShownFileName(*state.type);
     const int answer = ShowMessageBox(state.window, text.c_str(), GetLanguageText("REPORTTYPE_SAVETITLE"),
                                       MB_YESNOCANCEL | MB_ICONQUESTION);
-    if (answer == IDCANCEL)
+    // Only a No lets the text go: a box that could not be shown keeps the window, as Cancel does.
+    if (answer != IDYES && answer != IDNO)
         return false;
     // A save that was not made (its Save As cancelled, or the file not written) keeps the window and its text.
     if (answer == IDYES)

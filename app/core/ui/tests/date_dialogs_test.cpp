@@ -296,7 +296,8 @@ TEST_F(DateDialogTest, ListsWithoutASelectionAreStoredAsUnknownNeverAsFF)
 TEST_F(DateDialogTest, SwitchingModesEmptiesWhatIsLeftAndResetsTheDate)
 {
     DateRange range{};
-    range.SetText("old");
+    range.SetText("in the old days before the flood");
+    const DateValue textBytes = range.dates.second;
     INT_PTR answer = Edit(range, [&](HWND dialog) {
         Click(dialog, IDC_DATE_STRUCTURED_MODE);
         CheckRadioButton(dialog, IDC_DATE_TEXT_MODE, IDC_DATE_STRUCTURED_MODE, IDC_DATE_STRUCTURED_MODE);
@@ -328,7 +329,8 @@ TEST_F(DateDialogTest, SwitchingModesEmptiesWhatIsLeftAndResetsTheDate)
     EXPECT_EQ(range.type, DateRangeSingle);
     EXPECT_EQ(range.dates.first.Year(), 1901);
     EXPECT_EQ(range.dates.first.calendar, CalendarUnknown);
-    EXPECT_TRUE(range.dates.second.IsEmpty());
+    // A single date has no second one: what lay there, the text's bytes, stays as it was.
+    EXPECT_EQ(std::memcmp(&range.dates.second, &textBytes, sizeof textBytes), 0);
 }
 
 TEST_F(DateDialogTest, RangeWordsAndTheSecondDateFollowTheType)
@@ -509,10 +511,17 @@ TEST_F(DateDialogTest, CalculatorMonthListFollowsTheOriginalCalendar)
         EXPECT_EQ(ComboCount(dialog, IDC_CALC_MONTH), 13);
         EXPECT_EQ(ComboSelection(dialog, IDC_CALC_MONTH), 11);
         EXPECT_EQ(ComboText(dialog, IDC_CALC_MONTH, 12), Text("DATE_FRENCH13"));
+        // The thirteenth French month has no Gregorian one: none is selected, never December in its place.
         ChooseComboEntry(dialog, IDC_CALC_MONTH, 12);
         ChooseComboEntry(dialog, IDC_CALC_CALENDAR, 0);
         EXPECT_EQ(ComboCount(dialog, IDC_CALC_MONTH), 12);
-        EXPECT_EQ(ComboSelection(dialog, IDC_CALC_MONTH), 11);
+        EXPECT_EQ(ComboSelection(dialog, IDC_CALC_MONTH), -1);
+        test_support::PauseForScreenshot("date_calculator_no_month");
+        ChooseComboEntry(dialog, IDC_CALC_CALENDAR, 2);
+        EXPECT_EQ(ComboSelection(dialog, IDC_CALC_MONTH), -1);
+        ChooseComboEntry(dialog, IDC_CALC_MONTH, 0);
+        ChooseComboEntry(dialog, IDC_CALC_CALENDAR, 1);
+        EXPECT_EQ(ComboSelection(dialog, IDC_CALC_MONTH), 0);
         Click(dialog, IDOK);
     });
 }

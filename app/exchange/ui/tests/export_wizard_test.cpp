@@ -103,6 +103,9 @@ TEST_F(ExportWizardTest, FormatPageOffersOnlyWhatCanBeWritten)
     EXPECT_EQ(ComboSelection(format, IDC_EXPORT_FORMAT), 0);
     EXPECT_EQ(ItemText(format, IDC_EXPORT_INTRO), GetLanguageText("EXPORT_FORMAT_INTRO"));
     EXPECT_FALSE(ButtonEnabled(WizardNext)) << "no path yet";
+    // The title bar shows the title of the page on show, as the import wizard's does.
+    EXPECT_EQ(WindowText(sheet_), GetLanguageText("EXPORT_FORMAT_TITLE"));
+    test_support::PauseForScreenshot("export_format_page");
     SaveShot(sheet_, "export_format_empty");
 
     TypePath("C:\\Data\\family");

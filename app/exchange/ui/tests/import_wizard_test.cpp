@@ -19,6 +19,7 @@
 #include "tests/support/file_dialog_answers.h"
 #include "tests/support/gedcom_generate.h"
 #include "tests/support/process_copy.h"
+#include "tests/support/screenshot_pause.h"
 #include "res/exchange_resource.h"
 #include "ui_common/file_dialog.h"
 #include "res/frame_resource.h"
@@ -103,9 +104,14 @@ TEST_F(ImportWizardTest, WexmorPagesFillTheBlockAndSkipTheGedcomOptions)
     EXPECT_EQ(ItemText(Page(), IDC_IMPORT_FORMAT), GetLanguageText("IMPORT_FILE_WEXMOR20"));
     EXPECT_EQ(ItemText(Page(), IDC_IMPORT_INTRO), GetLanguageText("IMPORT_FILE_INTRO"));
     EXPECT_TRUE(ButtonEnabled(WizardNext));
+    // The title bar shows the title of the page on show, as the export wizard's does.
+    EXPECT_EQ(WindowText(sheet_), GetLanguageText("IMPORT_FILE_TITLE"));
+    test_support::PauseForScreenshot("import_file_page");
 
     Press(PSBTN_NEXT);
     HWND database = Page();
+    EXPECT_EQ(WindowText(sheet_), GetLanguageText("IMPORT_DATABASE_TITLE"));
+    test_support::PauseForScreenshot("import_database_page");
     EXPECT_TRUE(IsItemEnabled(database, IDC_IMPORT_EXISTING));
     EXPECT_EQ(IsDlgButtonChecked(database, IDC_IMPORT_NEW), BST_CHECKED);
     EXPECT_EQ(ItemText(database, IDC_IMPORT_OPENPATH), database_->path);
@@ -542,6 +548,32 @@ TEST_F(ImportWizardTest, AYesGivenBeforeACancelLapsesWithTheWizard)
     EXPECT_TRUE(consented) << "the Yes, while the wizard runs";
     EXPECT_FALSE(platform::ReplaceConsented(path));
     EXPECT_TRUE(ReadWholeFile(path) == before);
+}
+
+// A path too long to be held whole is refused by name, before any wizard: cut, it would name another file. A
+// file name without an extension opens nothing and says nothing.
+TEST_F(ImportWizardTest, APathTooLongIsRefusedByNameAndOpensNoWizard)
+{
+    CurrentDatabase = database_.get();
+    const std::string folder(ImportFolderOf(file_.str()));
+    const std::string name = std::string(ImportPathSize - folder.size(), 'n') + ".ged";
+    const std::string tooLong = folder + name;
+    test_support::DialogDriver driver([&](HWND sheet) {
+        sheet_ = sheet;
+        Press(PSBTN_CANCEL);
+    });
+    boxes_.boxes.clear();
+    RunImportWizard(nullptr, tooLong.c_str(), nullptr);
+    EXPECT_FALSE(driver.Acted()) << "no wizard";
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("IMPORT_PATH_TOOLONG"), {ShownImportPath(tooLong)}));
+    EXPECT_NE(boxes_.boxes[0].text.find(name.substr(name.size() - 40)), std::string::npos) << "the file's name shows";
+    EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+
+    RunImportWizard(nullptr, (folder + "family").c_str(), nullptr);
+    EXPECT_FALSE(driver.Acted());
+    EXPECT_EQ(boxes_.boxes.size(), 1u);
+    sheet_ = nullptr;
 }
 
 void CALLBACK CloseResult(HWND result, UINT, UINT_PTR, DWORD)

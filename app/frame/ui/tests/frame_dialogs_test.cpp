@@ -155,6 +155,36 @@ TEST_F(FrameDialogs, QuestionBoxIsAnsweredThroughTheMessageBoxSeam)
     EXPECT_EQ(flag, 1); // no tick without the dialog
 }
 
+// A question no one answered is no Yes: a box that could not be shown (0, or -1 for a dialog), or any other
+// answer than the two buttons, lets nothing be deleted.
+TEST_F(FrameDialogs, AQuestionWhoseBoxCouldNotBeShownAnswersNo)
+{
+    InstallLanguage();
+    ASSERT_TRUE(StartFrame());
+    std::int32_t flag = 1;
+    for (int failed : {0, -1, IDCANCEL}) {
+        boxes_.answer = failed;
+        EXPECT_EQ(AskQuestion(FrameWindow, "Delete the person?", "Person", IDYES, &flag, "Edit", "DeletePersonWarning"),
+                  IDNO)
+            << failed;
+        EXPECT_FALSE(ConfirmDeletion(FrameWindow, "PERSON_DELETEWARNING", "PERSON_DELETETITLE", flag,
+                                     "DeletePersonWarning"))
+            << failed;
+        EXPECT_EQ(flag, 1);
+    }
+    boxes_.answer = IDYES;
+    EXPECT_TRUE(ConfirmDeletion(FrameWindow, "PERSON_DELETEWARNING", "PERSON_DELETETITLE", flag, "DeletePersonWarning"));
+
+    // The dialog itself, over an owner that is gone: it cannot be made.
+    SetMessageBoxAnswerer(nullptr, nullptr);
+    HWND gone = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    DestroyWindow(gone);
+    // Were it shown after all, it is answered Yes, which the test then sees.
+    DialogDriver driver([](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDYES, 0); });
+    EXPECT_EQ(AskQuestion(gone, "Delete the person?", "Person", IDYES, &flag, "Edit", "DeletePersonWarning"), IDNO);
+    EXPECT_FALSE(driver.Acted());
+}
+
 TEST_F(FrameDialogs, ChangingTheLanguageRebuildsTheMenusAndKeepsTheOldOneOnCancel)
 {
     std::string english = InstallLanguage();

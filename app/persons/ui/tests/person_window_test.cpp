@@ -42,6 +42,7 @@
 #include "tests/support/scoped_list_states.h"
 #include "tests/support/screenshot_pause.h"
 #include "tests/support/shown_pixels.h"
+#include "ui_common/custom_controls.h"
 #include "ui_common/private_messages.h"
 
 namespace {
@@ -112,6 +113,8 @@ protected:
     static void SetUpTestSuite()
     {
         RecordWindowTest::SetUpTestSuite();
+        // The multimedia page holds a picture preview.
+        RegisterCustomControls(AppInstance);
         test_support::RegisterTestWindowClass("PersonWClass", PersonWndProc, 36);
         test_support::RegisterTestWindowClass("PedigreeWClass", PedigreeWndProc, PedigreeWindowExtraBytes);
         test_support::RegisterTestWindowClass(TimelineWindowClass, TimelineWndProc, TimelineWindowExtraBytes);
@@ -485,12 +488,15 @@ TEST_F(PersonWindowTest, DeletingARelationshipDropsItsRowInTheOtherPersonsWindow
 
     SelectListViewRow(DataList(parentWindow), 0);
     EXPECT_TRUE(FrameCommandEnabled(IDM_EDIT_DELETE));
-    {
-        AnsweredBoxes boxes(IDNO);
+    // No deletes nothing, and neither does a question whose box could not be shown (0, or -1 for a dialog).
+    for (int answer : {IDNO, 0, -1}) {
+        AnsweredBoxes boxes(answer);
         SendMessageA(parentWindow, WM_COMMAND, IDM_EDIT_DELETE, 0);
-        ASSERT_EQ(boxes.boxes.size(), 1u);
+        Pump();
+        ASSERT_EQ(boxes.boxes.size(), 1u) << answer;
         EXPECT_EQ(boxes.boxes[0].text, GetLanguageText("PERSON_DELETEASSOCIATION"));
-        EXPECT_EQ(DataRows(parentWindow).size(), 2u) << "No deletes nothing";
+        EXPECT_EQ(DataRows(parentWindow).size(), 2u) << answer;
+        EXPECT_NE(Relationship(relationship, db()).Id(), 0) << answer;
     }
     AnsweredBoxes boxes(IDYES);
     SendMessageA(parentWindow, WM_COMMAND, IDM_EDIT_DELETE, 0);
@@ -603,6 +609,25 @@ TEST_F(PersonWindowTest, TheDialogLaysOutItsFieldsForItsClientSize)
         EXPECT_EQ(tabs.top, 70);
         EXPECT_EQ(tabs.right - tabs.left, c.w - 20);
         EXPECT_EQ(tabs.bottom - tabs.top, c.h - 80);
+        // Every page stands in the tabs' display area, 4 pixels narrower and 24 lower than it.
+        RECT display = tabs;
+        SendMessageA(GetDlgItem(editor, IDC_PERSON_TABS), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
+        int pages = 0;
+        for (HWND page = GetWindow(editor, GW_CHILD); page != nullptr; page = GetWindow(page, GW_HWNDNEXT)) {
+            char className[16] = {};
+            GetClassNameA(page, className, sizeof className);
+            if (std::strcmp(className, "#32770") != 0)
+                continue;
+            ++pages;
+            RECT r = {};
+            GetWindowRect(page, &r);
+            MapWindowPoints(nullptr, editor, reinterpret_cast<POINT*>(&r), 2);
+            EXPECT_EQ(r.left, display.left);
+            EXPECT_EQ(r.top, display.top);
+            EXPECT_EQ(r.right - r.left, display.right - display.left - 4);
+            EXPECT_EQ(r.bottom - r.top, display.bottom - display.top - 24);
+        }
+        EXPECT_EQ(pages, 5);
     }
 }
 
@@ -612,6 +637,16 @@ TEST_F(PersonWindowTest, DeletingAPersonClosesItsWindowAndTellsTheOthers)
     AddInfo(id, "gone");
     HWND window = OpenPersonWindow(id);
     ChooseComboEntry(Editor(window), IDC_PERSON_SEX, SexMale);
+    {
+        // A question whose box could not be shown was answered by no one: nothing is deleted.
+        AnsweredBoxes failed(0);
+        SendMessageA(window, WM_COMMAND, IDM_EDIT_DELPERSON, 0);
+        Pump();
+        ASSERT_EQ(failed.boxes.size(), 1u);
+        EXPECT_TRUE(IsWindow(window));
+        EXPECT_EQ(PersonRecord(id, db()).Id(), id);
+        EXPECT_TRUE(RelayedNotices.empty());
+    }
     AnsweredBoxes boxes(IDYES);
     SendMessageA(window, WM_COMMAND, IDM_EDIT_DELPERSON, 0);
     Pump();

@@ -250,6 +250,12 @@ TEST_F(RecordWindows, ClosingAsksOnlyAfterChangesAndCancelStopsTheDatabaseClose)
     EXPECT_EQ(boxes.boxes[0].text, GetLanguageText("SOURCE_SAVE_QUESTION"));
     EXPECT_EQ(boxes.boxes[0].type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION));
 
+    // A question whose box could not be shown lets nothing that was typed go.
+    boxes.answer = 0;
+    EXPECT_NE(SendMessageA(window, WM_QUERYCLOSECHILD, 0, 0), 0);
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_EQ(boxes.boxes.size(), 2u);
+
     boxes.answer = IDNO;
     EXPECT_EQ(SendMessageA(window, WM_CLOSE, 0, 0), 0);
     EXPECT_FALSE(IsWindow(window));

@@ -349,10 +349,13 @@ TEST_F(ReportTypeEditorTest, ClosingAModifiedWindowKeepsItWhenCancelledOrWhenThe
     Type(control, "PRINT 1");
     ASSERT_TRUE(View(window).modified);
 
-    boxes_.answer = IDCANCEL;
-    SendMessageA(window, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(IsWindow(window));
-    EXPECT_EQ(Text(control), "PRINT 1");
+    // Cancel keeps it, and so does a question whose box could not be shown.
+    for (int answer : {IDCANCEL, 0}) {
+        boxes_.answer = answer;
+        SendMessageA(window, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(IsWindow(window)) << answer;
+        EXPECT_EQ(Text(control), "PRINT 1");
+    }
 
     // Yes saves, and a report type without a path asks for one: cancelled, the window and its text stay.
     boxes_.answer = IDYES;
