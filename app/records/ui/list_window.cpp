@@ -704,13 +704,18 @@ INT_PTR ReadingMessage(HWND dialog, UINT message, WPARAM, LPARAM lParam)
         HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
         SetCursor(wait);
         int shown = -1;
+        DWORD answered = GetTickCount();
         (*reading->read)([&](int percent) {
-            if (percent == shown)
+            const bool moved = percent != shown;
+            if (moved) {
+                shown = percent;
+                SendDlgItemMessageA(dialog, IDC_LIST_PROGRESS, PBM_SETPOS, percent, 0);
+            } else if (GetTickCount() - answered < ReadingAnswerInterval) {
                 return;
-            shown = percent;
-            SendDlgItemMessageA(dialog, IDC_LIST_PROGRESS, PBM_SETPOS, percent, 0);
+            }
             PumpPendingMessages();
             SetCursor(wait);
+            answered = GetTickCount();
         });
         SendDlgItemMessageA(dialog, IDC_LIST_PROGRESS, PBM_SETPOS, 100, 0);
         EndDialog(dialog, 1);

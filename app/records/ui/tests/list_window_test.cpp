@@ -303,6 +303,50 @@ TEST_F(ListWindowTest, TheOptionsAreShownAndStored)
     EXPECT_EQ(CurrentSettings.source.IncludeOpened, 0);
 }
 
+// A window that counts the messages of its own sent to it, to see when waiting messages are let through.
+struct MessageProbe {
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_APP)
+            ++served;
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    static inline int served = 0;
+};
+
+// The reading dialog lets the waiting messages through when the percentage moves, and also when it has not
+// moved for a while: a large list moves it seldom, and the program must not stand still meanwhile.
+TEST_F(ListWindowTest, TheReadingDialogLetsMessagesThroughAsItReads)
+{
+    WNDCLASSA probeClass = {};
+    probeClass.lpfnWndProc = MessageProbe::Procedure;
+    probeClass.hInstance = GetModuleHandleA(nullptr);
+    probeClass.lpszClassName = "VestradaReadingProbe";
+    RegisterClassA(&probeClass);
+    HWND probe = CreateWindowExA(0, probeClass.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 probeClass.hInstance, nullptr);
+    ASSERT_NE(probe, nullptr);
+    MessageProbe::served = 0;
+    std::vector<int> servedAfter;
+    RunReadingDialog(nullptr, "SOURCE_LIST_ALL", [&](const std::function<void(int)>& progress) {
+        PostMessageA(probe, WM_APP, 0, 0);
+        progress(5);
+        servedAfter.push_back(MessageProbe::served);
+        // The same percentage once the interval has passed.
+        PostMessageA(probe, WM_APP, 0, 0);
+        const DWORD from = GetTickCount();
+        while (GetTickCount() - from <= ReadingAnswerInterval)
+            Sleep(5);
+        progress(5);
+        servedAfter.push_back(MessageProbe::served);
+        PostMessageA(probe, WM_APP, 0, 0);
+        progress(6);
+        servedAfter.push_back(MessageProbe::served);
+    });
+    DestroyWindow(probe);
+    EXPECT_EQ(servedAfter, (std::vector<int>{1, 2, 3}));
+}
+
 TEST_F(ListWindowTest, TheSoundexCalculatorCodesWhatIsTyped)
 {
     HWND dialog = Open(MAKEINTRESOURCEA(IDD_SOUNDEX), SoundexDlgProc);
