@@ -81,6 +81,32 @@ TEST_F(ListWindowTest, TheAllPageListsSortedAndSelectReturnsTheChosenSource)
     EXPECT_EQ(CurrentSettings.source.ListWindowProperties.width, 480);
 }
 
+// The All page's list view keeps its items sorted by their text itself, in its own order: signs before letters,
+// a point before a letter; the item chosen still answers its own source.
+TEST_F(ListWindowTest, TheAllPageListViewSortsTheTitlesItself)
+{
+    test_support::ScopedLanguage master{test_support::ScopedLanguage::Master()};
+    AddSource("Stanley letters", "", 0);
+    const std::int32_t mary = AddSource("St. Mary's register", "", 0);
+    AddSource("(Copy) Census 1865", "", 0);
+    AddSource("census 1900", "", 0);
+    std::vector<std::string> listed;
+    LONG_PTR style = 0;
+    WhenDialogOpens(nullptr, [&](HWND dialog) {
+        HWND page = ShownPage(dialog);
+        listed = ListTexts(page);
+        style = GetWindowLongPtrA(GetDlgItem(page, IDC_LIST_VIEW), GWL_STYLE);
+        SelectRow(page, "St. Mary's register");
+        SetFocus(GetDlgItem(page, IDC_LIST_VIEW));
+        test_support::PauseForScreenshot("source_list_all_sorted");
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(SelectSource(nullptr, **database_), mary);
+    EXPECT_NE(style & LVS_SORTASCENDING, 0);
+    EXPECT_EQ(listed, (std::vector<std::string>{"(Copy) Census 1865", "Baptisms", "Census 1801", "census 1900",
+                                                 "Parish book", "St. Mary's register", "Stanley letters"}));
+}
+
 // A source without a title (as imports bring them) is a row without text, sorted before the titled ones, on
 // the All page and in the hierarchy.
 TEST_F(ListWindowTest, SourcesWithoutATitleShowBlankAndFirst)
