@@ -133,8 +133,9 @@ std::string RowText(HWND list, int row)
     return text;
 }
 
-// The list view's own type-ahead stops at what it takes for a word's end; this one takes every character
-// typed (blanks and commas among them) until a pause.
+// The list view's own type-ahead, as Wine's list view has it, passes over blanks and apostrophes: every name of
+// the person list is "Surname, Given", and typing "Kennedy, Jos" stayed on the first Kennedy, "O'B" found
+// Oberg. This one takes every character typed until a pause.
 LRESULT CALLBACK TypeAheadProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
 {
     auto* typing = reinterpret_cast<TypeAhead*>(data);
