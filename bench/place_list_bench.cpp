@@ -23,7 +23,9 @@
 
 #include <commctrl.h>
 
+#include "records/ui/list_window.h"
 #include "records/ui/place_list_window.h"
+#include "ui_common/frame_globals.h"
 #endif
 
 #include "bench/index_walk.h"
@@ -118,6 +120,28 @@ PlaceRow AddRowsNamed(Database& database, const char* name, int count)
     return place.row;
 }
 
+// Adds place rows of names of their own (each owned by an event of its own), a few thousand to a transaction,
+// until the table holds `total` rows: a larger database than the generated one, for the reading's measures.
+void AddRowsUpTo(Database& database, long total)
+{
+    long rows = static_cast<long>(WalkIndex(database, PlaceSortColumn));
+    while (rows < total) {
+        EngineTransaction transaction(database.file, TLV_READWRITE);
+        PlaceRecord place(database);
+        for (int i = 0; i < 5000 && rows < total; ++i, ++rows) {
+            place.SetId(0);
+            const std::string name = "Farm " + std::to_string(rows) + ", Benchshire, Benchland";
+            place.Parse(name.c_str());
+            place.row.eventId = tlvNewID(database.TableId(TableEvent2), database.file);
+            if (place.row.eventId <= 0 || !place.SaveOrDelete())
+                Fail("cannot add place row " + std::to_string(rows) + ": engine error " +
+                     std::to_string(tlvGetLastError(database.file)));
+        }
+        if (transaction.End(true) != 0)
+            Fail("cannot commit the place rows");
+    }
+}
+
 // The rename's floor, the walk: the rows of the name found through the sort index and read.
 std::size_t WalkNamed(Database& database, const PlaceRow& named)
 {
@@ -170,6 +194,45 @@ double FillTreeView(Database& database, std::size_t& items)
     DestroyWindow(owner);
     return seconds;
 }
+
+// The longest the program left a message waiting while the list was read in its reading dialog: the largest
+// gap between two ticks of a timer of 10 ms, which is served only where the reading lets messages through.
+struct WaitWatch {
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        const auto now = bench::Clock::now();
+        longest = std::max(longest, std::chrono::duration<double>(now - last).count());
+        last = now;
+    }
+    static inline bench::Clock::time_point last;
+    static inline double longest = 0;
+};
+
+// The flat list read as the place list reads it, in the program's reading dialog: its time; in `longestWait` the
+// longest a message waited meanwhile, and in `longestStep` the longest the reading went without telling its
+// progress (which no answering of messages can shorten).
+double ReadInDialog(Database& database, double& longestWait, double& longestStep)
+{
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, WaitWatch::Tick);
+    const auto start = bench::Clock::now();
+    longestStep = 0;
+    RunReadingDialog(nullptr, "PLACE_LIST_INIT", [&](const std::function<void(int)>& progress) {
+        WaitWatch::last = bench::Clock::now();
+        WaitWatch::longest = 0;
+        auto told = bench::Clock::now();
+        const std::function<void(int)> timed = [&](int percent) {
+            longestStep = std::max(longestStep, bench::Seconds(told));
+            progress(percent);
+            told = bench::Clock::now();
+        };
+        if (!LoadPlaceList(database, PlaceListKind::Flat, timed))
+            Fail("the flat list did not load in its dialog");
+    });
+    const double seconds = bench::Seconds(start);
+    KillTimer(nullptr, timer);
+    longestWait = WaitWatch::longest;
+    return seconds;
+}
 #endif
 
 } // namespace
@@ -190,11 +253,15 @@ int main(int argc, char** argv)
     }
     // The runs below change the file: they work on a copy.
     const fs::path copy = fs::path(path).parent_path() / "place_list_bench_run.vdb";
+    // A copy that a failed run left is replaced (copying over it fails under Wine).
+    fs::remove(copy);
     fs::copy_file(path, copy, fs::copy_options::overwrite_existing);
     std::unique_ptr<Database> database(OpenDatabase(nullptr, copy.string().c_str(), nullptr));
     if (!database)
         Fail("cannot open " + copy.string());
     Database& db = *database;
+    if (argc > 2)
+        AddRowsUpTo(db, std::atol(argv[2]));
 
     std::size_t rows = 0;
     const double sortWalk = Best(3, [&] { rows = WalkIndex(db, PlaceSortColumn); });
@@ -231,6 +298,23 @@ int main(int argc, char** argv)
     std::printf("hierarchy read and built (%6zu items)     %8.1f ms   %.2f x floor\n", treeItems, hierarchy * 1000,
                 hierarchy / indexWalkFloor);
 #ifdef VESTRADA_BENCH_TREE_VIEW
+    AppInstance = GetModuleHandleA(nullptr);
+    double longestWait = 1e30;
+    double longestStep = 1e30;
+    const double inDialog = Best(3, [&] {
+        db.Places().Clear();
+        double wait = 0;
+        double step = 0;
+        ReadInDialog(db, wait, step);
+        longestWait = std::min(longestWait, wait);
+        longestStep = std::min(longestStep, step);
+        if (CachedPlaceList(db, PlaceListKind::Flat).size() != flatEntries)
+            Fail("the list read in the dialog differs");
+    });
+    std::printf("flat list read in its reading dialog         %8.1f ms   %.2f x the bare read\n", inDialog * 1000,
+                inDialog / flat);
+    std::printf("  longest a message waited meanwhile         %8.1f ms\n", longestWait * 1000);
+    std::printf("  longest between two tellings of progress   %8.1f ms\n", longestStep * 1000);
     std::size_t shown = 0;
     const double filled = Best(3, [&] { FillTreeView(db, shown); });
     if (shown != treeItems)

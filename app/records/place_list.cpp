@@ -16,14 +16,15 @@ constexpr std::size_t RowsBetweenProgress = 16;
 
 void PlaceListGrouping::Add(std::uint32_t id, std::uint32_t eventId, std::uint32_t attributeId, std::string_view text)
 {
-    const std::string_view kept = text.substr(0, PlaceListTextSize - 1);
-    auto [found, added] = byText_.try_emplace(std::string(kept), entries_.size());
+    // Rows are told apart by their whole text: two places that differ only past what an entry shows stay two
+    // entries, each of which can be chosen.
+    auto [found, added] = byText_.try_emplace(std::string(text), entries_.size());
     if (!added) {
         ++entries_[found->second].rows;
         return;
     }
     PlaceListEntry entry = {id, eventId, attributeId, 1, {}};
-    CopyCut(entry.text, sizeof entry.text, kept);
+    CopyCut(entry.text, sizeof entry.text, text.substr(0, PlaceListTextSize - 1));
     entries_.push_back(entry);
 }
 

@@ -27,7 +27,8 @@ enum class PlaceListKind {
 // not be neighbours in the reading order; they still make one entry.
 class PlaceListGrouping {
 public:
-    // The row `id` with `text` (cut to 127 characters), owned by the attribute and event of `row`.
+    // The row `id` with `text`, owned by `eventId` or `attributeId`. Rows count towards one entry when their
+    // whole texts are equal; the entry shows the text cut to 127 characters.
     void Add(std::uint32_t id, std::uint32_t eventId, std::uint32_t attributeId, std::string_view text);
     std::vector<PlaceListEntry>& Entries() { return entries_; }
 

@@ -156,8 +156,6 @@ std::vector<ListRow> SourceListState::AllRows()
         row.texts[2] = source.row.superiorId == 0 ? "*" : "";
         rows.push_back(std::move(row));
     });
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const ListRow& a, const ListRow& b) { return TitleSortsBefore(a.texts[0], b.texts[0]); });
     return rows;
 }
 

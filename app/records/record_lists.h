@@ -55,8 +55,7 @@ public:
     const char* Section() const override { return "Source"; }
     int StoredWidthCount() const override { return 3; }
     Database& OwnerDatabase() const override { return database_; }
-    // Title, author, "*" for a top-level source; sorted by title in the user's order, sources of one title in
-    // id order.
+    // Title, author, "*" for a top-level source, in id order: the All page's list view sorts them by title.
     std::vector<ListRow> AllRows() override;
     std::vector<ListRow> SelectionRows() const override;
     void ClearSelection() override { selection_.Clear(); }

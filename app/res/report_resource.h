@@ -5,7 +5,6 @@
 #define IDD_REPORT_GENERATE 265
 #define IDC_REPORT_GENERATE_STATUS 1409
 #define IDC_REPORT_GENERATE_ANIMATION 1579
-#define IDC_REPORT_GENERATE_LINE 7400
 // What the generation dialog's animation plays while a run goes on (an AVI resource).
 #define IDR_REPORT_GENERATE_ANIMATION 274
 

@@ -77,17 +77,32 @@ TEST_F(Pedigree, EntryShowsTheYearsThatAreKnown)
         EXPECT_EQ(EntryOf(id), expected) << id;
 }
 
+// An entry is a text of 128 characters with its end: 127 are shown, as of every text of that size.
 TEST_F(Pedigree, EntryAndTitleKeepTheirLimits)
 {
-    const std::string given(60, 'g');
-    const std::string surname(60, 's');
-    const std::int32_t id = AddPerson(db(), SexMale, given.c_str(), surname.c_str());
-    Born(id, YearDate(1850));
-    Died(id, 1910);
+    const struct {
+        std::size_t given;
+        std::size_t surname;
+        std::size_t shown;
+    } cases[] = {
+        {57, 57, 127}, // 115 characters of name and 12 of years: whole
+        {57, 58, 127}, // one more: the closing parenthesis goes
+        {60, 60, 127},
+        {10, 10, 33},
+    };
+    for (const auto& c : cases) {
+        const std::string given(c.given, 'g');
+        const std::string surname(c.surname, 's');
+        const std::int32_t id = AddPerson(db(), SexMale, given.c_str(), surname.c_str());
+        Born(id, YearDate(1850));
+        Died(id, 1910);
+        const std::string whole = given + " " + surname + " (1850-1910)";
+        EXPECT_EQ(EntryOf(id), whole.substr(0, c.shown)) << whole.size();
+    }
+
+    const std::int32_t id = AddPerson(db(), SexMale, std::string(60, 'g').c_str(), std::string(60, 's').c_str());
     PersonRecord person(db());
     person.ReadAndLoad(id);
-    // The name fits; the years are cut at the end.
-    EXPECT_EQ(PedigreeEntryText(person), (given + " " + surname + " (1850-1910)").substr(0, PedigreeEntrySize - 1));
     const std::string title = PedigreeTitle(std::string(250, 't').c_str(), person);
     EXPECT_EQ(title.size(), PedigreeTitleSize - 1);
 

@@ -69,9 +69,12 @@ TEST(PlaceListGrouping, RowsOfOneTextMakeOneEntryCountingThem)
         {"rows of one text that the order parts",
          {"Oslo", "OSLO", "Oslo"},
          {{"Oslo", 1, 2}, {"OSLO", 2, 1}}},
-        {"texts cut to 127 characters",
+        {"texts that differ past 127 characters: two entries, each shown cut",
          {std::string(127, 'a') + "b", std::string(127, 'a') + "c"},
-         {{std::string(127, 'a'), 1, 2}}},
+         {{std::string(127, 'a'), 1, 1}, {std::string(127, 'a'), 2, 1}}},
+        {"long texts equal to their end: one entry",
+         {std::string(200, 'a'), std::string(127, 'a') + "b", std::string(200, 'a')},
+         {{std::string(127, 'a'), 1, 2}, {std::string(127, 'a'), 2, 1}}},
     };
     for (const auto& c : cases) {
         PlaceListGrouping grouping;
@@ -194,6 +197,30 @@ TEST_F(PlaceLists, RowsOfOneTextThatTheIndexPartsMakeOneEntry)
     AddPlace("OSLO");
     AddPlace("Oslo");
     EXPECT_EQ(Load(PlaceListKind::Flat), (std::vector<Counted>{{"Oslo", 1, 2}, {"OSLO", 2, 1}}));
+}
+
+// Two places whose shown texts agree in their first 127 characters and differ after them are two places: each
+// is an entry of its own, chosen by its own row.
+TEST_F(PlaceLists, PlacesThatDifferPastWhatAnEntryShowsAreTwoEntries)
+{
+    // 42 parts of two letters, as many as a place holds: shown joined by ", ", the places differ from the
+    // 165th character on.
+    std::string typed;
+    std::string formatted;
+    for (int part = 0; part < 41; ++part) {
+        const std::string text = std::string(1, static_cast<char>('a' + part % 26)) + "x";
+        typed += text + ",";
+        formatted += text + ", ";
+    }
+    const std::int32_t first = AddPlace((typed + "yy").c_str(), 21);
+    const std::int32_t second = AddPlace((typed + "zz").c_str(), 22);
+    const std::int32_t again = AddPlace((typed + "yy").c_str(), 23);
+    const std::string shown = formatted.substr(0, PlaceListTextSize - 1);
+    EXPECT_EQ(Load(PlaceListKind::Flat),
+              (std::vector<Counted>{{shown, static_cast<std::uint32_t>(first), 2},
+                                    {shown, static_cast<std::uint32_t>(second), 1}}))
+        << again;
+    EXPECT_EQ(CachedPlaceList(*db_, PlaceListKind::Flat)[1].eventId, 22u);
 }
 
 TEST_F(PlaceLists, ADatabaseWithoutPlacesGivesLoadedEmptyLists)

@@ -193,7 +193,8 @@ TEST_F(RecordLists, ADeletedSourceIsOnNoPageAndNeverFound)
     EXPECT_EQ(tree, (std::vector<std::int32_t>{first, last}));
 }
 
-// A source without a title is a row without a title, sorted before the titled ones as its empty text is.
+// A source without a title is a row without a title; the hierarchy sorts it before the titled ones as its empty
+// text is. The All page's rows come in id order, for its list view to sort.
 TEST_F(RecordLists, SourcesWithoutATitleShowNoTitleAndSortFirst)
 {
     CurrentSettings.source.IncludeNew = 1;
@@ -204,11 +205,11 @@ TEST_F(RecordLists, SourcesWithoutATitleShowNoTitleAndSortFirst)
     const std::int32_t later = AddSource("");
 
     const std::vector<ListRow> all = sources().AllRows();
-    EXPECT_EQ(Ids(all), (std::vector<std::int32_t>{untitled, part, later, census, parish}));
+    EXPECT_EQ(Ids(all), (std::vector<std::int32_t>{untitled, parish, part, census, later}));
     std::vector<std::string> titles;
     for (const ListRow& row : all)
         titles.push_back(row.texts[0]);
-    EXPECT_EQ(titles, (std::vector<std::string>{"", "", "", "Census 1801", "parish book"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"", "parish book", "", "Census 1801", ""}));
     EXPECT_EQ(all[0].texts[1], "Clerk");
 
     const std::vector<SourceTreeItem> roots = sources().Hierarchy();

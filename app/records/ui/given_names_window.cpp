@@ -685,13 +685,10 @@ void ImportGivenNames(HWND owner, DatabaseFile* names)
         ShowMessageBox(owner, text.c_str(), GetLanguageText("NAMES_IMPORT_RESULTTITLE"), MB_OK | MB_ICONSTOP);
         return;
     }
-    if (result.notText || result.named == 0) {
-        // A file of another kind, or one without a name: the user is told which file it was.
-        const bool refused = result.notText;
-        const std::string text =
-            SubstituteText(GetLanguageText(refused ? "NAMES_IMPORT_NOTTEXT" : "NAMES_IMPORT_NONAMES"), {reader.Path()});
-        ShowMessageBox(owner, text.c_str(), GetLanguageText("NAMES_IMPORT_RESULTTITLE"),
-                       MB_OK | (refused ? MB_ICONSTOP : MB_ICONINFORMATION));
+    if (result.notText) {
+        // A file of another kind: the user is told which file it was.
+        const std::string text = SubstituteText(GetLanguageText("NAMES_IMPORT_NOTTEXT"), {reader.Path()});
+        ShowMessageBox(owner, text.c_str(), GetLanguageText("NAMES_IMPORT_RESULTTITLE"), MB_OK | MB_ICONSTOP);
         return;
     }
     if (!result.stored) {

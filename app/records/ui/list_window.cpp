@@ -133,8 +133,9 @@ std::string RowText(HWND list, int row)
     return text;
 }
 
-// The list view's own type-ahead stops at what it takes for a word's end; this one takes every character
-// typed (blanks and commas among them) until a pause.
+// The list view's own type-ahead, as Wine's list view has it, passes over blanks and apostrophes: every name of
+// the person list is "Surname, Given", and typing "Kennedy, Jos" stayed on the first Kennedy, "O'B" found
+// Oberg. This one takes every character typed until a pause.
 LRESULT CALLBACK TypeAheadProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
 {
     auto* typing = reinterpret_cast<TypeAhead*>(data);
@@ -704,13 +705,18 @@ INT_PTR ReadingMessage(HWND dialog, UINT message, WPARAM, LPARAM lParam)
         HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
         SetCursor(wait);
         int shown = -1;
+        DWORD answered = GetTickCount();
         (*reading->read)([&](int percent) {
-            if (percent == shown)
+            const bool moved = percent != shown;
+            if (moved) {
+                shown = percent;
+                SendDlgItemMessageA(dialog, IDC_LIST_PROGRESS, PBM_SETPOS, percent, 0);
+            } else if (GetTickCount() - answered < ReadingAnswerInterval) {
                 return;
-            shown = percent;
-            SendDlgItemMessageA(dialog, IDC_LIST_PROGRESS, PBM_SETPOS, percent, 0);
+            }
             PumpPendingMessages();
             SetCursor(wait);
+            answered = GetTickCount();
         });
         SendDlgItemMessageA(dialog, IDC_LIST_PROGRESS, PBM_SETPOS, 100, 0);
         EndDialog(dialog, 1);

@@ -68,13 +68,20 @@ INT_PTR RunOptionsDialog(HWND owner, RecordListModel& model, const ListWindowKin
 inline constexpr UINT SearchStepMessage = WM_USER + 1;
 // The message with which the reading dialog starts its work once it is shown.
 inline constexpr UINT ReadDataMessage = 8024;
+// The longest the reading dialog leaves waiting messages unanswered between two tellings of the same percentage,
+// in milliseconds. Not every telling: each look at the queue costs the system's idle work (under Wine most of a
+// millisecond), and a look every 16 place rows read the place list of 70,000 rows about three times as slowly.
+inline constexpr DWORD ReadingAnswerInterval = 25;
 
 // Where the pages of a list dialog lie in it.
 inline constexpr int ListPageLeft = 12;
 inline constexpr int ListPageTop = 30;
 
 // The reading dialog (IDD_READ_DATA) over `owner`: the language text of `textKey` and a progress bar, which
-// `read` advances with the percentage done once the dialog has painted; the dialog ends when it returns.
+// `read` advances with the percentage done once the dialog has painted; the dialog ends when it returns. A
+// telling of the progress also lets the waiting messages through when its percentage moved or when
+// ReadingAnswerInterval has passed since they last were, so that however slowly the percentage moves on a
+// large database the program goes on answering; `read` tells its progress at least that often.
 void RunReadingDialog(HWND owner, const char* textKey, const std::function<void(const std::function<void(int)>&)>& read);
 
 // The list dialog's tab control, pages and buttons placed for its new client size.

@@ -22,7 +22,7 @@ const ListWindowKind SourceListKind = {
     "SOURCE_SELECT_TITLE",
     {"SOURCE_LIST_ALL", "SOURCE_LIST_HIERARCHY", "SOURCE_LIST_SELECTION"},
     true,
-    false, // the rows come in their order, the sources without a title last
+    true, // the All page's list view sorts the sources by title
     3,
     {"SOURCE_LIST_HEADING1", "SOURCE_LIST_HEADING2", "SOURCE_LIST_HEADING3"},
     {"SOURCE_LIST_HEADING1", "SOURCE_LIST_HEADING2", "SOURCE_LIST_HEADING3"},

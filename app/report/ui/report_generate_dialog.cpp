@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include <chrono>
-#include <cstdio>
 #include <memory>
 
 #include "language/language_table.h"
@@ -21,21 +20,16 @@
 namespace {
 
 // Lines run per WM_RUNSTEP: as many as fit in this time. Short enough for Cancel and the other windows to be
-// answered at once, long enough that the run does not spend its time on messages and on showing line numbers.
+// answered at once, long enough that the run does not spend its time on messages.
 constexpr auto RunSlice = std::chrono::milliseconds(30);
 
 // The state of the one generation dialog: the run's steps and what the statements ask of the dialog.
 class GenerationDialog : public ReportRunDialog {
 public:
-    GenerationDialog(HWND dialog, ReportRun& run) : dialog_(dialog), run_(&run), steps_(run, *this) {}
+    GenerationDialog(HWND dialog, ReportRun& run) : dialog_(dialog), steps_(run, *this) {}
 
     void ShowStatus(const char* text) override { SetDlgItemTextA(dialog_, IDC_REPORT_GENERATE_STATUS, text); }
-    void ShowMessage(std::uint32_t flags, const char* text) override
-    {
-        // The line of the MSGBOX, which is running.
-        ShowLine(run_->Context().state.currentLine + 1);
-        ShowMessageBox(dialog_, text, "", flags);
-    }
+    void ShowMessage(std::uint32_t flags, const char* text) override { ShowMessageBox(dialog_, text, "", flags); }
     void PumpMessages() override
     {
         // The program is closing: the quit is left for the main loop and the run stops.
@@ -44,33 +38,17 @@ public:
     }
     bool AskStopAfterError(const char* text) override
     {
-        // The failing line: the run has already gone past it.
-        ShowLine(run_->Context().state.currentLine);
         // Over the generation dialog, which keeps the frame disabled while the run waits for the answer.
         return ShowMessageBox(dialog_, text, GetLanguageText("REPORT_ERRORTITLE"),
                               MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
     }
 
-    // A slice of lines; -1 while the run goes on. The line shown is the next to run.
-    int Step()
-    {
-        int result = steps_.Steps(RunSlice);
-        ShowLine(run_->Context().state.currentLine + 1);
-        return result;
-    }
+    // A slice of lines; -1 while the run goes on.
+    int Step() { return steps_.Steps(RunSlice); }
     void Cancel() { steps_.Cancel(); }
 
 private:
-    // The 1-based number of a line of the script in the line text.
-    void ShowLine(std::int32_t number)
-    {
-        char line[64];
-        std::snprintf(line, sizeof line, "%s %i", GetLanguageText("STATUSBAR_LINE"), static_cast<int>(number));
-        SetDlgItemTextA(dialog_, IDC_REPORT_GENERATE_LINE, line);
-    }
-
     HWND dialog_;
-    ReportRun* run_;
     GenerationSteps steps_;
 };
 

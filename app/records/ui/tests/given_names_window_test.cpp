@@ -291,28 +291,37 @@ TEST_F(GivenNamesWindowTest, AFileOfNamesIsImportedAndTheListExportedAsItReadsBa
     EXPECT_EQ(boxes_.boxes.back().caption, GetLanguageText("NAMES_IMPORT_TITLE"));
     EXPECT_EQ(ListViewRows(Names(window), 2).size(), 3u);
 
-    // A file of another kind is refused and an empty one told, each by its name; nothing is added.
+    // A file of another kind is refused by its name; a file without a name is an import of none, told as any
+    // import's count. Nothing is added.
     TempPath binary("picture.csv");
     std::ofstream(binary.str(), std::ios::binary) << std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
     TempPath empty("empty.csv");
     std::ofstream(empty.str(), std::ios::binary).flush();
+    TempPath header("header.csv");
+    std::ofstream(header.str(), std::ios::binary) << "Name;Original\r\n";
     const struct {
         std::string path;
-        const char* key;
+        std::string text;
+        std::string caption;
         UINT icon;
-    } refusals[] = {
-        {binary.str(), "NAMES_IMPORT_NOTTEXT", MB_ICONSTOP},
-        {empty.str(), "NAMES_IMPORT_NONAMES", MB_ICONINFORMATION},
+    } told[] = {
+        {binary.str(), SubstituteText(GetLanguageText("NAMES_IMPORT_NOTTEXT"), {binary.str()}),
+         GetLanguageText("NAMES_IMPORT_RESULTTITLE"), MB_ICONSTOP},
+        {empty.str(), SubstituteText(GetLanguageText("NAMES_IMPORT_RESULT"), {"0"}),
+         GetLanguageText("NAMES_IMPORT_RESULTTITLE"), MB_ICONINFORMATION},
+        {header.str(), SubstituteText(GetLanguageText("NAMES_IMPORT_RESULT"), {"0"}),
+         GetLanguageText("NAMES_IMPORT_RESULTTITLE"), MB_ICONINFORMATION},
     };
-    for (const auto& r : refusals) {
-        files_.paths = {r.path};
+    for (const auto& t : told) {
+        files_.paths = {t.path};
         const std::size_t before = boxes_.boxes.size();
         WhenDialogOpens(FrameWindow, [](HWND dialog) { Click(dialog, IDOK); });
         Click(Page(window), IDC_GIVEN_NAMES_IMPORT);
-        ASSERT_EQ(boxes_.boxes.size(), before + 1) << r.key;
-        EXPECT_EQ(boxes_.boxes.back().text, SubstituteText(GetLanguageText(r.key), {r.path})) << r.key;
-        EXPECT_EQ(boxes_.boxes.back().type & MB_ICONMASK, r.icon) << r.key;
-        EXPECT_EQ(ListViewRows(Names(window), 2).size(), 3u) << r.key;
+        ASSERT_EQ(boxes_.boxes.size(), before + 1) << t.path;
+        EXPECT_EQ(boxes_.boxes.back().text, t.text) << t.path;
+        EXPECT_EQ(boxes_.boxes.back().caption, t.caption) << t.path;
+        EXPECT_EQ(boxes_.boxes.back().type & MB_ICONMASK, t.icon) << t.path;
+        EXPECT_EQ(ListViewRows(Names(window), 2).size(), 3u) << t.path;
     }
 }
 

@@ -81,6 +81,32 @@ TEST_F(ListWindowTest, TheAllPageListsSortedAndSelectReturnsTheChosenSource)
     EXPECT_EQ(CurrentSettings.source.ListWindowProperties.width, 480);
 }
 
+// The All page's list view keeps its items sorted by their text itself, in its own order: signs before letters,
+// a point before a letter; the item chosen still answers its own source.
+TEST_F(ListWindowTest, TheAllPageListViewSortsTheTitlesItself)
+{
+    test_support::ScopedLanguage master{test_support::ScopedLanguage::Master()};
+    AddSource("Stanley letters", "", 0);
+    const std::int32_t mary = AddSource("St. Mary's register", "", 0);
+    AddSource("(Copy) Census 1865", "", 0);
+    AddSource("census 1900", "", 0);
+    std::vector<std::string> listed;
+    LONG_PTR style = 0;
+    WhenDialogOpens(nullptr, [&](HWND dialog) {
+        HWND page = ShownPage(dialog);
+        listed = ListTexts(page);
+        style = GetWindowLongPtrA(GetDlgItem(page, IDC_LIST_VIEW), GWL_STYLE);
+        SelectRow(page, "St. Mary's register");
+        SetFocus(GetDlgItem(page, IDC_LIST_VIEW));
+        test_support::PauseForScreenshot("source_list_all_sorted");
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(SelectSource(nullptr, **database_), mary);
+    EXPECT_NE(style & LVS_SORTASCENDING, 0);
+    EXPECT_EQ(listed, (std::vector<std::string>{"(Copy) Census 1865", "Baptisms", "Census 1801", "census 1900",
+                                                 "Parish book", "St. Mary's register", "Stanley letters"}));
+}
+
 // A source without a title (as imports bring them) is a row without text, sorted before the titled ones, on
 // the All page and in the hierarchy.
 TEST_F(ListWindowTest, SourcesWithoutATitleShowBlankAndFirst)
@@ -301,6 +327,50 @@ TEST_F(ListWindowTest, TheOptionsAreShownAndStored)
     Settings::Load();
     EXPECT_EQ(CurrentSettings.source.IncludeNew, 1);
     EXPECT_EQ(CurrentSettings.source.IncludeOpened, 0);
+}
+
+// A window that counts the messages of its own sent to it, to see when waiting messages are let through.
+struct MessageProbe {
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_APP)
+            ++served;
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    static inline int served = 0;
+};
+
+// The reading dialog lets the waiting messages through when the percentage moves, and also when it has not
+// moved for a while: a large list moves it seldom, and the program must not stand still meanwhile.
+TEST_F(ListWindowTest, TheReadingDialogLetsMessagesThroughAsItReads)
+{
+    WNDCLASSA probeClass = {};
+    probeClass.lpfnWndProc = MessageProbe::Procedure;
+    probeClass.hInstance = GetModuleHandleA(nullptr);
+    probeClass.lpszClassName = "VestradaReadingProbe";
+    RegisterClassA(&probeClass);
+    HWND probe = CreateWindowExA(0, probeClass.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 probeClass.hInstance, nullptr);
+    ASSERT_NE(probe, nullptr);
+    MessageProbe::served = 0;
+    std::vector<int> servedAfter;
+    RunReadingDialog(nullptr, "SOURCE_LIST_ALL", [&](const std::function<void(int)>& progress) {
+        PostMessageA(probe, WM_APP, 0, 0);
+        progress(5);
+        servedAfter.push_back(MessageProbe::served);
+        // The same percentage once the interval has passed.
+        PostMessageA(probe, WM_APP, 0, 0);
+        const DWORD from = GetTickCount();
+        while (GetTickCount() - from <= ReadingAnswerInterval)
+            Sleep(5);
+        progress(5);
+        servedAfter.push_back(MessageProbe::served);
+        PostMessageA(probe, WM_APP, 0, 0);
+        progress(6);
+        servedAfter.push_back(MessageProbe::served);
+    });
+    DestroyWindow(probe);
+    EXPECT_EQ(servedAfter, (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F(ListWindowTest, TheSoundexCalculatorCodesWhatIsTyped)

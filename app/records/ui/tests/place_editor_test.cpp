@@ -9,6 +9,7 @@
 #include "core/place_record.h"
 #include "res/assertions_resource.h"
 #include "tests/support/dialog_test_support.h"
+#include "tests/support/screenshot_pause.h"
 
 namespace {
 
@@ -87,6 +88,61 @@ TEST_F(PlaceEditorTest, OpensWithTheFirstPartShown)
     Select(dialog, 2);
     EXPECT_TRUE(IsItemEnabled(dialog, IDC_PLACEEDIT_UP));
     EXPECT_FALSE(IsItemEnabled(dialog, IDC_PLACEEDIT_DOWN));
+}
+
+// A control's rectangle in its dialog's client coordinates.
+RECT ItemRect(HWND dialog, int item)
+{
+    RECT rect = {};
+    GetWindowRect(GetDlgItem(dialog, item), &rect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+BOOL CALLBACK CollectStatic(HWND child, LPARAM found)
+{
+    char name[32] = {};
+    GetClassNameA(child, name, sizeof name);
+    if (lstrcmpiA(name, "Static") == 0)
+        reinterpret_cast<std::vector<int>*>(found)->push_back(GetDlgCtrlID(child));
+    return TRUE;
+}
+
+// The dialog's only texts are the formatted place's label and the part's frame: the part's text and its type
+// stand side by side inside the frame, in the order of the list's columns, above the buttons.
+TEST_F(PlaceEditorTest, ThePartFrameHoldsTheTextAndTheTypeSideBySide)
+{
+    ScopedLanguage master{ScopedLanguage::Master()};
+    Oslo();
+    HWND dialog = OpenEditor();
+    std::vector<int> statics;
+    EnumChildWindows(dialog, CollectStatic, reinterpret_cast<LPARAM>(&statics));
+    EXPECT_EQ(statics, std::vector<int>{IDC_PLACEEDIT_FORMATTED_LABEL});
+    EXPECT_EQ(ItemText(dialog, IDC_PLACEEDIT_PART_FRAME), GetLanguageText("PLACE_EDIT_PART"));
+
+    const RECT frame = ItemRect(dialog, IDC_PLACEEDIT_PART_FRAME);
+    const RECT text = ItemRect(dialog, IDC_PLACEEDIT_TEXT);
+    const RECT type = ItemRect(dialog, IDC_PLACEEDIT_TYPE);
+    const RECT list = ItemRect(dialog, IDC_PLACEEDIT_PARTS);
+    for (const RECT& inside : {text, type}) {
+        EXPECT_GT(inside.left, frame.left);
+        EXPECT_LT(inside.right, frame.right);
+        EXPECT_GT(inside.top, frame.top + 8) << "below the frame's caption";
+        EXPECT_LT(inside.bottom, frame.bottom);
+    }
+    EXPECT_LT(text.right, type.left);
+    EXPECT_EQ(text.top, type.top);
+    EXPECT_GT(frame.top, list.bottom);
+    for (int button : {IDOK, IDCANCEL, IDHELP})
+        EXPECT_GT(ItemRect(dialog, button).top, frame.bottom) << button;
+    RECT client = {};
+    GetClientRect(dialog, &client);
+    EXPECT_LE(ItemRect(dialog, IDOK).bottom, client.bottom - 4);
+    // The text comes before the type in the tab order, as in the list.
+    EXPECT_EQ(GetNextDlgTabItem(dialog, GetDlgItem(dialog, IDC_PLACEEDIT_TEXT), FALSE),
+              GetDlgItem(dialog, IDC_PLACEEDIT_TYPE));
+    ShowWindow(dialog, SW_SHOW);
+    test_support::PauseForScreenshot("place_editor");
 }
 
 TEST_F(PlaceEditorTest, MovesAndDeletesPartsAndOkHandsThemToThePlace)

@@ -1,5 +1,5 @@
-// The generation dialog runs the script in slices of lines, shows MESSAGE texts and the line being run, stops
-// on Cancel and asks about run-time errors through the message-box seam.
+// The generation dialog runs the script in slices of lines, shows MESSAGE texts, stops on Cancel and asks about
+// run-time errors through the message-box seam.
 #include "report/ui/report_generate_dialog.h"
 
 #include <algorithm>
@@ -98,14 +98,9 @@ TEST_F(GenerateDialogTest, ShowsMessagesAndStopsOnCancel)
     EXPECT_TRUE(boxes_.boxes.empty());
 }
 
-// The line text as the dialog shows the 1-based line `number`.
-std::string LineText(int number)
-{
-    return std::string(GetLanguageText("STATUSBAR_LINE")) + " " + std::to_string(number);
-}
-
-// A script that runs for minutes unless it is cancelled: a loop on its lines 2 and 3.
-constexpr const char* LongLoop = "INTEGER I\r\nFOR I = 1 TO 200000000\r\nNEXT\r\nPRINT I";
+// A script that runs for minutes unless it is cancelled: a loop on its lines 3 and 4, after a MESSAGE that tells
+// the run is under way.
+constexpr const char* LongLoop = "INTEGER I\r\nMESSAGE \"Counting\"\r\nFOR I = 1 TO 200000000\r\nNEXT\r\nPRINT I";
 
 TEST_F(GenerateDialogTest, CancelDuringALongRunStopsItAndLeavesNoDocument)
 {
@@ -114,9 +109,9 @@ TEST_F(GenerateDialogTest, CancelDuringALongRunStopsItAndLeavesNoDocument)
     ReportRun run(database_.get(), host_, type);
     DocumentKept ui;
     std::string document;
-    // Once the run is well under way (it has shown a line): the document exists; press Cancel.
+    // Once the run is well under way (it has shown its MESSAGE): the document exists; press Cancel.
     test_support::DialogDriver driver(
-        [](HWND dialog) { return !DialogText(dialog, IDC_REPORT_GENERATE_LINE).empty(); },
+        [](HWND dialog) { return !DialogText(dialog, IDC_REPORT_GENERATE_STATUS).empty(); },
         [&](HWND dialog) {
             document = run.Output().Path();
             EXPECT_TRUE(std::filesystem::exists(document));
@@ -134,7 +129,7 @@ TEST_F(GenerateDialogTest, CancelDuringALongRunStopsItAndLeavesNoDocument)
 // A window procedure's calling convention, which a lambda lacks on 32-bit Windows.
 BOOL CALLBACK FindGenerationDialog(HWND window, LPARAM result)
 {
-    if (GetDlgItem(window, IDC_REPORT_GENERATE_LINE) == nullptr)
+    if (GetDlgItem(window, IDC_REPORT_GENERATE_ANIMATION) == nullptr)
         return TRUE;
     *reinterpret_cast<HWND*>(result) = window;
     return FALSE;
@@ -148,30 +143,26 @@ HWND GenerationDialogWindow()
     return found;
 }
 
-TEST_F(GenerateDialogTest, ShowsTheLineBeingRun)
+BOOL CALLBACK CollectItem(HWND child, LPARAM found)
 {
-    // In a long loop: one of the loop's lines.
-    std::string looping;
-    {
-        test_support::DialogDriver driver(
-            [](HWND dialog) { return !DialogText(dialog, IDC_REPORT_GENERATE_LINE).empty(); },
-            [&](HWND dialog) {
-                looping = DialogText(dialog, IDC_REPORT_GENERATE_LINE);
-                SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-            });
-        EXPECT_EQ(Run(LongLoop), 0);
-        EXPECT_TRUE(driver.Acted());
-    }
-    EXPECT_TRUE(looping == LineText(2) || looping == LineText(3)) << looping;
+    reinterpret_cast<std::set<int>*>(found)->insert(GetDlgCtrlID(child));
+    return TRUE;
+}
 
-    // While a MSGBOX or an error box waits: the line that shows it, also within a slice of lines.
-    std::vector<std::string> shown;
+// The dialog shows the animation, the status that MESSAGE sets and Cancel, and nothing of the script's lines,
+// also while a MSGBOX or an error box waits.
+TEST_F(GenerateDialogTest, ShowsTheAnimationTheStatusAndCancelOnly)
+{
+    std::vector<std::set<int>> items;
     boxes_.answer = IDNO;
     boxes_.whileShown = [&](const test_support::AnsweredBoxes::Box&) {
-        shown.push_back(DialogText(GenerationDialogWindow(), IDC_REPORT_GENERATE_LINE));
+        std::set<int> found;
+        EnumChildWindows(GenerationDialogWindow(), CollectItem, reinterpret_cast<LPARAM>(&found));
+        items.push_back(found);
     };
-    EXPECT_EQ(Run("PRINT 1\r\nPRINT 2\r\nMSGBOX 0, \"Hello\"\r\nPRINT 3\r\nNOSUCH = 1\r\nPRINT 4"), 0);
-    EXPECT_EQ(shown, (std::vector<std::string>{LineText(3), LineText(5)}));
+    EXPECT_EQ(Run("MESSAGE \"Listing\"\r\nMSGBOX 0, \"Hello\"\r\nNOSUCH = 1\r\nPRINT 4"), 0);
+    const std::set<int> shown = {IDC_REPORT_GENERATE_ANIMATION, IDC_REPORT_GENERATE_STATUS, IDCANCEL};
+    EXPECT_EQ(items, (std::vector<std::set<int>>{shown, shown}));
 }
 
 // What the animation showed while a run went on: a picture of it every tick of a timer that the run's own
