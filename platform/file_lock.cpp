@@ -86,6 +86,7 @@ FileLock FileLock::Take(const std::string& path, int retries, int retryDelayMs)
 FileLock FileLock::TakeForReplacing(const std::string& path)
 {
     FileLock lock = Take(path);
+    lock.UnpinFile();
     if (lock.Held()) {
         ProcessLocks& locks = ThisProcess();
         std::lock_guard<std::mutex> guard(locks.mutex);

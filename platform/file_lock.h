@@ -87,6 +87,9 @@ private:
     // file is not there, is no plain file, or the system has no such lock.
     IdentityLock TakeIdentityLock(const std::string& file);
     void ReleaseIdentityLock();
+    // Lets go of the file that the identity lock holds open so that its number stays its own (Windows): a
+    // writer about to put a new file in its place must not hold it open.
+    void UnpinFile();
     // Whether a handle holds the identity lock of the file at `file` (its identity `identity`). Takes nothing.
     static bool IdentityLockHeld(const std::string& file, const same_file_detail::Identity& identity);
     // HeldByAnother, passing over every lock of this process (`allOfThisProcess`) or only those taken with
@@ -108,6 +111,7 @@ private:
 #ifdef _WIN32
     void* handle_ = nullptr;
     void* identityHandle_ = nullptr;
+    void* pinHandle_ = nullptr;
 #else
     int descriptor_ = -1;
     int identityDescriptor_ = -1;

@@ -190,6 +190,12 @@ FileLock::IdentityLock FileLock::TakeIdentityLock(const std::string& file)
     return IdentityLock::Held;
 }
 
+void FileLock::UnpinFile()
+{
+    // The identity lock's descriptor keeps the file's number its own, and a file open here is replaced all the
+    // same.
+}
+
 void FileLock::ReleaseIdentityLock()
 {
     if (identityDescriptor_ >= 0) {

@@ -140,11 +140,26 @@ FileLock::IdentityLock FileLock::TakeIdentityLock(const std::string& file)
     }
     identityHandle_ = semaphore;
     identity_ = identity;
+    // The file held open, with no access and sharing everything, for as long as the lock: its number is not
+    // given to a new file meanwhile, which a file system may do with the number of a file removed (Wine's are
+    // the inode numbers), so that a new file would meet a lock that was never its own.
+    HANDLE pinned = CreateFileA(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    pinHandle_ = pinned != INVALID_HANDLE_VALUE ? pinned : nullptr;
     return IdentityLock::Held;
+}
+
+void FileLock::UnpinFile()
+{
+    if (pinHandle_ != nullptr) {
+        CloseHandle(static_cast<HANDLE>(pinHandle_));
+        pinHandle_ = nullptr;
+    }
 }
 
 void FileLock::ReleaseIdentityLock()
 {
+    UnpinFile();
     if (identityHandle_ != nullptr) {
         ReleaseSemaphore(static_cast<HANDLE>(identityHandle_), 1, nullptr);
         CloseHandle(static_cast<HANDLE>(identityHandle_));
@@ -197,6 +212,7 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept
         identity_ = std::exchange(other.identity_, {});
         handle_ = std::exchange(other.handle_, nullptr);
         identityHandle_ = std::exchange(other.identityHandle_, nullptr);
+        pinHandle_ = std::exchange(other.pinHandle_, nullptr);
     }
     return *this;
 }
