@@ -451,13 +451,13 @@ TEST_F(ShippedReportTypes, APersonWhoseFourGrandparentsAreKnownHasSevenNumbers)
     EXPECT_TRUE(Contains(lines, "6 ancestors in 2 generations."));
 }
 
-// The closing line counts in the singular where there is one ancestor or one generation.
-TEST_F(ShippedReportTypes, TheAncestorsClosingLineSaysOneGenerationInTheSingular)
+// A count of exactly one is said in the singular: the closing lines of the ancestors, the descendants and
+// the person list, and the average age at death of the statistics, each run with a count of 1 and of more.
+TEST_F(ShippedReportTypes, ACountOfOneIsSaidInTheSingular)
 {
     ImportedFamily kennedy(ReadWhole(test_support::SourceFile("demo/Kennedy.ged")), "Kennedy.ged");
-    const GedcomFamilies& file = kennedy.families;
     std::string oneParent, noParent;
-    for (const GedcomFamilies::Person& person : file.Persons()) {
+    for (const GedcomFamilies::Person& person : kennedy.families.Persons()) {
         if (oneParent.empty() && person.father.empty() != person.mother.empty())
             oneParent = person.xref;
         if (noParent.empty() && person.father.empty() && person.mother.empty())
@@ -465,22 +465,54 @@ TEST_F(ShippedReportTypes, TheAncestorsClosingLineSaysOneGenerationInTheSingular
     }
     ASSERT_FALSE(oneParent.empty());
     ASSERT_FALSE(noParent.empty());
+    const std::string head = "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5\r\n1 CHAR ASCII\r\n";
+    // Anna, who died at 50, and her one child.
+    ImportedFamily one(head + "0 @I1@ INDI\r\n1 NAME Anna /Bell/\r\n1 SEX F\r\n1 BIRT\r\n2 DATE 1900\r\n"
+                              "1 DEAT\r\n2 DATE 1950\r\n1 FAMS @F1@\r\n"
+                              "0 @I2@ INDI\r\n1 NAME Carl /Grey/\r\n1 SEX M\r\n1 FAMC @F1@\r\n"
+                              "0 @F1@ FAM\r\n1 WIFE @I1@\r\n1 CHIL @I2@\r\n0 TRLR\r\n",
+                       "One.ged");
+    // Anna and her two children, who died in their second year.
+    ImportedFamily two(head + "0 @I1@ INDI\r\n1 NAME Anna /Bell/\r\n1 SEX F\r\n1 BIRT\r\n2 DATE 1900\r\n"
+                              "1 FAMS @F1@\r\n"
+                              "0 @I2@ INDI\r\n1 NAME Carl /Bell/\r\n1 SEX M\r\n1 BIRT\r\n2 DATE 1920\r\n"
+                              "1 DEAT\r\n2 DATE 1921\r\n1 FAMC @F1@\r\n"
+                              "0 @I3@ INDI\r\n1 NAME Dora /Bell/\r\n1 SEX F\r\n1 BIRT\r\n2 DATE 1922\r\n"
+                              "1 DEAT\r\n2 DATE 1923\r\n1 FAMC @F1@\r\n"
+                              "0 @F1@ FAM\r\n1 WIFE @I1@\r\n1 CHIL @I2@\r\n1 CHIL @I3@\r\n0 TRLR\r\n",
+                       "Two.ged");
     const struct {
-        std::string person;
-        int generations;
-        const char* closing;
+        ImportedFamily* family;
+        const char* report;
+        std::string person; // P, when the report takes a person
+        int generations;    // GENERATIONS, when the report takes it
+        const char* surname;
+        std::string line;
     } cases[] = {
         // Patrick Joseph Kennedy: two parents, four grandparents.
-        {"I123", 2, "2 ancestors in 1 generation."},
-        {"I123", 10, "6 ancestors in 2 generations."},
-        {oneParent, 2, "1 ancestor in 1 generation."},
-        {noParent, 10, "0 ancestors in 0 generations."},
+        {&kennedy, "Ancestors.rpt", "I123", 2, "", "2 ancestors in 1 generation."},
+        {&kennedy, "Ancestors.rpt", "I123", 10, "", "6 ancestors in 2 generations."},
+        {&kennedy, "Ancestors.rpt", oneParent, 2, "", "1 ancestor in 1 generation."},
+        {&kennedy, "Ancestors.rpt", noParent, 10, "", "0 ancestors in 0 generations."},
+        {&one, "Descendants.rpt", "I1", 10, "", "1 descendant."},
+        {&one, "Descendants.rpt", "I2", 10, "", "0 descendants."},
+        {&two, "Descendants.rpt", "I1", 10, "", "2 descendants."},
+        {&one, "PersonList.rpt", "", 0, "Bell", "1 person."},
+        {&two, "PersonList.rpt", "", 0, "Bell", "3 persons."},
+        {&one, "Statistics.rpt", "", 0, "", "Average age at death: 50 years (of 1 person with years of birth and death)."},
+        {&two, "Statistics.rpt", "", 0, "", "Average age at death: 1 year (of 2 persons with years of birth and death)."},
     };
     for (const auto& c : cases) {
-        const auto lines = RunShipped("Ancestors.rpt", *kennedy.database, {{"P", file.Id(c.person)}},
-                                      {{"GENERATIONS", c.generations}});
-        ASSERT_FALSE(lines.empty()) << c.person;
-        EXPECT_EQ(lines.back(), c.closing) << c.person << ", " << c.generations << " generations";
+        SCOPED_TRACE(std::string(c.report) + " " + c.person + " " + c.surname + ", " + std::to_string(c.generations) + " generations");
+        ReportUser user;
+        if (!c.person.empty())
+            user.records = {{"P", c.family->families.Id(c.person)}};
+        if (c.generations > 0)
+            user.integers = {{"GENERATIONS", c.generations}};
+        if (*c.surname)
+            user.texts = {{"SURNAME", c.surname}};
+        const auto lines = RunShipped(c.report, *c.family->database, user);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), c.line), 1) << ::testing::PrintToString(lines);
     }
 }
 
