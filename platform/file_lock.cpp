@@ -34,6 +34,23 @@ ProcessLocks& ThisProcess()
     return *locks;
 }
 
+// Changes this process's registration `id` of a lock.
+template <typename Change>
+void ChangeRegistration(unsigned id, Change change)
+{
+    ProcessLocks& locks = ThisProcess();
+    std::lock_guard<std::mutex> guard(locks.mutex);
+    for (ProcessLock& held : locks.held)
+        if (held.id == id)
+            change(held);
+}
+
+// The file whose companion is at `lockPath`.
+std::string FileOfCompanion(const std::string& lockPath)
+{
+    return lockPath.substr(0, lockPath.size() - (sizeof LockSuffix - 1));
+}
+
 } // namespace
 
 std::string LockPathOf(const std::string& path)
@@ -54,7 +71,7 @@ FileLock FileLock::Take(const std::string& path, int retries, int retryDelayMs)
     const std::string queue = real + LockQueueSuffix;
     if (retries <= 0) {
         lock.state_ = SomeoneQueued(queue) ? FileLockState::HeldElsewhere : lock.TryOnce();
-        lock.Register(false);
+        lock.Register();
         return lock;
     }
     // Tries every few milliseconds while queued (or while another waiter is ahead), for as long as the retries
@@ -79,7 +96,7 @@ FileLock FileLock::Take(const std::string& path, int retries, int retryDelayMs)
     }
     if (token != nullptr)
         LeaveQueue(queue, token);
-    lock.Register(false);
+    lock.Register();
     return lock;
 }
 
@@ -87,13 +104,8 @@ FileLock FileLock::TakeForReplacing(const std::string& path)
 {
     FileLock lock = Take(path);
     lock.UnpinFile();
-    if (lock.Held()) {
-        ProcessLocks& locks = ThisProcess();
-        std::lock_guard<std::mutex> guard(locks.mutex);
-        for (ProcessLock& held : locks.held)
-            if (held.id == lock.registered_)
-                held.forReplacing = true;
-    }
+    if (lock.Held())
+        ChangeRegistration(lock.registered_, [](ProcessLock& held) { held.forReplacing = true; });
     return lock;
 }
 
@@ -103,8 +115,7 @@ FileLockState FileLock::TryOnce()
     if (companion == FileLockState::HeldElsewhere)
         return companion;
     // The file itself, once it is there: another name of it (a hard link) has a companion of its own.
-    const std::string file = lockPath_.substr(0, lockPath_.size() - (sizeof LockSuffix - 1));
-    if (TakeIdentityLock(file) == IdentityLock::HeldElsewhere) {
+    if (TakeIdentityLock(FileOfCompanion(lockPath_)) == IdentityLock::HeldElsewhere) {
         ReleaseCompanion();
         owned_ = false;
         return FileLockState::HeldElsewhere;
@@ -116,25 +127,19 @@ bool FileLock::CoverFileMade()
 {
     if (identity_.exists || lockPath_.empty() || state_ == FileLockState::HeldElsewhere)
         return true;
-    const std::string file = lockPath_.substr(0, lockPath_.size() - (sizeof LockSuffix - 1));
-    const IdentityLock taken = TakeIdentityLock(file);
+    const IdentityLock taken = TakeIdentityLock(FileOfCompanion(lockPath_));
     if (taken == IdentityLock::HeldElsewhere)
         return false;
     if (taken == IdentityLock::Held) {
-        if (registered_ == 0) {
-            Register(false);
-        } else {
-            ProcessLocks& locks = ThisProcess();
-            std::lock_guard<std::mutex> guard(locks.mutex);
-            for (ProcessLock& held : locks.held)
-                if (held.id == registered_)
-                    held.identity = identity_;
-        }
+        if (registered_ == 0)
+            Register();
+        else
+            ChangeRegistration(registered_, [this](ProcessLock& held) { held.identity = identity_; });
     }
     return true;
 }
 
-void FileLock::Register(bool forReplacing)
+void FileLock::Register()
 {
     const bool companion = state_ == FileLockState::Held;
     if (!companion && !identity_.exists)
@@ -142,7 +147,7 @@ void FileLock::Register(bool forReplacing)
     ProcessLocks& locks = ThisProcess();
     std::lock_guard<std::mutex> guard(locks.mutex);
     registered_ = ++locks.lastId;
-    locks.held.push_back({registered_, companion ? lockPath_ : std::string(), identity_, forReplacing});
+    locks.held.push_back({registered_, companion ? lockPath_ : std::string(), identity_, false});
 }
 
 bool FileLock::SomeoneQueued(const std::string& queuePath)

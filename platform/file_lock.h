@@ -96,7 +96,7 @@ private:
     // TakeForReplacing.
     static bool HeldOtherThan(const std::string& path, bool allOfThisProcess);
     // This process's locks: whoever holds one of the two.
-    void Register(bool forReplacing);
+    void Register();
     // The queue: entering it (a token, or null when another waiter holds it or it cannot be made), leaving
     // it, and whether someone waits in it.
     static void* EnterQueue(const std::string& queuePath);

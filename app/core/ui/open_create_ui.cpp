@@ -104,11 +104,14 @@ void ShowCreateFailure(HWND owner, const char* path, platform::WriteRefusal refu
 {
     // The text names the file where it says "%s"; a translation without it still says why.
     const std::string named = path != nullptr ? path : "";
-    std::string text = GetLanguageText("DATABASE_CREATE_ERROR");
-    if (refusal == platform::WriteRefusal::Kept)
+    std::string text;
+    if (refusal == platform::WriteRefusal::Kept) {
         text = KeptFileRefusal(LanguageKey("DATABASE_CREATE_SAMEFILE"), named);
-    else if (std::size_t at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, named);
+    } else {
+        text = GetLanguageText("DATABASE_CREATE_ERROR");
+        if (std::size_t at = text.find("%s"); at != std::string::npos)
+            text.replace(at, 2, named);
+    }
     ShowMessageBox(owner, text.c_str(), nullptr, MB_OK | MB_ICONERROR);
 }
 
