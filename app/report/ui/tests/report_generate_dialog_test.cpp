@@ -175,7 +175,8 @@ struct AnimationWatch {
     {
         AnimationWatch& watch = *Current;
         HWND dialog = GenerationDialogWindow();
-        if (dialog == nullptr)
+        // The screenshot's pause serves the timer too: its ticks wait for the picture.
+        if (dialog == nullptr || watch.pausing)
             return;
         HWND animation = GetDlgItem(dialog, IDC_REPORT_GENERATE_ANIMATION);
         if (animation == nullptr || !IsWindowVisible(animation)) {
@@ -190,7 +191,9 @@ struct AnimationWatch {
             RECT box{};
             GetClientRect(animation, &box);
             watch.width = box.right;
+            watch.pausing = true;
             test_support::PauseForScreenshot("report_generate_dialog_animation");
+            watch.pausing = false;
         }
         watch.pictures.push_back(test_support::ShownPixels(animation));
         watch.distinct.insert(watch.pictures.back());
@@ -203,6 +206,7 @@ struct AnimationWatch {
     static inline AnimationWatch* Current = nullptr;
     std::string className;
     int width = 0;
+    bool pausing = false;
     std::vector<std::vector<std::uint32_t>> pictures;
     std::set<std::vector<std::uint32_t>> distinct;
 };
