@@ -47,7 +47,10 @@ bool IsWriteAccess(std::uint32_t access)
 
 } // namespace
 
-DatabaseFile::DatabaseFile(const std::string& path, std::uint32_t flags) : path_(path), shared_((flags & 1u) != 0)
+// The handle works on the file itself, named with every link followed: its journal then lies where every way to the
+// file finds it, and a link pointed elsewhere meanwhile does not lead the handle to another file.
+DatabaseFile::DatabaseFile(const std::string& path, std::uint32_t flags)
+    : path_(platform::RealPathOf(path)), shared_((flags & 1u) != 0)
 {
 }
 
@@ -66,14 +69,21 @@ std::unique_ptr<DatabaseFile> DatabaseFile::Create(const std::string& path, std:
 {
     error = CannotCreate;
     std::unique_ptr<DatabaseFile> db(new (std::nothrow) DatabaseFile(path, flags));
-    // A file that another handle has open is never replaced under it. A journal left beside an older file of
-    // this name must never be played into the new one.
-    if (!db || !db->TakeWriterLock() || !platform::RemoveFile(JournalPath(path)))
+    // A file that another handle has open is never replaced under it, nor is a companion of such a database
+    // (its journal, its lock) made a database of.
+    if (!db || !platform::FileLock::HeldFileNamedBy(db->path_).empty() || !db->TakeWriterLock())
         return nullptr;
-    db->file_ = platform::File::Open(path, {platform::FileAccess::ReadWrite, platform::FileShare::None,
-                                            platform::FileDisposition::CreateAlways});
-    // The lock was taken before the file was there: from now on the file's other names meet it too.
-    if (!db->file_.IsOpen() || (!db->shared_ && !db->writerLock_.CoverFileMade()))
+    // Opened as it is, and emptied only once the lock covers the file itself: another name of it may be held.
+    db->file_ = platform::File::Open(db->path_, {platform::FileAccess::ReadWrite, platform::FileShare::None,
+                                                 platform::FileDisposition::OpenAlways});
+    if (!db->file_.IsOpen() || !db->writerLock_.CoverFileMade())
+        return nullptr;
+    if (db->file_.Links() > 1) {
+        error = SeveralNames;
+        return nullptr;
+    }
+    // A journal left beside an older file of this name must never be played into the new one.
+    if ((db->file_.Size() != 0 && !db->file_.Truncate(0)) || !platform::RemoveFile(JournalPath(db->path_)))
         return nullptr;
     try {
         BlockRef header = db->cache_.GetBlock(db->file_, 0, true, true);
@@ -174,6 +184,11 @@ std::int32_t DatabaseFile::BeginOutermost(bool readWrite)
 {
     if (!OpenFile(readWrite ? platform::FileAccess::ReadWrite : platform::FileAccess::Read))
         return CannotOpen;
+    // A journal written beside one name of a file is not found through another (a hard link).
+    if (readWrite && file_.Links() > 1) {
+        file_.Close();
+        return SeveralNames;
+    }
     std::string journal = JournalPath(path_);
     // The journal this handle cleared needs nothing put back: nobody else writes while the handle lives.
     if (!journal_.LeftCleared() && platform::FileExists(journal)) {

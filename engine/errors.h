@@ -21,6 +21,8 @@ enum ErrorCode : std::int32_t {
     InputOutput = 16,      // a read or write of the file failed, or its contents are damaged
     LimitReached = 17,     // the file format cannot hold what was asked (blocks, records, lengths)
     OutOfMemory = 18,
+    SeveralNames = 19,     // the file has more than one name (hard links): a journal beside one is not found
+                           // through another, so it is not written
 };
 
 struct EngineError {

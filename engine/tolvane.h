@@ -40,8 +40,10 @@ typedef struct RecordCollection RecordCollection;
 
 /* Last-error codes. */
 #define TLV_OK 0
-/* The rollback journal of an interrupted commit lies beside its database, named by this suffix; it belongs to
-   the file, so whoever moves or copies a database moves its journal with it. */
+/* The rollback journal of an interrupted commit lies beside its database, named by this suffix after the file's
+   own name (links followed: platform::RealPathOf), so that whatever link opens the file finds it; it belongs to
+   the file, so whoever moves or copies a database moves its journal with it. A file of several names (hard
+   links), each with a journal name of its own, is never written. */
 #define TLV_JOURNAL_SUFFIX "-journal"
 
 #define TLV_ERROR_CREATE 1  /* the file cannot be created */
@@ -57,6 +59,7 @@ typedef struct RecordCollection RecordCollection;
 #define TLV_ERROR_IO 16         /* a read or write of the file failed, or its contents are damaged */
 #define TLV_ERROR_LIMIT 17      /* beyond what the file format holds (blocks, records, lengths) */
 #define TLV_ERROR_MEMORY 18     /* out of memory */
+#define TLV_ERROR_LINKS 19      /* the file has more than one name (hard links), so it is not written */
 
 /* Column types. */
 #define TLV_BYTE 0

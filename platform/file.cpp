@@ -1,4 +1,5 @@
 #include "platform/file.h"
+#include "platform/same_file.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -134,7 +135,7 @@ bool MutatingOperationMayRun()
 
 bool MayOpenForWriting(const std::string& path)
 {
-    return refusedPath.empty() || path != refusedPath;
+    return refusedPath.empty() || !SameFile(path, refusedPath);
 }
 
 } // namespace file_detail

@@ -28,6 +28,7 @@ enum class FileDisposition {
     OpenExisting,
     CreateAlways, // replaces an existing file
     CreateNew,    // fails when the file exists: a name claimed by this open alone
+    OpenAlways,   // opens the file that is there, as it is, or makes it new
 };
 
 struct FileOpenOptions {
@@ -93,6 +94,8 @@ public:
     bool Truncate(std::uint64_t length);
     // The file's length in bytes, or -1.
     std::int64_t Size();
+    // How many names (hard links) the file has; 0 when that cannot be told.
+    std::uint32_t Links() const;
 #ifdef _WIN32
     // The system's handle of the open file, for a library that writes into a file its caller opened.
     void* NativeHandle() const { return handle_; }
@@ -158,6 +161,8 @@ private:
 };
 
 bool FileExists(const std::string& path);
+// How many names (hard links) the file at `path` has; 0 when it is not there or that cannot be told.
+std::uint32_t LinksOf(const std::string& path);
 // Whether anything stands under the name: a file, a folder, or a link (also one that leads nowhere).
 bool NameTaken(const std::string& path);
 // When the file was last written, in seconds since 1 January 1970 (UTC); false when that cannot be told.

@@ -55,7 +55,7 @@ std::string FileOfCompanion(const std::string& lockPath)
 
 std::string LockPathOf(const std::string& path)
 {
-    return file_lock_detail::RealPathOf(path) + LockSuffix;
+    return RealPathOf(path) + LockSuffix;
 }
 
 FileLock::FileLock(FileLock&& other) noexcept
@@ -66,7 +66,7 @@ FileLock::FileLock(FileLock&& other) noexcept
 FileLock FileLock::Take(const std::string& path, int retries, int retryDelayMs)
 {
     FileLock lock;
-    const std::string real = file_lock_detail::RealPathOf(path);
+    const std::string real = RealPathOf(path);
     lock.lockPath_ = real + LockSuffix;
     const std::string queue = real + LockQueueSuffix;
     if (retries <= 0) {
@@ -157,12 +157,12 @@ bool FileLock::SomeoneQueued(const std::string& queuePath)
 
 bool FileLock::SomeoneWaitsFor(const std::string& path)
 {
-    return SomeoneQueued(file_lock_detail::RealPathOf(path) + LockQueueSuffix);
+    return SomeoneQueued(RealPathOf(path) + LockQueueSuffix);
 }
 
 bool FileLock::HeldOtherThan(const std::string& path, bool allOfThisProcess)
 {
-    const std::string real = file_lock_detail::RealPathOf(path);
+    const std::string real = RealPathOf(path);
     const std::string companion = real + LockSuffix;
     bool companionHeld = file_lock_detail::CompanionHeld(companion);
     const same_file_detail::Identity identity = same_file_detail::IdentityOf(real);

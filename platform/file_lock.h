@@ -7,8 +7,8 @@
 // there. A file has names that no link leads from (hard links, short names under Windows), each with a companion
 // of its own, so once the file is there the holder also takes its identity lock, which belongs to the file
 // itself: natively a byte far beyond any data of the file, locked for the handle's life (an open-file-description
-// lock); under Windows a kernel object named by the file's volume and file number, which are told without any
-// access to the file, so that the engine's unshared open of it stays as it is. Whoever holds either holds the
+// lock); under Windows a kernel object named by the file's number, which is told without any access to the
+// file, so that the engine's unshared open of it stays as it is. Whoever holds either holds the
 // lock: every path that reaches the file reaches one lock. A file system without such locks leaves the companion
 // alone.
 //
@@ -63,6 +63,15 @@ public:
     // Whether a handle of another process (another copy of the program) holds the lock of the file at `path`:
     // HeldByAnother, passing over every lock of this process.
     static bool HeldByAnotherProcess(const std::string& path);
+    // The file that `path` names, or whose companion's name it has ("<file>-journal", "<file>-lock-queue": a
+    // dash and no dot after it), when a handle holds its lock (HeldByAnother) and `passOver` does not pass over
+    // it; "" when none. Such a name is no name for anyone else's file.
+    template <typename PassOver>
+    static std::string HeldFileNamedBy(const std::string& path, const PassOver& passOver);
+    static std::string HeldFileNamedBy(const std::string& path)
+    {
+        return HeldFileNamedBy(path, [](const std::string&) { return false; });
+    }
 
     FileLockState State() const { return state_; }
     bool Held() const { return state_ == FileLockState::Held; }
@@ -124,11 +133,26 @@ inline constexpr char LockSuffix[] = "-lock";
 inline constexpr char LockQueueSuffix[] = "-lock-queue";
 std::string LockPathOf(const std::string& path);
 
+template <typename PassOver>
+std::string FileLock::HeldFileNamedBy(const std::string& path, const PassOver& passOver)
+{
+    const std::size_t name = path.find_last_of("\\/") + 1; // 0 when there is no folder
+    const std::size_t dot = path.rfind('.');
+    for (std::size_t end = path.size(); end > name;) {
+        std::string file = path.substr(0, end);
+        if (HeldByAnother(file) && !passOver(file))
+            return file;
+        const std::size_t dash = path.rfind('-', end - 1);
+        if (dash == std::string::npos || dash <= name || (dot != std::string::npos && dot > dash))
+            break;
+        end = dash;
+    }
+    return std::string();
+}
+
 namespace file_lock_detail {
 // The first line of every companion file that a lock or a waiter makes.
 inline constexpr char Signature[] = "Vestrada holds the lock of the file beside this one\n";
-// `path` with the links to the file (or, where it is not there yet, to its folder) followed, as full path.
-std::string RealPathOf(const std::string& path);
 // Whether a handle holds the companion file at `companionPath` open as a lock (or in the queue).
 bool CompanionHeld(const std::string& companionPath);
 } // namespace file_lock_detail

@@ -129,26 +129,6 @@ void* QueueToken(int descriptor, bool owned)
 
 namespace file_lock_detail {
 
-std::string RealPathOf(const std::string& path)
-{
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-        std::string resolved(real);
-        std::free(real);
-        return resolved;
-    }
-    // Not there (yet): its folder's real path and its name.
-    const std::string::size_type slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-    char* real = ::realpath(folder.c_str(), nullptr);
-    if (real == nullptr)
-        return path;
-    std::string resolved(real);
-    std::free(real);
-    if (resolved.back() != '/')
-        resolved += '/';
-    return resolved + (slash == std::string::npos ? path : path.substr(slash + 1));
-}
-
 bool CompanionHeld(const std::string& companionPath)
 {
     const int descriptor = ::open(companionPath.c_str(), O_RDONLY | O_CLOEXEC);

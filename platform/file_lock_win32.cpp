@@ -81,15 +81,15 @@ HANDLE LockCompanion(const std::string& path, FileLockState& state)
     return nullptr;
 }
 
-// The identity lock: a semaphore of one named by the file's volume and file number, in the namespace that all
-// sessions share. Telling the identity opens the file with no access at all, which a file that the engine holds
-// open unshared allows; a lock on the file's bytes would need a handle that reads or writes, which that
-// unshared open refuses. A semaphore, unlike a mutex, keeps out a second handle of the same thread. A holder
+// The identity lock: a semaphore of one named by the file's number (its identity, same_file.h), in the namespace
+// that all sessions share. Telling the identity opens the file with no access at all, which a file that the
+// engine holds open unshared allows; a lock on the file's bytes would need a handle that reads or writes, which
+// that unshared open refuses. A semaphore, unlike a mutex, keeps out a second handle of the same thread. A holder
 // that is killed closes its handle with its process, and the object goes with the last handle.
 std::string IdentityLockName(const same_file_detail::Identity& identity)
 {
     char name[80];
-    std::snprintf(name, sizeof name, "Global\\Vestrada.FileLock.%llx.%llx", identity.volume, identity.index);
+    std::snprintf(name, sizeof name, "Global\\Vestrada.FileLock.%llx", identity.index);
     return name;
 }
 
@@ -100,12 +100,6 @@ constexpr DWORD ProbeMomentMs = 50;
 } // namespace
 
 namespace file_lock_detail {
-
-std::string RealPathOf(const std::string& path)
-{
-    const std::string full = FullPathOf(path);
-    return full.empty() ? path : full;
-}
 
 bool CompanionHeld(const std::string& companionPath)
 {

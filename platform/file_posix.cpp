@@ -29,7 +29,7 @@ namespace {
 int OpenOnce(const std::string& path, const FileOpenOptions& options)
 {
     int flags = options.access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY;
-    if (options.disposition == FileDisposition::CreateAlways)
+    if (options.disposition == FileDisposition::CreateAlways || options.disposition == FileDisposition::OpenAlways)
         flags |= O_CREAT;
     else if (options.disposition == FileDisposition::CreateNew)
         flags |= O_CREAT | O_EXCL;
@@ -288,10 +288,26 @@ std::int64_t File::Size()
     return static_cast<std::int64_t>(info.st_size);
 }
 
+std::uint32_t File::Links() const
+{
+    struct stat info {};
+    if (descriptor_ < 0 || ::fstat(descriptor_, &info) != 0)
+        return 0;
+    return static_cast<std::uint32_t>(info.st_nlink);
+}
+
 bool FileExists(const std::string& path)
 {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
+}
+
+std::uint32_t LinksOf(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return 0;
+    return static_cast<std::uint32_t>(info.st_nlink);
 }
 
 std::vector<std::string> NamesBeginningWith(const std::string& pathPrefix)

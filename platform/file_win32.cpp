@@ -23,6 +23,7 @@ File File::Open(const std::string& path, const FileOpenOptions& options)
     DWORD share = options.share == FileShare::None ? 0 : FILE_SHARE_READ;
     DWORD disposition = options.disposition == FileDisposition::CreateAlways ? CREATE_ALWAYS
                         : options.disposition == FileDisposition::CreateNew  ? CREATE_NEW
+                        : options.disposition == FileDisposition::OpenAlways ? OPEN_ALWAYS
                                                                              : OPEN_EXISTING;
     File file;
     if (options.access == FileAccess::ReadWrite && !file_detail::MayOpenForWriting(path))
@@ -192,9 +193,36 @@ std::int64_t File::Size()
     return size.QuadPart;
 }
 
+namespace {
+
+std::uint32_t LinksOfHandle(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION information;
+    return GetFileInformationByHandle(handle, &information) ? information.nNumberOfLinks : 0;
+}
+
+} // namespace
+
+std::uint32_t File::Links() const
+{
+    return handle_ != nullptr ? LinksOfHandle(static_cast<HANDLE>(handle_)) : 0;
+}
+
 bool FileExists(const std::string& path)
 {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::uint32_t LinksOf(const std::string& path)
+{
+    // No access asked: the file may be open unshared elsewhere.
+    HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return 0;
+    const std::uint32_t links = LinksOfHandle(handle);
+    CloseHandle(handle);
+    return links;
 }
 
 std::vector<std::string> NamesBeginningWith(const std::string& pathPrefix)

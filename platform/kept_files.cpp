@@ -150,19 +150,12 @@ bool SameAsKept(const same_file_detail::Identity& identity, const std::string& f
 // it is. The holder of the file saves its own.
 KeptFileRegistry::Keeper HeldAsDatabase(const std::string& target, const KeptFile* holder)
 {
-    const std::size_t name = target.find_last_of("\\/") + 1; // 0 when there is no folder
-    const std::size_t dot = target.rfind('.');
-    for (std::size_t end = target.size(); end > name;) {
-        const std::string file = target.substr(0, end);
-        if (FileLock::HeldByAnother(file) && !HolderOwns(holder, file))
-            return FileLock::HeldByAnotherProcess(file) ? KeptFileRegistry::Keeper::AnotherProgram
-                                                        : KeptFileRegistry::Keeper::ThisProgram;
-        const std::size_t dash = target.rfind('-', end - 1);
-        if (dash == std::string::npos || dash <= name || (dot != std::string::npos && dot > dash))
-            break;
-        end = dash;
-    }
-    return KeptFileRegistry::Keeper::Nobody;
+    const std::string file =
+        FileLock::HeldFileNamedBy(target, [holder](const std::string& held) { return HolderOwns(holder, held); });
+    if (file.empty())
+        return KeptFileRegistry::Keeper::Nobody;
+    return FileLock::HeldByAnotherProcess(file) ? KeptFileRegistry::Keeper::AnotherProgram
+                                                : KeptFileRegistry::Keeper::ThisProgram;
 }
 
 } // namespace

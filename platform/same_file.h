@@ -17,8 +17,21 @@ std::string FullPathOf(const std::string& path);
 // The full path folded for comparison: letters in upper case (Windows-1252), every separator a backslash.
 std::string FoldedFullPath(const std::string& path);
 
+// The name of the file itself that `path` reaches, as a full path: every link on the way followed (a link of the
+// file, of a folder, a second drive letter), so that every such way to one file gives one name. Where no file is
+// there yet, the name it would be made under: a link that leads nowhere followed to where it leads, the folder's
+// links followed. A hard link is a name of its own, which no other leads to. `path` made full when nothing more
+// can be told.
+std::string RealPathOf(const std::string& path);
+
 namespace same_file_detail {
-// Whether a file exists at the path, and its identity (volume and file number) when the system tells it.
+// Whether a file exists at the path, and its identity when the system tells it: what stays the same for the file
+// through every name and every kind of open. Natively its device and inode number. Under Windows its file number
+// alone (volume 0): the volume serial number reported with it belongs to the drive through which the system names
+// the file, not to the file, and under Wine that drive and its number change with the drives defined (a second
+// drive letter of the file's folder takes over, and a drive the mount manager does not know answers 0 where it
+// would answer the letter's code). A lock named by the number alone may also meet an unrelated file of the same
+// number on another volume: it then refuses, which is the safe side.
 struct Identity {
     bool exists = false;
     bool known = false;
@@ -26,6 +39,10 @@ struct Identity {
     unsigned long long index = 0;
 };
 Identity IdentityOf(const std::string& path);
+#ifdef _WIN32
+// The identity of the file open under the system's `handle`, of whatever access.
+Identity IdentityOfHandle(void* handle);
+#endif
 // The file at `path` is removed or another takes its name: what was found of it before holds no longer.
 void ForgetIdentityOf(const std::string& path);
 // Whether both identities are known and are one file's.

@@ -1,7 +1,10 @@
 #include "platform/same_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/file.h"
@@ -58,6 +61,53 @@ std::string FullPathOf(const std::string& path)
     for (const std::string& part : parts)
         full += "/" + part;
     return full.empty() ? std::string("/") : full;
+}
+
+namespace {
+
+// realpath(3) of `path`: "" where it is not there.
+std::string Resolved(const std::string& path)
+{
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr)
+        return std::string();
+    std::string resolved(real);
+    std::free(real);
+    return resolved;
+}
+
+} // namespace
+
+std::string RealPathOf(const std::string& path)
+{
+    std::string name = FullPathOf(path);
+    if (name.empty())
+        return path;
+    // A link that leads nowhere (yet) is followed to where the file would be made, as an open that creates it
+    // follows it; as many links as the system itself follows.
+    for (int links = 0;; ++links) {
+        const std::string real = Resolved(name);
+        if (!real.empty())
+            return real;
+        const std::string::size_type slash = name.find_last_of('/');
+        const std::string own = name.substr(slash + 1);
+        const std::string folder = Resolved(name.substr(0, slash == 0 ? 1 : slash));
+        if (folder.empty())
+            return name;
+        const std::string inFolder = folder == "/" ? "/" + own : folder + "/" + own;
+        struct stat seen {};
+        if (links < 40 && ::lstat(inFolder.c_str(), &seen) == 0 && S_ISLNK(seen.st_mode)) {
+            char target[PATH_MAX];
+            const ssize_t length = ::readlink(inFolder.c_str(), target, sizeof target - 1);
+            if (length > 0) {
+                const std::string leads(target, static_cast<std::size_t>(length));
+                name = FullPathOf(leads[0] == '/' ? leads : folder + "/" + leads);
+                continue;
+            }
+        }
+        // Not there: its folder's real path and its name.
+        return inFolder;
+    }
 }
 
 } // namespace platform

@@ -159,6 +159,12 @@ Database* OpenDatabase(void* owner, const char* givenPath, DatabaseUpgrade upgra
     // What writers of this file that were killed (a restore, a new database of that name) left beside it.
     if (path != nullptr)
         platform::RemoveLeftoversOf(fullPath);
+    // A file of several names (hard links) is never written by the engine: a journal beside one name is not found
+    // through another.
+    if (path != nullptr && platform::LinksOf(fullPath) > 1) {
+        ShowFileError(owner, LanguageKey("DATABASE_SEVERAL_NAMES"), givenPath);
+        return nullptr;
+    }
     DatabaseFile* file = path != nullptr ? tlvOpenDatabaseEx(path, 0) : nullptr;
     if (file == nullptr) {
         // The engine keeps a second writer out (another copy of the program, say): that is no damaged file.
@@ -172,7 +178,7 @@ Database* OpenDatabase(void* owner, const char* givenPath, DatabaseUpgrade upgra
     database->kept.Keep(path, KeptDatabaseSuffixes);
     // A journal still beside the file after the open: the engine could not put back an interrupted save
     // here and shows the database as it was before that save, without letting it be changed.
-    if (platform::FileExists(std::string(path) + TLV_JOURNAL_SUFFIX) && Prompts != nullptr)
+    if (platform::FileExists(platform::RealPathOf(path) + TLV_JOURNAL_SUFFIX) && Prompts != nullptr)
         Prompts->ShowInformation(owner, GetLanguageText("DATABASE_RECOVERY_READ_ONLY"));
 
     if (!ReadHeader(*database)) {

@@ -7,13 +7,16 @@
 #include "engine/tests/test_support.h"
 #include "engine/tolvane.h"
 #include "platform/file.h"
+#include "tests/support/other_names.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -145,6 +148,40 @@ std::string Content(const std::string& path)
     return content;
 }
 
+// Runs `child` in a process of its own and answers its exit status, or -1 when it did not end by itself.
+// Natively the process is a fork that runs `child`; under Windows, where a test cannot fork, it is this test
+// program started again to run only `childCase`, which reads `plan` from the environment variable `variable`.
+int StatusOfAChild(const char* variable, const std::string& plan, const char* childCase,
+                   [[maybe_unused]] const std::function<void()>& child)
+{
+#ifdef _WIN32
+    SetEnvironmentVariableA(variable, plan.c_str());
+    HANDLE started = StartThisProgramRunning(childCase);
+    const DWORD startError = started == nullptr ? GetLastError() : 0;
+    SetEnvironmentVariableA(variable, nullptr);
+    if (started == nullptr) {
+        ADD_FAILURE() << "the child process did not start: error " << startError;
+        return -1;
+    }
+    WaitForSingleObject(started, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(started, &status);
+    CloseHandle(started);
+    return static_cast<int>(status);
+#else
+    std::fflush(nullptr);
+    const pid_t started = fork();
+    if (started == 0) {
+        child();
+        std::_Exit(0);
+    }
+    int status = 0;
+    if (started < 0 || waitpid(started, &status, 0) != started || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+#endif
+}
+
 class CrashSafetyTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -249,39 +286,17 @@ protected:
     int ChangeInAChildDyingAt(int n, bool afterAFirstCommit)
     {
         WriteWholeFile(file.Path(), before);
-#ifdef _WIN32
-        std::string plan = file.Path() + "|" + std::to_string(n) + "|" + std::to_string(static_cast<int>(Spill())) + "|" +
-                           (afterAFirstCommit ? "1" : "0");
-        SetEnvironmentVariableA("TOLVANE_CRASH_CHILD", plan.c_str());
-        HANDLE child = StartThisProgramRunning("CrashChild.*");
-        const DWORD startError = child == nullptr ? GetLastError() : 0;
-        SetEnvironmentVariableA("TOLVANE_CRASH_CHILD", nullptr);
-        if (child == nullptr) {
-            ADD_FAILURE() << "the child process did not start: error " << startError;
-            return -1;
-        }
-        WaitForSingleObject(child, INFINITE);
-        DWORD status = 0;
-        GetExitCodeProcess(child, &status);
-        CloseHandle(child);
-        return static_cast<int>(status);
-#else
-        pid_t child = fork();
-        if (child == 0) {
+        const std::string plan = file.Path() + "|" + std::to_string(n) + "|" +
+                                 std::to_string(static_cast<int>(Spill())) + "|" + (afterAFirstCommit ? "1" : "0");
+        return StatusOfAChild("TOLVANE_CRASH_CHILD", plan, "CrashChild.*", [&] {
             DatabaseFile* db = OpenForChange(file.Path(), Spill());
             if (db == nullptr || (afterAFirstCommit && !CommitAFirstChange(db, table)))
-                _exit(1);
+                std::_Exit(1);
             tlvStartTransaction(TLV_READWRITE, db);
             platform::SetFileFault(platform::FileFaultMode::ExitAtNth, n);
             Change(db, table);
             tlvEndTransaction(1, db);
-            _exit(0);
-        }
-        int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-            return -1;
-        return WEXITSTATUS(status);
-#endif
+        });
     }
 
     ScratchFile file{"crash.vdb"};
@@ -821,24 +836,293 @@ TEST(EarlyWrites, KilledInALargeTransactionOfParkedIndexLines)
 
 #endif
 
+// One file reached by several names: a writer killed in the middle of a transaction that has written early
+// through any of them leaves its journal beside the file's own name, where an open through every other name
+// finds it. A file that has a second name of its own (a hard link), beside which a journal would not be found
+// through the first, is never written: not through either name, nor after a writer that was inside a
+// transaction when the link came was killed, until only one name is left.
+enum class Way {
+    FileLink,   // a symbolic link of the file
+    FolderLink, // the file in a symbolic link of its folder
+    DriveLetter, // a second drive letter of its folder (Windows)
+    Itself,      // the file's own name, while a hard link of another folder comes
+};
+
+// The writer of NamesOfOneFile: opens the database through `name` writing early, begins the change, makes
+// `hardLink` a hard link of `real` when one is given (another program naming the file meanwhile), and ends at
+// the n-th mutating operation from then on, as if killed (exit status 77).
+void WriteThroughNameUntilTheFault(const std::string& name, int n, const std::string& real, const std::string& hardLink)
+{
+    DatabaseFile* db = OpenForChange(name, Holding::WrittenEarly);
+    if (db == nullptr)
+        std::_Exit(1);
+    tlvStartTransaction(TLV_READ, db);
+    const std::int32_t person = tlvGetTableID("PERSON", db);
+    tlvEndTransaction(1, db);
+    if (person <= 0 || tlvStartTransaction(TLV_READWRITE, db) != 0)
+        std::_Exit(2);
+    std::error_code error;
+    if (!hardLink.empty())
+        std::filesystem::create_hard_link(real, hardLink, error);
+    if (error)
+        std::_Exit(3);
+    platform::SetFileFault(platform::FileFaultMode::ExitAtNth, n);
+    Change(db, person);
+    tlvEndTransaction(1, db);
+    std::_Exit(0);
+}
+
+class NamesOfOneFile : public ::testing::TestWithParam<Way> {
+protected:
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        fs::create_directories(fs::path(base_.Path()) / "real");
+        fs::create_directories(fs::path(base_.Path()) / "far");
+        real_ = (fs::path(base_.Path()) / "real" / "db.vdb").string();
+        DatabaseFile* db = tlvCreateDatabaseEx(real_.c_str(), 0);
+        ASSERT_NE(db, nullptr);
+        table_ = AddPersonTable(db);
+        Fill(db, table_, 300);
+        tlvCloseDatabase(db);
+        before_ = ReadWholeFile(real_);
+        beforeContent_ = Content(real_);
+
+        fileLink_ = (fs::path(base_.Path()) / "real" / "link.vdb").string();
+        ASSERT_TRUE(otherNames_->Link(real_, fileLink_));
+        const std::string folderLink = (fs::path(base_.Path()) / "linked").string();
+        ASSERT_TRUE(otherNames_->Link((fs::path(base_.Path()) / "real").string(), folderLink));
+        names_ = {real_, fileLink_, (fs::path(folderLink) / "db.vdb").string()};
+#ifdef _WIN32
+        const std::string drive = otherNames_->Drive((fs::path(base_.Path()) / "real").string());
+        ASSERT_FALSE(drive.empty());
+        names_.push_back(drive + "\\db.vdb");
+#endif
+        for (const std::string& name : names_)
+            ASSERT_EQ(Content(name), beforeContent_) << name;
+    }
+    void TearDown() override
+    {
+        platform::SetFileFault(platform::FileFaultMode::Off, 0);
+        otherNames_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(base_.Path(), ignored);
+    }
+
+    // The name the writer goes through.
+    std::string WritersName() const
+    {
+        switch (GetParam()) {
+        case Way::FileLink: return names_[1];
+        case Way::FolderLink: return names_[2];
+        case Way::DriveLetter: return names_.size() > 3 ? names_[3] : std::string();
+        case Way::Itself: break;
+        }
+        return names_[0];
+    }
+
+    // The mutating operations of the change written through `name`, early and at its commit.
+    int OperationsOfTheChange(const std::string& name)
+    {
+        DatabaseFile* db = OpenForChange(name, Holding::WrittenEarly);
+        EXPECT_NE(db, nullptr);
+        if (db == nullptr)
+            return 0;
+        EXPECT_EQ(tlvStartTransaction(TLV_READWRITE, db), 0);
+        platform::SetFileFault(platform::FileFaultMode::Off, 0);
+        Change(db, table_);
+        EXPECT_GE(db->Spills(), 2);
+        EXPECT_EQ(tlvEndTransaction(1, db), 0);
+        const int operations = platform::MutatingFileOperations();
+        tlvCloseDatabase(db);
+        WriteWholeFile(real_, before_);
+        return operations;
+    }
+
+    // The writer, in a process of its own; its exit status.
+    int WriterDyingAt(const std::string& name, int n, const std::string& hardLink)
+    {
+        WriteWholeFile(real_, before_);
+        const std::string plan = name + "|" + std::to_string(n) + "|" + real_ + "|" + hardLink;
+        return StatusOfAChild("TOLVANE_NAMES_CHILD", plan, "NamesCrashChild.*",
+                              [&] { WriteThroughNameUntilTheFault(name, n, real_, hardLink); });
+    }
+
+    // Writes record 1 anew through `name` and commits; the text written.
+    std::string CommitThrough(const std::string& name, int round)
+    {
+        DatabaseFile* db = tlvOpenDatabaseEx(name.c_str(), 0);
+        EXPECT_NE(db, nullptr) << name;
+        if (db == nullptr)
+            return std::string();
+        PersonRow row {};
+        std::snprintf(row.name, sizeof row.name, "After %d", round);
+        row.number = round;
+        EXPECT_EQ(tlvStartTransaction(TLV_READWRITE, db), 0) << name;
+        EXPECT_EQ(tlvWriteRecord(table_, 1, &row, db), 0) << name;
+        EXPECT_EQ(tlvEndTransaction(1, db), 0) << name;
+        tlvCloseDatabase(db);
+        return row.name;
+    }
+
+    // Record 1's text as an open through `name` reads it, its inside consistent.
+    std::string FirstThrough(const std::string& name)
+    {
+        DatabaseFile* db = tlvOpenDatabaseEx(name.c_str(), 0);
+        EXPECT_NE(db, nullptr) << name;
+        if (db == nullptr)
+            return "cannot open";
+        PersonRow row {};
+        {
+            Transaction t(db, TLV_READ);
+            EXPECT_TRUE(EngineConsistent(db)) << name;
+            tlvReadRecord(table_, 1, &row, db);
+            t.Commit();
+        }
+        tlvCloseDatabase(db);
+        return row.name;
+    }
+
+    ScratchFile base_ {"names"};
+    std::unique_ptr<test_support::OtherNames> otherNames_ = std::make_unique<test_support::OtherNames>();
+    std::string real_;
+    std::string fileLink_;
+    std::vector<std::string> names_;
+    std::int32_t table_ = 0;
+    std::vector<std::uint8_t> before_;
+    std::string beforeContent_;
+};
+
+TEST_P(NamesOfOneFile, AWritersJournalIsFoundThroughEveryName)
+{
+    const std::string writer = WritersName();
+    if (writer.empty())
+        GTEST_SKIP() << "no drive letters here";
+    const std::string hardLink =
+        GetParam() == Way::Itself ? (std::filesystem::path(base_.Path()) / "far" / "far.vdb").string() : std::string();
+    const int operations = OperationsOfTheChange(writer);
+    ASSERT_GT(operations, 8);
+    int round = 0;
+    for (const int n : {operations / 3, operations - 2}) {
+        SCOPED_TRACE("killed at operation " + std::to_string(n) + " of " + std::to_string(operations));
+        ASSERT_EQ(WriterDyingAt(writer, n, hardLink), 77);
+        ASSERT_TRUE(Exists(real_ + TLV_JOURNAL_SUFFIX)) << "the journal lies beside the file's own name";
+        EXPECT_FALSE(Exists(fileLink_ + TLV_JOURNAL_SUFFIX));
+        const std::vector<std::uint8_t> killed = ReadWholeFile(real_);
+        ASSERT_FALSE(killed == before_) << "the writer wrote early before it died";
+        if (!hardLink.empty()) {
+            // Two names of their own: refused for writing through every name. The hard link's name has no
+            // journal beside it and leaves the file as it is; the names that lead to the file's own find the
+            // journal and put back what it holds.
+            std::vector<std::string> every {hardLink};
+            every.insert(every.end(), names_.begin(), names_.end());
+            for (const std::string& name : every) {
+                DatabaseFile* db = tlvOpenDatabaseEx(name.c_str(), 0);
+                ASSERT_NE(db, nullptr) << name;
+                EXPECT_EQ(tlvStartTransaction(TLV_READWRITE, db), TLV_ERROR_LINKS) << name;
+                tlvCloseDatabase(db);
+                if (name == hardLink) {
+                    EXPECT_TRUE(ReadWholeFile(real_) == killed) << name;
+                }
+            }
+            EXPECT_EQ(Content(hardLink), beforeContent_);
+            std::filesystem::remove(hardLink);
+        }
+        // Every other name sees the database as it was, and what is committed through it stays whichever
+        // name opens the file next, the writer's too.
+        bool first = true;
+        for (const std::string& name : names_) {
+            if (name == writer)
+                continue;
+            if (first) {
+                EXPECT_EQ(Content(name), beforeContent_) << name;
+            }
+            first = false;
+            const std::string committed = CommitThrough(name, ++round);
+            for (const std::string& reader : names_)
+                EXPECT_EQ(FirstThrough(reader), committed)
+                    << "committed through " << name << ", read through " << reader;
+        }
+        EXPECT_FALSE(Exists(real_ + TLV_JOURNAL_SUFFIX));
+    }
+}
+
+// A file that has a second name already is not written through either, and is left byte for byte.
+TEST_F(CrashSafetyTest, AFileOfTwoNamesIsNotWritten)
+{
+    const std::string hard = file.Path() + "-hard.vdb";
+    std::filesystem::create_hard_link(file.Path(), hard);
+    for (const std::string& name : {file.Path(), hard}) {
+        DatabaseFile* db = tlvOpenDatabaseEx(name.c_str(), 0);
+        ASSERT_NE(db, nullptr) << name;
+        EXPECT_EQ(tlvStartTransaction(TLV_READWRITE, db), TLV_ERROR_LINKS) << name;
+        EXPECT_EQ(tlvGetLastError(db), TLV_ERROR_LINKS) << name;
+        EXPECT_EQ(tlvStartTransaction(TLV_READ, db), 0) << name << ": read as it is";
+        EXPECT_EQ(tlvEndTransaction(1, db), 0);
+        tlvCloseDatabase(db);
+        EXPECT_EQ(tlvCreateDatabaseEx(name.c_str(), 0), nullptr) << name << ": emptied under its other name";
+        EXPECT_TRUE(ReadWholeFile(file.Path()) == before) << name;
+    }
+    std::filesystem::remove(hard);
+    DatabaseFile* db = tlvOpenDatabaseEx(file.c_str(), 0);
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(tlvStartTransaction(TLV_READWRITE, db), 0) << "written again once its one name is left";
+    EXPECT_EQ(tlvEndTransaction(1, db), 0);
+    tlvCloseDatabase(db);
+}
+
+INSTANTIATE_TEST_SUITE_P(CrashSafety, NamesOfOneFile,
+                         ::testing::Values(Way::FileLink, Way::FolderLink, Way::DriveLetter, Way::Itself),
+                         [](const ::testing::TestParamInfo<Way>& info) {
+                             switch (info.param) {
+                             case Way::FileLink: return "ThroughALinkOfTheFile";
+                             case Way::FolderLink: return "ThroughALinkOfItsFolder";
+                             case Way::DriveLetter: return "ThroughASecondDriveLetter";
+                             case Way::Itself: break;
+                             }
+                             return "ThroughItsOwnNameWhileAHardLinkCame";
+                         });
+
+#ifdef _WIN32
+// The fields of a child's plan, which its parent put in the environment variable `variable` (StatusOfAChild),
+// parted by bars; none when this process is no such child.
+std::vector<std::string> PlanFrom(const char* variable)
+{
+    std::vector<std::string> fields;
+    const char* plan = std::getenv(variable);
+    if (plan == nullptr)
+        return fields;
+    const std::string text(plan);
+    for (std::string::size_type start = 0;;) {
+        const std::string::size_type bar = text.find('|', start);
+        fields.push_back(text.substr(start, bar - start));
+        if (bar == std::string::npos)
+            break;
+        start = bar + 1;
+    }
+    return fields;
+}
+
+// The writer of NamesOfOneFile, run as its own process.
+TEST(NamesCrashChild, WritesThroughTheNameUntilTheFault)
+{
+    const std::vector<std::string> fields = PlanFrom("TOLVANE_NAMES_CHILD");
+    if (fields.empty())
+        GTEST_SKIP() << "only as the writer of NamesOfOneFile";
+    ASSERT_EQ(fields.size(), 4u);
+    WriteThroughNameUntilTheFault(fields[0], std::atoi(fields[1].c_str()), fields[2], fields[3]);
+}
+#endif
+
 #ifdef _WIN32
 
 // The child side of ChangeInAChildDyingAt: run as its own process, it commits the change (after a first
 // commit, when asked) and ends itself at the mutating file operation named in the environment.
 TEST(CrashChild, CommitsUntilTheFault)
 {
-    const char* plan = std::getenv("TOLVANE_CRASH_CHILD");
-    if (plan == nullptr)
+    const std::vector<std::string> fields = PlanFrom("TOLVANE_CRASH_CHILD");
+    if (fields.empty())
         GTEST_SKIP() << "only as the child of the tests of a dying process";
-    std::vector<std::string> fields;
-    std::string text(plan);
-    for (std::string::size_type start = 0;;) {
-        std::string::size_type bar = text.find('|', start);
-        fields.push_back(text.substr(start, bar - start));
-        if (bar == std::string::npos)
-            break;
-        start = bar + 1;
-    }
     ASSERT_EQ(fields.size(), 4u);
     DatabaseFile* db = OpenForChange(fields[0], static_cast<Holding>(std::atoi(fields[2].c_str())));
     ASSERT_NE(db, nullptr);
@@ -852,7 +1136,7 @@ TEST(CrashChild, CommitsUntilTheFault)
     platform::SetFileFault(platform::FileFaultMode::ExitAtNth, std::atoi(fields[1].c_str()));
     Change(db, person);
     tlvEndTransaction(1, db);
-    std::exit(0);
+    std::_Exit(0);
 }
 
 #endif

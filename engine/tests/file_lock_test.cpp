@@ -3,15 +3,22 @@
 #include "engine/tests/test_support.h"
 #include "platform/file.h"
 #include "platform/file_lock.h"
+#include "platform/same_file.h"
+#include "tests/support/other_names.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using namespace tolvane_test;
 using platform::FileLock;
@@ -184,12 +191,14 @@ TEST(FileLockTest, ADatabaseMadeNewHoldsTheLockOfTheFileItself)
 #ifndef _WIN32
 // Where no companion can be made beside the file (a link stands under its name, which is nobody's lock), the
 // handle holds the identity lock alone: its transactions go on, and no second handle opens the file through
-// any name; the link is left as it stood.
+// any name, also one made later; the link is left as it stood.
 TEST(FileLockTest, WithoutACompanionTheIdentityLockKeepsTheFile)
 {
     ScratchFile file("alone.vdb");
     ScratchFile hard("alone-hard.vdb");
-    ASSERT_NO_FATAL_FAILURE(MakeDatabaseWithHardLink(file, hard));
+    DatabaseFile* made = tlvCreateDatabaseEx(file.c_str(), 0);
+    ASSERT_NE(made, nullptr);
+    tlvCloseDatabase(made);
     const std::string companion = platform::LockPathOf(file.Path());
     std::filesystem::create_symlink(file.Path() + "-nowhere", companion);
     ASSERT_EQ(FileLock::Take(file.Path()).State(), FileLockState::Unavailable);
@@ -199,6 +208,7 @@ TEST(FileLockTest, WithoutACompanionTheIdentityLockKeepsTheFile)
         EXPECT_EQ(tlvStartTransaction(TLV_READWRITE, db), 0) << i;
         EXPECT_EQ(tlvEndTransaction(1, db), 0) << i;
     }
+    std::filesystem::create_hard_link(file.Path(), hard.Path());
     for (const std::string& name : {file.Path(), hard.Path()}) {
         EXPECT_EQ(tlvOpenDatabaseEx(name.c_str(), 0), nullptr) << name;
         EXPECT_TRUE(FileLock::HeldByAnother(name)) << name;
@@ -266,4 +276,154 @@ TEST(FileLockTest, ACompanionThatACrashLeftIsTakenAndRemoved)
     EXPECT_EQ(FileLock::Take(file.Path()).State(), FileLockState::HeldElsewhere);
     lock.Release();
     EXPECT_FALSE(platform::NameTaken(companion));
+}
+
+// The engine never makes a database under a companion's name of a held database, through any of its names:
+// every writer of the program refuses those names, and the engine is one of them. Nothing is made there.
+TEST(FileLockTest, NoDatabaseIsMadeUnderAHeldDatabasesCompanionName)
+{
+    ScratchFile file("kept.vdb");
+    ScratchFile hard("kept-hard.vdb");
+    DatabaseFile* made = tlvCreateDatabaseEx(file.c_str(), 0);
+    ASSERT_NE(made, nullptr);
+    tlvCloseDatabase(made);
+    std::filesystem::create_hard_link(file.Path(), hard.Path());
+    DatabaseFile* held = tlvOpenDatabaseEx(file.c_str(), 0);
+    ASSERT_NE(held, nullptr);
+    for (const std::string& name : {file.Path(), hard.Path()})
+        for (const char* suffix : {TLV_JOURNAL_SUFFIX, platform::LockQueueSuffix, "-copy"}) {
+            const std::string companion = name + suffix;
+            EXPECT_EQ(tlvCreateDatabaseEx(companion.c_str(), 0), nullptr) << companion;
+            EXPECT_FALSE(platform::NameTaken(companion)) << companion;
+        }
+    tlvCloseDatabase(held);
+    const std::string journal = file.Path() + TLV_JOURNAL_SUFFIX;
+    DatabaseFile* free = tlvCreateDatabaseEx(journal.c_str(), 0);
+    EXPECT_NE(free, nullptr) << "a name like any other once nobody holds the database";
+    tlvCloseDatabase(free);
+    std::filesystem::remove(journal);
+}
+
+#ifndef _WIN32
+// Two makers of one new database, one through a link that leads where the file is to be made: both ask the one
+// lock of that place, and the lock covers the file before anything is emptied, so the maker refused never cuts
+// the other's new database short, however their steps interleave.
+TEST(FileLockTest, TwoMakersOfOneNewDatabaseNeverEmptyEachOthers)
+{
+    ScratchFile file("raced.vdb");
+    ScratchFile link("raced-link.vdb");
+    std::filesystem::create_symlink(file.Path(), link.Path());
+    EXPECT_EQ(platform::LockPathOf(link.Path()), platform::LockPathOf(file.Path())) << "a link that leads nowhere yet";
+    for (int round = 0; round < 200; ++round) {
+        std::filesystem::remove(file.Path());
+        std::atomic<int> ready {0};
+        std::atomic<int> done {0};
+        DatabaseFile* made[2] = {};
+        auto maker = [&](int which) {
+            ++ready;
+            while (ready < 2) {
+            }
+            made[which] = tlvCreateDatabaseEx((which == 0 ? file : link).c_str(), 0);
+            if (made[which] != nullptr) {
+                TableDefinition table {"MADE", nullptr, 0, 0};
+                tlvStartTransaction(TLV_READWRITE, made[which]);
+                tlvAddTable(&table, made[which]);
+                tlvEndTransaction(1, made[which]);
+            }
+            ++done;
+            // Held until both are through, so that one is refused while the other holds it.
+            while (done < 2) {
+            }
+        };
+        std::thread first(maker, 0);
+        std::thread second(maker, 1);
+        first.join();
+        second.join();
+        ASSERT_NE(made[0] != nullptr, made[1] != nullptr) << "round " << round << ": one maker, one refused";
+        tlvCloseDatabase(made[0]);
+        tlvCloseDatabase(made[1]);
+        DatabaseFile* db = tlvOpenDatabaseEx(file.c_str(), 0);
+        ASSERT_NE(db, nullptr) << "round " << round;
+        ASSERT_EQ(tlvStartTransaction(TLV_READ, db), 0);
+        EXPECT_GT(tlvGetTableID("MADE", db), 0) << "round " << round << ": the maker's database whole";
+        tlvEndTransaction(1, db);
+        tlvCloseDatabase(db);
+    }
+    std::filesystem::remove(link.Path());
+}
+#endif
+
+// One file, one identity, one lock: through every name it has (a hard link in another folder, a link of the file
+// and of its folder, a second drive letter of its folder) and every kind of open (made new, opened to read or to
+// write, told with no access), the file's identity is the same, SameFile says so, the links lead to one name of
+// the file itself, and its lock, taken through one name, is met through every other.
+TEST(FileLockTest, OneFileIsOneFileThroughEveryNameAndOpen)
+{
+    namespace fs = std::filesystem;
+    ScratchFile base("identity");
+    fs::create_directories(fs::path(base.Path()) / "real");
+    fs::create_directories(fs::path(base.Path()) / "far");
+    const std::string real = (fs::path(base.Path()) / "real" / "db.vdb").string();
+    const std::string elsewhere = (fs::path(base.Path()) / "far" / "far.vdb").string();
+    const std::string fileLink = (fs::path(base.Path()) / "real" / "link.vdb").string();
+    const std::string folderLink = (fs::path(base.Path()) / "linked").string();
+#ifdef _WIN32
+    HANDLE made = CreateFileA(real.c_str(), GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE);
+    const platform::same_file_detail::Identity identity = platform::same_file_detail::IdentityOfHandle(made);
+#else
+    WriteWholeFile(real, {1, 2, 3});
+    const platform::same_file_detail::Identity identity = platform::same_file_detail::IdentityOf(real);
+#endif
+    ASSERT_TRUE(identity.known);
+    fs::create_hard_link(real, elsewhere);
+    auto otherNames = std::make_unique<test_support::OtherNames>();
+    ASSERT_TRUE(otherNames->Link(real, fileLink));
+    ASSERT_TRUE(otherNames->Link((fs::path(base.Path()) / "real").string(), folderLink));
+    std::vector<std::string> names {real, elsewhere, fileLink, (fs::path(folderLink) / "db.vdb").string()};
+#ifdef _WIN32
+    const std::string drive = otherNames->Drive((fs::path(base.Path()) / "real").string());
+    EXPECT_FALSE(drive.empty());
+    if (!drive.empty())
+        names.push_back(drive + "\\db.vdb");
+#endif
+    for (const std::string& name : names) {
+        EXPECT_TRUE(platform::same_file_detail::SameIdentity(platform::same_file_detail::IdentityOf(name), identity))
+            << name;
+        EXPECT_TRUE(platform::SameFile(name, real)) << name;
+        EXPECT_TRUE(platform::SameFile(elsewhere, name)) << name;
+        if (name != elsewhere) {
+            EXPECT_EQ(platform::RealPathOf(name), platform::RealPathOf(real)) << name;
+        }
+#ifdef _WIN32
+        for (const DWORD access : {DWORD {0}, DWORD {GENERIC_READ}, DWORD {GENERIC_READ | GENERIC_WRITE}}) {
+            HANDLE opened = CreateFileA(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+            ASSERT_NE(opened, INVALID_HANDLE_VALUE) << name;
+            EXPECT_TRUE(platform::same_file_detail::SameIdentity(platform::same_file_detail::IdentityOfHandle(opened),
+                                                                 identity))
+                << name << ", access " << access;
+            CloseHandle(opened);
+        }
+#endif
+    }
+    EXPECT_NE(platform::RealPathOf(elsewhere), platform::RealPathOf(real)) << "a hard link is a name of its own";
+#ifdef _WIN32
+    CloseHandle(made);
+#endif
+    for (const std::string& taken : names) {
+        FileLock held = FileLock::Take(taken);
+        ASSERT_TRUE(held.Held()) << taken;
+        for (const std::string& name : names) {
+            EXPECT_EQ(FileLock::Take(name).State(), FileLockState::HeldElsewhere) << taken << ", then " << name;
+            EXPECT_TRUE(FileLock::HeldByAnother(name)) << taken << ", then " << name;
+        }
+    }
+    for (const std::string& name : names)
+        EXPECT_FALSE(FileLock::HeldByAnother(name)) << name << ": every name free once the holder let go";
+    otherNames.reset();
+    std::error_code ignored;
+    fs::remove_all(base.Path(), ignored);
 }

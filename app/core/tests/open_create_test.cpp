@@ -29,6 +29,7 @@ bool FailingUpgrade(Database&) { return false; }
 
 constexpr const char* Texts = "DATABASE_ERROR=error\n"
                               "DATABASE_IN_USE=in use\n"
+                              "DATABASE_SEVERAL_NAMES=several names: %s\n"
                               "DATABASE_RECOVERY_READ_ONLY=read-only recovery\n"
                               "DATABASE_VERSION_NEWER=newer\n"
                               "DATABASE_VERSION_OLDER=older\n"
@@ -442,6 +443,28 @@ TEST_F(OpenCreateTest, ADatabaseOpenElsewhereIsInUse)
     EXPECT_NE(second, nullptr);
 }
 
+// A database whose file has a second name of its own (a hard link) is not opened, through either name, and the
+// user is told why and what to do; the file is left byte for byte. Once one name is left it opens.
+TEST_F(OpenCreateTest, ADatabaseOfSeveralNamesIsNotOpened)
+{
+    const std::string path = NewPath("named.vdb");
+    std::unique_ptr<Database>(CreateDatabase(path.c_str(), true)).reset();
+    const std::string hard = NewPath("other.vdb");
+    std::filesystem::create_hard_link(path, hard);
+    const std::vector<char> bytes = FileBytes(path);
+    for (const std::string& name : {path, hard}) {
+        prompts.events.clear();
+        EXPECT_EQ(OpenDatabase(nullptr, name.c_str(), FailingUpgrade), nullptr) << name;
+        EXPECT_EQ(prompts.events, std::vector<std::string>{"error: several names: " + name});
+        EXPECT_EQ(FileBytes(path), bytes);
+    }
+    std::filesystem::remove(path);
+    prompts.events.clear();
+    std::unique_ptr<Database> database(OpenDatabase(nullptr, hard.c_str(), FailingUpgrade));
+    EXPECT_NE(database, nullptr);
+    EXPECT_TRUE(prompts.events.empty());
+}
+
 #ifndef _WIN32
 // A database with an interrupted save beside it, on media that cannot be written, opens as it was before that
 // save, and the user is told why it cannot be changed. (Natively only: the Windows build's engine DLL keeps its
@@ -458,6 +481,18 @@ TEST_F(OpenCreateTest, AnInterruptedSaveOnReadOnlyMediaOpensReadOnly)
     ASSERT_NE(database, nullptr);
     EXPECT_EQ(prompts.events, std::vector<std::string>{"information: read-only recovery"});
     EXPECT_TRUE(platform::FileExists(path + "-journal")) << "left for a recovery where the file can be written";
+    database.reset();
+
+    // Opened through a link, the journal beside the file itself is found, and so is the reason to say so.
+    const std::string link = NewPath("link.vdb");
+    std::filesystem::create_symlink(path, link);
+    prompts.events.clear();
+    platform::RefuseWritingTo(path);
+    database.reset(OpenDatabase(nullptr, link.c_str(), FailingUpgrade));
+    platform::RefuseWritingTo("");
+    ASSERT_NE(database, nullptr);
+    EXPECT_EQ(prompts.events, std::vector<std::string>{"information: read-only recovery"});
+    EXPECT_FALSE(platform::FileExists(link + "-journal"));
 }
 #endif
 

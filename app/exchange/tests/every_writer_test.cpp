@@ -4,14 +4,18 @@
 // with the user's word, which serves one write (without it, the file is kept byte for byte).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "exchange/demonstration.h"
 #include "exchange/tests/every_writer.h"
 #include "exchange/tests/family_builder.h"
 #include "exchange/tests/held_elsewhere.h"
 #include "exchange/tests/import_test_support.h"
+#include "tests/support/other_names.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/test_database.h"
 
@@ -59,41 +63,59 @@ TEST_F(EveryWriter, RefusesTheOpenDatabaseAndItsJournal)
 }
 
 // A database that another copy of the program holds open is kept as this process's own are: every writer
-// refuses it, its journal and its lock, whatever the user said, and leaves it byte for byte; so it does through
-// a hard link of another name, and the companions' names beside that link, and the engine opens it through
-// neither name. Once that copy let it go, the same open and writes go through.
+// refuses it, its journal and its lock, whatever the user said, and leaves it byte for byte and nothing beside
+// it; so it does through every other name the file is given while it is open there (a hard link beside it and
+// one in another folder, a link of its folder, a second drive letter) and at the companions' names beside each,
+// and the engine opens it through none of them. Once that copy let it go, the same open and writes go through.
 TEST_F(EveryWriter, RefusesADatabaseAnotherProcessHoldsOpen)
 {
+    // Made by the import, as a user's first database is.
     const std::string path = Beside("held.vdb");
-    {
-        // Without the standard types and roles: no writer makes these bytes.
-        std::unique_ptr<Database> made(CreateDatabase(path.c_str(), false));
-        ASSERT_NE(made, nullptr);
-    }
-    const std::string hard = Beside("hard.vdb");
-    fs::create_hard_link(path, hard);
+    const std::string gedcom = Beside("small.ged");
+    WriteWholeFile(gedcom, "0 HEAD\r\n1 CHAR ANSI\r\n0 @I1@ INDI\r\n1 NAME John /Ryan/\r\n0 TRLR\r\n");
+    ASSERT_TRUE(CreateDemonstrationDatabase(gedcom, path));
     const std::string bytes = ReadWholeFile(path);
-    const std::string journal = path + TLV_JOURNAL_SUFFIX;
-    const std::string lock = platform::LockPathOf(path);
-    const std::string besideHard[] = {hard + TLV_JOURNAL_SUFFIX, hard + platform::LockSuffix,
-                                      hard + platform::LockQueueSuffix};
     held_elsewhere::DatabaseHeldElsewhere other(path);
     ASSERT_TRUE(other.Holds());
-    ASSERT_TRUE(fs::exists(lock));
-    for (const std::string& name : {path, hard})
+
+    const std::string hard = Beside("hard.vdb");
+    fs::create_directory(Beside("far"));
+    const std::string elsewhere = (fs::path(Folder()) / "far" / "far.vdb").string();
+    fs::create_hard_link(path, hard);
+    fs::create_hard_link(path, elsewhere);
+    const std::string linked = Beside("linked");
+    test_support::OtherNames otherNames;
+    ASSERT_TRUE(otherNames.Link(Folder(), linked));
+    std::vector<std::string> names {path, hard, elsewhere, (fs::path(linked) / "held.vdb").string(),
+                                    (fs::path(linked) / "hard.vdb").string()};
+#ifdef _WIN32
+    const std::string drive = otherNames.Drive(Folder());
+    ASSERT_FALSE(drive.empty());
+    names.push_back(drive + "\\held.vdb");
+    names.push_back(drive + "\\hard.vdb");
+#endif
+    // What stands in the two folders: a refused writer leaves it as it was.
+    const auto standing = [&] {
+        std::vector<std::string> found;
+        for (const std::string& folder : {Folder(), Beside("far")})
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+                found.push_back(entry.path().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::vector<std::string> before = standing();
+    for (const std::string& name : names)
         EXPECT_EQ(tlvOpenDatabaseEx(name.c_str(), 0), nullptr) << name << ": opened under its holder";
     for (const Writer& writer : every_writer::Writers(Folder()))
-        for (const std::string& target : {path, journal, lock, hard, besideHard[0], besideHard[1], besideHard[2]}) {
-            const platform::ReplaceConsent consent(target);
-            EXPECT_TRUE(platform::KeptByAnotherProgram(target)) << target;
-            EXPECT_FALSE(writer.write(*open_, target)) << writer.command << ": " << target;
-            EXPECT_TRUE(ReadWholeFile(path) == bytes) << writer.command;
-            EXPECT_FALSE(fs::exists(journal)) << writer.command;
-            EXPECT_TRUE(fs::exists(lock)) << writer.command;
-            for (const std::string& companion : besideHard)
-                EXPECT_FALSE(fs::exists(companion)) << writer.command << ": " << companion;
-            EXPECT_FALSE(fs::exists(platform::ReplacingPathOf(target))) << writer.command;
-        }
+        for (const std::string& name : names)
+            for (const std::string& target : {name, name + TLV_JOURNAL_SUFFIX, name + platform::LockSuffix,
+                                              name + platform::LockQueueSuffix}) {
+                const platform::ReplaceConsent consent(target);
+                EXPECT_TRUE(platform::KeptByAnotherProgram(target)) << target;
+                EXPECT_FALSE(writer.write(*open_, target)) << writer.command << ": " << target;
+                EXPECT_TRUE(ReadWholeFile(path) == bytes) << writer.command << ": " << target;
+                EXPECT_EQ(standing(), before) << writer.command << ": " << target;
+            }
     other.Release();
     EXPECT_FALSE(platform::KeptByAnotherProgram(hard));
     DatabaseFile* opened = tlvOpenDatabaseEx(hard.c_str(), 0);

@@ -1,0 +1,214 @@
+// Other names of a file or folder, made as a user makes them: a symbolic link, a second drive letter. Natively
+// with the system's calls. Under Wine the Windows call for a symbolic link answers success and makes nothing,
+// and a drive letter is a link in the prefix's dosdevices folder: both are made on the host's side, by its own
+// ln, as a user of Wine makes them.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <chrono>
+#include <thread>
+#endif
+
+namespace test_support {
+
+#ifdef _WIN32
+namespace other_names_detail {
+
+// The host's path of a Windows path under Wine, or "" (not under Wine).
+inline std::string HostPathOf(const std::string& path)
+{
+    using UnixName = char*(__cdecl*)(const WCHAR*);
+    const auto unixName =
+        reinterpret_cast<UnixName>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"),
+                                                                          "wine_get_unix_file_name")));
+    if (unixName == nullptr)
+        return std::string();
+    std::wstring wide(path.size() + 1, L'\0');
+    const int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+    if (length <= 0)
+        return std::string();
+    char* host = unixName(wide.c_str());
+    if (host == nullptr)
+        return std::string();
+    std::string found(host);
+    HeapFree(GetProcessHeap(), 0, host);
+    return found;
+}
+
+// Whether anything stands under the Windows name (a link that leads nowhere too).
+inline bool NameThere(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES ||
+           std::filesystem::is_symlink(std::filesystem::path(path));
+}
+
+// Runs the host's program with its arguments, each quoted. Wine starts a host program apart, without a handle
+// to wait on: `done` tells when its work is there, asked for as long as a busy machine could take.
+template <typename Done>
+bool RunOnHost(const std::string& program, std::initializer_list<std::string> arguments, const Done& done)
+{
+    std::string command = "\"" + program + "\"";
+    for (const std::string& argument : arguments)
+        command += " \"" + argument + "\"";
+    STARTUPINFOA startup {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process {};
+    const std::string hostProgram = "Z:" + program;
+    if (!CreateProcessA(hostProgram.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+} // namespace other_names_detail
+#endif
+
+// Makes `link` a symbolic link that leads to `target`, a file or a folder; false when none can be made here.
+inline bool MakeSymbolicLink(const std::string& target, const std::string& link)
+{
+#ifdef _WIN32
+    using namespace other_names_detail;
+    const std::string hostTarget = HostPathOf(target);
+    const std::string hostLink = HostPathOf(link);
+    if (hostTarget.empty() || hostLink.empty()) {
+        const DWORD folder = GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_DIRECTORY;
+        return CreateSymbolicLinkA(link.c_str(), target.c_str(), folder != 0 ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) != 0;
+    }
+    return RunOnHost("/bin/ln", {"-s", hostTarget, hostLink}, [&] { return NameThere(link); });
+#else
+    std::error_code error;
+    std::filesystem::create_symlink(target, link, error);
+    return !error;
+#endif
+}
+
+// Removes the symbolic link `link`, never what it leads to.
+inline void RemoveSymbolicLink(const std::string& link)
+{
+#ifdef _WIN32
+    using namespace other_names_detail;
+    const std::string hostLink = HostPathOf(link);
+    if (hostLink.empty()) {
+        if (!DeleteFileA(link.c_str()))
+            RemoveDirectoryA(link.c_str());
+        return;
+    }
+    RunOnHost("/bin/rm", {"-f", hostLink}, [&] { return !NameThere(link); });
+#else
+    std::error_code ignored;
+    std::filesystem::remove(link, ignored);
+#endif
+}
+
+#ifdef _WIN32
+// A drive letter not in use made to name `folder` ("Q:"), or "" when none can be made; RemoveDriveLetter takes
+// it away.
+inline std::string MakeDriveLetter(const std::string& folder)
+{
+    using namespace other_names_detail;
+    const DWORD used = GetLogicalDrives();
+    char letter = 0;
+    for (char candidate = 'Q'; candidate <= 'Y' && letter == 0; ++candidate)
+        if ((used & (1u << (candidate - 'A'))) == 0 && !NameThere(std::string(1, candidate) + ":\\"))
+            letter = candidate;
+    if (letter == 0)
+        return std::string();
+    const std::string drive = std::string(1, letter) + ":";
+    const std::string hostFolder = HostPathOf(folder);
+    // The host's path of C:\ ends in the prefix's dosdevices folder and "c:/".
+    std::string devices = HostPathOf("C:\\");
+    const std::string::size_type at = devices.rfind("/c:");
+    if (hostFolder.empty() || at == std::string::npos) {
+        return DefineDosDeviceA(0, drive.c_str(), folder.c_str()) ? drive : std::string();
+    }
+    devices = devices.substr(0, at + 1) + static_cast<char>(letter - 'A' + 'a') + ":";
+    if (!RunOnHost("/bin/ln", {"-s", hostFolder, devices}, [&] { return NameThere(drive + "\\"); }))
+        return std::string();
+    // Wine names a file through the drives it found a moment ago: the new drive is the folder's as soon as the
+    // system names the folder's files through it, as it does from then on.
+    const auto namedThrough = [&] {
+        HANDLE handle = CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            return false;
+        char name[MAX_PATH * 2] = {};
+        const DWORD length = GetFinalPathNameByHandleA(handle, name, sizeof name, VOLUME_NAME_DOS);
+        CloseHandle(handle);
+        return length > 0 && length < sizeof name && std::string(name).find(drive) != std::string::npos;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!namedThrough() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return drive;
+}
+
+inline void RemoveDriveLetter(const std::string& drive)
+{
+    using namespace other_names_detail;
+    if (drive.empty())
+        return;
+    std::string devices = HostPathOf("C:\\");
+    const std::string::size_type at = devices.rfind("/c:");
+    if (at == std::string::npos) {
+        DefineDosDeviceA(DDD_REMOVE_DEFINITION, drive.c_str(), nullptr);
+        return;
+    }
+    devices = devices.substr(0, at + 1) + static_cast<char>(drive[0] - 'A' + 'a') + ":";
+    RunOnHost("/bin/rm", {"-f", devices}, [&] { return !NameThere(drive + "\\"); });
+}
+#endif
+
+// The links and drive letters a test makes, taken away when it ends (never what they lead to).
+class OtherNames {
+public:
+    OtherNames() = default;
+    OtherNames(const OtherNames&) = delete;
+    OtherNames& operator=(const OtherNames&) = delete;
+    ~OtherNames()
+    {
+#ifdef _WIN32
+        for (const std::string& drive : drives_)
+            RemoveDriveLetter(drive);
+#endif
+        for (auto link = links_.rbegin(); link != links_.rend(); ++link)
+            RemoveSymbolicLink(*link);
+    }
+    // MakeSymbolicLink.
+    bool Link(const std::string& target, const std::string& link)
+    {
+        if (!MakeSymbolicLink(target, link))
+            return false;
+        links_.push_back(link);
+        return true;
+    }
+#ifdef _WIN32
+    // MakeDriveLetter.
+    std::string Drive(const std::string& folder)
+    {
+        const std::string drive = MakeDriveLetter(folder);
+        if (!drive.empty())
+            drives_.push_back(drive);
+        return drive;
+    }
+#endif
+
+private:
+    std::vector<std::string> links_;
+    std::vector<std::string> drives_;
+};
+
+} // namespace test_support
