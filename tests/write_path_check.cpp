@@ -70,7 +70,7 @@ const Allowed Table[] = {
     {"platform/temp_file_win32.cpp", "creates or writes a file", 1, "a temporary file of the program's own on the name GetTempFileName made for it"},
     {"platform/file_lock_posix.cpp", "creates or writes a file", 1, "the identity lock: a database file opened for writing only to lock a byte far beyond its data, which nothing writes"},
     {"platform/file_lock_win32.cpp", "creates or writes a file", AnyCount, "the lock and queue companions of a database, made new with the program's signature; a file of anyone else's under their names is held, never changed"},
-    {"platform/same_file_win32.cpp", "creates or writes a file", 1, "opens a file with no access to tell its identity; writes nothing"},
+    {"platform/same_file_win32.cpp", "creates or writes a file", 2, "opens a file or folder with no access to tell its identity and its final name; writes nothing"},
     {"platform/mapped_file_win32.cpp", "creates or writes a file", 1, "maps a file its opener holds"},
     // The engine writes the database it holds, and its journal, in place: the database is kept from every
     // other writer while it is open, and a new one is made on a name the write path claimed (DatabaseBeside,
