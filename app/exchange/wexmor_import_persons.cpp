@@ -156,7 +156,8 @@ void ImportSimpleDate(DateValue& value, WZSimpledate* date)
     const int hour = ReadDigits(text, length, position);
     if (hour < 0 || hour > 24)
         return;
-    int minute = 0;
+    // A time without its minutes ("T12") leaves the minute as none: no minute is made up.
+    int minute = DateFieldNone;
     if (position < length && text[position] == ':') {
         ++position;
         minute = ReadDigits(text, length, position);
