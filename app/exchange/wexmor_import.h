@@ -206,9 +206,14 @@ public:
     // Closes what is still open; an import that did not finish is discarded.
     ~WexmorImportDriver();
 
-    // Opens the file, starts the transaction and imports the header. On failure the failed flag is set
-    // and nothing is left open.
+    // Opens the file, starts the transaction and imports the header: OpenFile and ReadHeader. On failure the
+    // failed flag is set and nothing is left open.
     Opening Open();
+    // Opens the file alone (Opened or NotOpened), so that a dialog can read the header once it is shown.
+    Opening OpenFile();
+    // Starts the transaction and imports the header of the file opened; false when either fails (the header
+    // cannot be read, "WEXMOR_IMPORT_ERROR"), which closes the import.
+    bool ReadHeader();
     // Reads and imports one element, or moves to the next section; the status after it.
     Status Step();
     // Steps until the import is no longer running.
