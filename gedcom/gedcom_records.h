@@ -192,8 +192,10 @@ struct Family {
     int line = 0;
     FamilyLink husband, wife;
     std::vector<FamilyLink> children;
-    bool couple = false; // partners and nothing else: written as a couple event with the family's notes
-    int coupleType = 0;  // the event type of the couple event, 0 for none (a family of citations has one too)
+    // Written with a couple event, an event of the family type that carries the family where no child and no
+    // event of its own do (or where the children, of two families, would not tell which partners are a couple).
+    bool couple = false;
+    int coupleType = 0; // the event type of the couple event, 0 for none
     std::vector<Event> events;
     std::vector<int> citations;
     std::vector<Note> notes;

@@ -418,13 +418,13 @@ void RecordReader::LinkFamily(Family& family)
     bool partners = family.husband.person != 0 || family.wife.person != 0;
     if (!partners && !family.children.empty())
         reader_.LogAt(LogFamilyWithoutPartners, family.line, "0 @" + family.xref.str() + "@ FAM");
-    if (family.husband.person != 0 && family.wife.person != 0 && family.children.empty() && family.events.empty()) {
+    // A family without a child and without an event of its own has nothing else to carry it: an event of the
+    // family type stands for it, for a couple or for one partner whose family record cites sources.
+    const bool bothPartners = family.husband.person != 0 && family.wife.person != 0;
+    if (family.children.empty() && family.events.empty() && (bothPartners || (partners && !family.citations.empty()))) {
         family.couple = true;
         family.coupleType = CoupleEventType();
     }
-    // The family's own citations are kept once, by the couple event that stands for the family record.
-    if (partners && !family.citations.empty())
-        family.coupleType = CoupleEventType();
 }
 
 void RecordReader::PairSharedChildren(const std::vector<uint8_t>& childOf)

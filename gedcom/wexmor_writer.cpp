@@ -293,7 +293,7 @@ void WexmorWriter::WriteHeader()
                                    : !header.system.empty() ? header.system
                                                             : std::string("Unknown"));
     TextElement("version", header.version.empty() ? std::string("Unknown") : header.version);
-    Element("exported", FormatSimpleDate(header.date, true));
+    WriteSimpleDate("exported", header.date, nullptr, true);
     if (!header.submitter.empty()) {
         for (const Submitter& submitter : store_.submitters) {
             if (submitter.xref != header.submitter)
@@ -554,7 +554,7 @@ int WexmorWriter::WriteFamilyAssertions(const Family& family)
             Element(element, IdRef('P', wife));
     };
     // One relationship for a child of both parents alike; one for each parent where the child is the
-    // child of each in another way (adopted by one of them).
+    // child of each in another way (adopted by one of them). Each cites what the family record cites.
     auto relationship = [&](Relation relation, int father, int mother, int child) {
         StartAssertion();
         Put("<relationship negative=\"false\"><relation>");
@@ -566,6 +566,7 @@ int WexmorWriter::WriteFamilyAssertions(const Family& family)
             Element("mother", IdRef('P', mother));
         Element("child", IdRef('P', child));
         Put("</relationship>");
+        WriteExcerptRefs(family.citations);
         Put("</assertion>");
         ++count;
     };
@@ -578,9 +579,8 @@ int WexmorWriter::WriteFamilyAssertions(const Family& family)
         }
     }
     if (family.coupleType != 0) {
-        // The couple event stands for the family record: it holds the family's citations once, and a couple
-        // with nothing else to say stays a couple, one event of the family type without a date, with the
-        // family's notes.
+        // The couple event carries the family that nothing else carries: an event of the family type without
+        // a date, citing what the family record cites.
         StartAssertion();
         Put("<event type=\"");
         Put(IdRef('E', family.coupleType));
@@ -588,15 +588,8 @@ int WexmorWriter::WriteFamilyAssertions(const Family& family)
         principals("principal");
         Put("</event>");
         WriteExcerptRefs(family.citations);
-        if (family.couple) {
-            for (const Note& note : family.notes)
-                WriteExcerptRefs(note.citations);
-            WriteNotes(family.notes);
-        }
         Put("</assertion>");
         ++count;
-        if (family.couple)
-            return count;
     }
     for (const Event& event : family.events) {
         StartAssertion();
@@ -608,7 +601,9 @@ int WexmorWriter::WriteFamilyAssertions(const Family& family)
         WritePlace(event.place);
         WriteAddress(event.details->address);
         Put("</event>");
+        // What the event cites itself, then what the family record cites.
         WriteExcerptRefs(event.citations);
+        WriteExcerptRefs(family.citations);
         WriteNotes(event.details->notes, Leading(event.date, event.details->extras));
         Put("</assertion>");
         ++count;
@@ -645,7 +640,7 @@ int WexmorWriter::WriteTasks()
         if (task.date.kind == DateKind::Text)
             TextElementIfAny("statusdate", task.date.text);
         else if (task.date.kind != DateKind::None)
-            Element("statusdate", FormatSimpleDate(task.date.first, true));
+            WriteSimpleDate("statusdate", task.date.first, nullptr, true);
         Put("</task>");
     }
     return number;
@@ -666,7 +661,8 @@ void WexmorWriter::WriteTotals(const Counts& counts)
     Put("</total>");
 }
 
-void WexmorWriter::WriteSimpleDate(std::string_view name, const SimpleDate& date, const char* modifier)
+void WexmorWriter::WriteSimpleDate(std::string_view name, const SimpleDate& date, const char* modifier,
+                                  bool withTime)
 {
     Put("<");
     Put(name);
@@ -683,7 +679,7 @@ void WexmorWriter::WriteSimpleDate(std::string_view name, const SimpleDate& date
     if (date.year < 0)
         Put(" era=\"before\"");
     Put(">");
-    Put(FormatSimpleDate(date, false));
+    Put(FormatSimpleDate(date, withTime));
     Put("</");
     Put(name);
     Put(">");
@@ -735,9 +731,8 @@ void WexmorWriter::WriteDate(const GedcomDate& date)
 
 void WexmorWriter::WriteChange(const SimpleDate& change)
 {
-    // The reader takes a change date as plain text.
     if (change.year != 0)
-        Element("change", FormatSimpleDate(change, true));
+        WriteSimpleDate("change", change, nullptr, true);
 }
 
 void WexmorWriter::WritePlace(std::string_view place)

@@ -78,7 +78,9 @@ private:
     void WriteTotals(const Counts& counts);
 
     void WriteDate(const GedcomDate& date);
-    void WriteSimpleDate(std::string_view name, const SimpleDate& date, const char* modifier);
+    // A simple date element: its calendar, modifier and era as attributes; the time only where asked
+    // (the file's date, a change date, a task's status date).
+    void WriteSimpleDate(std::string_view name, const SimpleDate& date, const char* modifier, bool withTime = false);
     void WriteChange(const SimpleDate& change);
     void WritePlace(std::string_view place);
     void WriteAddress(const Address& address);

@@ -6,6 +6,7 @@
 #include "core/database.h"
 #include "core/event_type.h"
 #include "core/record_query.h"
+#include "exchange/gedcom_lines.h"
 #include "persons/event_assertion.h"
 #include "persons/person_record.h"
 #include "persons/relationship.h"
@@ -248,6 +249,130 @@ std::vector<FamilyPartners::Couple> FamilyPartners::ParentFamiliesOf(std::int32_
         if (couple.first == parent || couple.second == parent)
             families.push_back(couple);
     return families;
+}
+
+std::vector<std::int32_t> FamilyPartners::RelationshipsInFamily(std::int32_t child, Couple family)
+{
+    std::vector<std::int32_t> found;
+    for (const AssertionLinkRow& own : LinkRows(database_, AssertionLinkPersonColumn, child)) {
+        if (own.kind != AssertionRelationship || own.roleId != RelationshipChildRole)
+            continue;
+        const std::int32_t relationshipId = own.assertionId;
+        Relationship relationship(database_);
+        if (relationship.Read(relationshipId) != 0 || relationship.Id() == 0)
+            continue;
+        const auto& couples = FamiliesOfChild(child, relationship.row.relation).couples;
+        if (std::find(couples.begin(), couples.end(), family) == couples.end())
+            continue;
+        for (const AssertionLinkRow& link : LinkRows(database_, AssertionLinkAssertionColumn, relationshipId)) {
+            const std::int32_t parent = link.personId;
+            if (link.kind == AssertionRelationship && link.roleId == RelationshipParentRole && parent != 0 &&
+                (parent == family.first || parent == family.second)) {
+                found.push_back(relationshipId);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+namespace {
+
+std::vector<std::int32_t> ExcerptIdsOf(CitedAssertion& assertion)
+{
+    assertion.LoadExcerptRefs();
+    std::vector<std::int32_t> ids;
+    auto& references = assertion.ExcerptRefs();
+    for (std::size_t i = 0; i < references.Count(); ++i)
+        ids.push_back(std::int32_t {references[i].row.excerptId}); // the packed field is unaligned
+    return ids;
+}
+
+void AddOnce(std::vector<std::int32_t>& ids, std::int32_t id)
+{
+    if (std::find(ids.begin(), ids.end(), id) == ids.end())
+        ids.push_back(id);
+}
+
+// The citations of the record: all of them; those it carries for its relationships and other events.
+struct FamilyRecordCitations {
+    std::vector<std::int32_t> record;
+    std::vector<std::int32_t> shared;
+};
+
+FamilyRecordCitations CitationsOfFamilyRecord(Database& database, FamilyPartners& partners, const GedcomFamily& family)
+{
+    FamilyRecordCitations citations;
+    std::vector<std::vector<std::int32_t>> members; // the citations of each relationship and other event
+    std::size_t events = 0;
+    for (const std::int32_t eventId : family.events) {
+        EventAssertion event(database);
+        if (event.Read(eventId) != 0 || event.Id() == 0)
+            continue;
+        event.LoadType();
+        const bool couple = event.Type() != nullptr && event.Type()->row.gedcomTag == GedcomFam;
+        std::vector<std::int32_t> ids = ExcerptIdsOf(event);
+        if (couple) {
+            for (const std::int32_t id : ids)
+                AddOnce(citations.record, id);
+        } else {
+            members.push_back(std::move(ids));
+            ++events;
+        }
+    }
+    std::size_t relationships = 0;
+    for (const std::int32_t child : family.children) {
+        for (const std::int32_t relationshipId : partners.RelationshipsInFamily(child, {family.husband, family.wife})) {
+            Relationship relationship(database);
+            if (relationship.Read(relationshipId) != 0 || relationship.Id() == 0)
+                continue;
+            members.push_back(ExcerptIdsOf(relationship));
+            ++relationships;
+        }
+    }
+    // One event alone keeps what it cites: nothing says that its citations are the family's.
+    if (relationships == 0 && events < 2)
+        return citations;
+    for (const std::int32_t id : members.front()) {
+        const bool everywhere =
+            std::all_of(members.begin() + 1, members.end(), [id](const std::vector<std::int32_t>& other) {
+                return std::find(other.begin(), other.end(), id) != other.end();
+            });
+        if (everywhere) {
+            AddOnce(citations.shared, id);
+            AddOnce(citations.record, id);
+        }
+    }
+    return citations;
+}
+
+} // namespace
+
+void WriteFamilyRecord(Database& database, FamilyPartners& partners, const GedcomFamily& family, bool withCitations,
+                       std::vector<std::int32_t>& shared, const FamilyRecordWriting& write)
+{
+    const FamilyRecordCitations citations =
+        withCitations ? CitationsOfFamilyRecord(database, partners, family) : FamilyRecordCitations();
+    shared = citations.shared;
+    std::vector<std::int32_t> notes;
+    for (const std::int32_t eventId : family.events) {
+        EventAssertion event(database);
+        if (event.Read(eventId) != 0 || event.Id() == 0)
+            continue;
+        event.LoadType();
+        if (event.Type() == nullptr)
+            continue;
+        // The couple event that stands for the family record: its citations and note are the record's.
+        if (event.Type()->row.gedcomTag == GedcomFam)
+            notes.push_back(std::int32_t {event.row.noteId});
+        else
+            write.event(event);
+    }
+    shared.clear();
+    for (const std::int32_t excerptId : citations.record)
+        write.citation(excerptId);
+    for (const std::int32_t noteId : notes)
+        write.note(noteId);
 }
 
 RelationshipEnds ChildAndParentOf(Relationship& relationship)

@@ -12,6 +12,7 @@
 #include <vector>
 
 class Database;
+class EventAssertion;
 class Relationship;
 
 class GedcomFamily {
@@ -90,6 +91,9 @@ public:
     const std::vector<Couple>& ChildFamiliesOf(std::int32_t child, std::int32_t relationshipId, int kind);
     // The families in which `parent` is a parent of `child` through relationships of `kind`.
     std::vector<Couple> ParentFamiliesOf(std::int32_t child, std::int32_t parent, int kind);
+    // The relationships by which `child` is a child of `family`: those of a kind that places the child in the
+    // family, to either of its partners.
+    std::vector<std::int32_t> RelationshipsInFamily(std::int32_t child, Couple family);
     std::uint8_t SexOf(std::int32_t person);
 
 private:
@@ -111,6 +115,21 @@ private:
     std::unordered_map<std::int32_t, std::vector<std::int32_t>> personCouples_; // by person
     std::unordered_map<std::int64_t, ChildFamilies> families_;             // by child and kind
 };
+
+// The body of a family's FAM record as the GEDCOM and GEDML writers write it: each event of the family, then
+// the citations of the record, then the notes of its couple events (events of the family type, which stand for
+// the record). The record cites what its couple events cite, and what every relationship of its children to
+// its partners and every other event of the family cite alike, where a child or a second event makes that the
+// family's: the import gives each of them what the FAM record cites. While the events are written, `shared`
+// holds the latter, which the writer leaves out under each event. Without `withCitations` the record cites
+// nothing.
+struct FamilyRecordWriting {
+    std::function<void(EventAssertion&)> event; // an event of the family, read with its type
+    std::function<void(std::int32_t)> citation; // an excerpt the record cites
+    std::function<void(std::int32_t)> note;     // a note of the record
+};
+void WriteFamilyRecord(Database& database, FamilyPartners& partners, const GedcomFamily& family, bool withCitations,
+                       std::vector<std::int32_t>& shared, const FamilyRecordWriting& write);
 
 // The family links that a person's relationship adds to the person's record, in the writers' order. For
 // the relationship's child: each family of the child's parents of the relationship's kind that does not

@@ -289,27 +289,33 @@ void GedcomWriter::WriteAddress(int level, std::int32_t addressId)
 
 void GedcomWriter::WriteCitation(int level, RecordList<ExcerptRef>& references)
 {
+    for (std::size_t i = 0; i < references.Count(); ++i) {
+        const std::int32_t excerptId = references[i].row.excerptId;
+        if (std::find(familyCitations_.begin(), familyCitations_.end(), excerptId) == familyCitations_.end())
+            WriteExcerptCitation(level, excerptId);
+    }
+}
+
+void GedcomWriter::WriteExcerptCitation(int level, std::int32_t excerptId)
+{
     if (options_.includeSources == 0)
         return;
-    for (std::size_t i = 0; i < references.Count(); ++i) {
-        ExcerptRecord excerpt(database_);
-        if (excerpt.Read(references[i].row.excerptId) != 0 || excerpt.row.sourceId == 0 ||
-            !SourceExists(excerpt.row.sourceId))
-            continue;
-        lines_.WritePointerLine(level, GedcomSour, "S", excerpt.row.sourceId);
-        WriteOptionalLine(level + 1, GedcomPage, FieldText(excerpt.row.page));
-        if (excerpt.row.textId != 0) {
-            NoteText text(excerpt.row.textId, database_);
-            if (text.Text() != nullptr && text.Text()[0] != '\0') {
-                lines_.WriteLine(level + 1, GedcomData);
-                lines_.WriteNoteText(level + 2, GedcomText, text.Text());
-            }
+    ExcerptRecord excerpt(database_);
+    if (excerpt.Read(excerptId) != 0 || excerpt.row.sourceId == 0 || !SourceExists(excerpt.row.sourceId))
+        return;
+    lines_.WritePointerLine(level, GedcomSour, "S", excerpt.row.sourceId);
+    WriteOptionalLine(level + 1, GedcomPage, FieldText(excerpt.row.page));
+    if (excerpt.row.textId != 0) {
+        NoteText text(excerpt.row.textId, database_);
+        if (text.Text() != nullptr && text.Text()[0] != '\0') {
+            lines_.WriteLine(level + 1, GedcomData);
+            lines_.WriteNoteText(level + 2, GedcomText, text.Text());
         }
-        const int certainty = GedcomCertainty(excerpt.row.quality);
-        if (certainty >= 0)
-            lines_.WriteLine(level + 1, GedcomQuay, std::to_string(certainty));
-        WriteNoteById(level + 1, GedcomNote, excerpt.row.noteId);
     }
+    const int certainty = GedcomCertainty(excerpt.row.quality);
+    if (certainty >= 0)
+        lines_.WriteLine(level + 1, GedcomQuay, std::to_string(certainty));
+    WriteNoteById(level + 1, GedcomNote, excerpt.row.noteId);
 }
 
 std::string GedcomWriter::WriteExternalMedia(MediaRecord& media)
@@ -614,20 +620,10 @@ void GedcomWriter::WriteFamilies(std::uint32_t number)
     GedcomFamily* family = StartFamily(number);
     if (family == nullptr)
         return;
-    for (const std::int32_t eventId : family->events) {
-        EventAssertion event(database_);
-        if (!ReadWithType(event, eventId))
-            continue;
-        if (event.Type()->row.gedcomTag != GedcomFam) {
-            WriteEvent(event);
-            continue;
-        }
-        // The couple event of a family that says nothing else of itself is the FAM record: its citations
-        // and notes are the record's.
-        event.LoadExcerptRefs();
-        WriteCitation(1, event.ExcerptRefs());
-        WriteNoteById(1, GedcomNote, event.row.noteId);
-    }
+    WriteFamilyRecord(database_, partners_, *family, options_.includeSources != 0, familyCitations_,
+                      {[this](EventAssertion& event) { WriteEvent(event); },
+                       [this](std::int32_t excerptId) { WriteExcerptCitation(1, excerptId); },
+                       [this](std::int32_t noteId) { WriteNoteById(1, GedcomNote, noteId); }});
     WriteFamilyMembers(*family);
     families_.Release(number);
 }

@@ -56,7 +56,10 @@ public:
     // What the format writes of each record; the GEDCOM 5.5.1 and 4 writers replace some of them.
     virtual void WriteAddress(int level, std::int32_t addressId);
     virtual void WriteObjectLink(int level, RecordList<MediaRecord>& media);
+    // The citations of a record, but those its family's record carries for it.
     virtual void WriteCitation(int level, RecordList<ExcerptRef>& references);
+    // "L SOUR" of one excerpt with PAGE, DATA, QUAY and NOTE under it; nothing without its source.
+    void WriteExcerptCitation(int level, std::int32_t excerptId);
     virtual void WriteHeader();
     virtual void WriteNameAssertion(std::int32_t id);
     void WriteAttributeAssertion(std::int32_t id);
@@ -147,6 +150,8 @@ protected:
     GedcomLineWriter lines_;
     FamilyMap families_;
     FamilyPartners partners_;
+    // While a family's events are written: the excerpts its FAM record cites for all of them.
+    std::vector<std::int32_t> familyCitations_;
     ExportMediaNames mediaNames_;
 
 private:

@@ -165,29 +165,35 @@ void GedmlWriter::WriteNameElement(std::int32_t nameId, RecordList<ExcerptRef>* 
 
 void GedmlWriter::WriteCitation(RecordList<ExcerptRef>& references)
 {
+    for (std::size_t i = 0; i < references.Count(); ++i) {
+        const std::int32_t excerptId = references[i].row.excerptId;
+        if (std::find(familyCitations_.begin(), familyCitations_.end(), excerptId) == familyCitations_.end())
+            WriteExcerptCitation(excerptId);
+    }
+}
+
+void GedmlWriter::WriteExcerptCitation(std::int32_t excerptId)
+{
     if (options_.includeSources == 0)
         return;
-    for (std::size_t i = 0; i < references.Count(); ++i) {
-        ExcerptRecord excerpt(database_);
-        if (excerpt.Read(references[i].row.excerptId) != 0 || excerpt.Id() == 0 ||
-            !lookups_.SourceExists(excerpt.row.sourceId))
-            continue;
-        WriteReferenceStart("SOUR", "S", excerpt.row.sourceId);
-        const std::string_view page = RowFieldText(excerpt.row.page);
-        if (!page.empty())
-            WriteElement("PAGE", page);
-        const std::string text = NoteString(excerpt.row.textId, database_);
-        if (!text.empty()) {
-            WriteText("<DATA>");
-            WriteElement("TEXT", text);
-            WriteText("</DATA>");
-        }
-        const int certainty = GedcomCertainty(excerpt.row.quality);
-        if (certainty >= 0)
-            WriteElement("QUAY", std::to_string(certainty));
-        WriteNoteById("NOTE", excerpt.row.noteId);
-        WriteText("</SOUR>");
+    ExcerptRecord excerpt(database_);
+    if (excerpt.Read(excerptId) != 0 || excerpt.Id() == 0 || !lookups_.SourceExists(excerpt.row.sourceId))
+        return;
+    WriteReferenceStart("SOUR", "S", excerpt.row.sourceId);
+    const std::string_view page = RowFieldText(excerpt.row.page);
+    if (!page.empty())
+        WriteElement("PAGE", page);
+    const std::string text = NoteString(excerpt.row.textId, database_);
+    if (!text.empty()) {
+        WriteText("<DATA>");
+        WriteElement("TEXT", text);
+        WriteText("</DATA>");
     }
+    const int certainty = GedcomCertainty(excerpt.row.quality);
+    if (certainty >= 0)
+        WriteElement("QUAY", std::to_string(certainty));
+    WriteNoteById("NOTE", excerpt.row.noteId);
+    WriteText("</SOUR>");
 }
 
 std::string GedmlWriter::WriteExternalMedia(MediaRecord& media)
@@ -384,19 +390,10 @@ void GedmlWriter::WriteFamilies(std::uint32_t number)
     if (family == nullptr)
         return;
     WriteIdTag("FAM", "ID", "F", number);
-    for (const std::int32_t eventId : family->events) {
-        EventAssertion event(database_);
-        if (!ReadWithType(event, eventId))
-            continue;
-        if (event.Type()->row.gedcomTag != GedcomFam) {
-            WriteEvent(event);
-            continue;
-        }
-        // The couple event that stands for the family record: its citations and note are the record's.
-        event.LoadExcerptRefs();
-        WriteCitation(event.ExcerptRefs());
-        WriteNoteById("NOTE", event.row.noteId);
-    }
+    WriteFamilyRecord(database_, partners_, *family, options_.includeSources != 0, familyCitations_,
+                      {[this](EventAssertion& event) { WriteEvent(event); },
+                       [this](std::int32_t excerptId) { WriteExcerptCitation(excerptId); },
+                       [this](std::int32_t noteId) { WriteNoteById("NOTE", noteId); }});
     if (family->husband != 0)
         WriteReference("HUSB", "I", family->husband);
     if (family->wife != 0)

@@ -43,7 +43,10 @@ public:
     void WriteSources(std::int32_t id);
 
     void WriteObjectLink(RecordList<MediaRecord>& media);
+    // The citations of a record, but those its family's record carries for it.
     void WriteCitation(RecordList<ExcerptRef>& references);
+    // SOUR of one excerpt with PAGE, DATA, QUAY and NOTE; nothing without its source.
+    void WriteExcerptCitation(std::int32_t excerptId);
     void WriteNameAssertion(std::int32_t id);
     void WriteAttributeAssertion(std::int32_t id);
     // One event of the person, whatever the person's role in it: a couple event becomes a FAMS link and
@@ -84,6 +87,8 @@ private:
     FamilyMap families_;
     // Who forms a family: the choice the GEDCOM writers make.
     FamilyPartners partners_;
+    // While a family's events are written: the excerpts its FAM record cites for all of them.
+    std::vector<std::int32_t> familyCitations_;
     ExportMediaNames mediaNames_;
 };
 

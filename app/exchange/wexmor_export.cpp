@@ -581,7 +581,11 @@ int WexmorExporter::ExportInfo(std::int32_t id)
 {
     return ExportAssertionOf<InfoAssertion>(id, [&](InfoAssertion& stored, WZAssertion* assertion) {
         OwnedInfo info(CreateInfo());
-        SetFirstPersonref(stored, info.record, AddInfoPersonref);
+        // Every person the information is linked to: a couple's note names both.
+        for (std::size_t i = 0; i < stored.Links().Count(); ++i) {
+            OwnedPersonref reference(MakePersonref(stored.Links()[i].row));
+            AddInfoPersonref(reference, info);
+        }
         if (stored.row.textId != 0)
             SetInfoText(NoteString(stored.row.textId, database_).c_str(), info);
         SetAssertionInfo(info, assertion);

@@ -82,8 +82,8 @@ class WexmorImportContext {
 public:
     WexmorImportContext(Database& database, ImportWizardData& block);
 
-    // Brings the owner's name, address and phone into the database's header, filling only the owner
-    // fields that are empty: an existing database keeps the owner it has.
+    // Brings the file's owner into the database's header: when the file names one, its name, address and
+    // phone replace the database's owner; a file without an owner changes nothing.
     void ImportHeader(WZHeader* header);
     void ImportRepository(WZRepository* repository);
     void ImportSource(WZSource* source);
@@ -156,9 +156,10 @@ private:
 // A Wexmor date into a range: a text date keeps its text (type 0); otherwise exact, begin/end, from/to.
 // No date leaves the range as it was.
 void ImportDate(DateRange& range, WZDate* date);
-// One simple date: "[-]YYYY[/YY][-MM[-DD[Thh[:mm]]]]", read within its text. A year before 1 is written
-// with a sign or with the era "before" (either makes it negative, never both); out-of-range months, days
-// and calendars become 0, an out-of-range time no time.
+// One simple date: "[-]YYYY[/YY][-MM[-DD[Thh[:mm]]]]", read within its text; the parts it lacks leave their
+// fields as they are (a time without minutes has no minute). A year before 1 is written with a sign or with
+// the era "before" (either makes it negative, never both); the second year is its two last digits, whatever
+// the era. Out-of-range months, days and calendars become 0, an out-of-range time no time.
 void ImportSimpleDate(DateValue& value, WZSimpledate* date);
 // The database's quality grade of a file's quality number.
 std::uint8_t ExcerptGradeOfQuality(int quality);
@@ -205,9 +206,14 @@ public:
     // Closes what is still open; an import that did not finish is discarded.
     ~WexmorImportDriver();
 
-    // Opens the file, starts the transaction and imports the header. On failure the failed flag is set
-    // and nothing is left open.
+    // Opens the file, starts the transaction and imports the header: OpenFile and ReadHeader. On failure the
+    // failed flag is set and nothing is left open.
     Opening Open();
+    // Opens the file alone (Opened or NotOpened), so that a dialog can read the header once it is shown.
+    Opening OpenFile();
+    // Starts the transaction and imports the header of the file opened; false when either fails (the header
+    // cannot be read, "WEXMOR_IMPORT_ERROR"), which closes the import.
+    bool ReadHeader();
     // Reads and imports one element, or moves to the next section; the status after it.
     Status Step();
     // Steps until the import is no longer running.

@@ -97,6 +97,13 @@ WexmorImportDriver::~WexmorImportDriver()
 
 WexmorImportDriver::Opening WexmorImportDriver::Open()
 {
+    if (OpenFile() != Opening::Opened)
+        return Opening::NotOpened;
+    return ReadHeader() ? Opening::Opened : Opening::HeaderFailed;
+}
+
+WexmorImportDriver::Opening WexmorImportDriver::OpenFile()
+{
     Close();
     status_ = Status::Failed;
     file_ = CreateWZFile(block_.inputPath, WZ_MODE_READ);
@@ -105,6 +112,13 @@ WexmorImportDriver::Opening WexmorImportDriver::Open()
         return Opening::NotOpened;
     }
     closed_ = false;
+    return Opening::Opened;
+}
+
+bool WexmorImportDriver::ReadHeader()
+{
+    if (closed_ || file_ == nullptr || transaction_)
+        return false;
     savedHeader_ = database_.header;
     // The import's one transaction changes every block it writes: it writes them to the file early in small
     // batches, so that what it holds stays small however large the file.
@@ -116,7 +130,7 @@ WexmorImportDriver::Opening WexmorImportDriver::Open()
         ReleaseHeader(header);
         block_.failed = 1;
         Close();
-        return Opening::HeaderFailed;
+        return false;
     }
     context_.ImportHeader(header);
     ReleaseHeader(header);
@@ -125,7 +139,7 @@ WexmorImportDriver::Opening WexmorImportDriver::Open()
     count_ = 0;
     if (context_.WriteFailed())
         FailWith(WexmorImportDatabaseRefused, false);
-    return Opening::Opened;
+    return true;
 }
 
 WexmorImportDriver::Status WexmorImportDriver::Step()

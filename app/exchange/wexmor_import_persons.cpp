@@ -81,10 +81,12 @@ std::uint8_t CalendarOfIndex(int index)
 }
 
 // The GEDCOM tag of a new attribute type, so that its attributes go out under the tag they came in with:
-// the tag whose built-in name it bears (the converter names an attribute without TYPE so), else the tag
-// of its class where one tag has that class; NoGedcomTag otherwise.
+// the tag whose built-in name it bears (the converter names an attribute without TYPE so, a FACT by the
+// text of its code 0), else the tag of its class where one tag has that class; NoGedcomTag otherwise.
 int AttributeTagOf(const char* name, int valueKind, int classCode)
 {
+    if (std::strcmp(GetLanguageText(LanguageKey("GEDCOM_IMPORT_ERROR0")), name) == 0)
+        return FindGedcomTag("FACT");
     // The attribute tags among the converter's type codes: CAST to TITL, EMAIL and UID.
     for (std::int32_t code = 1023; const char* tag = GedcomTypeCodeTag(code); code = code == 1034 ? 1049 : code + 1) {
         const std::string key = std::string("GEDCOM_") + tag;
@@ -154,7 +156,8 @@ void ImportSimpleDate(DateValue& value, WZSimpledate* date)
     const int hour = ReadDigits(text, length, position);
     if (hour < 0 || hour > 24)
         return;
-    int minute = 0;
+    // A time without its minutes ("T12") leaves the minute as none: no minute is made up.
+    int minute = DateFieldNone;
     if (position < length && text[position] == ':') {
         ++position;
         minute = ReadDigits(text, length, position);
@@ -522,8 +525,9 @@ void WexmorImportContext::ImportInfo(WZAssertion* assertion, WZInfo* info)
     ImportExcerptRefs(GetAssertionFirstExcerptref(assertion), id, OwnerInfo);
     record.row.noteId = StoreNote(GetAssertionNote(assertion), id, OwnerInfo);
     record.row.textId = StoreNote(GetInfoText(info), id, OwnerInfo);
-    WZPersonref* person = GetInfoFirstPersonref(info);
-    WriteLink(AssertionInfo, id, person, LinkOrder(person), 0);
+    // Each person the information names is linked to it: a couple's note is the note of both.
+    for (WZPersonref* person = GetInfoFirstPersonref(info); person != nullptr; person = GetPersonrefNext(person))
+        WriteLink(AssertionInfo, id, person, LinkOrder(person), 0);
     Check(record.Write());
 }
 

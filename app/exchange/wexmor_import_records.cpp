@@ -47,6 +47,25 @@ int ReadNumber(const char* text, std::size_t length, std::size_t& position, int 
     return digits == 0 ? -1 : value;
 }
 
+// The language key that names a record of the owner kind of excerpt references in the log.
+const char* RecordKeyOfOwner(std::uint8_t ownerType)
+{
+    switch (ownerType) {
+    case OwnerPerson:
+        return LanguageKey("IMPORT_RECORD_PERSON");
+    case OwnerNameAssertion:
+        return LanguageKey("IMPORT_RECORD_NAME");
+    case OwnerAttribute:
+        return LanguageKey("IMPORT_RECORD_ATTRIBUTE");
+    case OwnerEvent:
+        return LanguageKey("IMPORT_RECORD_EVENT");
+    case OwnerRelationship:
+        return LanguageKey("IMPORT_RECORD_RELATIONSHIP");
+    default:
+        return LanguageKey("IMPORT_RECORD_INFO");
+    }
+}
+
 } // namespace
 
 void ImportIdMap::Set(std::int64_t fileId, std::int32_t recordId)
@@ -184,20 +203,21 @@ std::int32_t WexmorImportContext::StoreNote(const char* text, std::int32_t owner
 
 void WexmorImportContext::ImportHeader(WZHeader* header)
 {
+    // A file that names an owner brings that owner whole: its name, address and phone replace the database's,
+    // what it lacks is left empty, and the fourth address line, which no window shows, goes with the owner it
+    // belonged to. One owner, never the name of one beside the address of another. A file that names no
+    // owner leaves the database's owner as it is.
+    const char* name = GetHeaderOwnerName(header);
+    if (name[0] == '\0')
+        return;
     DatabaseHeader& target = database_.header;
-    bool changed = false;
     // The header has no free text: what its fields cannot hold is only logged.
     CutValues cuts;
-    auto fill = [&](char* field, std::size_t size, const std::string& text) {
-        if (field[0] != '\0' || text.empty())
-            return;
-        cuts.Store(field, size, text.c_str(), "IMPORT_CUT_OWNER");
-        changed = true;
-    };
-    fill(target.ownerName, sizeof target.ownerName, GetHeaderOwnerName(header));
+    cuts.Store(target.ownerName, sizeof target.ownerName, name, "IMPORT_CUT_OWNER");
+    std::vector<std::string> built;
+    const char* phone = "";
     if (WZAddress* address = GetHeaderOwnerAddress(header)) {
-        char* lines[3] = {target.ownerAddress1, target.ownerAddress2, target.ownerCity};
-        std::vector<std::string> built(1);
+        built.emplace_back();
         char part[ImportTextBufferSize];
         for (int type = GetAddressPart(part, sizeof part, 0, address); type != WZ_ADDRESS_END;
              type = GetAddressPart(part, sizeof part, 1, address)) {
@@ -208,13 +228,15 @@ void WexmorImportContext::ImportHeader(WZHeader* header)
         }
         // Lines beyond the third share it where they fit (the owner's address of its parts).
         built = FitAddressLines(built, 3, sizeof target.ownerAddress1);
-        for (std::size_t i = 0; i < 3 && i < built.size(); ++i)
-            fill(lines[i], sizeof target.ownerAddress1, built[i]);
-        fill(target.ownerPhone, sizeof target.ownerPhone, GetAddressPhone(address));
+        phone = GetAddressPhone(address);
     }
+    char* lines[3] = {target.ownerAddress1, target.ownerAddress2, target.ownerCity};
+    for (std::size_t i = 0; i < 3; ++i)
+        cuts.Store(lines[i], sizeof target.ownerAddress1, i < built.size() ? built[i].c_str() : "", "IMPORT_CUT_OWNER");
+    StoreField(target.ownerAddress4, sizeof target.ownerAddress4, "");
+    cuts.Store(target.ownerPhone, sizeof target.ownerPhone, phone, "IMPORT_CUT_OWNER");
     ReportCuts(cuts, "IMPORT_RECORD_OWNER", 0);
-    if (changed)
-        Check(tlvWriteRecord(database_.TableId(TableMain2), 1, &target, database_.file));
+    Check(tlvWriteRecord(database_.TableId(TableMain2), 1, &target, database_.file));
 }
 
 std::vector<std::string> FitAddressLines(const std::vector<std::string>& lines, std::size_t count,
@@ -408,6 +430,13 @@ void WexmorImportContext::ImportExcerptRefs(WZExcerptref* first, std::int32_t ow
     if (block_.importSources == 0)
         return;
     for (WZExcerptref* reference = first; reference != nullptr; reference = GetExcerptrefNext(reference)) {
+        // A reference the library could not read names no excerpt: it is left out, and the log says so.
+        if (GetExcerptrefExcerptId(reference) < 1) {
+            const std::string record =
+                SubstituteText(GetLanguageText(RecordKeyOfOwner(ownerType)), {std::to_string(ownerId)});
+            WriteImportLog(block_, SubstituteText(GetLanguageText("IMPORT_EXCERPTREF_DAMAGED"), {record}) + "\r\n\r\n");
+            continue;
+        }
         const std::int32_t excerpt = excerptMap.Get(GetExcerptrefExcerptId(reference));
         if (excerpt != 0 && CreateExcerptRef(excerpt, ownerId, ownerType, database_) == 0)
             return Fail();
@@ -416,10 +445,11 @@ void WexmorImportContext::ImportExcerptRefs(WZExcerptref* first, std::int32_t ow
 
 void WexmorImportContext::ImportEventType(WZEventtype* eventtype)
 {
+    // A type that names no number of principals matches a type of any number; made new, it has none fixed
+    // ("-" in the type's dialog), which allows any number.
     int principals = GetEventtypeRoles(eventtype);
-    // A type that names no number of principals has one, as every new event type.
-    if (principals < 1)
-        principals = 1;
+    if (principals < 0)
+        principals = -1;
     if (principals > MaxPrincipals)
         principals = MaxPrincipals;
     char tag[WZ_GEDCOMTAG_SIZE] = {};
@@ -437,8 +467,13 @@ void WexmorImportContext::ImportEventType(WZEventtype* eventtype)
         longTypeNames_[GetEventtypeId(eventtype)] = whole;
     std::int32_t id = FindEventTypeId(name, 0, eventClass, principals, tagIndex, EventTypeKindEvent, database_);
     if (id == 0) {
-        id = CreateEventType(name, 0, eventClass, tagIndex, EventTypeKindEvent, principals, 1, nullptr, nullptr,
-                             database_);
+        // The standard sentences apply to a new type; one without a fixed number of principals says what its
+        // events say in those of one person, as the built-in types of no fixed number do (left to itself, such a
+        // type is made without sentences, and its events would say nothing in a report).
+        const bool fixed = principals >= 1;
+        id = CreateEventType(name, 0, eventClass, tagIndex, EventTypeKindEvent, principals, 1,
+                             fixed ? nullptr : GetLanguageText("STANDARD_PEVENT_PFORMATTING"),
+                             fixed ? nullptr : GetLanguageText("STANDARD_PEVENT_WFORMATTING"), database_);
         if (id == 0)
             return Fail();
     }

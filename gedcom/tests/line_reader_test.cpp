@@ -119,6 +119,21 @@ TEST(GedcomLineReaderTest, WhatTheGrammarAllowsIsRead)
     }
 }
 
+// A tag word longer than five letters is no known tag, also where its first five letters are one: "_EMAILS" is
+// not read as the user-defined EMAIL with the value "S ...", nor "EMAILS" as the standard EMAIL.
+TEST(GedcomLineReaderTest, ATagWordLongerThanFiveLettersIsNoKnownTag)
+{
+    ConvertOptions extensions;
+    extensions.readExtensions = true;
+    for (const char* line : {"1 _EMAILS ann@example.org", "1 EMAILS ann@example.org"}) {
+        TestHost host;
+        ASSERT_EQ(ConvertText(Wrap({"0 @I1@ INDI", line, "1 SEX M"}), extensions, host), ConvertOk) << line;
+        EXPECT_EQ(host.log.find("\r\nError on line 4: Message 3\r\n"), 0u) << line << host.log;
+        EXPECT_EQ(host.output.find("<attribute>"), std::string::npos) << line << host.output;
+        EXPECT_NE(host.output.find("<person id=\"P1\" sex=\"male\">"), std::string::npos) << line;
+    }
+}
+
 TEST(GedcomLineReaderTest, LinesOfAnyLengthAreReadWhole)
 {
     for (const std::size_t length : {std::size_t {255}, std::size_t {256}, std::size_t {5000}}) {

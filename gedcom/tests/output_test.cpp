@@ -72,6 +72,28 @@ TEST(GedcomOutputTest, HeaderNamesSystemVersionDateAndOwner)
         << host.output;
 }
 
+// The file's date, a change date and a task's date are simple date elements as every other: with their calendar
+// and era, and with their time.
+TEST(GedcomOutputTest, TheFilesChangeAndTaskDatesCarryCalendarAndEra)
+{
+    ConvertOptions options;
+    options.defaultGregorian = true;
+    options.readExtensions = true;
+    TestHost host;
+    ASSERT_EQ(ConvertText("0 HEAD\r\n1 SOUR FamilyOrigins\r\n1 CHAR ANSI\r\n1 DATE 20 NOV 1992\r\n2 TIME 13:05\r\n"
+                          "0 @I1@ INDI\r\n1 CHAN\r\n2 DATE @#DJULIAN@ 3 MAR 1700\r\n3 TIME 8:30\r\n"
+                          "1 _TODO\r\n2 DESC Find baptism\r\n2 DATE 3 FEB 2004\r\n"
+                          "0 @I2@ INDI\r\n1 CHAN\r\n2 DATE 44 BC\r\n0 TRLR\r\n",
+                          options, host),
+              ConvertOk)
+        << host.log;
+    for (const char* element : {"<exported cal=\"gregorian\">1992-11-20T13:05</exported>",
+                                "<change cal=\"julian\">1700-03-03T08:30</change>",
+                                "<change cal=\"gregorian\" era=\"before\">0044-00-00</change>",
+                                "<statusdate cal=\"gregorian\">2004-02-03</statusdate>"})
+        EXPECT_TRUE(Has(host.output, element)) << element << "\n" << host.output;
+}
+
 TEST(GedcomOutputTest, PersonsNamesAndAliases)
 {
     ConvertOptions split;
@@ -264,31 +286,37 @@ TEST(GedcomOutputTest, EventsAttributesDatesPlacesAndEventTypes)
     EXPECT_TRUE(Has(output, "<eventtypes>2</eventtypes>"));
 }
 
-TEST(GedcomOutputTest, FamiliesWriteRelationshipsEventsAndTheFamilysCitationsOnce)
+// What the family record cites follows each relationship and each event of the family, after what the event
+// cites itself; the family's notes are information of its partners.
+TEST(GedcomOutputTest, FamiliesCiteTheirRecordAfterEachRelationshipAndEvent)
 {
-    std::string output = Convert({"0 @W@ INDI", "0 @C1@ INDI", "0 @C2@ INDI", "0 @S1@ SOUR", "0 @F1@ FAM", "1 WIFE @W@",
-                                  "1 CHIL @C1@", "1 CHIL @C2@", "1 SOUR @S1@", "1 MARR", "2 SOUR @S1@",
-                                  "2 NOTE at home", "1 NOTE family note", "0 @F2@ FAM", "1 CHIL @C1@", "1 MARR"});
+    std::string output = Convert({"0 @H@ INDI", "0 @W@ INDI", "0 @C1@ INDI", "0 @C2@ INDI", "0 @S1@ SOUR",
+                                  "0 @F1@ FAM", "1 HUSB @H@", "1 WIFE @W@", "1 CHIL @C1@", "1 CHIL @C2@",
+                                  "1 SOUR @S1@", "2 PAGE 12", "1 MARR", "2 SOUR @S1@", "2 NOTE at home",
+                                  "1 NOTE family note", "2 SOUR @S1@", "1 SOUR @S1@", "0 @F2@ FAM", "1 CHIL @C1@",
+                                  "1 MARR"});
     std::string body = Body(output);
+    // The citations in the order met: X1 and X4 the family's, X2 the marriage's, X3 the note's.
     EXPECT_TRUE(Has(body, "<assertion id=\"A1\"><relationship negative=\"false\"><relation>biological</relation>"
-                          "<mother>P1</mother><child>P2</child></relationship></assertion><assertion id=\"A2\">"
-                          "<relationship negative=\"false\"><relation>biological</relation><mother>P1</mother>"
-                          "<child>P3</child></relationship></assertion>"));
-    // The family's own citation is kept once, by the couple event that stands for the family record; the
-    // marriage keeps its own.
-    EXPECT_TRUE(Has(body, "<assertion id=\"A3\"><event type=\"E2\"><principal>P1</principal></event>"
-                          "<excerptref>X1</excerptref></assertion>"));
-    EXPECT_TRUE(Has(body, "<assertion id=\"A4\"><event type=\"E1\"><principal>P1</principal></event>"
-                          "<excerptref>X2</excerptref><note>at home</note></assertion>"));
-    EXPECT_TRUE(Has(body, "<assertion id=\"A5\"><info><text>family note</text><personref>P1</personref>"
-                          "</info></assertion>"));
-    // A family without husband and wife writes nothing.
-    EXPECT_FALSE(Has(body, "A6"));
-    EXPECT_FALSE(Has(body, "<gedcomtag>EVEN</gedcomtag>"));
+                          "<father>P1</father><mother>P2</mother><child>P3</child></relationship>"
+                          "<excerptref>X1</excerptref><excerptref>X4</excerptref></assertion>"
+                          "<assertion id=\"A2\"><relationship negative=\"false\"><relation>biological</relation>"
+                          "<father>P1</father><mother>P2</mother><child>P4</child></relationship>"
+                          "<excerptref>X1</excerptref><excerptref>X4</excerptref></assertion>"))
+        << body;
+    EXPECT_TRUE(Has(body, "<assertion id=\"A3\"><event type=\"E1\"><principal>P1</principal><principal>P2"
+                          "</principal></event><excerptref>X2</excerptref><excerptref>X1</excerptref>"
+                          "<excerptref>X4</excerptref><note>at home</note></assertion>"))
+        << body;
+    EXPECT_TRUE(Has(body, "<assertion id=\"A4\"><info><text>family note</text><personref>P1</personref>"
+                          "<personref>P2</personref></info><excerptref>X3</excerptref></assertion>"))
+        << body;
+    // A family of children and events needs no couple event; one without husband and wife writes nothing.
+    EXPECT_FALSE(Has(output, "<gedcomtag>FAM</gedcomtag>")) << output;
+    EXPECT_FALSE(Has(body, "A5"));
     EXPECT_TRUE(Has(output, "<eventtype id=\"E1\" class=\"marriage\"><description>Type1039</description>"
                             "<gedcomtag>MARR</gedcomtag><roles>2</roles></eventtype>"));
-    EXPECT_TRUE(Has(output, "<eventtype id=\"E2\" class=\"other\"><description>Type1051</description>"
-                            "<gedcomtag>FAM</gedcomtag><roles>2</roles></eventtype>"));
+    EXPECT_TRUE(Has(output, "<excerpts>4</excerpts>"));
 }
 
 // "1 DIV N" says that the couple did not divorce: no divorce is written, and the log names the line.
@@ -370,30 +398,39 @@ TEST(GedcomOutputTest, FamilyEventsOfPersonTagsAreCoupleEvents)
     EXPECT_TRUE(Has(Body(output), "<event type=\"E3\"><principal>P1</principal><principal>P2</principal>"));
 }
 
+// A family without a child or an event of its own is carried by a couple event, which cites what the family
+// record cites; its notes are information of both partners. A family of one partner has a couple event only
+// to carry its citations.
 TEST(GedcomOutputTest, CouplesWithoutChildrenOrEventsStayCouples)
 {
     TestHost host;
     std::string output =
         Convert({"0 @I1@ INDI", "0 @I2@ INDI", "0 @S1@ SOUR", "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 SOUR @S1@",
-                 "1 NOTE met in Bergen", "0 @F2@ FAM", "1 HUSB @I2@", "1 WIFE @I1@"},
+                 "1 NOTE met in Bergen", "0 @F2@ FAM", "1 HUSB @I2@", "1 WIFE @I1@", "0 @F3@ FAM", "1 HUSB @I1@",
+                 "1 SOUR @S1@", "0 @F4@ FAM", "1 WIFE @I2@", "1 NOTE alone"},
                 {}, &host);
     std::string body = Body(output);
     // The couple event stands for the family record: its type carries the tag FAM.
     EXPECT_TRUE(Has(output, "<eventtype id=\"E1\" class=\"other\"><description>Type1051</description>"
                             "<gedcomtag>FAM</gedcomtag><roles>2</roles></eventtype>"));
     EXPECT_FALSE(Has(output, "<eventtype id=\"E2\""));
-    EXPECT_TRUE(Has(body, "<assertion id=\"A1\"><event type=\"E1\"><principal>P1</principal><principal>P2"
-                          "</principal></event><excerptref>X1</excerptref><note>met in Bergen</note></assertion>"
-                          "<assertion id=\"A2\"><event type=\"E1\"><principal>P2</principal><principal>P1"
-                          "</principal></event></assertion>"));
-    EXPECT_FALSE(Has(body, "<info>"));
+    EXPECT_TRUE(Has(output, "<assertion id=\"A1\"><event type=\"E1\"><principal>P1</principal><principal>P2"
+                          "</principal></event><excerptref>X1</excerptref></assertion>"
+                          "<assertion id=\"A2\"><info><text>met in Bergen</text><personref>P1</personref>"
+                          "<personref>P2</personref></info></assertion>"
+                          "<assertion id=\"A3\"><event type=\"E1\"><principal>P2</principal><principal>P1"
+                          "</principal></event></assertion>"
+                          "<assertion id=\"A4\"><event type=\"E1\"><principal>P1</principal></event>"
+                          "<excerptref>X2</excerptref></assertion>"
+                          "<assertion id=\"A5\"><info><text>alone</text><personref>P2</personref></info>"
+                          "</assertion><total>"))
+        << body;
     EXPECT_EQ(host.log, "");
 
-    // A family with a child or an event, or with one partner, writes no couple event.
-    std::string other =
-        Convert({"0 @I1@ INDI", "0 @I2@ INDI", "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 MARR", "0 @F2@ FAM",
-                 "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I1@", "0 @F3@ FAM", "1 HUSB @I1@"});
-    EXPECT_FALSE(Has(other, "<gedcomtag>EVEN</gedcomtag>"));
+    // A family with a child or an event writes no couple event.
+    std::string other = Convert({"0 @I1@ INDI", "0 @I2@ INDI", "0 @I3@ INDI", "0 @F1@ FAM", "1 HUSB @I1@",
+                                 "1 WIFE @I2@", "1 MARR", "0 @F2@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I3@"});
+    EXPECT_FALSE(Has(other, "<gedcomtag>FAM</gedcomtag>")) << other;
 }
 
 TEST(GedcomOutputTest, ChildrenLinksByPedigreeOnceAndOnlyToPersonsOfTheFile)

@@ -18,6 +18,7 @@ public:
         std::string text;
         std::string caption; // "<null>" for a box without a caption of its own
         UINT type;
+        HWND owner; // the window the box would stand over (null for the program's own question dialogs)
     };
 
     explicit AnsweredBoxes(int answer = IDOK) : answer(answer) { SetMessageBoxAnswerer(Answer, this); }
@@ -34,7 +35,8 @@ private:
     static int Answer(const char* text, const char* caption, UINT type, void* context)
     {
         auto* self = static_cast<AnsweredBoxes*>(context);
-        self->boxes.push_back({text != nullptr ? text : "", caption != nullptr ? caption : "<null>", type});
+        self->boxes.push_back(
+            {text != nullptr ? text : "", caption != nullptr ? caption : "<null>", type, AnsweredMessageBoxOwner()});
         if (self->whileShown)
             self->whileShown(self->boxes.back());
         return self->answer;

@@ -13,7 +13,8 @@ struct WexmorFile {
     bool writing = false;
     bool writeFailed = false; // sticky: once a write failed, every later export reports it
     int openError = 0;        // 0, or 1 not opened, 2 bad declaration, 3 no root element
-    signed char stage = 0;    // the last section written (see wexmor::Section)
+    signed char stage = 0;    // the last section written (see wexmor::Section); reading: kHeaderSection once
+                              // the header has been read
     uint32_t counts[8] = {};  // records written per section
 
     // Reading: a window of the file followed by one zero byte. The window holds the element being read

@@ -127,5 +127,8 @@ extern "C" int WZAPI HeaderImport(WexmorFile* file, int flag, WZHeader* header)
         return WZ_END_HEADER_SEEK;
     if (!OpenPlainElement(*file, "file"))
         return WZ_END_HEADER;
-    return ReadHeader(*file, *header);
+    WZ_TRY(ReadHeader(*file, *header));
+    // The handle records that its header has been read, as a written one records that its header is written.
+    file->stage = kHeaderSection;
+    return 0;
 }

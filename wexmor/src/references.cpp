@@ -142,20 +142,39 @@ void WriteExcerptrefs(WexmorFile& file, const WZExcerptref* ref)
     }
 }
 
+namespace {
+
+// One reference; false when it cannot be read, which leaves its excerpt id 0.
+bool ReadExcerptref(WexmorFile& file, WZExcerptref& ref)
+{
+    char value[kAttributeSize];
+    int32_t id = 0;
+    if (ReadCodeElement(file, value, sizeof value, "excerptref") != kRead || !ParseLetteredId(value, 'X', id))
+        return false;
+    ref.excerptId = id;
+    return true;
+}
+
+} // namespace
+
 int ReadExcerptrefs(WexmorFile& file, std::unique_ptr<WZExcerptref>& first)
 {
-    std::unique_ptr<WZExcerptref>* slot = &first;
-    do {
-        WZExcerptref* ref = NewInto(*slot);
+    WZExcerptref* ref = NewInto(first);
+    if (!ref)
+        return kNoMemory;
+    if (!ReadExcerptref(file, *ref))
+        return kErrorExcerptRef;
+    // The failure of a later reference is not its list's: the reference stays in the list with the excerpt id
+    // 0, which names no excerpt, and where it leaves the reading the enclosing element fails at the tag it
+    // expects next.
+    while (IsStartTagNext(file, "excerptref")) {
+        ref = NewInto(ref->next);
         if (!ref)
             return kNoMemory;
-        char value[kAttributeSize];
-        int32_t id = 0;
-        if (ReadCodeElement(file, value, sizeof value, "excerptref") != kRead || !ParseLetteredId(value, 'X', id))
-            return kErrorExcerptRef;
-        ref->excerptId = id;
-        slot = &ref->next;
-    } while (IsStartTagNext(file, "excerptref"));
+        const char* start = file.pos;
+        if (!ReadExcerptref(file, *ref) && file.pos == start)
+            break; // a start tag that does not close: nothing of it was read
+    }
     return 0;
 }
 

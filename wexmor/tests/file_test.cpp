@@ -1,4 +1,5 @@
 // The file core: the document frame, opening for reading, the order of sections, progress, failing writes.
+#include "src/file.h"
 #include "src/read_errors.h"
 #include "wexmor_test_util.h"
 
@@ -123,6 +124,31 @@ TEST(WexmorFile, AFileLargerThanFourGigabytesOpens)
     EXPECT_EQ(HeaderImport(file.file, WZ_NEXT, header), 0);
     ReleaseHeader(header);
     EXPECT_EQ(GetProgress(file.file), 0);
+}
+
+// A handle opened for reading records that its header has been read once it was read whole, as a handle for
+// writing records that its header is written.
+TEST(WexmorFile, AHandleRecordsThatItsHeaderHasBeenRead)
+{
+    struct Case {
+        std::string body;
+        int result;
+        signed char stage;
+    } cases[] = {
+        {kMinimalHeader + kEmptyTotals, 0, wexmor::kHeaderSection},
+        {"<file><version>200</version></file>" + kEmptyTotals, wexmor::kErrorLevel, 0},
+        {"<file><version>200</version><level>0</level></file><header></header>" + kEmptyTotals,
+         wexmor::kErrorExportingSystem, 0},
+    };
+    for (const Case& c : cases) {
+        ReadFixture fixture(c.body);
+        ASSERT_NE(fixture.File(), nullptr) << c.body;
+        EXPECT_EQ(fixture.File()->stage, 0) << c.body;
+        WZHeader* header = CreateHeader();
+        EXPECT_EQ(HeaderImport(fixture.File(), WZ_NEXT, header), c.result) << c.body;
+        ReleaseHeader(header);
+        EXPECT_EQ(fixture.File()->stage, c.stage) << c.body;
+    }
 }
 
 // A file whose size is an exact multiple of a memory page, cut inside an element: the reader stops at the end.

@@ -123,8 +123,10 @@ TEST(WexmorReaderErrors, EachFailurePointGivesItsNumber)
         {Kind::Person, Person(""), kErrorName},
         {Kind::Person, Person("<personalname><np>x</personalname>"), kErrorName},
         {Kind::Person, Person(name + "<excerptref>P1</excerptref>"), kErrorExcerptRef},
-        // A later damaged reference fails the read too: dropped, the citation would be lost without a word.
-        {Kind::Person, Person(name + "<excerptref>X1</excerptref><excerptref>Y2</excerptref>"), kErrorExcerptRef},
+        // A later damaged reference is not the list's failure: it stays in the list naming no excerpt (0), so
+        // that the caller can tell of it; one whose start tag does not close leaves the person to fail at it.
+        {Kind::Person, Person(name + "<excerptref>X1</excerptref><excerptref>Y2</excerptref>"), 0},
+        {Kind::Person, Person(name + "<excerptref>X1</excerptref><excerptref a</person>"), kErrorPerson},
         {Kind::Person, Person(name + "<subpersons probability=\"x\"><personref>1</personref></subpersons>"),
          kErrorPersonRef},
         {Kind::Person, Person(name + "<subpersons probability=x><personref>1</personref></subpersons>"),

@@ -808,6 +808,23 @@ TEST(WexmorRecords, NegativeFlagsReadAsEachContentTakesThem)
              });
 }
 
+// A later reference of a list that cannot be read stays in the list, naming no excerpt (0); those after it are read.
+TEST(WexmorRecords, ALaterExcerptReferenceThatCannotBeReadNamesNoExcerpt)
+{
+    ReadBody("<person id=\"P1\" sex=\"male\"><personalname></personalname><excerptref>X1</excerptref>"
+             "<excerptref>Y2</excerptref><excerptref>X3</excerptref><note>n</note></person>",
+             [&](WexmorFile* file) {
+                 WZPerson* person = CreatePerson();
+                 ASSERT_EQ(PersonImport(file, WZ_NEXT, person), 0);
+                 std::vector<int> ids;
+                 for (WZExcerptref* ref = GetPersonFirstExcerptref(person); ref; ref = GetExcerptrefNext(ref))
+                     ids.push_back(GetExcerptrefExcerptId(ref));
+                 EXPECT_EQ(ids, (std::vector<int> {1, 0, 3}));
+                 EXPECT_STREQ(GetPersonNote(person), "n");
+                 ReleasePerson(person);
+             });
+}
+
 // Lists are read, copied and released in loops: a hostile file with a very long list costs no stack depth.
 TEST(WexmorRecords, AVeryLongListIsReadCopiedAndReleased)
 {

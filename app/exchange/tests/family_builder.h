@@ -139,13 +139,16 @@ public:
         return alias.Id();
     }
 
-    std::int32_t Info(std::int32_t person, const char* text, const char* note)
+    // An information of `person`, and of `secondPerson` too when it is not 0.
+    std::int32_t Info(std::int32_t person, const char* text, const char* note, std::int32_t secondPerson = 0)
     {
         InfoAssertion info(db_);
         info.LoadLinked();
         info.Text()->SetText(text);
         info.Note()->SetText(note);
         info.Links().Append(Link(AssertionInfo, person));
+        if (secondPerson != 0)
+            info.Links().Append(Link(AssertionInfo, secondPerson));
         EXPECT_TRUE(RunWriteTransaction(db_, [&] { return info.Save(); }));
         return info.Id();
     }

@@ -689,6 +689,74 @@ TEST_F(GedcomExportTest, WhatTheFileHoldsComesBackAsItWas)
     EXPECT_TRUE(has(before[2], "relationship|0|7|0")) << ::testing::PrintToString(before[2].assertions);
 }
 
+// A FACT without TYPE is an attribute of the type named by code 0 of the converter's texts, as the event-type
+// list shows it, carrying the tag FACT; an export names that type.
+TEST_F(GedcomExportTest, AFactWithoutTypeIsOfTheTypeFact)
+{
+    Load("0 HEAD\r\n1 CHAR ANSI\r\n0 @I1@ INDI\r\n1 NAME Ann /Ash/\r\n1 FACT Blue eyes\r\n0 TRLR\r\n");
+    ASSERT_EQ(CountRows(*database_, TableAttribute2), 1);
+    {
+        EngineTransaction reading(database_->file, TLV_READ);
+        const EventType type(ReadRow<AttributeRow>(*database_, TableAttribute2, 1).typeId, *database_);
+        EXPECT_STREQ(type.row.name, "Fact");
+        EXPECT_STREQ(type.row.name, GetLanguageText("GEDCOM_IMPORT_ERROR0"));
+        EXPECT_EQ(+type.row.gedcomTag, FindGedcomTag("FACT"));
+    }
+    const std::string text = Export(ExportFormatGedcom55);
+    EXPECT_NE(text.find("1 FACT Blue eyes\r\n2 TYPE Fact\r\n"), std::string::npos) << text;
+}
+
+// What a family record cites, each relationship of its children and each event of the family cite as well, the
+// event after what it cites itself; the family's notes belong to both partners. A couple with neither child nor
+// event is carried by an event of the family type, which cites the family record; its notes too belong to both.
+// The export gives the family record what all of them cite alike, once, and the import spreads it again.
+const char* const CitedFamilies =
+    "0 HEAD\r\n1 CHAR ANSI\r\n"
+    "0 @I1@ INDI\r\n1 NAME Tom /Ash/\r\n1 SEX M\r\n0 @I2@ INDI\r\n1 NAME Ann /Birch/\r\n1 SEX F\r\n"
+    "0 @I3@ INDI\r\n1 NAME Sam /Ash/\r\n0 @I4@ INDI\r\n1 NAME Bob /Cole/\r\n1 SEX M\r\n"
+    "0 @I5@ INDI\r\n1 NAME Eve /Dale/\r\n1 SEX F\r\n"
+    "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 CHIL @I3@\r\n1 SOUR @S1@\r\n2 PAGE 12\r\n"
+    "1 MARR\r\n2 DATE 1900\r\n2 SOUR @S2@\r\n1 NOTE Married in secret\r\n"
+    "0 @F2@ FAM\r\n1 HUSB @I4@\r\n1 WIFE @I5@\r\n1 SOUR @S1@\r\n2 PAGE 40\r\n1 NOTE Never wed\r\n"
+    "0 @S1@ SOUR\r\n1 TITL Parish register\r\n0 @S2@ SOUR\r\n1 TITL Marriage book\r\n0 TRLR\r\n";
+
+TEST_F(GedcomExportTest, AFamilysCitationsReachEachRelationshipAndEventAndItsNotesBothPartners)
+{
+    Load(CitedFamilies);
+    const std::vector<PersonRecordText> records = ReadPersonRecords(*database_);
+    ASSERT_EQ(records.size(), 5u);
+    const std::string parish = "[Parish register|12|0||]";
+    const std::vector<std::string> tom = {
+        "event|Marriage/MARR|1:0,255,0.0.1900/255:0,255,0.0.0/255||||[Marriage book||0||]" + parish + "|with 2",
+        "info|Married in secret|", "relationship|1|3|0|" + parish};
+    EXPECT_EQ(records[0].assertions, tom);
+    const std::vector<std::string> sam = {"relationship|0|1|0|" + parish, "relationship|0|2|0|" + parish};
+    EXPECT_EQ(records[2].assertions, sam);
+    const std::vector<std::string> eve = {"event|" + std::string(GetLanguageText("GEDCOM_FAMILY")) +
+                                              "/FAM|text:||||[Parish register|40|0||]|with 4",
+                                          "info|Never wed|"};
+    EXPECT_EQ(records[4].assertions, eve);
+    EXPECT_EQ(CountRows(*database_, TableInfo), 2);
+    EXPECT_EQ(CountRows(*database_, TableEvent2), 2);
+
+    // Out: the family records cite their source once, the marriage its own.
+    block_.includeSources = 1;
+    const std::string text = Export(ExportFormatGedcom55);
+    const std::size_t first = text.find("0 @F1@ FAM\r\n");
+    ASSERT_NE(first, std::string::npos) << text;
+    const std::string family = text.substr(first, text.find("0 @", first + 1) - first);
+    EXPECT_NE(family.find("1 MARR\r\n2 DATE 1900\r\n2 SOUR @S2@\r\n1 SOUR @S1@\r\n2 PAGE 12\r\n1 HUSB"),
+              std::string::npos)
+        << family;
+    EXPECT_NE(text.find("1 SOUR @S1@\r\n2 PAGE 40\r\n1 HUSB @I4@\r\n1 WIFE @I5@\r\n"), std::string::npos) << text;
+
+    // And in again: every person as it was.
+    TestDatabase again(true, "again.vdb");
+    GedcomRun run(*again, block_.outputPath, Folder() + "again.log");
+    ASSERT_TRUE(run.stored) << run.Log();
+    ExpectSamePersonRecords(*database_, *again);
+}
+
 // Structured names: the parts the NAME line cannot tell go out under it, and come back as they were.
 TEST_F(GedcomExportTest, NamePartsGoOutUnderTheName)
 {

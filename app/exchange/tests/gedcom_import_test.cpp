@@ -112,10 +112,10 @@ struct GedcomCounts {
     int families = 0;
     int sources = 0;          // source records, and one for each citation that names no source record
     int events = 0;           // event structures of persons and families, and the couple event of a family
-                              // with both partners and neither events nor children, or with a partner and
+                              // with neither events nor children that has both partners, or a partner and
                               // citations of its own
-    std::set<Pair> couples;   // the partners of families with both and with events, citations or without
-                              // children: the principals of their couple events
+    std::set<Pair> couples;   // the partners of families with both and with events or without children: the
+                              // principals of their family and couple events
     // (child, parent) of every child of a family with partners, once for each family
     std::multiset<Pair> parentage;
 };
@@ -144,10 +144,10 @@ GedcomCounts CountGedcom(const std::string& path)
     bool husband = false, wife = false, cited = false;
     auto endRecord = [&] {
         if (record == "FAM") {
-            const bool bare = husband && wife && partners.size() == 2 && familyEventCount == 0 && children.empty();
-            if (bare || (cited && !partners.empty()))
+            const bool both = husband && wife && partners.size() == 2;
+            if (familyEventCount == 0 && children.empty() && (both || (cited && !partners.empty())))
                 ++counts.events;
-            if (husband && wife && partners.size() == 2 && (familyEventCount > 0 || children.empty() || cited))
+            if (both && (familyEventCount > 0 || children.empty()))
                 counts.couples.insert(Couple(partners[0], partners[1]));
             if (!partners.empty())
                 for (std::int32_t child : children)
@@ -295,7 +295,7 @@ TEST_F(GedcomSampleTest, KennedyPersonsSourcesAndOwner)
     EXPECT_EQ(NameParts(*database_, rose.nameId), "1:Rose Elizabeth|4:Fitzgerald");
     const std::vector<std::string> expected = {
         "Birth|22.7.1890|Boston, Suffolk County, MA, USA", "Death|22.1.1995|Hyannis, MA, USA",
-        "Residence|text:|Hyannis Port, Barnstable County, MA, USA", "Family|text:|",
+        "Residence|text:|Hyannis Port, Barnstable County, MA, USA",
         "Marriage|7.10.1914|Boston, Suffolk County, MA, USA", "Engagement|0.0.1914|Boston, Suffolk County, MA, USA"};
     EXPECT_EQ(EventsOf(*database_, 2), expected);
     bool found = false;
@@ -304,7 +304,7 @@ TEST_F(GedcomSampleTest, KennedyPersonsSourcesAndOwner)
                                  .rfind("Arlington National Cemetery", 0) == 0;
     EXPECT_TRUE(found);
 
-    // The submitter named in the header becomes the owner of a database that has none.
+    // The submitter named in the header becomes the database's owner.
     TestDatabase sample(true);
     TempPath log("sample.log", "vestrada_gedcom_owner_");
     GedcomRun run(*sample, (TestDataFolder() / "555SAMPLE.GED").string(), log.str());

@@ -102,6 +102,8 @@ public:
         SetAttributeValue(build_.Attribute(flagType, john, "", "Cork"), 0, 0);
         build_.Alias(john, "Jack/Smith/");
         build_.Info(child, "Went to sea", "told by her son");
+        // An information of a couple names both.
+        build_.Info(john, "Married in Oslo", "", mary);
         const std::int32_t archive = build_.Repository("National Archive", "Dublin");
         const std::int32_t unused = build_.Source("Lost register", archive);
         const std::int32_t register_ = build_.Source("Parish register", archive);

@@ -8,6 +8,8 @@
 
 #include "core/address_record.h"
 #include "core/assertion_link.h"
+#include "core/bounded_text.h"
+#include "core/engine_transaction.h"
 #include "core/event_type.h"
 #include "core/event_type_tables.h"
 #include "core/notice_sink.h"
@@ -259,6 +261,10 @@ TEST(ImportValues, SimpleDates)
         {"-044", 8, -1, 0, -44, 255, 0, 0, 255, 255, CalendarJulian, DateModifierNone},
         {"0044", 8, -1, 1, -44, 255, 0, 0, 255, 255, CalendarJulian, DateModifierNone},
         {"-0044-03-15", 8, -1, 1, -44, 255, 3, 15, 255, 255, CalendarJulian, DateModifierNone},
+        // A time without minutes has an hour and no minute; the second year of a dual date before the era is
+        // its two digits, as after it: the era is the year's alone.
+        {"1850-06-01T12", 4, -1, 0, 1850, 255, 6, 1, 12, 255, CalendarGregorian, DateModifierNone},
+        {"0044/43-01-02", 8, -1, 1, -44, 43, 1, 2, 255, 255, CalendarJulian, DateModifierNone},
         // Short texts are read within their end; fields they lack stay unset.
         {"18", 0, -1, 0, 18, 255, 0, 0, 255, 255, CalendarUnknown, DateModifierNone},
         {"", 0, -1, 0, 0, 255, 0, 0, 255, 255, CalendarUnknown, DateModifierNone},
@@ -869,6 +875,159 @@ TEST_F(WexmorImportTest, EverySectionArrivesFieldByField)
     EXPECT_EQ(+task.statusDate.year, 2010);
 }
 
+// An event type that names no number of principals matches a type of the database of any number; made new, it
+// fixes none ("-", any number) and says what its events say in the sentences of one person, as the built-in
+// types of no fixed number do. More than two principals are two.
+TEST_F(WexmorImportTest, EventTypesThatNameNoPrincipalsMatchAnyNumber)
+{
+    std::int32_t marriage = 0;
+    EventType builtIn(*database_);
+    {
+        EngineTransaction reading(database_->file, TLV_READ);
+        marriage = FindEventTypeByGedcomTag(FindGedcomTag("MARR"), EventTypeKindEvent, *database_);
+        ASSERT_NE(marriage, 0);
+        ASSERT_EQ(builtIn.Read(marriage), 0);
+        ASSERT_EQ(+builtIn.row.principals, 2);
+    }
+    {
+        WexmorWriter writer(file_.str());
+        struct TypeCase {
+            int id;
+            const char* name;
+            int eventClass;
+            const char* tag;
+            int roles;
+        } types[] = {{1, builtIn.row.name, builtIn.row.classCode, "MARR", -1},
+                     {2, "Harvest feast", 0, "", -1},
+                     {3, "Dance", 0, "", 3}};
+        for (const TypeCase& t : types) {
+            WZEventtype* type = CreateEventtype();
+            SetEventtypeId(t.id, type);
+            SetEventtypeClass(t.eventClass, type);
+            SetEventtypeDescription(t.name, type);
+            SetEventtypeGedcomtag(t.tag, type);
+            if (t.roles >= 0)
+                SetEventtypeRoles(t.roles, type);
+            EXPECT_EQ(EventtypeExport(writer.get(), type), 0);
+            ReleaseEventtype(type);
+        }
+        ExportPerson(writer.get(), 1, 1, MakeName({{"John", 6}}));
+        for (int typeId : {1, 2, 3}) {
+            ExportAssertion(writer.get(), typeId, [typeId](WZAssertion* a) {
+                WZEvent* event = CreateWZEvent();
+                SetEventType(typeId, event);
+                WZPersonref* reference = MakePersonref(1);
+                AddEventPrincipal(reference, event);
+                ReleasePersonref(reference);
+                SetAssertionEvent(event, a);
+                ReleaseWZEvent(event);
+            });
+        }
+    }
+    const int typesBefore = CountRows(*database_, TableEventType);
+    ImportRun run(*database_, file_.str());
+    ASSERT_TRUE(run.stored) << run.Log();
+    EXPECT_EQ(CountRows(*database_, TableEventType), typesBefore + 2);
+    EXPECT_EQ(+ReadRow<EventRow>(*database_, TableEvent2, 1).typeId, marriage);
+    EngineTransaction reading(database_->file, TLV_READ);
+    EventType feast(ReadRow<EventRow>(*database_, TableEvent2, 2).typeId, *database_);
+    EXPECT_STREQ(feast.row.name, "Harvest feast");
+    EXPECT_EQ(+feast.row.principals, 0);
+    EXPECT_STREQ(feast.row.principalTemplate, GetLanguageText("STANDARD_PEVENT_PFORMATTING"));
+    EXPECT_STREQ(feast.row.witnessTemplate, GetLanguageText("STANDARD_PEVENT_WFORMATTING"));
+    EventType dance(ReadRow<EventRow>(*database_, TableEvent2, 3).typeId, *database_);
+    EXPECT_STREQ(dance.row.name, "Dance");
+    EXPECT_EQ(+dance.row.principals, 2);
+}
+
+// The information of a couple names both partners: each is linked to it.
+TEST_F(WexmorImportTest, InformationIsLinkedToEveryPersonItNames)
+{
+    {
+        WexmorWriter writer(file_.str());
+        ExportPerson(writer.get(), 1, 1, MakeName({{"John", 6}}));
+        ExportPerson(writer.get(), 2, 2, MakeName({{"Mary", 6}}));
+        ExportAssertion(writer.get(), 1, [](WZAssertion* a) {
+            WZInfo* info = CreateInfo();
+            SetInfoText("Married in secret", info);
+            for (int person : {1, 2}) {
+                WZPersonref* reference = MakePersonref(person);
+                AddInfoPersonref(reference, info);
+                ReleasePersonref(reference);
+            }
+            SetAssertionInfo(info, a);
+            ReleaseInfo(info);
+        });
+    }
+    ImportRun run(*database_, file_.str());
+    ASSERT_TRUE(run.stored) << run.Log();
+    ASSERT_EQ(CountRows(*database_, TableInfo), 1);
+    const auto links = LinksOf(*database_, AssertionInfo, 1);
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(+links[0].personId, 1);
+    EXPECT_EQ(+links[1].personId, 2);
+}
+
+// A list of excerpt references that cannot be read at its start fails its element; a later reference that
+// cannot be read is left out, the log names its owner, and the import goes on.
+TEST_F(WexmorImportTest, ALaterExcerptReferenceThatCannotBeReadIsLeftOut)
+{
+    struct Case {
+        const char* name;
+        const char* references;
+        bool stored;
+        std::vector<std::int32_t> cited;
+    } cases[] = {
+        {"the later one lacks its letter", "<excerptref>X1</excerptref><excerptref>2</excerptref>", true, {1}},
+        {"the later one of three", "<excerptref>X1</excerptref><excerptref>Y</excerptref><excerptref>X2</excerptref>",
+         true, {1, 2}},
+        {"the first one", "<excerptref>1</excerptref><excerptref>X2</excerptref>", false, {}},
+    };
+    for (const Case& c : cases) {
+        // A file and log of each case's own.
+        TempPath file("family.wmx", "vestrada_wexmor_references_");
+        TestDatabase database(true);
+        {
+            WexmorWriter writer(file.str());
+            WZSource* source = CreateSource();
+            SetSourceId(1, source);
+            SetSourceTitle("Register", source);
+            EXPECT_EQ(SourceExport(writer.get(), source), 0);
+            ReleaseSource(source);
+            for (int id : {1, 2}) {
+                WZExcerpt* excerpt = CreateExcerpt();
+                SetExcerptId(id, excerpt);
+                SetExcerptSourceref(1, excerpt);
+                EXPECT_EQ(ExcerptExport(writer.get(), excerpt), 0);
+                ReleaseExcerpt(excerpt);
+            }
+            ExportPerson(writer.get(), 1, 1, MakeName({{"John", 6}}));
+        }
+        std::string bytes = ReadWholeFile(file.str());
+        const std::size_t end = bytes.find("</personalname>") + std::strlen("</personalname>");
+        bytes.insert(end, c.references);
+        WriteWholeFile(file.str(), bytes);
+        ImportRun run(*database, file.str());
+        EXPECT_EQ(run.stored, c.stored) << c.name << run.Log();
+        if (!c.stored) {
+            EXPECT_NE(run.Log().find(GetLanguageText("IMPORT_ERROR58")), std::string::npos) << c.name << run.Log();
+            continue;
+        }
+        const std::string said = SubstituteText(GetLanguageText("IMPORT_EXCERPTREF_DAMAGED"),
+                                                {SubstituteText(GetLanguageText("IMPORT_RECORD_PERSON"), {"1"})});
+        EXPECT_NE(run.Log().find(said), std::string::npos) << c.name << run.Log();
+        std::vector<std::int32_t> cited;
+        EngineTransaction reading(database->file, TLV_READ);
+        const std::int32_t table = database->TableId(TableExcerptRef);
+        for (std::int32_t id = 1; id <= tlvNumberOfRecords(table, database->file); ++id) {
+            ExcerptRefRow row = {};
+            if (tlvReadRecord(table, id, &row, database->file) == 0 && row.ownerKind == OwnerPerson)
+                cited.push_back(row.excerptId);
+        }
+        EXPECT_EQ(cited, c.cited) << c.name;
+    }
+}
+
 TEST_F(WexmorImportTest, IncludeFlagsLeaveSectionsOut)
 {
     ExportWholeFile(file_.str());
@@ -1098,43 +1257,68 @@ TEST_F(WexmorImportTest, AFailedCommitKeepsNothingAndSaysSo)
 }
 #endif
 
-TEST_F(WexmorImportTest, OwnerDataFillsOnlyEmptyFields)
+// The owner a file names replaces the database's whole: the name, the first three address lines rebuilt from the
+// address's parts (empty where it has fewer, and empty without an address), the phone; the fourth line, which
+// no window shows, goes with the owner it belonged to. One owner, never the name of one beside the address
+// or phone of another. A file that names no owner leaves the database's as it is.
+TEST_F(WexmorImportTest, TheOwnerAFileNamesReplacesTheDatabasesWhole)
 {
-    auto exportWithOwner = [this](const char* owner) {
+    auto exportWithOwner = [this](const char* owner, bool withAddress) {
         WexmorFile* file = CreateWZFile(file_.c_str(), WZ_MODE_WRITE);
         WZHeader* header = CreateHeader();
         SetHeaderExportingSystem("test", header);
         SetHeaderOwnerName(owner, header);
-        WZAddress* address = CreateAddress();
-        AddAddressPart("Mill Lane", 3, address);
-        AddAddressPart("2", 4, address);
-        AddAddressPart(nullptr, 0, address);
-        AddAddressPart("Bath", 8, address);
-        SetAddressPhone("01225 123456789012345", address);
-        SetHeaderOwnerAddress(address, header);
-        ReleaseAddress(address);
+        if (withAddress) {
+            WZAddress* address = CreateAddress();
+            AddAddressPart("Mill Lane", 3, address);
+            AddAddressPart("2", 4, address);
+            AddAddressPart(nullptr, 0, address);
+            AddAddressPart("Bath", 8, address);
+            SetAddressPhone("01225 123456789012345", address);
+            SetHeaderOwnerAddress(address, header);
+            ReleaseAddress(address);
+        }
         EXPECT_EQ(HeaderExport(file, header), 0);
         ReleaseHeader(header);
         ReleaseWZFile(file);
     };
-    exportWithOwner("Jane Owner");
-    ImportRun first(*database_, file_.str());
-    ASSERT_TRUE(first.stored) << first.Log();
-    database_.Reopen();
-    EXPECT_STREQ(database_->header.ownerName, "Jane Owner");
-    EXPECT_STREQ(database_->header.ownerAddress1, "Mill Lane2");
-    EXPECT_STREQ(database_->header.ownerAddress2, "Bath");
-    EXPECT_STREQ(database_->header.ownerCity, "");
-    EXPECT_STREQ(database_->header.ownerPhone, "01225 1234567890123");
-
-    // A second import with another owner, and one with none, leave the owner as the user keeps it.
-    for (const char* owner : {"Somebody Else", ""}) {
-        exportWithOwner(owner);
-        ImportRun again(*database_, file_.str());
-        ASSERT_TRUE(again.stored);
+    auto setOwner = [this] {
+        DatabaseHeader& header = database_->header;
+        StoreField(header.ownerName, sizeof header.ownerName, "Old Owner");
+        StoreField(header.ownerAddress1, sizeof header.ownerAddress1, "1 Old Road");
+        StoreField(header.ownerAddress2, sizeof header.ownerAddress2, "Oldham");
+        StoreField(header.ownerCity, sizeof header.ownerCity, "Lancashire");
+        StoreField(header.ownerAddress4, sizeof header.ownerAddress4, "England");
+        StoreField(header.ownerPhone, sizeof header.ownerPhone, "0161 000");
+        EngineTransaction transaction(database_->file, TLV_READWRITE);
+        ASSERT_EQ(tlvWriteRecord(database_->TableId(TableMain2), 1, &header, database_->file), 0);
+    };
+    struct Case {
+        const char* name;
+        const char* owner;
+        bool withAddress;
+        const char* lines[4]; // the owner's name and first three address lines afterwards
+        const char* fourth;
+        const char* phone;
+    } cases[] = {
+        {"an owner with an address", "Jane Owner", true, {"Jane Owner", "Mill Lane2", "Bath", ""}, "",
+         "01225 1234567890123"},
+        {"an owner without an address", "Jane Owner", false, {"Jane Owner", "", "", ""}, "", ""},
+        {"no owner", "", true, {"Old Owner", "1 Old Road", "Oldham", "Lancashire"}, "England", "0161 000"},
+    };
+    for (const Case& c : cases) {
+        setOwner();
+        exportWithOwner(c.owner, c.withAddress);
+        ImportRun run(*database_, file_.str());
+        ASSERT_TRUE(run.stored) << c.name << run.Log();
         database_.Reopen();
-        EXPECT_STREQ(database_->header.ownerName, "Jane Owner") << owner;
-        EXPECT_STREQ(database_->header.ownerAddress2, "Bath") << owner;
+        const DatabaseHeader& header = database_->header;
+        EXPECT_STREQ(header.ownerName, c.lines[0]) << c.name;
+        EXPECT_STREQ(header.ownerAddress1, c.lines[1]) << c.name;
+        EXPECT_STREQ(header.ownerAddress2, c.lines[2]) << c.name;
+        EXPECT_STREQ(header.ownerCity, c.lines[3]) << c.name;
+        EXPECT_STREQ(header.ownerAddress4, c.fourth) << c.name;
+        EXPECT_STREQ(header.ownerPhone, c.phone) << c.name;
     }
 }
 

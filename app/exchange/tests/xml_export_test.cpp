@@ -213,19 +213,33 @@ TEST_F(XmlExportTest, GedmlChildOfTwoCouplesOfOneFatherIsInEach)
     EXPECT_EQ(Occurrences(text, "<FAM ID="), 2u) << text;
 }
 
-// The couple event that stands for a family record gives the FAM element its citations, once, and is no event
-// of its own.
-TEST_F(XmlExportTest, GedmlFamiliesKeepTheirOwnCitations)
+// What every relationship and event of a family cites alike is the FAM element's citation, once, and no event
+// repeats it; a family of one event and no child leaves what the event cites with it. The couple event that
+// stands for a family of neither gives the FAM element its citations and is no event of its own.
+TEST_F(XmlExportTest, GedmlFamiliesCiteOnceWhatTheirMembersShare)
 {
     Load("0 HEAD\r\n1 CHAR ANSI\r\n0 @I1@ INDI\r\n1 NAME John /Smith/\r\n1 SEX M\r\n"
-         "0 @I2@ INDI\r\n1 NAME Mary /Jones/\r\n1 SEX F\r\n0 @S1@ SOUR\r\n1 TITL Register\r\n"
-         "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 SOUR @S1@\r\n2 PAGE p. 9\r\n1 MARR\r\n2 DATE 1790\r\n"
-         "0 TRLR\r\n");
+         "0 @I2@ INDI\r\n1 NAME Mary /Jones/\r\n1 SEX F\r\n0 @I3@ INDI\r\n1 NAME Kim /Smith/\r\n"
+         "0 @I4@ INDI\r\n1 NAME Bob /Cole/\r\n1 SEX M\r\n0 @I5@ INDI\r\n1 NAME Eve /Dale/\r\n1 SEX F\r\n"
+         "0 @I6@ INDI\r\n1 NAME Ray /Fox/\r\n1 SEX M\r\n0 @I7@ INDI\r\n1 NAME Una /Gray/\r\n1 SEX F\r\n"
+         "0 @S1@ SOUR\r\n1 TITL Register\r\n"
+         "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 CHIL @I3@\r\n1 SOUR @S1@\r\n2 PAGE p. 9\r\n1 MARR\r\n"
+         "2 DATE 1790\r\n0 @F2@ FAM\r\n1 HUSB @I4@\r\n1 WIFE @I5@\r\n1 SOUR @S1@\r\n2 PAGE p. 10\r\n1 MARR\r\n"
+         "2 DATE 1800\r\n0 @F3@ FAM\r\n1 HUSB @I6@\r\n1 WIFE @I7@\r\n1 SOUR @S1@\r\n2 PAGE p. 11\r\n0 TRLR\r\n");
     IncludeAll();
     const std::string text = Export(ExportFormatGedml);
-    const std::string family = Record(text, "<FAM ID=\"F1\">", "</FAM>");
-    EXPECT_EQ(Occurrences(family, "<SOUR REF=\"S1\"><PAGE>p. 9</PAGE></SOUR>"), 1u) << family;
-    EXPECT_NE(family.find("<EVEN EV=\"MARR\"><DATE>1790</DATE></EVEN>"), std::string::npos) << family;
+    const std::string withChild = Record(text, "<FAM ID=\"F1\">", "</FAM>");
+    EXPECT_EQ(Occurrences(withChild, "<SOUR REF=\"S1\"><PAGE>p. 9</PAGE></SOUR>"), 1u) << withChild;
+    EXPECT_NE(withChild.find("<EVEN EV=\"MARR\"><DATE>1790</DATE></EVEN><SOUR REF=\"S1\">"), std::string::npos)
+        << withChild;
+    const std::string oneEvent = Record(text, "<FAM ID=\"F2\">", "</FAM>");
+    EXPECT_NE(oneEvent.find("<EVEN EV=\"MARR\"><DATE>1800</DATE><SOUR REF=\"S1\"><PAGE>p. 10</PAGE></SOUR></EVEN>"
+                            "<HUSB"),
+              std::string::npos)
+        << oneEvent;
+    const std::string couple = Record(text, "<FAM ID=\"F3\">", "</FAM>");
+    EXPECT_NE(couple.find("<FAM ID=\"F3\"><SOUR REF=\"S1\"><PAGE>p. 11</PAGE></SOUR><HUSB"), std::string::npos)
+        << couple;
     EXPECT_EQ(text.find("EV=\"FAM\""), std::string::npos) << text;
 }
 

@@ -392,6 +392,9 @@ INT_PTR RunWizardSheet(HWND parent, ImportWizardData& block, DWORD extraFlags)
 // ---- The progress dialogs ----------------------------------------------------------------------------
 
 constexpr UINT_PTR StepTimer = 1;
+// Posted by the Wexmor progress dialog to itself once it is shown: the header is read, and a header that
+// cannot be read is told over the dialog.
+constexpr UINT ReadHeaderMessage = WM_APP + 1;
 // How long one step of the dialog reads elements before it lets the window answer the user again.
 constexpr auto StepSlice = std::chrono::milliseconds(40);
 
@@ -424,6 +427,19 @@ INT_PTR WexmorProgressMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     case WM_INITDIALOG:
         SetWindowLongPtrA(dialog, GWLP_USERDATA, lParam);
         PrepareProgressDialog(dialog, LanguageKey("IMPORT_EXECUTE_MESSAGE"));
+        // Shown now, before the header is read: a modal dialog shows itself only once its queue is empty, and a
+        // box about the header stands over it.
+        ShowWindow(dialog, SW_SHOWNORMAL);
+        PostMessageA(dialog, ReadHeaderMessage, 0, 0);
+        return TRUE;
+    case ReadHeaderMessage:
+        if (state == nullptr)
+            return TRUE;
+        if (!state->driver->ReadHeader()) {
+            ShowMessageBox(dialog, GetLanguageText("WEXMOR_IMPORT_ERROR"), nullptr, MB_OK | MB_ICONSTOP);
+            EndDialog(dialog, 0);
+            return TRUE;
+        }
         // A timer runs the steps: it comes only when no input waits, so the window always answers.
         SetTimer(dialog, StepTimer, USER_TIMER_MINIMUM, nullptr);
         return TRUE;
@@ -590,16 +606,11 @@ HWND OpenImportWizardModeless(HWND parent, ImportWizardData& block)
 bool RunWexmorImportDialog(HWND owner, Database& database, ImportWizardData& block)
 {
     WexmorImportDriver driver(database, block);
-    switch (driver.Open()) {
-    case WexmorImportDriver::Opening::NotOpened:
+    if (driver.OpenFile() != WexmorImportDriver::Opening::Opened) {
         ShowMessageBox(owner, GetLanguageText("WEXMOR_IMPORT_OPENERROR"), nullptr, MB_OK | MB_ICONSTOP);
         return false;
-    case WexmorImportDriver::Opening::HeaderFailed:
-        ShowMessageBox(owner, GetLanguageText("WEXMOR_IMPORT_ERROR"), nullptr, MB_OK | MB_ICONSTOP);
-        return false;
-    case WexmorImportDriver::Opening::Opened:
-        break;
     }
+    // The dialog reads the header when it is shown.
     WexmorProgress state {&driver};
     const INT_PTR ended = DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_IMPORT_PROGRESS), owner,
                                           WexmorProgressDlgProc, reinterpret_cast<LPARAM>(&state));

@@ -13,6 +13,16 @@
 #include "exchange/tests/import_test_support.h"
 #include "exchange/ui/tests/fake_frame.h"
 #include "exchange/ui/tests/wizard_sheet_test_support.h"
+#include "persons/ui/event_type_dialogs.h"
+#include "persons/ui/person_window.h"
+#include "res/assertions_resource.h"
+#include "res/excerpts_resource.h"
+#include "res/persons_resource.h"
+#include "res/person_window_resource.h"
+#include "settings/settings.h"
+#include "tests/support/list_window_driving.h"
+#include "tests/support/mdi_test_frame.h"
+#include "ui_common/custom_controls.h"
 #include "platform/kept_files.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/dialog_test_support.h"
@@ -375,6 +385,192 @@ TEST_F(ImportWizardTest, ProgressDialogPausesForItsQuestion)
         EXPECT_EQ(block.failed, c.stored ? 0u : 1u) << c.name;
     }
     boxes_.whileShown = nullptr;
+}
+
+// A file whose header cannot be read is told over the progress dialog, shown by then; nothing is imported.
+TEST_F(ImportWizardTest, AHeaderThatCannotBeReadIsToldOverTheProgressDialog)
+{
+    WriteWholeFile(file_.str(), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><wexmor>"
+                                "<file><version>200</version></file><header></header></wexmor>");
+    TestDatabase database(true);
+    FakeFrame owner;
+    ImportWizardData block;
+    ASSERT_TRUE(InitImportWizardData(block, file_.c_str()));
+    boxes_.boxes.clear();
+    HWND progress = nullptr;
+    bool progressShown = false;
+    boxes_.whileShown = [&](const test_support::AnsweredBoxes::Box& box) {
+        progress = box.owner;
+        progressShown = box.owner != nullptr && IsWindowVisible(box.owner) &&
+                        GetWindow(box.owner, GW_OWNER) == owner.window &&
+                        WindowText(box.owner) == GetLanguageText("IMPORT_EXECUTE_TITLE");
+    };
+    EXPECT_FALSE(RunWexmorImportDialog(owner.window, *database, block));
+    boxes_.whileShown = nullptr;
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, GetLanguageText("WEXMOR_IMPORT_ERROR"));
+    EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+    EXPECT_NE(progress, owner.window);
+    EXPECT_TRUE(progressShown) << "the box stands over the progress dialog";
+    EXPECT_FALSE(IsWindow(progress)) << "the dialog ends with the box";
+    EXPECT_EQ(block.failed, 1u);
+    EXPECT_EQ(CountRows(*database, TablePerson), 0);
+}
+
+// A family as a user meets it: a GEDCOM file of a couple with a child, a source the family cites, a FACT without
+// TYPE and a header that names its owner, imported into a database that has an owner of its own. The result
+// says that it was imported; the event-type list shows the fact's type; each partner's window shows the
+// marriage and the family's note; the owner is the file's, whole.
+const char* const FamilyFile =
+    "0 HEAD\r\n1 SOUR Kith\r\n1 CHAR ANSI\r\n1 SUBM @U1@\r\n"
+    "0 @U1@ SUBM\r\n1 NAME Jane Owner\r\n1 ADDR 2 Mill Lane\r\n2 CONT Bath\r\n1 PHON 01225 100\r\n"
+    "0 @I1@ INDI\r\n1 NAME Tom /Ash/\r\n1 SEX M\r\n1 BIRT\r\n2 DATE 12 MAR 1870\r\n1 FACT Blue eyes\r\n"
+    "0 @I2@ INDI\r\n1 NAME Ann /Birch/\r\n1 SEX F\r\n0 @I3@ INDI\r\n1 NAME Sam /Ash/\r\n1 SEX M\r\n"
+    "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 CHIL @I3@\r\n1 MARR\r\n2 DATE 4 MAY 1899\r\n"
+    "2 PLAC Bath\r\n1 SOUR @S1@\r\n2 PAGE folio 12\r\n1 NOTE Married in secret\r\n"
+    "0 @S1@ SOUR\r\n1 TITL Parish register of Bath\r\n0 TRLR\r\n";
+
+// The personal-data page of a person window: the page with the move buttons and the list of assertions.
+HWND PersonDataList(HWND window)
+{
+    HWND editor = GetWindow(window, GW_CHILD);
+    for (HWND page = GetWindow(editor, GW_CHILD); page != nullptr; page = GetWindow(page, GW_HWNDNEXT))
+        if (GetDlgItem(page, IDC_PERSON_DATA_TOP) != nullptr && GetDlgItem(page, IDC_PERSON_DATA_LIST) != nullptr)
+            return GetDlgItem(page, IDC_PERSON_DATA_LIST);
+    return nullptr;
+}
+
+TEST_F(ImportWizardTest, AFamilyFileAsTheUserMeetsIt)
+{
+    TempPath gedcom("family.ged", "vestrada_import_family_");
+    WriteWholeFile(gedcom.str(), FamilyFile);
+    DatabaseHeader& header = database_->header;
+    std::snprintf(header.ownerName, sizeof header.ownerName, "Old Owner");
+    std::snprintf(header.ownerAddress1, sizeof header.ownerAddress1, "1 Old Road");
+    std::snprintf(header.ownerAddress2, sizeof header.ownerAddress2, "Oldham");
+    std::snprintf(header.ownerCity, sizeof header.ownerCity, "Lancashire");
+    std::snprintf(header.ownerPhone, sizeof header.ownerPhone, "0161 000");
+    {
+        EngineTransaction transaction(database_->file, TLV_READWRITE);
+        ASSERT_EQ(tlvWriteRecord(database_->TableId(TableMain2), 1, &header, database_->file), 0);
+    }
+    CurrentDatabase = database_.get();
+    std::string result;
+    {
+        FakeFrame owner;
+        ShowWindow(owner.window, SW_SHOW);
+        ImportWizardData block;
+        ASSERT_TRUE(InitImportWizardData(block, gedcom.c_str()));
+        block.finished = 1;
+        OwnedDialogs closer(owner.window, [&](HWND dialog) {
+            if (GetDlgItem(dialog, IDC_IMPORT_RESULTTEXT) == nullptr)
+                return;
+            result = ItemText(dialog, IDC_IMPORT_RESULTTEXT);
+            test_support::PauseForScreenshot("import_family_result");
+            PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        });
+        ASSERT_TRUE(RunImportAfterWizard(owner.window, block, nullptr));
+        EXPECT_EQ(block.failed, 0u) << ReadWholeFile(block.logPath);
+    }
+    EXPECT_EQ(result, GetLanguageText("IMPORT_OK"));
+    EXPECT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text;
+    EXPECT_STREQ(header.ownerName, "Jane Owner");
+    EXPECT_STREQ(header.ownerAddress1, "2 Mill Lane");
+    EXPECT_STREQ(header.ownerAddress2, "Bath");
+    EXPECT_STREQ(header.ownerCity, "");
+    EXPECT_STREQ(header.ownerPhone, "01225 100");
+
+    // The event-type list: the fact's type by the name the list shows, with its tag.
+    HWND types = CreateDialogParamA(AppInstance, EventTypeListResource, nullptr, EventTypeListDlgProc, 0);
+    ASSERT_NE(types, nullptr);
+    HWND typeList = GetDlgItem(types, IDC_EVENTTYPE_LIST);
+    const std::vector<std::string> rows = ListViewRows(typeList, 4);
+    const auto fact =
+        std::find_if(rows.begin(), rows.end(), [](const std::string& row) { return row.rfind("Fact|", 0) == 0; });
+    ASSERT_NE(fact, rows.end()) << ::testing::PrintToString(rows);
+    EXPECT_EQ(*fact, std::string("Fact|") + GetLanguageText("EVENTTYPE_ATTRIBUTE") + "|other|FACT");
+    const int row = static_cast<int>(fact - rows.begin());
+    LVITEMA selected {};
+    selected.stateMask = selected.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(typeList, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&selected));
+    SendMessageA(typeList, LVM_ENSUREVISIBLE, row, FALSE);
+    ShowWindow(types, SW_SHOW);
+    test_support::PauseForScreenshot("import_family_eventtypes");
+    DestroyWindow(types);
+
+    // The partners' windows: the marriage and the family's note in each; the fact in Tom's.
+    RegisterCustomControls(AppInstance);
+    test_support::RegisterTestWindowClass("PersonWClass", PersonWndProc, 36);
+    std::strcpy(CurrentSettings.dateFormat.Formats[0], "{dd}.{mm}.{yyyy}");
+    CurrentSettings.dateFormat.FormatCount = 1;
+    CurrentSettings.dateFormat.OutputFormat = 0;
+    test_support::OpenMdiTestFrame("ImportFamilyFrame", {IDM_FILE_SAVE});
+    for (const std::int32_t person : {1, 2}) {
+        HWND window = OpenPersonWindow(person);
+        ASSERT_NE(window, nullptr);
+        test_support::PumpMessages();
+        HWND dataList = PersonDataList(window);
+        const std::vector<std::string> data = ListViewRows(dataList, 4);
+        const std::string shown = ::testing::PrintToString(data);
+        EXPECT_NE(shown.find("Married in secret"), std::string::npos) << person << shown;
+        EXPECT_EQ(shown.find("Blue eyes") != std::string::npos, person == 1) << person << shown;
+        test_support::PauseForScreenshot(person == 1 ? "import_family_tom" : "import_family_ann");
+        // The marriage cites what the family record cites.
+        const auto marriage = std::find_if(data.begin(), data.end(), [](const std::string& row) {
+            return row.find("04.05.1899") != std::string::npos;
+        });
+        ASSERT_NE(marriage, data.end()) << person << shown;
+        SelectListViewRow(dataList, static_cast<int>(marriage - data.begin()));
+        std::vector<std::string> citations;
+        WhenDialogOpens(FrameWindow, [&](HWND editor) {
+            HWND excerpts = nullptr;
+            for (HWND page = FindWindowExA(editor, nullptr, "#32770", nullptr); page != nullptr;
+                 page = FindWindowExA(editor, page, "#32770", nullptr))
+                if (GetDlgItem(page, IDC_EXCERPTS_BOTTOM) != nullptr)
+                    excerpts = page;
+            if (excerpts != nullptr) {
+                citations = ListViewRows(GetDlgItem(excerpts, IDC_EXCERPTS_LIST), 3);
+                if (person == 1) {
+                    // The excerpts' tab, after the roles', shown for the picture.
+                    TabCtrl_SetCurSel(GetDlgItem(editor, IDC_ASSERTION_TABS), 1);
+                    for (HWND page = FindWindowExA(editor, nullptr, "#32770", nullptr); page != nullptr;
+                         page = FindWindowExA(editor, page, "#32770", nullptr))
+                        if (GetDlgItem(page, IDC_EVENT_TYPE) == nullptr)
+                            ShowWindow(page, page == excerpts ? SW_SHOW : SW_HIDE);
+                    test_support::PauseForScreenshot("import_family_marriage_citations");
+                }
+            }
+            Click(editor, IDCANCEL);
+        });
+        SendMessageA(GetParent(dataList), WM_COMMAND, IDM_VIEW_DATA, 0);
+        EXPECT_EQ(citations, (std::vector<std::string> {"folio 12|Unknown|Parish register of Bath"})) << person;
+        SendMessageA(window, WM_CLOSE, 0, 0);
+    }
+    test_support::CloseMdiTestFrame();
+    CurrentDatabase = nullptr;
+}
+
+// Shows the box of a header that cannot be read, a real one, over its progress dialog, for a screenshot: run by
+// hand with --gtest_also_run_disabled_tests and VESTRADA_SCREENSHOTS set.
+TEST_F(ImportWizardTest, DISABLED_ShowTheHeaderErrorForScreenshots)
+{
+    WriteWholeFile(file_.str(), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><wexmor>"
+                                "<file><version>200</version></file><header></header></wexmor>");
+    SetMessageBoxAnswerer(nullptr, nullptr);
+    FakeFrame owner;
+    ShowWindow(owner.window, SW_SHOW);
+    ImportWizardData block;
+    ASSERT_TRUE(InitImportWizardData(block, file_.c_str()));
+    // First the progress dialog comes, then the box that it owns.
+    OwnedDialogs watcher(owner.window, [](HWND dialog) {
+        if (GetDlgItem(dialog, IDC_IMPORT_PROGRESS) != nullptr) {
+            OwnedDialogs::owner = dialog;
+            return;
+        }
+        test_support::PauseForScreenshot("import_header_error");
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_FALSE(RunWexmorImportDialog(owner.window, *database_, block));
 }
 
 // The converted files of the temporary folder (the conversion names them VES*.tmp).
