@@ -34,6 +34,7 @@
 #include "ui_common/guarded_procedure.h"
 #include "ui_common/message_box.h"
 #include "ui_common/private_messages.h"
+#include "ui_common/save_question.h"
 #include "ui_common/window_helpers.h"
 
 namespace {
@@ -1063,12 +1064,16 @@ bool AgreeToLetTextGo(EditorState& state)
     const std::string text = std::string(question) + " " + ShownFileName(*state.type);
     const int answer = ShowMessageBox(state.window, text.c_str(), GetLanguageText("REPORTTYPE_SAVETITLE"),
                                       MB_YESNOCANCEL | MB_ICONQUESTION);
-    // Only a No lets the text go: a box that could not be shown keeps the window, as Cancel does.
-    if (answer != IDYES && answer != IDNO)
+    switch (ReadSaveAnswer(answer)) {
+    case SaveAnswer::KeepOpen:
         return false;
-    // A save that was not made (its Save As cancelled, or the file not written) keeps the window and its text.
-    if (answer == IDYES)
+    case SaveAnswer::Save:
+        // A save that was not made (its Save As cancelled, or the file not written) keeps the window and its
+        // text.
         return SaveReportType(state);
+    case SaveAnswer::LetGo:
+        break;
+    }
     state.discardAgreed = true;
     return true;
 }
