@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 
@@ -60,13 +61,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReportType again;
     if (again.Open(saved.c_str()) != ReportTypeLoadResult::Loaded)
         Fail("a saved report type does not load");
+    // The fields only, over zeros: the bytes no field holds are compared below, as the files hold them.
     static std::uint8_t first[ReportTypeHeaderSize];
     static std::uint8_t second[ReportTypeHeaderSize];
+    std::memset(first, 0, sizeof first);
+    std::memset(second, 0, sizeof second);
     EncodeReportTypeHeader(read.Header(), first);
     EncodeReportTypeHeader(again.Header(), second);
     if (std::memcmp(first, second, sizeof first) != 0)
         Fail("the header changed when saved and read back");
     if (std::strcmp(read.Script(), again.Script()) != 0)
         Fail("the script changed when saved and read back");
+
+    // Saved once, a header is held byte for byte: saved again, the file differs only in its revision.
+    const std::string resaved = (ScratchFolder() / "resaved.rpt").string();
+    const platform::ReplaceConsent resaveConsent(resaved);
+    again.SaveAsPath(resaved.c_str());
+    if (!again.Save())
+        Fail("a saved report type cannot be saved again");
+    const auto bytesOf = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    std::string before = bytesOf(saved);
+    std::string after = bytesOf(resaved);
+    constexpr std::size_t RevisionAt = 7168;
+    if (before.size() != after.size() || before.size() < ReportTypeHeaderSize)
+        Fail("a saved report type changed its length when saved again");
+    before.replace(RevisionAt, 4, 4, '\0');
+    after.replace(RevisionAt, 4, 4, '\0');
+    if (before != after)
+        Fail("a saved report type changed a byte besides its revision when saved again");
     return 0;
 }

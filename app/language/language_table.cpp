@@ -193,3 +193,12 @@ char* CopyLanguageText(const char* key, char* buffer, std::size_t size)
 {
     return CopyLanguageText(CurrentLanguageTable, key, buffer, size);
 }
+
+std::string SubstituteFirstString(const char* format, const char* value)
+{
+    std::string text = format != nullptr ? format : "";
+    const std::size_t at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, value != nullptr ? value : "");
+    return text;
+}

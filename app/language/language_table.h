@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
 // The size of a key field, terminator included.
@@ -77,6 +78,10 @@ const char* GetLanguageText(const char* key);
 char* CopyLanguageText(const LanguageTable* table, const char* key, char* buffer, std::size_t size);
 // The same, from CurrentLanguageTable.
 char* CopyLanguageText(const char* key, char* buffer, std::size_t size);
+
+// A language text used as a format with one value: the first "%s" takes `value` and every other character,
+// any further '%' included, is kept as it stands, so a translator's stray '%' cannot do harm.
+std::string SubstituteFirstString(const char* format, const char* value);
 
 // Marks a string literal as a language key where the key is kept as data and looked up later,
 // so that the master-file test finds it. Returns its argument.

@@ -18,17 +18,6 @@ namespace {
 constexpr std::size_t TimelineNameSize = 256; // the person's name in the title: at most 255 characters
 constexpr std::size_t TimelineTextSize = 1024;
 
-// A language text used as a format with one value: the first "%s" takes the value and every other
-// character, any further '%' included, is kept as it stands, so a translator's stray '%' cannot do harm.
-std::string SubstituteFirstString(const char* format, const char* value)
-{
-    std::string text = format != nullptr ? format : "";
-    const std::size_t at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, value);
-    return text;
-}
-
 // The timeline dates of a date range; false when the range is undated (a text date or no first year).
 bool TimelineDates(const DateRange& range, TimelineEvent& event)
 {

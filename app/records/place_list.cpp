@@ -1,6 +1,7 @@
 #include "records/place_list.h"
 
 #include <cstring>
+#include <unordered_map>
 
 #include "core/database.h"
 #include "core/engine_transaction.h"
@@ -18,11 +19,11 @@ void PlaceListGrouping::Add(std::uint32_t id, std::uint32_t eventId, std::uint32
 {
     // Rows are told apart by their whole text: two places that differ only past what an entry shows stay two
     // entries, each of which can be chosen.
-    auto [found, added] = byText_.try_emplace(std::string(text), entries_.size());
-    if (!added) {
-        ++entries_[found->second].rows;
+    if (!entries_.empty() && text == lastText_) {
+        ++entries_.back().rows;
         return;
     }
+    lastText_ = text;
     PlaceListEntry entry = {id, eventId, attributeId, 1, {}};
     CopyCut(entry.text, sizeof entry.text, text.substr(0, PlaceListTextSize - 1));
     entries_.push_back(entry);

@@ -9,7 +9,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/place_cache.h"
@@ -22,19 +21,20 @@ enum class PlaceListKind {
     Hierarchy, // each place's index text (largest unit first, parts joined by ","), in the order of the index texts
 };
 
-// Gathers place rows into entries: every row of a text counts towards the entry of the first row read with
-// that text. The index orders texts without regard to case, accents and symbols, so rows of one text need
-// not be neighbours in the reading order; they still make one entry.
+// Gathers place rows, in their reading order, into entries: a row whose text is the text of the row read
+// before it counts towards that row's entry; any other row begins an entry. Only neighbours are compared: the
+// index orders texts without regard to case, accents and symbols, so rows of one text that another text
+// parts make entries of their own, each chosen by its own first row.
 class PlaceListGrouping {
 public:
-    // The row `id` with `text`, owned by `eventId` or `attributeId`. Rows count towards one entry when their
-    // whole texts are equal; the entry shows the text cut to 127 characters.
+    // The row `id` with `text`, owned by `eventId` or `attributeId`. Whole texts are compared; the entry shows
+    // the text cut to 127 characters.
     void Add(std::uint32_t id, std::uint32_t eventId, std::uint32_t attributeId, std::string_view text);
     std::vector<PlaceListEntry>& Entries() { return entries_; }
 
 private:
     std::vector<PlaceListEntry> entries_;
-    std::unordered_map<std::string, std::size_t> byText_;
+    std::string lastText_; // the whole text of the row read last
 };
 
 // The text of a place in a list of `kind`, at most 127 characters.

@@ -30,15 +30,6 @@ bool IsLetter(char c)
     return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u >= 0xC0;
 }
 
-DateValue ExampleDate()
-{
-    DateValue date = EmptyDateValue();
-    date.day = 20;
-    date.month = 1;
-    date.SetYear(1961);
-    return date;
-}
-
 // The codes of a picture in their order ("dd", "mm", "yyyy").
 std::vector<std::string> PictureCodes(std::string_view picture)
 {
@@ -207,46 +198,6 @@ bool ReadWholeDate(std::string_view text, const char* picture, DateValue& date)
 }
 
 } // namespace
-
-std::string TimelineEntryPicture(std::string_view inputPicture)
-{
-    std::string picture;
-    for (std::size_t i = 0; i < inputPicture.size(); ++i) {
-        picture += inputPicture[i];
-        if (inputPicture[i] == '}' && i + 1 < inputPicture.size() && inputPicture[i + 1] == '{')
-            picture += '-';
-    }
-    return picture;
-}
-
-std::string DatePictureOrder(std::string_view picture)
-{
-    std::string order;
-    for (char c : picture)
-        if (c != '{' && c != '}')
-            order += c;
-    return order;
-}
-
-std::string TimelineDateExample(const char* picture)
-{
-    return TimelineEntryDateText(ExampleDate(), picture);
-}
-
-std::string TimelineDateErrorText(std::string_view format, const char* picture)
-{
-    std::string text(format);
-    const std::string values[] = {DatePictureOrder(picture), TimelineDateExample(picture)};
-    std::size_t from = 0;
-    for (const std::string& value : values) {
-        const std::size_t at = text.find("%s", from);
-        if (at == std::string::npos)
-            break;
-        text.replace(at, 2, value);
-        from = at + value.size();
-    }
-    return text;
-}
 
 std::string DateEntryMask(std::string_view picture)
 {

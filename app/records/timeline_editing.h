@@ -9,20 +9,6 @@
 
 #include "records/timeline.h"
 
-// The picture the event dialog shows and reads dates in: the input picture, with a hyphen between two codes
-// that follow one another directly ("{dd}{mm}{yyyy}" gives "{dd}-{mm}-{yyyy}"), so that the field shows where
-// each part of a date ends. A picture with separators of its own stays as it is.
-std::string TimelineEntryPicture(std::string_view inputPicture);
-
-// The order a picture asks dates to be typed in, as the user reads it: its braces dropped
-// ("{dd}-{mm}-{yyyy}" gives "dd-mm-yyyy").
-std::string DatePictureOrder(std::string_view picture);
-// An example date, 20 January 1961, written in `picture`.
-std::string TimelineDateExample(const char* picture);
-// The message for a date that does not read: `format` with its first "%s" the picture's order and its second
-// the example date.
-std::string TimelineDateErrorText(std::string_view format, const char* picture);
-
 // The mask of an input date picture: its braces dropped and every d, m and y a digit place "#"
 // ("{dd}.{mm}.{yyyy}" gives "##.##.####").
 std::string DateEntryMask(std::string_view picture);

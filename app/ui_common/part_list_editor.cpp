@@ -192,8 +192,13 @@ bool PartListEditor::Command(HWND dialog, int command, int notification)
             SelectAfterChange(dialog, row - 1);
         }
     } else if (command == items_.type) {
-        if (notification == CBN_SELCHANGE)
+        // A choice is a selection confirmed, or one changed in the closed list (by the arrow keys): going
+        // through the dropped list changes nothing yet, and leaving it with Escape shows the part's type again.
+        const bool dropped = SendDlgItemMessageA(dialog, items_.type, CB_GETDROPPEDSTATE, 0, 0) != FALSE;
+        if (notification == CBN_SELENDOK || (notification == CBN_SELCHANGE && !dropped))
             TakeFields(dialog);
+        else if (notification == CBN_SELENDCANCEL && row >= 0)
+            SelectType(GetDlgItem(dialog, items_.type), parts_->TypeOf(row));
     } else if (command == items_.text) {
         if (notification == EN_CHANGE)
             TakeFields(dialog);

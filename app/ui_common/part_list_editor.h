@@ -1,6 +1,6 @@
 // The list of parts with its type list, text field and New, Delete, Up and Down buttons that the dialogs
-// editing a structured name or place share: every change of a field goes into the selected part at once,
-// and the list and the formatted whole follow.
+// editing a structured name or place share: every change of the text and every type chosen go into the
+// selected part at once, and the list and the formatted whole follow.
 #pragma once
 
 #include <windows.h>

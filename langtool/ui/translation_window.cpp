@@ -11,6 +11,7 @@
 #include "langtool/res/langtool_resource.h"
 #include "platform/file.h"
 #include "platform/kept_files.h"
+#include "ui_common/save_question.h"
 #include "ui_common/write_question.h"
 
 namespace {
@@ -350,11 +351,17 @@ private:
             return true;
         if (state.changed) {
             const int answer = AskOrTell(window_, ResourceText(IDS_SAVE_CHANGES), "", MB_YESNOCANCEL | MB_ICONQUESTION);
-            if (answer == IDCANCEL)
+            switch (ReadSaveAnswer(answer)) {
+            case SaveAnswer::KeepOpen:
                 return false;
-            // A save that was cancelled or failed keeps the translation open with its changes.
-            if (answer == IDYES && !Save())
-                return false;
+            case SaveAnswer::Save:
+                // A save that was cancelled or failed keeps the translation open with its changes.
+                if (!Save())
+                    return false;
+                break;
+            case SaveAnswer::LetGo:
+                break;
+            }
         }
         state.document.ClearTranslation();
         Refill();

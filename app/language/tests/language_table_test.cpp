@@ -233,4 +233,21 @@ TEST_F(LanguageFile, AFileThatCannotBeOpenedIsNotFound)
     std::filesystem::remove(path_);
 }
 
+// A text with one value: only the first "%s" takes it; any other '%' a translator typed stays as it stands.
+TEST(LanguageTextFormat, TheFirstPlaceholderTakesTheValue)
+{
+    const struct {
+        const char* format;
+        const char* expected;
+    } cases[] = {
+        {"Type it in the order %s, or leave it empty.", "Type it in the order {dd}.{mm}.{yyyy}, or leave it empty."},
+        {"%s and %s", "{dd}.{mm}.{yyyy} and %s"},
+        {"100% of %d", "100% of %d"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SubstituteFirstString(c.format, "{dd}.{mm}.{yyyy}"), c.expected) << c.format;
+    EXPECT_EQ(SubstituteFirstString(nullptr, "x"), "");
+}
+
 } // namespace

@@ -56,7 +56,9 @@ std::vector<std::string> Outline(const std::vector<PlaceTreeItem>& items)
     return lines;
 }
 
-TEST(PlaceListGrouping, RowsOfOneTextMakeOneEntryCountingThem)
+// Only neighbours in the reading order are compared: rows of one text that another text parts are entries of
+// their own.
+TEST(PlaceListGrouping, NeighbouringRowsOfOneTextMakeOneEntryCountingThem)
 {
     const struct {
         const char* what;
@@ -68,13 +70,15 @@ TEST(PlaceListGrouping, RowsOfOneTextMakeOneEntryCountingThem)
         {"case counts: another text", {"Oslo", "OSLO"}, {{"Oslo", 1, 1}, {"OSLO", 2, 1}}},
         {"rows of one text that the order parts",
          {"Oslo", "OSLO", "Oslo"},
-         {{"Oslo", 1, 2}, {"OSLO", 2, 1}}},
+         {{"Oslo", 1, 1}, {"OSLO", 2, 1}, {"Oslo", 3, 1}}},
+        {"a text again after another", {"Asker", "Baerum", "Baerum", "Asker"},
+         {{"Asker", 1, 1}, {"Baerum", 2, 2}, {"Asker", 4, 1}}},
         {"texts that differ past 127 characters: two entries, each shown cut",
          {std::string(127, 'a') + "b", std::string(127, 'a') + "c"},
          {{std::string(127, 'a'), 1, 1}, {std::string(127, 'a'), 2, 1}}},
         {"long texts equal to their end: one entry",
-         {std::string(200, 'a'), std::string(127, 'a') + "b", std::string(200, 'a')},
-         {{std::string(127, 'a'), 1, 2}, {std::string(127, 'a'), 2, 1}}},
+         {std::string(200, 'a'), std::string(200, 'a'), std::string(127, 'a') + "b"},
+         {{std::string(127, 'a'), 1, 2}, {std::string(127, 'a'), 3, 1}}},
     };
     for (const auto& c : cases) {
         PlaceListGrouping grouping;
@@ -190,13 +194,15 @@ TEST_F(PlaceLists, TwoEventsAtOnePlaceGiveOneEntryOfTheRowReadFirst)
               (std::vector<Counted>{{"Norway,Akershus,Asker", 3, 1}, {"Norway,Oslo", 1, 2}}));
 }
 
-TEST_F(PlaceLists, RowsOfOneTextThatTheIndexPartsMakeOneEntry)
+TEST_F(PlaceLists, RowsOfOneTextThatTheIndexPartsAreEntriesOfTheirOwn)
 {
-    // The sort index ignores case: the three rows hang together in the order they were written.
+    // The sort index ignores case: the three rows hang together in the order they were written, and the
+    // second parts the first and the third.
     AddPlace("Oslo");
     AddPlace("OSLO");
     AddPlace("Oslo");
-    EXPECT_EQ(Load(PlaceListKind::Flat), (std::vector<Counted>{{"Oslo", 1, 2}, {"OSLO", 2, 1}}));
+    AddPlace("Oslo");
+    EXPECT_EQ(Load(PlaceListKind::Flat), (std::vector<Counted>{{"Oslo", 1, 1}, {"OSLO", 2, 1}, {"Oslo", 3, 2}}));
 }
 
 // Two places whose shown texts agree in their first 127 characters and differ after them are two places: each

@@ -1,6 +1,6 @@
-// The event dialog's dates: the entry picture and mask of each input picture, the separators it adds while
-// digits or separators are typed, the text a date field shows, dates typed with separators of the user's own,
-// the message with its example date, and the reading of both dates into the event, all or nothing.
+// The event dialog's dates: the mask of each input picture, the separators it adds while digits or
+// separators are typed, the text a date field shows, dates typed with separators of the user's own, and the
+// reading of both dates into the event, all or nothing.
 #include "records/timeline_editing.h"
 
 #include <gtest/gtest.h>
@@ -113,39 +113,6 @@ TEST(TimelineEditing, AFieldShowsADateAsItIsReadBack)
         EXPECT_TRUE(SameDay(event.from, date)) << text;
     }
     EXPECT_EQ(TimelineEntryDateText(Day(2, 9, 1945), "{yyyy}.{mm}.{dd}"), "1945.09.02");
-}
-
-TEST(TimelineEditing, TheFieldShowsSeparatorsForEveryInputPicture)
-{
-    const struct {
-        const char* picture;
-        const char* order;
-        const char* example;
-    } expected[] = {
-        {"{dd}-{mm}-{yyyy}", "dd-mm-yyyy", "20-01-1961"}, {"{mm}-{dd}-{yyyy}", "mm-dd-yyyy", "01-20-1961"},
-        {"{yyyy}-{mm}-{dd}", "yyyy-mm-dd", "1961-01-20"}, {"{dd}.{mm}.{yyyy}", "dd.mm.yyyy", "20.01.1961"},
-        {"{mm}.{dd}.{yyyy}", "mm.dd.yyyy", "01.20.1961"}, {"{yyyy}.{mm}.{dd}", "yyyy.mm.dd", "1961.01.20"},
-        {"{dd}-{mm}-{yyyy}", "dd-mm-yyyy", "20-01-1961"},
-    };
-    test_support::ScopedLanguage language("");
-    for (int format = 0; format < 7; ++format) {
-        const std::string picture = TimelineEntryPicture(InputDatePicture(format));
-        EXPECT_EQ(picture, expected[format].picture) << format;
-        EXPECT_EQ(DatePictureOrder(picture), expected[format].order) << format;
-        EXPECT_EQ(TimelineDateExample(picture.c_str()), expected[format].example) << format;
-    }
-}
-
-TEST(TimelineEditing, TheMessageNamesTheOrderAndAnExampleWithoutBraces)
-{
-    test_support::ScopedLanguage language("");
-    const std::string text = TimelineDateErrorText(
-        "The date cannot be read. Please type it in the order %s (e.g. %s), or leave the field empty.",
-        TimelineEntryPicture(InputDatePicture(0)).c_str());
-    EXPECT_EQ(text, "The date cannot be read. Please type it in the order dd-mm-yyyy (e.g. 20-01-1961), or leave the "
-                    "field empty.");
-    EXPECT_EQ(TimelineDateErrorText("Type %s.", "{yyyy}.{mm}.{dd}"), "Type yyyy.mm.dd.");
-    EXPECT_EQ(TimelineDateErrorText("No date here.", "{dd}.{mm}.{yyyy}"), "No date here.");
 }
 
 TEST(TimelineEditing, DatesTypedWithSeparatorsOfTheirOwnRead)

@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -33,7 +32,6 @@ struct PlaceListDialog {
 struct PlacePageState {
     PlaceListDialog* dialog;
     PlacePage page;
-    int longest = 0; // the flat list's widest text in pixels, its margins included
 };
 
 template <class T> T* StateOf(HWND window)
@@ -68,15 +66,6 @@ void FillPlaceFlatList(HWND list, const std::vector<PlaceListEntry>& places)
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
 }
 
-// The flat list's one column: as wide as its longest text, and never narrower than the list, so that a
-// widened window shows longer names whole.
-void FitFlatColumn(HWND list, int longest)
-{
-    RECT client = {};
-    GetClientRect(list, &client);
-    SendMessageA(list, LVM_SETCOLUMNWIDTH, 0, std::max<LPARAM>(longest, client.right));
-}
-
 void InitFlatPage(HWND page, PlacePageState& state)
 {
     PlaceListDialog& dialog = *state.dialog;
@@ -90,9 +79,6 @@ void InitFlatPage(HWND page, PlacePageState& state)
     const std::vector<PlaceListEntry>& places = PlacesOf(GetParent(page), *dialog.database, PlaceListKind::Flat);
     HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     FillPlaceFlatList(list, places);
-    SendMessageA(list, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE);
-    state.longest = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0));
-    FitFlatColumn(list, state.longest);
     SetCursor(previous);
 }
 
@@ -125,8 +111,6 @@ INT_PTR PlacePageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
         MoveWindow(GetDlgItem(page, IDC_LIST_VIEW), 0, 0, LOWORD(lParam) > 10 ? LOWORD(lParam) - 10 : 0,
                    HIWORD(lParam), TRUE);
-        if (state != nullptr && state->page == FlatPage)
-            FitFlatColumn(GetDlgItem(page, IDC_LIST_VIEW), state->longest);
         return TRUE;
     case WM_NOTIFY: {
         const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);

@@ -11,6 +11,7 @@
 #include "ui_common/frame_globals.h"
 #include "ui_common/message_box.h"
 #include "ui_common/private_messages.h"
+#include "ui_common/save_question.h"
 #include "ui_common/window_helpers.h"
 
 HWND ActivateWindowShowing(WPARAM kind, std::int32_t id)
@@ -284,12 +285,15 @@ bool AgreeToClose(RecordWindow& state)
         return true;
     const int answer = ShowMessageBox(state.window, state.SaveQuestion().c_str(), GetLanguageText(state.SaveTitleKey()),
                                       MB_YESNOCANCEL | state.SaveQuestionIcon());
-    // Only a No lets what was typed go: a box that could not be shown keeps the window, as Cancel does.
-    if (answer != IDYES && answer != IDNO)
+    switch (ReadSaveAnswer(answer)) {
+    case SaveAnswer::KeepOpen:
         return false;
-    // A save that failed keeps the window, and what was typed, open.
-    if (answer == IDYES)
+    case SaveAnswer::Save:
+        // A save that failed keeps the window, and what was typed, open.
         return state.Save();
+    case SaveAnswer::LetGo:
+        break;
+    }
     state.closeAgreed = true;
     return true;
 }

@@ -329,14 +329,13 @@ INT_PTR InitEventDialog(HWND dialog, LPARAM parameter)
         AttachDialogState(dialog, std::make_unique<EventDialog>(*reinterpret_cast<const EventDialog*>(parameter)));
     TranslateDialog(dialog);
     SetDlgItemTextA(dialog, IDC_TIMELINE_EVENT_TIMELINE, state.title);
-    const std::string entryPicture = TimelineEntryPicture(state.picture);
-    const std::string mask = DateEntryMask(entryPicture);
+    const std::string mask = DateEntryMask(state.picture);
     for (int field : {IDC_TIMELINE_EVENT_FROM, IDC_TIMELINE_EVENT_TO}) {
         SendDlgItemMessageA(dialog, field, FormattedEditSetMask, 0, reinterpret_cast<LPARAM>(mask.c_str()));
         SendDlgItemMessageA(dialog, field, EM_LIMITTEXT, DateTextSize - 1, 0);
     }
-    SetDlgItemTextA(dialog, IDC_TIMELINE_EVENT_FROM, TimelineEntryDateText(state.event->from, entryPicture.c_str()).c_str());
-    SetDlgItemTextA(dialog, IDC_TIMELINE_EVENT_TO, TimelineEntryDateText(state.event->to, entryPicture.c_str()).c_str());
+    SetDlgItemTextA(dialog, IDC_TIMELINE_EVENT_FROM, TimelineEntryDateText(state.event->from, state.picture.c_str()).c_str());
+    SetDlgItemTextA(dialog, IDC_TIMELINE_EVENT_TO, TimelineEntryDateText(state.event->to, state.picture.c_str()).c_str());
     SendDlgItemMessageA(dialog, IDC_TIMELINE_EVENT_TEXT, EM_LIMITTEXT, TimelineEventTextSize - 1, 0);
     const std::string text(state.event->text, strnlen(state.event->text, sizeof state.event->text));
     SetDlgItemTextA(dialog, IDC_TIMELINE_EVENT_TEXT, text.c_str());
@@ -354,8 +353,7 @@ void AcceptEvent(HWND dialog, EventDialog& state)
     const TimelineDateField failed = ReadTimelineEventDates(from, to, state.picture.c_str(), *state.event);
     if (failed != TimelineDateField::None) {
         char error[ErrorTextSize] = {};
-        const std::string message = TimelineDateErrorText(GetLanguageText("TIMELINE_EVENT_ERROR"),
-                                                          TimelineEntryPicture(state.picture).c_str());
+        const std::string message = SubstituteFirstString(GetLanguageText("TIMELINE_EVENT_ERROR"), state.picture.c_str());
         CopyBounded(error, sizeof error, message.c_str());
         ShowMessageBox(dialog, error, nullptr, MB_OK | MB_ICONSTOP);
         const int field = failed == TimelineDateField::From ? IDC_TIMELINE_EVENT_FROM : IDC_TIMELINE_EVENT_TO;

@@ -31,6 +31,8 @@ constexpr std::size_t InputCountAt = 1392;
 constexpr std::size_t InputsAt = 1396;
 constexpr std::size_t InputSize = 180;
 constexpr std::size_t NoMarginsAt = 7156; // the first of the four 4-byte page options
+constexpr std::size_t ReservedAt = 7172;  // 16 bytes to the end of the header
+static_assert(ReservedAt == NoMarginsAt + 16 && ReservedAt + 16 == ReportTypeHeaderSize);
 // Within an input record.
 constexpr std::size_t InputVariableNameAt = 1;
 constexpr std::size_t InputLabelAt = 17;
@@ -51,8 +53,26 @@ constexpr std::size_t Input2048Size = 49;
 constexpr std::size_t NoMargins2048At = 700;
 static_assert(Inputs2048At + ReportType2048InputCapacity * Input2048Size == NoMargins2048At);
 
+// The encoder's codec: a FieldWriter that writes a text as its characters and its zero only, so that the
+// bytes after them keep what the header held there.
+class OverwritingFieldWriter : public FieldWriter {
+public:
+    explicit OverwritingFieldWriter(std::uint8_t* out) : FieldWriter(out), out_(out) {}
+
+    OverwritingFieldWriter At(std::size_t offset) const { return OverwritingFieldWriter(out_ + offset); }
+    template <std::size_t N> void Text(std::size_t at, const char (&text)[N]) const
+    {
+        const std::size_t length = strnlen(text, N - 1);
+        std::memcpy(out_ + at, text, length);
+        out_[at + length] = 0;
+    }
+
+private:
+    std::uint8_t* out_;
+};
+
 // The fields the encoder writes and the layouts' readers read back, each described once over a codec
-// (record_fields.h), a FieldWriter or a FieldReader.
+// (record_fields.h), an OverwritingFieldWriter or a FieldReader.
 
 // The version, name and description at the head of every layout.
 template <class Codec, class Record> void IdentityFields(const Codec& codec, Record& header)
@@ -207,9 +227,8 @@ std::size_t ReportTypeHeaderSizeOf(std::int32_t version)
 
 void EncodeReportTypeHeader(const ReportTypeHeader& header, std::uint8_t* bytes)
 {
-    std::memset(bytes, 0, ReportTypeHeaderSize);
     std::memcpy(bytes, ReportTypeMagic, sizeof ReportTypeMagic);
-    const FieldWriter writer(bytes);
+    const OverwritingFieldWriter writer(bytes);
     IdentityFields(writer, header);
     TitleFields(writer, header);
     const std::int32_t count =
@@ -217,7 +236,7 @@ void EncodeReportTypeHeader(const ReportTypeHeader& header, std::uint8_t* bytes)
                                                                                   : header.inputCount);
     PutI32(bytes + InputCountAt, count);
     for (int n = 0; n < count; ++n) {
-        const FieldWriter record = writer.At(InputsAt + n * InputSize);
+        const OverwritingFieldWriter record = writer.At(InputsAt + n * InputSize);
         InputNameFields(record, header.inputs[n]);
         InputDetailFields(record.At(InputDetailAt), header.inputs[n]);
     }
@@ -331,6 +350,10 @@ ReportTypeLoadResult ReportType::Load()
     }
 
     header_ = header;
+    std::memcpy(stored_.data(), bytes, stored_.size());
+    // An older layout's upgrade zeroes the reserved bytes; every other byte keeps what was read.
+    if (scriptAt != ReportTypeHeaderSize)
+        ZeroReservedBytes();
     script_ = std::move(script);
     modified_ = false;
     kept_.Keep(path_);
@@ -352,6 +375,7 @@ bool ReportType::Save(std::uint32_t* systemError, platform::WriteRefusal* refusa
     const char* script = Script();
     const std::size_t scriptLength = std::strlen(script);
     std::string content(ReportTypeHeaderSize + scriptLength, '\0');
+    std::memcpy(content.data(), stored_.data(), stored_.size());
     EncodeReportTypeHeader(header_, reinterpret_cast<std::uint8_t*>(content.data()));
     std::memcpy(content.data() + ReportTypeHeaderSize, script, scriptLength);
     if (!platform::ReplaceFileContent(path_, content.data(), content.size(), &error, refusal, &kept_))
@@ -367,12 +391,23 @@ void ReportType::SaveAsPath(const char* path)
     header_.revision = 1;
 }
 
+void ReportType::ZeroReservedBytes()
+{
+    std::memset(stored_.data() + ReservedAt, 0, ReportTypeHeaderSize - ReservedAt);
+}
+
 bool ReportType::UpgradeHeader2048(const std::uint8_t* old)
 {
-    return ReadLayout(old, ReportType2048HeaderSize, header_);
+    if (!ReadLayout(old, ReportType2048HeaderSize, header_))
+        return false;
+    ZeroReservedBytes();
+    return true;
 }
 
 bool ReportType::UpgradeHeader3460(const std::uint8_t* old)
 {
-    return ReadLayout(old, ReportType3460HeaderSize, header_);
+    if (!ReadLayout(old, ReportType3460HeaderSize, header_))
+        return false;
+    ZeroReservedBytes();
+    return true;
 }

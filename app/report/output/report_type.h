@@ -10,6 +10,7 @@
 // little-endian, so that both builds agree whatever their structure layout.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -115,7 +116,10 @@ const char* ReportTypeLoadMessageKey(ReportTypeLoadResult result);
 
 // The header's length in the file for a version: 2048, 3460 or 7188 bytes.
 std::size_t ReportTypeHeaderSizeOf(std::int32_t version);
-// The current layout of `header`: ReportTypeHeaderSize bytes, the unused and reserved ones zero.
+// Writes `header` in the current layout over `bytes` (ReportTypeHeaderSize of them): the magic and every field,
+// a text as its characters and its zero. Every byte that no field holds (the padding, the unused bytes of the
+// input records, the records past the count, the reserved bytes, a text's bytes after its zero) keeps what
+// `bytes` held, so that a header written over the one read from a file keeps what that file had there.
 void EncodeReportTypeHeader(const ReportTypeHeader& header, std::uint8_t* bytes);
 // Reads the header of the layout its version calls for from the first `size` bytes of a file (of at least
 // that many bytes). Anything but Loaded leaves `header` untouched.
@@ -176,7 +180,13 @@ public:
     bool UpgradeHeader3460(const std::uint8_t* old);
 
 private:
+    void ZeroReservedBytes();
+
     ReportTypeHeader header_;
+    // The header's bytes as the file held them (the first 7188 of the file, zero past its end; zero for a
+    // report type never read), which a save writes its fields over: a byte that no field holds keeps what
+    // the file, perhaps written elsewhere, had there.
+    std::array<std::uint8_t, ReportTypeHeaderSize> stored_ = {};
     std::unique_ptr<char[]> script_;
     char path_[ReportTypePathSize] = {};
     bool modified_ = false;

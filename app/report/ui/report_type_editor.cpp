@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/bounded_text.h"
@@ -20,6 +21,7 @@
 #include "report/language/script_colouring.h"
 #include "report/language/system_host.h"
 #include "report/output/report_type.h"
+#include "report/output/script_pages.h"
 #include "report/run/script_completion.h"
 #include "report/ui/gdi_page_canvas.h"
 #include "report/ui/printer_settings.h"
@@ -34,6 +36,7 @@
 #include "ui_common/guarded_procedure.h"
 #include "ui_common/message_box.h"
 #include "ui_common/private_messages.h"
+#include "ui_common/save_question.h"
 #include "ui_common/window_helpers.h"
 
 namespace {
@@ -520,12 +523,13 @@ RECT PrintableRect(HDC dc, const PAGESETUPDLGA& setup)
 
 } // namespace
 
-// Prints the script in Courier New of 10 points, its lines broken at words to the margins of the page setup,
-// and a line that does not fit below the last on a page begins the next. A line taller than a page is
-// printed alone on its page, cut.
+// Prints the script in Courier New of 10 points, its lines broken at words to the margins of the page setup.
+// Each page is printed to its last whole line with the rest of the script, and the next page begins with the
+// first character not printed: a line broken at words that does not fit whole goes on at the top of the next
+// page.
 void PrintReportScript(HDC dc, const std::string& script, const PAGESETUPDLGA& setup)
 {
-    const RECT area = PrintableRect(dc, setup);
+    RECT area = PrintableRect(dc, setup);
     if (area.right <= area.left || area.bottom <= area.top)
         return;
     LOGFONTA face{};
@@ -548,43 +552,34 @@ void PrintReportScript(HDC dc, const std::string& script, const PAGESETUPDLGA& s
     DRAWTEXTPARAMS tabs{};
     tabs.cbSize = sizeof tabs;
     tabs.iTabLength = 4;
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start <= script.size();) {
-        std::size_t end = script.find_first_of("\r\n", start);
-        if (end == std::string::npos)
-            end = script.size();
-        lines.push_back(script.substr(start, end - start));
-        if (end == script.size())
-            break;
-        start = end + (script.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    }
-    if (!lines.empty() && lines.back().empty())
-        lines.pop_back();
-    std::size_t next = 0;
-    while (next < lines.size()) {
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    const int lineHeight = std::max<int>(metrics.tmHeight, 1);
+    // Whole lines only: a line the page's bottom would cut goes to the next page.
+    const int pageLines = std::max<int>((area.bottom - area.top) / lineHeight, 1);
+    area.bottom = area.top + pageLines * lineHeight;
+    const PrintedLineCount linesOf = [&](std::string_view text) {
+        if (text.empty())
+            return 0;
+        RECT measure{area.left, 0, area.right, 0};
+        DrawTextExA(dc, const_cast<char*>(text.data()), static_cast<int>(text.size()), &measure, Format | DT_CALCRECT,
+                    &tabs);
+        return static_cast<int>((measure.bottom - measure.top + lineHeight - 1) / lineHeight);
+    };
+    // Line ends and blanks that are left print nothing: no empty page after the last line of text.
+    for (std::size_t next = 0; script.find_first_not_of(" \r\n", next) != std::string::npos;) {
+        const std::size_t length = ScriptPageLength(std::string_view(script).substr(next), pageLines, linesOf);
         if (StartPage(dc) <= 0)
             break;
-        HGDIOBJ old = SelectObject(dc, font);
-        int y = area.top;
-        bool first = true;
-        while (next < lines.size()) {
-            // An empty line is as high as a line of text.
-            const std::string& text = lines[next].empty() ? std::string(" ") : lines[next];
-            RECT measure{area.left, 0, area.right, 0};
-            DrawTextExA(dc, const_cast<char*>(text.c_str()), static_cast<int>(text.size()), &measure, Format | DT_CALCRECT, &tabs);
-            const int height = measure.bottom - measure.top;
-            if (!first && y + height > area.bottom)
-                break;
-            RECT place{area.left, y, area.right, std::min(y + height, static_cast<int>(area.bottom))};
-            DrawTextExA(dc, const_cast<char*>(text.c_str()), static_cast<int>(text.size()), &place, Format, &tabs);
-            y += height;
-            first = false;
-            ++next;
-        }
-        SelectObject(dc, old);
+        SelectObject(dc, font);
+        RECT place = area;
+        DrawTextExA(dc, const_cast<char*>(script.data() + next), static_cast<int>(length), &place, Format, &tabs);
         if (EndPage(dc) <= 0)
             break;
+        next += length;
     }
+    SelectObject(dc, old);
     EndDoc(dc);
     DeleteObject(font);
 }
@@ -1063,12 +1058,16 @@ bool AgreeToLetTextGo(EditorState& state)
     const std::string text = std::string(question) + " " + ShownFileName(*state.type);
     const int answer = ShowMessageBox(state.window, text.c_str(), GetLanguageText("REPORTTYPE_SAVETITLE"),
                                       MB_YESNOCANCEL | MB_ICONQUESTION);
-    // Only a No lets the text go: a box that could not be shown keeps the window, as Cancel does.
-    if (answer != IDYES && answer != IDNO)
+    switch (ReadSaveAnswer(answer)) {
+    case SaveAnswer::KeepOpen:
         return false;
-    // A save that was not made (its Save As cancelled, or the file not written) keeps the window and its text.
-    if (answer == IDYES)
+    case SaveAnswer::Save:
+        // A save that was not made (its Save As cancelled, or the file not written) keeps the window and its
+        // text.
         return SaveReportType(state);
+    case SaveAnswer::LetGo:
+        break;
+    }
     state.discardAgreed = true;
     return true;
 }

@@ -35,5 +35,5 @@ struct ReportTypeEditorView {
 bool GetReportTypeEditorView(HWND window, ReportTypeEditorView& view);
 
 // Prints a script on the printer of `dc` within the margins of the page setup: Courier New of 10 points, its
-// lines broken at words, a line that does not fit below the last on a page beginning the next.
+// lines broken at words, each page printed to its last whole line and the next going on from there.
 void PrintReportScript(HDC dc, const std::string& script, const PAGESETUPDLGA& setup);

@@ -462,12 +462,15 @@ TEST_F(TranslationWindowTest, FindKeyRemembersWhatItLookedFor)
     }
 }
 
+// Only a chosen No lets the changes go: Cancel keeps them, and so does a question box that could not be shown
+// (it answers 0).
 TEST_F(TranslationWindowTest, ClosingAChangedTranslationAsksFirst)
 {
     const struct {
         int answer;
         bool saveFails, closed;
-    } cases[] = {{IDNO, false, true}, {IDCANCEL, false, false}, {IDYES, true, false}, {IDYES, false, true}};
+    } cases[] = {{IDNO, false, true},  {IDCANCEL, false, false}, {0, false, false},
+                 {IDYES, true, false}, {IDYES, false, true}};
     for (const auto& c : cases) {
         OpenExample();
         const std::string path = State().translationPath;
@@ -495,8 +498,13 @@ TEST_F(TranslationWindowTest, ClosingAChangedTranslationAsksFirst)
         if (c.answer == IDYES && !c.saveFails) {
             EXPECT_EQ(ReadAll(path), "A=Hallo\r\n#c\r\nB=Bee\r\n");
         }
-        if (c.answer == IDNO) {
-            EXPECT_EQ(ReadAll(path), "b=Bee\r\nZ=zz\r\n");
+        if (c.answer == IDNO || !c.closed) {
+            EXPECT_EQ(ReadAll(path), "b=Bee\r\nZ=zz\r\n") << c.answer;
+        }
+        if (!c.closed) {
+            EXPECT_TRUE(State().changed) << c.answer;
+            EXPECT_EQ(Cell(0, 3), "Hallo") << c.answer;
+            EXPECT_EQ(State().translationPath, path) << c.answer;
         }
         answer_ = IDNO;
         Command(IDM_CLOSE_REFERENCE);
@@ -527,10 +535,13 @@ TEST_F(TranslationWindowTest, ClosingTheWindowPassesThroughTheCloses)
 {
     OpenExample();
     Translate(0, "Hallo");
-    answer_ = IDCANCEL;
-    SendMessageA(window_, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(IsWindow(window_));
-    EXPECT_FALSE(PeekMessageA(&quit_, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+    for (const int answer : {IDCANCEL, 0}) {
+        answer_ = answer;
+        SendMessageA(window_, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(IsWindow(window_)) << answer;
+        EXPECT_FALSE(PeekMessageA(&quit_, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << answer;
+        EXPECT_EQ(Cell(0, 3), "Hallo") << answer;
+    }
     answer_ = IDNO;
     Command(IDM_EXIT);
     EXPECT_FALSE(IsWindow(window_));

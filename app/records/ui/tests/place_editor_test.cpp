@@ -196,6 +196,52 @@ TEST_F(PlaceEditorTest, NewOnAnEmptyPlaceGivesAnUnknownPartThatFollowsTyping)
     EXPECT_STREQ(place_.GetPartText(0), "Berg");
 }
 
+// The part takes a type the user chose: going through the dropped type list with the arrow keys changes
+// nothing, Escape leaves the type as it was, Enter takes the one reached; in the closed list each arrow key
+// chooses.
+TEST_F(PlaceEditorTest, ThePartTakesTheTypeChosenNotEachOneGoneThrough)
+{
+    ScopedLanguage master{ScopedLanguage::Master()};
+    Oslo();
+    HWND dialog = OpenEditor();
+    ShowWindow(dialog, SW_SHOW);
+    HWND types = GetDlgItem(dialog, IDC_PLACEEDIT_TYPE);
+    SetFocus(types);
+    const auto key = [types](WPARAM key) {
+        SendMessageA(types, WM_KEYDOWN, key, 0);
+        SendMessageA(types, WM_KEYUP, key, 0);
+    };
+    const int town = ComboSelection(dialog, IDC_PLACEEDIT_TYPE);
+    const std::string oslo = "Oslo/" + ComboText(dialog, IDC_PLACEEDIT_TYPE, town);
+    ASSERT_EQ(Rows(dialog)[0], oslo);
+
+    SendMessageA(types, CB_SHOWDROPDOWN, TRUE, 0);
+    ASSERT_TRUE(SendMessageA(types, CB_GETDROPPEDSTATE, 0, 0));
+    key(VK_DOWN);
+    key(VK_DOWN);
+    EXPECT_EQ(ComboSelection(dialog, IDC_PLACEEDIT_TYPE), town + 2) << "the dropped list went on";
+    EXPECT_EQ(Rows(dialog)[0], oslo) << "going through the list chooses nothing";
+    test_support::PauseForScreenshot("place_editor_types_dropped");
+    key(VK_ESCAPE);
+    EXPECT_FALSE(SendMessageA(types, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(Rows(dialog)[0], oslo);
+    EXPECT_EQ(ComboSelection(dialog, IDC_PLACEEDIT_TYPE), town) << "Escape shows the part's type again";
+
+    SendMessageA(types, CB_SHOWDROPDOWN, TRUE, 0);
+    key(VK_DOWN);
+    key(VK_DOWN);
+    EXPECT_EQ(Rows(dialog)[0], oslo);
+    key(VK_RETURN);
+    EXPECT_FALSE(SendMessageA(types, CB_GETDROPPEDSTATE, 0, 0));
+    const std::string chosen = ComboText(dialog, IDC_PLACEEDIT_TYPE, town + 2);
+    EXPECT_EQ(Rows(dialog)[0], "Oslo/" + chosen) << "Enter chooses";
+
+    key(VK_UP);
+    EXPECT_EQ(Rows(dialog)[0], "Oslo/" + ComboText(dialog, IDC_PLACEEDIT_TYPE, town + 1)) << "the closed list chooses";
+    Click(dialog, IDOK);
+    EXPECT_EQ(place_.GetPartType(0), PlacePartTown + 1);
+}
+
 TEST_F(PlaceEditorTest, TypedControlCharactersAreStoredAsBlanks)
 {
     place_.AppendPart(PlacePartTown, "Oslo");

@@ -1,6 +1,7 @@
 // The place list over a real database, driven by messages: the flat page and the hierarchy, Select with and
 // without a choice (an inner item of the hierarchy is no choice), the window's rectangle and the page kept
-// for the next opening, a database without places, and a column that fits its longest name or the window.
+// for the next opening, a database without places, rows of one name listed apart when another parts them, and
+// the column's width.
 #include "records/ui/place_list_window.h"
 
 #include <commctrl.h>
@@ -163,25 +164,25 @@ TEST_F(PlaceListWindowTest, ADatabaseWithoutPlacesGivesEmptyPages)
     EXPECT_EQ(tree, 0u);
 }
 
-TEST_F(PlaceListWindowTest, TheColumnFitsTheLongestNameOrTheWindowAsItIsWidened)
+// The flat list's one column is 200 pixels wide, however long the names and however wide the window: a
+// longer name is cut at the column's edge.
+TEST_F(PlaceListWindowTest, TheColumnIs200PixelsWideWhateverTheNamesAndTheWindow)
 {
     AddPlaces();
     const char* longest = "Sankt Peterburg, Leningradskaya Oblast, Severo-Zapadny Federalny Okrug, Russia";
     AddPlace(longest, 6);
     struct Sizes {
         int column = 0;
-        int text = 0;
         int list = 0;
         int window = 0;
     };
     Sizes opened;
     Sizes widened;
     std::size_t unpainted = 0;
-    auto measure = [](HWND dialog, const char* text) {
+    auto measure = [](HWND dialog) {
         HWND list = GetDlgItem(ShownPage(dialog), IDC_LIST_VIEW);
         Sizes sizes;
         sizes.column = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0));
-        sizes.text = static_cast<int>(SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text)));
         RECT client = {};
         GetClientRect(list, &client);
         sizes.list = client.right;
@@ -191,22 +192,43 @@ TEST_F(PlaceListWindowTest, TheColumnFitsTheLongestNameOrTheWindowAsItIsWidened)
         return sizes;
     };
     WhenDialogOpens(nullptr, [&](HWND dialog) {
-        opened = measure(dialog, longest);
+        opened = measure(dialog);
         test_support::PauseForScreenshot("place_list_long_name");
         RECT window = {};
         GetWindowRect(dialog, &window);
         MoveWindow(dialog, window.left, window.top, 900, window.bottom - window.top, TRUE);
-        widened = measure(dialog, "Oslo, Norway");
+        widened = measure(dialog);
         test_support::PauseForScreenshot("place_list_widened");
         unpainted = test_support::PixelsUnlikeAFreshPaint(dialog);
         Click(dialog, IDCANCEL);
     });
     EXPECT_EQ(ShowPlaceList(nullptr, *db_), 0);
-    EXPECT_GT(opened.column, opened.text) << "the longest name is shown whole";
+    EXPECT_EQ(opened.column, 200);
     EXPECT_EQ(widened.window, 900) << "the window can be widened";
-    EXPECT_GE(widened.column, widened.list) << "the column fills the widened list";
+    EXPECT_EQ(widened.column, 200);
     EXPECT_GT(widened.list, opened.list);
     EXPECT_EQ(unpainted, 0u) << "the widened window is drawn whole: its list, its names and its buttons";
+}
+
+// Only neighbours in the list's order are one place: the sort order ignores case, so "OSLO" written between
+// two rows of "Oslo" stands between two entries of "Oslo", each chosen by its own row.
+TEST_F(PlaceListWindowTest, RowsOfOneNameThatAnotherPartsAreListedApart)
+{
+    const std::int32_t first = AddPlace("Oslo", 1);
+    AddPlace("OSLO", 2);
+    const std::int32_t third = AddPlace("Oslo", 3);
+    AddPlace("Oslo", 4);
+    std::vector<std::string> listed;
+    WhenDialogOpens(nullptr, [&](HWND dialog) {
+        HWND page = ShownPage(dialog);
+        listed = ListTexts(page);
+        HWND list = GetDlgItem(page, IDC_LIST_VIEW);
+        ListView_SetItemState(list, 2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(ShowPlaceList(nullptr, *db_), third) << first;
+    EXPECT_EQ(listed, (std::vector<std::string>{"Oslo", "OSLO", "Oslo"}));
+    EXPECT_EQ(CachedPlaceList(*db_, PlaceListKind::Flat)[2].rows, 2u);
 }
 
 } // namespace

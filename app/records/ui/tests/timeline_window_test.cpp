@@ -206,10 +206,9 @@ TEST_F(TimelineWindowTest, ADateThatDoesNotReadKeepsTheDialogAndTheEventAsTheyWe
     SendMessageA(window, WM_COMMAND, IDM_VIEW_DATA, 0);
     EXPECT_EQ(stillOpen, "open");
     ASSERT_EQ(boxes_.boxes.size(), 1u);
-    // The order and an example date as the user types them; no picture braces.
-    EXPECT_NE(boxes_.boxes[0].text.find("dd.mm.yyyy"), std::string::npos) << boxes_.boxes[0].text;
-    EXPECT_NE(boxes_.boxes[0].text.find("20.01.1961"), std::string::npos) << boxes_.boxes[0].text;
-    EXPECT_EQ(boxes_.boxes[0].text.find_first_of("{}%"), std::string::npos) << boxes_.boxes[0].text;
+    // The message names the input picture the dates are read in.
+    EXPECT_EQ(boxes_.boxes[0].text,
+              "The date cannot be read. Please type it in the order {dd}.{mm}.{yyyy}, or leave the field empty.");
     EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
     // The accepted from-date did not reach the event either.
     EXPECT_EQ(ListViewRows(Events(window), 3), (std::vector<std::string>{"05.05.1805|06.06.1806|kept"}));
@@ -225,11 +224,10 @@ TEST_F(TimelineWindowTest, TheDateFieldsTakeTheMaskOfTheInputPicture)
         {3, "12031900", "12.03.1900"},
         {5, "19000312", "1900.03.12"},
         {6, "1203", "12-03-"},
-        {0, "12031900", "12-03-1900"}, // a picture without separators shows them all the same
-        {2, "19000312", "1900-03-12"},
-        {0, "2-3-1900", "02-03-1900"}, // typed separators take the mask's, short parts filled up
-        {0, "12-03-1900", "12-03-1900"},
-        {3, "2/3/1900", "02.03.1900"},
+        {0, "12031900", "12031900"}, // a picture without separators: a mask of digit places only
+        {2, "19000312", "19000312"},
+        {0, "2-3-1900", "2-3-1900"}, // separators of the user's own, where the mask has none
+        {3, "2/3/1900", "02.03.1900"}, // typed separators take the mask's, short parts filled up
     };
     HWND window = OpenTimelineFile(nullptr);
     ASSERT_NE(window, nullptr);
@@ -242,7 +240,7 @@ TEST_F(TimelineWindowTest, TheDateFieldsTakeTheMaskOfTheInputPicture)
             for (const char* p = c.typed; *p != '\0'; ++p)
                 SendMessageA(from, WM_CHAR, static_cast<WPARAM>(*p), 1);
             shown = WindowText(from);
-            if (c.inputFormat == 0 && std::string(c.typed) == "2-3-1900")
+            if (c.inputFormat == 3 && std::string(c.typed) == "2/3/1900")
                 test_support::PauseForScreenshot("timeline_event_dialog");
             Click(dialog, IDCANCEL);
         });
@@ -270,15 +268,18 @@ TEST_F(TimelineWindowTest, DatesAreTakenAsTheUserTypesThem)
     EXPECT_TRUE(boxes_.boxes.empty());
     EXPECT_EQ(ListViewRows(Events(window), 3),
               (std::vector<std::string>{"20.01.1961|20.01.1963|typed with separators", "22.11.1963||typed as digits"}));
-    // The dialog shows a date with the separators it is typed with.
+    // The dialog shows a date in the input picture, and reads it back so.
     SelectListViewRow(Events(window), 0);
     std::string shown;
     WhenDialogOpens(FrameWindow, [&](HWND dialog) {
         shown = ItemText(dialog, IDC_TIMELINE_EVENT_FROM);
-        Click(dialog, IDCANCEL);
+        test_support::PauseForScreenshot("timeline_event_dialog_digits");
+        Click(dialog, IDOK);
     });
     SendMessageA(window, WM_COMMAND, IDM_VIEW_DATA, 0);
-    EXPECT_EQ(shown, "20-01-1961");
+    EXPECT_EQ(shown, "20011961");
+    EXPECT_TRUE(boxes_.boxes.empty());
+    EXPECT_EQ(ListViewRows(Events(window), 3)[0], "20.01.1961|20.01.1963|typed with separators");
 }
 
 TEST_F(TimelineWindowTest, CtrlASelectsAFieldsWholeText)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -259,9 +260,11 @@ TEST_F(ReportTypeFiles, The3460LayoutKeepsFlagsAndValues)
     EXPECT_STREQ(type.Script(), "END");
 }
 
-TEST_F(ReportTypeFiles, AnOldFileSavesInTheCurrentLayoutWithNothingOfItsScriptInTheHeader)
+// The fields of an old file reach the current layout. Its header's other bytes keep what was read there, which
+// behind a 2048-byte header is script; they mean nothing, and no field takes any of them. The reserved bytes
+// become zero.
+TEST_F(ReportTypeFiles, AnOldFileSavesInTheCurrentLayoutItsFieldsTakingNothingOfItsScript)
 {
-    // The bytes behind a 2048-byte header are script; none of them may reach the fields of the new header.
     FileBuilder old = Old2048();
     std::string script(6000, 'S');
     script += "\r\n";
@@ -277,34 +280,99 @@ TEST_F(ReportTypeFiles, AnOldFileSavesInTheCurrentLayoutWithNothingOfItsScriptIn
     EXPECT_EQ(std::memcmp(saved.data(), "%VR%", 5), 0);
     EXPECT_EQ(platform::GetU32(saved.data() + 8), 10403u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(saved.data() + 12)), "Old");
+    EXPECT_EQ(saved[300], 0) << "no report title";
+    EXPECT_EQ(saved[364], 0) << "no help text";
     EXPECT_EQ(platform::GetU32(saved.data() + 1388), 1u);
     EXPECT_EQ(platform::GetU32(saved.data() + 1392), 2u);
     EXPECT_EQ(saved[1396], InputPerson);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(saved.data() + 1397)), "who");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(saved.data() + 1413)), "Person");
     EXPECT_EQ(saved[1396 + 180], InputString);
+    for (std::size_t record : {1396u, 1396u + 180u}) {
+        EXPECT_EQ(platform::GetU16(saved.data() + record + 52), 0u) << "required";
+        for (std::size_t at : {56u, 60u, 64u})
+            EXPECT_EQ(platform::GetU32(saved.data() + record + at), 0u) << record << " + " << at;
+    }
     EXPECT_EQ(platform::GetU32(saved.data() + 7156), 1u);
     EXPECT_EQ(platform::GetU32(saved.data() + 7160), 5u);
     EXPECT_EQ(platform::GetU32(saved.data() + 7164), 1u);
     EXPECT_EQ(platform::GetU32(saved.data() + 7168), 8u);
-    // Title, help text, the unused input records and the reserved bytes are all zero.
-    const auto allZero = [&](std::size_t from, std::size_t to) {
-        for (std::size_t at = from; at < to; ++at)
-            if (saved[at] != 0)
-                return false;
-        return true;
-    };
-    EXPECT_TRUE(allZero(5, 8));
-    EXPECT_TRUE(allZero(300, 1388));
-    EXPECT_TRUE(allZero(1396 + 2 * 180, 7156));
-    EXPECT_TRUE(allZero(7172, 7188));
+    EXPECT_EQ(Bytes(saved.begin() + 7172, saved.begin() + 7188), Bytes(16, 0));
+    // The records past the count hold the script's bytes that were read there.
+    EXPECT_EQ(Bytes(saved.begin() + 1396 + 2 * 180, saved.begin() + 7156),
+              Bytes(old.bytes.begin() + 1396 + 2 * 180, old.bytes.begin() + 7156));
     EXPECT_EQ(std::string(saved.begin() + 7188, saved.end()), script);
 
     ReportType again;
     ASSERT_EQ(again.Open(path.c_str()), ReportTypeLoadResult::Loaded);
     EXPECT_EQ(again.Header().version, 10403);
+    EXPECT_STREQ(again.Header().reportTitle, "");
+    EXPECT_STREQ(again.Header().helpText, "");
     EXPECT_EQ(again.Header().inputCount, 2);
+    EXPECT_EQ(again.Header().graphics, 1u);
     EXPECT_STREQ(again.Script(), script.c_str());
+}
+
+// A header is kept byte for byte: a byte that no field holds keeps what the file had there (a report type
+// written elsewhere may use them), also when the fields change; a report type never read has zeros there.
+TEST_F(ReportTypeFiles, TheBytesNoFieldHoldsKeepWhatTheFileHad)
+{
+    FileBuilder file = Current();
+    const struct {
+        std::size_t from, to;
+    } unheld[] = {
+        {5, 8},                             // the padding after the magic
+        {12 + 8, 44},                       // the name's bytes after "Current" and its zero
+        {300 + 6, 364},                     // the title's after "Title"
+        {1396 + 49, 1396 + 52},             // the unused bytes of a record
+        {1396 + 52 + 14, 1396 + 180},       // the select input's after its choices
+        {1576 + 54, 1576 + 56},             // the colour input's unused bytes
+        {1576 + 68, 1576 + 180},
+        {1396 + 2 * 180, 7156},             // the records past the count
+        {7172, 7188},                       // the reserved bytes
+    };
+    for (const auto& range : unheld)
+        for (std::size_t at = range.from; at < range.to; ++at)
+            file.bytes[at] = static_cast<std::uint8_t>(0x80 + at % 97);
+    file.Script("PRINT 1\r\n");
+    const std::string path = Write(file.bytes);
+    ReportType type;
+    ASSERT_EQ(type.Open(path.c_str()), ReportTypeLoadResult::Loaded);
+    ASSERT_TRUE(type.Save());
+    Bytes expected = file.bytes;
+    platform::PutU32(expected.data() + 7168, 6);
+    EXPECT_EQ(Read(path), expected) << "only the revision changes";
+
+    // Fields changed: each is written, and the bytes around them stay.
+    ReportTypeHeader& header = type.Header();
+    std::snprintf(header.name, sizeof header.name, "%s", "Now");
+    header.inputCount = 1;
+    header.pageSize = 3;
+    ASSERT_TRUE(type.Save());
+    platform::PutU32(expected.data() + 7168, 7);
+    std::memcpy(expected.data() + 12, "Now", 4);
+    platform::PutU32(expected.data() + 1392, 1);
+    platform::PutU32(expected.data() + 7160, 3);
+    EXPECT_EQ(Read(path), expected);
+    ReportType again;
+    ASSERT_EQ(again.Open(path.c_str()), ReportTypeLoadResult::Loaded);
+    EXPECT_STREQ(again.Header().name, "Now");
+    EXPECT_EQ(again.Header().inputCount, 1);
+    EXPECT_STREQ(again.Header().inputs[0].choices, "one|two|three");
+
+    // Never read: nothing but the fields.
+    ReportType fresh;
+    std::snprintf(fresh.Header().name, sizeof fresh.Header().name, "%s", "Fresh");
+    fresh.Header().inputCount = 1;
+    fresh.Header().inputs[0].kind = InputFlag;
+    const std::string made = (folder_ / "fresh.rpt").string();
+    fresh.SaveAsPath(made.c_str());
+    ASSERT_TRUE(fresh.Save());
+    const Bytes written = Read(made);
+    ASSERT_EQ(written.size(), 7188u);
+    for (const auto& range : unheld)
+        for (std::size_t at = range.from; at < range.to; ++at)
+            EXPECT_EQ(written[at], 0) << at;
 }
 
 TEST_F(ReportTypeFiles, ACurrentFileReadsAndSavesBackTheSameFields)

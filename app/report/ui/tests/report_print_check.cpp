@@ -682,6 +682,53 @@ TEST_F(ReportPrintTest, TheEditorPrintsItsScriptLineByLineOverPages)
     EXPECT_EQ(printed, expected);
 }
 
+// A line of the script broken at words over more printed lines than a page holds goes on from page to page:
+// each page is printed to its bottom, the next beginning with the word after the last one printed, and
+// nothing is left out.
+TEST_F(ReportPrintTest, TheEditorFillsEachPageAndALongLineGoesOnOverThePages)
+{
+    std::string script;
+    std::vector<std::string> expected;
+    const auto add = [&](const std::string& line) {
+        script += line + "\r\n";
+        for (const std::string& word : WordsOf(line))
+            expected.push_back(word);
+    };
+    for (int line = 1; line <= 20; ++line)
+        add("PRINT \"line " + std::to_string(line) + "\"");
+    std::string comment = "'";
+    for (int word = 1; word <= 5000; ++word) {
+        char text[8];
+        std::snprintf(text, sizeof text, " w%04d", word);
+        comment += text;
+    }
+    add(comment);
+    add("PRINT \"after\"");
+    HWND window = OpenEditor("Wrapped", script);
+    ASSERT_NE(window, nullptr);
+    AnswerPrintDialog();
+    const fs::path pdf = PrintedFile([&] { Command(window, IDM_FILE_PRINT); });
+    ASSERT_FALSE(pdf.empty()) << "no PDF arrived in " << pdfFolder_.string();
+    KeepForLooking(pdf, "editor_long_line");
+    const int pages = SheetOf(Info(pdf)).pages;
+    ASSERT_GE(pages, 4) << "5000 words take more than three pages";
+    std::vector<std::string> printed;
+    std::vector<std::vector<std::string>> onPage;
+    for (int page = 1; page <= pages; ++page) {
+        onPage.push_back(WordsOf(PageText(pdf, page)));
+        printed.insert(printed.end(), onPage.back().begin(), onPage.back().end());
+    }
+    EXPECT_EQ(printed, expected);
+    // The long line begins on the first page under the short lines, and every page before the last ends
+    // inside it.
+    for (int page = 1; page < pages; ++page) {
+        ASSERT_FALSE(onPage[page - 1].empty()) << page;
+        EXPECT_EQ(onPage[page - 1].back().rfind("w", 0), 0u) << "page " << page << " ends with " << onPage[page - 1].back();
+    }
+    // The pages that hold nothing but the long line hold as much of it each.
+    EXPECT_EQ(onPage[1].size(), onPage[2].size());
+}
+
 // The editor's page setup, too, changes nothing when it is cancelled: the script prints turned as it was set.
 TEST_F(ReportPrintTest, CancelInTheEditorsPageSetupChangesNothing)
 {
