@@ -37,8 +37,7 @@ void LoadAssertionLinks(RecordList<AssertionLink>& list, std::uint8_t kind, std:
 bool SaveAssertionLinks(RecordList<AssertionLink>& list, std::uint8_t kind, std::int32_t assertionId)
 {
     for (std::size_t i = 0; i < list.Count(); ++i) {
-        if (kind != 0)
-            list[i].row.kind = kind;
+        list[i].row.kind = kind;
         list[i].row.assertionId = assertionId;
     }
     for (std::size_t i = 0; i < list.Count(); ++i) {
@@ -66,8 +65,9 @@ bool GatherLinkNotices(RecordList<AssertionLink>& list, Database& database, Pend
         AssertionLink& link = list[i];
         const auto person = static_cast<std::uint32_t>(link.row.personId);
         if (list.IsMarked(i)) {
-            if (link.Id() != 0)
-                notices.Add(NoticeAssertionLinkRemoved, person, link.Id());
+            // Also a link that was never stored (id 0): its person's window was told of nothing, but hears
+            // that the participants changed and lists them again.
+            notices.Add(NoticeAssertionLinkRemoved, person, link.Id());
         } else if (link.Id() == 0) {
             const std::int32_t id = tlvNewID(database.TableId(TableAssertionLink), database.file);
             if (id <= 0)

@@ -12,14 +12,13 @@ class PendingNotices;
 // Loads the participants in collection order (only for a stored assertion). In a transaction of its own.
 void LoadAssertionLinks(RecordList<AssertionLink>& list, std::uint8_t kind, std::int32_t assertionId,
                         Database& database);
-// Gives every entry the assertion id (and `kind`, unless it is 0), writes the unmarked ones and deletes
-// the stored marked ones, whose id becomes 0. In the caller's transaction; true when every write
-// succeeded.
+// Gives every entry the assertion's kind and id, writes the unmarked ones and deletes the stored marked
+// ones, whose id becomes 0. In the caller's transaction; true when every write succeeded.
 bool SaveAssertionLinks(RecordList<AssertionLink>& list, std::uint8_t kind, std::int32_t assertionId);
 // Deletes every link row of the assertion. In the caller's transaction.
 bool DeleteAssertionLinks(std::uint8_t kind, std::int32_t assertionId, Database& database);
-// What an editor's save tells the windows about its participants: removed for a marked entry, added for
-// a new link (which gets its id here, so the notice can name it), changed for any other. The notices
-// wait in `notices` until the save is committed. In the caller's transaction; false when no id could be
-// issued.
+// What an editor's save tells the windows about its participants: removed for a marked entry (link id 0
+// when it was never stored), added for a new link (which gets its id here, so the notice can name it),
+// changed for any other. The notices wait in `notices` until the save is committed. In the caller's
+// transaction; false when no id could be issued.
 bool GatherLinkNotices(RecordList<AssertionLink>& list, Database& database, PendingNotices& notices);

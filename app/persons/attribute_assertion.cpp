@@ -51,9 +51,8 @@ void AttributeAssertion::SetOwnedRowIds(std::int32_t noteId, std::int32_t placeI
 
 bool AttributeAssertion::Save()
 {
-    // The links keep the kind they were made with; a place names the attribute that owns it in its
-    // attribute column.
-    if (!EnsureId() || !SaveLinksAndCitations(0) || !SavePlaceAddressAndNote(id_, 0))
+    // A place names the attribute that owns it in its attribute column.
+    if (!EnsureId() || !SaveLinksAndCitations() || !SavePlaceAddressAndNote(id_, 0))
         return false;
     const auto valueText = SaveOwnedNote(valueText_.get(), row.valueTextId);
     if (!valueText)

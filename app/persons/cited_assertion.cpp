@@ -56,9 +56,9 @@ bool CitedAssertion::EnsureId()
     return id_ != 0 || NewId() != 0;
 }
 
-bool CitedAssertion::SaveLinksAndCitations(std::uint8_t linkKind)
+bool CitedAssertion::SaveLinksAndCitations()
 {
-    return SaveAssertionLinks(links_, linkKind, id_) && SaveOwnerExcerptRefs(excerptRefs_, id_, ownerKind_);
+    return SaveAssertionLinks(links_, static_cast<std::uint8_t>(Kind()), id_) && SaveOwnerExcerptRefs(excerptRefs_, id_, ownerKind_);
 }
 
 std::optional<std::int32_t> CitedAssertion::SaveOwnedNote(NoteText* note, std::int32_t current)

@@ -43,8 +43,8 @@ protected:
 
     // Gives a new assertion its id; false when the engine issues none.
     bool EnsureId();
-    // Writes the participants (their kind set to `linkKind` unless it is 0) and the citations.
-    bool SaveLinksAndCitations(std::uint8_t linkKind);
+    // Writes the participants, each given the assertion's kind, and the citations.
+    bool SaveLinksAndCitations();
     // Saves a note chain owned by the assertion; answers the id its row is to keep, as SaveNoteChain.
     std::optional<std::int32_t> SaveOwnedNote(NoteText* note, std::int32_t current);
     // Deletes the citations, the participants and the row itself (owned rows are the kind's to delete

@@ -83,7 +83,7 @@ void EventAssertion::LoadLinked()
 bool EventAssertion::Save()
 {
     // A place names the event that owns it in its event column.
-    if (!EnsureId() || !SaveLinksAndCitations(AssertionEvent) || !SavePlaceAddressAndNote(0, id_))
+    if (!EnsureId() || !SaveLinksAndCitations() || !SavePlaceAddressAndNote(0, id_))
         return false;
     const auto principal = SaveFormatting(principalFormatting_.get(), row.principalFormattingId);
     if (!principal)

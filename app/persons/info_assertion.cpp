@@ -20,7 +20,7 @@ InfoAssertion::~InfoAssertion() = default;
 
 bool InfoAssertion::Save()
 {
-    if (!EnsureId() || !SaveLinksAndCitations(0))
+    if (!EnsureId() || !SaveLinksAndCitations())
         return false;
     const auto text = SaveOwnedNote(text_.get(), row.textId);
     if (!text)

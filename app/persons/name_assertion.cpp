@@ -43,7 +43,7 @@ bool NameAssertion::Save()
             return false;
         row.nameId = name_->Id();
     }
-    if (!SaveLinksAndCitations(0))
+    if (!SaveLinksAndCitations())
         return false;
     const auto note = SaveOwnedNote(note_.get(), row.noteId);
     if (!note)

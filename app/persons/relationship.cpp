@@ -24,7 +24,7 @@ Relationship::~Relationship() = default;
 
 bool Relationship::Save()
 {
-    if (!EnsureId() || !SaveLinksAndCitations(AssertionRelationship))
+    if (!EnsureId() || !SaveLinksAndCitations())
         return false;
     const auto note = SaveOwnedNote(note_.get(), row.noteId);
     if (!note)

@@ -191,11 +191,19 @@ LRESULT FrameMessage(HWND frame, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_MENUSELECT:
+        NoteMenuSelection(wParam, lParam);
         if (lParam)
             ShowMenuHelp(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));
         else
             ShowStatusReady();
         return 0;
+    case WM_EXITMENULOOP:
+        PassChildSystemMenuChoice(frame);
+        return 0;
+    case WM_MENUCHAR:
+        if (const LRESULT open = OpenChildSystemMenuByKey(frame, wParam, lParam))
+            return open;
+        return DefFrameProcA(frame, MdiClient, message, wParam, lParam);
     case WM_INITMENUPOPUP:
         OnInitMenuPopup(wParam);
         return 0;

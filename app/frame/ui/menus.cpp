@@ -18,6 +18,25 @@ namespace {
 
 constexpr std::size_t MenuKeySize = LanguageKeySize; // 47 characters of a key and its terminator
 
+// The document window that is maximised, null when none is.
+HWND MaximisedChild()
+{
+    if (MdiClient == nullptr)
+        return nullptr;
+    BOOL maximised = FALSE;
+    HWND active =
+        reinterpret_cast<HWND>(SendMessageA(MdiClient, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximised)));
+    return maximised ? active : nullptr;
+}
+
+// The item last highlighted in the system menu of the maximised window; no window when the last highlighted
+// item stood in another menu.
+struct ChildSystemMenuItem {
+    HWND window = nullptr;
+    UINT command = 0;
+};
+ChildSystemMenuItem LastChildSystemMenuItem;
+
 void SetStatusPart0(const char* text)
 {
     if (StatusBarWindow)
@@ -106,6 +125,45 @@ void ShowMenuHelp(UINT item, UINT flags, HMENU menu)
     if (GetMenuItemInfoA(menu, item, byPosition, &info) && info.dwItemData)
         text = reinterpret_cast<const char*>(info.dwItemData);
     SetStatusPart0(text);
+}
+
+void NoteMenuSelection(WPARAM wParam, LPARAM lParam)
+{
+    // The menu closing: the item highlighted last is the one that may have been chosen.
+    if (lParam == 0 && HIWORD(wParam) == 0xFFFF)
+        return;
+    LastChildSystemMenuItem = {};
+    HWND child = MaximisedChild();
+    if (child == nullptr || lParam == 0 || (HIWORD(wParam) & MF_POPUP) != 0)
+        return;
+    if (reinterpret_cast<HMENU>(lParam) == GetSystemMenu(child, FALSE))
+        LastChildSystemMenuItem = {child, LOWORD(wParam)};
+}
+
+void PassChildSystemMenuChoice(HWND frame)
+{
+    const ChildSystemMenuItem item = LastChildSystemMenuItem;
+    LastChildSystemMenuItem = {};
+    if (item.window == nullptr)
+        return;
+    // The choice, if one was made, is posted before the menu closes: it waits in the queue now.
+    MSG command;
+    if (!PeekMessageA(&command, frame, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_NOREMOVE) ||
+        LOWORD(command.wParam) != item.command)
+        return;
+    PeekMessageA(&command, frame, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE);
+    if (IsWindow(item.window))
+        PostMessageA(item.window, WM_SYSCOMMAND, command.wParam, command.lParam);
+}
+
+LRESULT OpenChildSystemMenuByKey(HWND frame, WPARAM wParam, LPARAM lParam)
+{
+    HWND child = MaximisedChild();
+    HMENU bar = GetMenu(frame);
+    if (LOWORD(wParam) != '-' || child == nullptr || reinterpret_cast<HMENU>(lParam) != bar ||
+        GetSubMenu(bar, 0) != GetSystemMenu(child, FALSE))
+        return 0;
+    return MAKELRESULT(0, MNC_EXECUTE);
 }
 
 void ShowStatusReady()

@@ -28,7 +28,10 @@ bool Register(HINSTANCE instance, const WindowClass& c)
 {
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
-    wc.style = 0;
+    // A document window whose size changes lays its controls out anew and is drawn anew, whole. Kept, the
+    // pixels it had showed what stood there before: a strip of the maximised window closed over it, no move
+    // buttons beside a list that grew.
+    wc.style = c.icon == IDI_FRAME ? 0 : CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = c.procedure;
     wc.cbClsExtra = 0;
     wc.cbWndExtra = c.extraBytes;

@@ -1,14 +1,21 @@
-// The participants' change notices of an editor's save: gathered while the save runs and posted only once
-// it is committed; nothing is posted for a save that is discarded. The sink asks whether the save's
+// The participants of every assertion kind as a save writes them, and their change notices of an editor's
+// save: gathered while the save runs and posted only once it is committed; nothing is posted for a save
+// that is discarded. The sink asks whether the save's
 // transaction has ended and the link reads back in a transaction of its own: between transactions the
 // database's handle holds exactly what was committed (a discard reads the changed blocks back).
 #include "persons/assertion_links.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
+#include "persons/attribute_assertion.h"
 #include "persons/event_assertion.h"
+#include "persons/info_assertion.h"
+#include "persons/name_assertion.h"
+#include "persons/relationship.h"
 #include "persons/tests/assertion_test_support.h"
 #include "core/write_transaction.h"
 
@@ -116,6 +123,69 @@ TEST_F(LinkNotices, NothingIsPostedForADiscardedSave)
     EXPECT_TRUE(sink.posted.empty());
     EXPECT_TRUE(notices.Empty());
     EXPECT_EQ(CountRows(db(), TableAssertionLink), 2);
+}
+
+// A participant chosen and then dropped again before the save never had a row: the save writes none, and
+// its person's windows hear of its removal with link id 0.
+TEST_F(LinkNotices, ALinkDroppedBeforeItWasStoredIsToldWithLinkIdZero)
+{
+    CommittedLinkSink sink(db().file);
+    PendingNotices notices;
+    EventAssertion event(db());
+    event.ReadAndLoad(id);
+    event.Links().Append(NewLink(db(), AssertionEvent, joins));
+    event.Links().SetMark(2, 1);
+    ASSERT_TRUE(RunWriteTransaction(
+        db(), [&] { return GatherLinkNotices(event.Links(), db(), notices) && event.Save(); }, &notices, &sink));
+    ASSERT_EQ(sink.posted.size(), 3u);
+    EXPECT_EQ(sink.posted[0].notice, NoticeAssertionLinkChanged);
+    EXPECT_EQ(sink.posted[1].notice, NoticeAssertionLinkChanged);
+    EXPECT_EQ(sink.posted[2].notice, NoticeAssertionLinkRemoved);
+    EXPECT_EQ(sink.posted[2].person, static_cast<std::uint32_t>(joins));
+    EXPECT_EQ(sink.posted[2].link, 0);
+    EXPECT_EQ(event.Links()[2].Id(), 0);
+    EXPECT_EQ(CountRows(db(), TableAssertionLink), 2);
+}
+
+// Whatever kind a participant was made with, every kind's save gives it the kind of its assertion, under
+// which the assertion finds it again.
+using ParticipantKinds = AssertionTest;
+
+TEST_F(ParticipantKinds, EverySaveGivesThemTheKindOfTheirAssertion)
+{
+    struct Case {
+        AssertionKind kind;
+        std::function<std::unique_ptr<CitedAssertion>(Database&)> make;
+    };
+    const Case cases[] = {
+        {AssertionEvent, [](Database& d) { return std::make_unique<EventAssertion>(d); }},
+        {AssertionAttribute, [](Database& d) { return std::make_unique<AttributeAssertion>(d); }},
+        {AssertionRelationship, [](Database& d) { return std::make_unique<Relationship>(d); }},
+        {AssertionInfo, [](Database& d) { return std::make_unique<InfoAssertion>(d); }},
+        {AssertionName, [](Database& d) { return std::make_unique<NameAssertion>(d); }},
+    };
+    const std::int32_t person = AddPerson(db(), 1, "Bo", "Ek");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        std::int32_t id = 0;
+        {
+            auto assertion = c.make(db());
+            assertion->LoadLinked();
+            // One made without a kind, one with another kind's.
+            assertion->Links().Append(NewLink(db(), 0, person));
+            assertion->Links().Append(NewLink(db(), c.kind == AssertionEvent ? AssertionInfo : AssertionEvent, person));
+            ASSERT_TRUE(RunWriteTransaction(db(), [&] { return assertion->Save(); }));
+            id = assertion->Id();
+            ASSERT_NE(id, 0);
+        }
+        auto stored = c.make(db());
+        stored->ReadAndLoad(id);
+        ASSERT_EQ(stored->Links().Count(), 2u);
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(+stored->Links()[i].row.kind, static_cast<int>(c.kind));
+            EXPECT_EQ(std::int32_t{stored->Links()[i].row.assertionId}, id);
+        }
+    }
 }
 
 } // namespace

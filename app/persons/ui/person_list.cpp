@@ -52,6 +52,9 @@ const ListWindowKind PersonListKind = {
     NamesNeedReading,
     ReadNames,
     "NAME_LIST_INIT",
+    false,
+    false,
+    {1, 0},
 };
 
 std::int32_t SelectPerson(HWND owner, Database& database)

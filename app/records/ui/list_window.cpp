@@ -97,7 +97,59 @@ void AddColumns(HWND list, const ListWindowKind& kind, const char* const* headin
     }
 }
 
-void FillList(HWND list, const ListWindowKind& kind, const std::vector<ListRow>& rows)
+int ColumnWidthOf(HWND list, int column)
+{
+    return static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+}
+
+// Room a list view leaves beside the text of a column, its first one included.
+constexpr int IdMargin = 16;
+
+// The id column of a page's list, when it stands after the first column, ends inside the list as it is laid
+// out: the first column gives way, down to the width of its heading.
+void KeepIdColumnInside(HWND list, const ListWindowKind& kind, int idColumn)
+{
+    if (idColumn < 1 || idColumn >= kind.columns)
+        return;
+    RECT client = {};
+    GetClientRect(list, &client);
+    int end = 0;
+    for (int column = 0; column <= idColumn; ++column)
+        end += ColumnWidthOf(list, column);
+    const int over = end - static_cast<int>(client.right);
+    if (over <= 0)
+        return;
+    char heading[64] = {};
+    LVCOLUMNA first = {};
+    first.mask = LVCF_TEXT;
+    first.pszText = heading;
+    first.cchTextMax = sizeof heading;
+    SendMessageA(list, LVM_GETCOLUMNA, 0, reinterpret_cast<LPARAM>(&first));
+    const int least =
+        static_cast<int>(SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(heading))) + HeadingMargin;
+    const int width = std::max(least, ColumnWidthOf(list, 0) - over);
+    SendMessageA(list, LVM_SETCOLUMNWIDTH, 0, width);
+}
+
+// The id column as wide as the longest id of the rows needs (ids are digits, of one width each).
+void WidenIdColumn(HWND list, const ListWindowKind& kind, int idColumn, const std::vector<ListRow>& rows)
+{
+    if (idColumn < 0 || idColumn >= kind.columns)
+        return;
+    const std::string* longest = nullptr;
+    for (const ListRow& row : rows)
+        if (longest == nullptr || row.texts[idColumn].size() > longest->size())
+            longest = &row.texts[idColumn];
+    if (longest == nullptr)
+        return;
+    const int needed =
+        static_cast<int>(SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(longest->c_str()))) +
+        IdMargin;
+    if (ColumnWidthOf(list, idColumn) < needed)
+        SendMessageA(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(idColumn), needed);
+}
+
+void FillList(HWND list, const ListWindowKind& kind, const std::vector<ListRow>& rows, int idColumn)
 {
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
@@ -118,6 +170,7 @@ void FillList(HWND list, const ListWindowKind& kind, const std::vector<ListRow>&
         }
     }
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    WidenIdColumn(list, kind, idColumn, rows);
 }
 
 constexpr UINT_PTR TypeAheadSubclass = 1;
@@ -182,7 +235,7 @@ std::int32_t PageChoice(HWND page, PageRole role)
 
 void FillSelectionPage(HWND page, const ListDialog& dialog)
 {
-    FillList(GetDlgItem(page, IDC_LIST_VIEW), *dialog.kind, dialog.model->SelectionRows());
+    FillList(GetDlgItem(page, IDC_LIST_VIEW), *dialog.kind, dialog.model->SelectionRows(), dialog.kind->idColumn[1]);
 }
 
 void ReadAllWhenNeeded(HWND page, RecordListModel& model, const ListWindowKind& kind)
@@ -217,7 +270,7 @@ void InitPage(HWND page, const Page& state)
         AddColumns(control, kind, kind.allHeadings, widths);
         ReadAllWhenNeeded(page, model, kind);
         HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-        FillList(control, kind, model.AllRows());
+        FillList(control, kind, model.AllRows(), kind.idColumn[0]);
         SetCursor(previous);
     } else {
         AddColumns(control, kind, kind.selectionHeadings, widths);
@@ -232,6 +285,8 @@ void LayoutPage(HWND page, const Page& state, int width, int height)
     if (state.role != PageSelection) {
         const int margin = state.role == PageAll && state.dialog->kind->allListFillsPage ? 0 : 10;
         MoveWindow(control, 0, 0, width - margin > 0 ? width - margin : 0, height, TRUE);
+        if (state.role == PageAll)
+            KeepIdColumnInside(control, *state.dialog->kind, state.dialog->kind->idColumn[0]);
         return;
     }
     RECT button = {};
@@ -240,6 +295,7 @@ void LayoutPage(HWND page, const Page& state, int width, int height)
     const int buttonHeight = button.bottom - button.top;
     const int listWidth = width - buttonWidth - 10;
     MoveWindow(control, 0, 0, listWidth > 0 ? listWidth : 0, height, TRUE);
+    KeepIdColumnInside(control, *state.dialog->kind, state.dialog->kind->idColumn[1]);
     MoveWindow(GetDlgItem(page, IDC_LIST_SEARCH), width - buttonWidth, 0, buttonWidth, buttonHeight, TRUE);
     MoveWindow(GetDlgItem(page, IDC_LIST_OPTIONS), width - buttonWidth, buttonHeight + 10, buttonWidth, buttonHeight,
                TRUE);

@@ -51,6 +51,10 @@ struct ListWindowKind {
     bool pageKeptWithoutChoice = false;
     // The All page's list takes the page's whole width (the others leave 10 pixels free at its right).
     bool allListFillsPage = false;
+    // The column of the All and of the Selection page that shows the records' ids, -1 for none. It is as
+    // wide as the longest id it lists needs; where it stands after the first column, the first gives way so
+    // that the ids stay inside the list.
+    int idColumn[2] = {-1, -1};
 };
 
 // Runs the list dialog over `owner` with `title` (a text, not a key); the chosen record's id, 0 when

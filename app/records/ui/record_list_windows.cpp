@@ -111,6 +111,7 @@ const ListWindowKind ResearchListKind = {
     nullptr,
     false,
     true, // the All page's list takes the whole page
+    {0, 0},
 };
 
 const ListWindowKind MediaListKind = {

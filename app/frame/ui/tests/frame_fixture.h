@@ -2,6 +2,9 @@
 // language file, sandboxed settings and message boxes answered by the test.
 #pragma once
 
+// The model first: <windows.h> has a macro ReportEvent that would rename the report value type of that name.
+#include "report/output/report_document_writer.h"
+
 #include "core/database.h"
 #include "core/open_create.h"
 #include "frame/report_menus.h"
@@ -20,6 +23,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -75,6 +79,36 @@ inline void PumpMessages()
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
+}
+
+// The document of a finished report run that printed nothing, in a temporary file that the report window
+// showing it takes over; "" when it could not be written.
+inline std::string EmptyReportDocument()
+{
+    ReportDocumentWriter writer;
+    if (!writer.Create())
+        return "";
+    writer.WriteHeader(ReportDocumentHeader());
+    for (int style = 0; style < ReportStyleCount; ++style)
+        writer.WriteStyle(ReportStyle());
+    for (int end = 0; end < 3; ++end)
+        writer.WriteCode(0);
+    return writer.Close() ? writer.Release() : "";
+}
+
+// The key a menu text offers: the character after its first single '&', in lower case; 0 for none.
+inline char Mnemonic(const char* text)
+{
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p != '&')
+            continue;
+        if (p[1] == '&') {
+            ++p;
+            continue;
+        }
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(p[1])));
+    }
+    return 0;
 }
 
 // The window classes of the frame's document windows, topmost first.

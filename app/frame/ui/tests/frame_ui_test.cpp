@@ -1,9 +1,6 @@
 // The real frame under Wine: start-up, menus, toolbars, status bar, databases from the command line, the
 // menus and the recent list, the relay of notices, and shut-down with children that refuse or linger.
 
-// The model first: <windows.h> has a macro ReportEvent that would rename the report value type of that name.
-#include "report/output/report_document_writer.h"
-
 #include "frame_fixture.h"
 
 #include "core/notice_sink.h"
@@ -1163,16 +1160,8 @@ TEST_F(Frame, EveryDocumentWindowOpensMaximisedWhileTheActiveOneIs)
     SendMessageA(MdiClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(person), 0);
     ASSERT_TRUE(IsZoomed(person));
 
-    // The document of a finished report run that printed nothing.
-    ReportDocumentWriter writer;
-    ASSERT_TRUE(writer.Create());
-    writer.WriteHeader(ReportDocumentHeader());
-    for (int style = 0; style < ReportStyleCount; ++style)
-        writer.WriteStyle(ReportStyle());
-    for (int end = 0; end < 3; ++end)
-        writer.WriteCode(0);
-    ASSERT_TRUE(writer.Close());
-    const std::string report = writer.Release();
+    const std::string report = EmptyReportDocument();
+    ASSERT_FALSE(report.empty());
     struct Opening {
         const char* className;
         std::function<void()> open;
@@ -1234,21 +1223,6 @@ TEST_F(Frame, EveryDocumentWindowOpensMaximisedWhileTheActiveOneIs)
 }
 
 namespace {
-
-// The key a menu text offers: the character after its first single '&', in lower case; 0 for none.
-char Mnemonic(const char* text)
-{
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (*p != '&')
-            continue;
-        if (p[1] == '&') {
-            ++p;
-            continue;
-        }
-        return static_cast<char>(std::tolower(static_cast<unsigned char>(p[1])));
-    }
-    return 0;
-}
 
 // Walks `menu` and every submenu of it, noting each key offered twice within one menu.
 void NoteRepeatedMnemonics(HMENU menu, const std::string& path, std::vector<std::string>& repeats)

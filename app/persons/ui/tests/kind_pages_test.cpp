@@ -498,11 +498,12 @@ TEST_F(KindPagesTest, ChoosingTheChildTwiceSavesOnlyTheSecondChoice)
     EXPECT_EQ(std::int32_t{relationship.Links()[1].row.personId}, bo_);
     EXPECT_EQ(std::int32_t{relationship.Links()[1].row.roleId}, RelationshipChildRole);
     EXPECT_EQ(RowCount(TableAssertionLink), 2);
-    // The first choice never had a row, so no window has anything to remove: it is told of no link.
+    // The first choice never had a row: its person hears of its removal with link id 0.
     using Posted = RecordingSink::Entry;
     EXPECT_EQ(sink_.posted,
               (std::vector<Posted>{
                   {NoticeAssertionLinkAdded, static_cast<std::uint32_t>(anna_), link.Id()},
+                  {NoticeAssertionLinkRemoved, static_cast<std::uint32_t>(per_), 0},
                   {NoticeAssertionLinkAdded, static_cast<std::uint32_t>(bo_), relationship.Links()[1].Id()},
               }));
 }

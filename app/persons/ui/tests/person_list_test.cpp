@@ -1,10 +1,14 @@
 // The person list over a real database, driven by messages: the All page in display-text order with the
-// person ids, OK answering the chosen name's person, and the name search with its Soundex option.
+// person ids, shown whole however long, OK answering the chosen name's person, and the name search with its
+// Soundex option.
 #include "persons/ui/person_list.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "core/engine_transaction.h"
+#include "core/name_record.h"
 #include "core/write_transaction.h"
 #include "persons/name_list_state.h"
 #include "persons/person_record.h"
@@ -137,6 +141,62 @@ TEST_F(PersonListTest, TypingFindsTheNameByTheWholeTypedText)
     EXPECT_EQ(chosen[0], "Kennedy, Caroline Bouvier");  // K
     EXPECT_EQ(chosen[10], "Kennedy, John Fitzgerald");  // Kennedy, Jo
     EXPECT_EQ(chosen[11], "Kennedy, Joseph Patrick");   // Kennedy, Jos
+}
+
+} // namespace
+
+namespace {
+
+// Ids of seven and eight digits in the list as it first opens (the stored widths of a new installation): the id
+// column is as wide as the longest id needs and ends inside the list, beside its scroll bar, the name column
+// giving way as far as needed.
+TEST_F(PersonListTest, TheIdColumnShowsTheLongestIdWholeInsideTheList)
+{
+    CurrentSettings.name.ListWindowProperties = {50, 50, 460, 350};
+    CurrentSettings.name.ListAllWidth[0] = 340;
+    CurrentSettings.name.ListAllWidth[1] = 50;
+    // Names of persons with long ids, enough of them for the list to scroll.
+    for (std::int32_t number = 9999990; number < 10000020; ++number) {
+        EngineTransaction transaction((**database_).file, TLV_READWRITE);
+        NameRecord name(**database_);
+        name.AppendPart(NamePartGiven, "Anna");
+        name.AppendPart(NamePartSurname, ("Zeta" + std::to_string(number)).c_str());
+        name.row.number = number;
+        ASSERT_TRUE(name.Save());
+    }
+    struct Shown {
+        int client = 0, nameColumn = 0, idColumn = 0, idText = 0;
+        RECT longestId = {};
+        bool scrolls = false;
+    } shown;
+    WhenDialogOpens(nullptr, [&](HWND dialog) {
+        HWND list = GetDlgItem(ShownPage(dialog), IDC_LIST_VIEW);
+        RECT client = {};
+        GetClientRect(list, &client);
+        shown.client = client.right;
+        shown.nameColumn = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0));
+        shown.idColumn = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, 1, 0));
+        shown.idText =
+            static_cast<int>(SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>("10000019")));
+        shown.scrolls = (GetWindowLongA(list, GWL_STYLE) & WS_VSCROLL) != 0;
+        const std::vector<std::string> ids = ListViewRows(list, 2);
+        const auto row =
+            std::find_if(ids.begin(), ids.end(), [](const std::string& r) { return r.ends_with("|10000019"); });
+        if (row != ids.end()) {
+            shown.longestId.top = 1;
+            shown.longestId.left = LVIR_BOUNDS;
+            SendMessageA(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row - ids.begin()),
+                         reinterpret_cast<LPARAM>(&shown.longestId));
+        }
+        test_support::PauseForScreenshot("select_person_long_ids");
+        Click(dialog, IDCANCEL);
+    });
+    SelectPerson(nullptr, **database_);
+    EXPECT_TRUE(shown.scrolls);
+    EXPECT_GE(shown.idColumn, shown.idText + 12) << "the longest id with the room beside it";
+    EXPECT_EQ(shown.longestId.right - shown.longestId.left, shown.idColumn);
+    EXPECT_LE(shown.longestId.right, shown.client) << "the id ends inside the list, not under its scroll bar";
+    EXPECT_EQ(shown.nameColumn + shown.idColumn, shown.client) << "the name column gives way as far as needed";
 }
 
 } // namespace
