@@ -108,7 +108,7 @@ std::int32_t Database::CachedEventTypeId(std::int32_t& cached, std::int16_t even
 {
     if (cached != 0)
         return cached;
-    EngineTransaction transaction(file, TLV_READWRITE);
+    EngineTransaction transaction(file, TLV_READ);
     if (!transaction.Running())
         return 0;
     cached = FindEventTypeId(nullptr, AttributeKindText, eventClass, -1, NoGedcomTag, EventTypeKindEvent, *this);

@@ -62,7 +62,7 @@ const char* NamePartCode(int type)
 
 void NameRecord::Read(std::int32_t id)
 {
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     id_ = tlvReadRecord(database_->TableId(TableName), id, &row, database_->file) == 0 ? id : 0;
 }
 

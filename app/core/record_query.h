@@ -31,13 +31,15 @@ std::optional<std::vector<std::int32_t>> FindRecordIds(const RecordQuery& query,
 bool DeleteFoundRecords(const RecordQuery& query, Database& database);
 
 // Fills an empty `list` of a stored owner (the query's key not 0) with one object of every row the query
-// finds, in its order, each made ready by `load`, in a transaction of its own (nested in the caller's).
+// finds, in its order, each made ready by `load`, in a transaction of its own (nested in the caller's). A row
+// that cannot be read is left out: its object, without an id, would be stored as a new record by the owner's
+// next save.
 template <typename T, typename Load>
 void LoadOwnedRecords(RecordList<T>& list, const RecordQuery& query, Database& database, Load load)
 {
     if (query.key == 0 || !list.Empty())
         return;
-    EngineTransaction transaction(database.file, TLV_READWRITE);
+    EngineTransaction transaction(database.file, TLV_READ);
     if (!transaction.Running())
         return;
     const auto ids = FindRecordIds(query, database);
@@ -46,7 +48,8 @@ void LoadOwnedRecords(RecordList<T>& list, const RecordQuery& query, Database& d
     for (std::int32_t childId : *ids) {
         auto child = std::make_unique<T>(database);
         load(*child, childId);
-        list.Append(std::move(child));
+        if (child->Id() != 0)
+            list.Append(std::move(child));
     }
 }
 

@@ -78,7 +78,7 @@ void RoleRecord::LoadNote()
         note_ = std::make_unique<NoteText>();
     if (row.noteId == 0)
         return;
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     if (transaction.Running())
         note_->Load(row.noteId, *database_);
 }
@@ -147,7 +147,7 @@ std::int32_t FindOrCreateRole(char* name, Database& database)
     TrimInPlace(name);
     std::int32_t found = 0;
     {
-        EngineTransaction transaction(database.file, TLV_READWRITE);
+        EngineTransaction transaction(database.file, TLV_READ);
         if (transaction.Running())
             found = FindRoleByName(name, database);
     }

@@ -14,7 +14,7 @@ bool CreateExportFile(FileExportSink& sink, Database& database, const std::strin
 
 std::unique_ptr<EngineTransaction> StartExportTransaction(Database& database)
 {
-    auto transaction = std::make_unique<EngineTransaction>(database.file, TLV_READWRITE);
+    auto transaction = std::make_unique<EngineTransaction>(database.file, TLV_READ);
     if (!transaction->Running())
         return nullptr;
     return transaction;

@@ -569,7 +569,7 @@ std::int32_t ExtractData::CopyRepository(std::int32_t id)
 ExtractRun::ExtractRun(Database& source, Database& target, const ExtractOptions& options)
     : data_(source, target)
 {
-    sourceTransaction_ = std::make_unique<EngineTransaction>(source.file, TLV_READWRITE);
+    sourceTransaction_ = std::make_unique<EngineTransaction>(source.file, TLV_READ);
     targetTransaction_ = std::make_unique<EngineTransaction>(target.file, TLV_READWRITE);
     if (sourceTransaction_->Running() && targetTransaction_->Running() && data_.Begin(options))
         phase_ = Phase::Walking;

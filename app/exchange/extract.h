@@ -124,8 +124,8 @@ private:
     bool failed_ = false;
 };
 
-// One extract as its progress dialog runs it: a read-write transaction on the source and then on the target
-// from the start to Close, the walk, then the copy, one person per step.
+// One extract as its progress dialog runs it: a read transaction on the source and a read-write one on the
+// target from the start to Close, the walk, then the copy, one person per step.
 class ExtractRun {
 public:
     enum class Phase {

@@ -197,7 +197,7 @@ std::string GedcomNameValue(const NameRecord& name);
 std::unique_ptr<GedcomWriter> MakeGedcomWriter(std::uint32_t format, Database& database,
                                                const ExportWizardData& options, ExportSink& sink);
 
-// One GEDCOM export: the file, the read-write transaction and the steps.
+// One GEDCOM export: the file, the read transaction and the steps.
 class GedcomExport : public ExportRun {
 public:
     // GEDCOM 5.5.1 always attaches media externally: the block's attachments become external here.

@@ -192,7 +192,7 @@ public:
     enum class Opening {
         Opened,
         NotOpened,    // the file cannot be opened or is no Wexmor file ("WEXMOR_IMPORT_OPENERROR")
-        HeaderFailed, // the header cannot be read, or no transaction could be started ("WEXMOR_IMPORT_ERROR")
+        HeaderFailed, // the header cannot be read ("WEXMOR_IMPORT_ERROR"), or the database refused (DatabaseRefusal)
     };
     enum class Status {
         Running,
@@ -211,9 +211,11 @@ public:
     Opening Open();
     // Opens the file alone (Opened or NotOpened), so that a dialog can read the header once it is shown.
     Opening OpenFile();
-    // Starts the transaction and imports the header of the file opened; false when either fails (the header
-    // cannot be read, "WEXMOR_IMPORT_ERROR"), which closes the import.
+    // Starts the transaction and imports the header of the file opened; false when either fails, which closes
+    // the import: the header cannot be read ("WEXMOR_IMPORT_ERROR"), or the database refused the transaction.
     bool ReadHeader();
+    // Why the database refused the import's transaction, as the log tells it; empty when it did not.
+    const std::string& DatabaseRefusal() const { return refusal_; }
     // Reads and imports one element, or moves to the next section; the status after it.
     Status Step();
     // Steps until the import is no longer running.
@@ -244,6 +246,7 @@ private:
     WexmorSection section_ = WexmorSection::Repositories;
     int count_ = 0;
     bool closed_ = true;
+    std::string refusal_;
 };
 
 // The whole import without a window: opens, steps to the end and closes. Sets the block's failed flag;

@@ -6,6 +6,7 @@
 #include "core/database.h"
 #include "core/engine_transaction.h"
 #include "core/notice_sink.h"
+#include "core/write_refusal.h"
 #include "exchange/import_log.h"
 #include "exchange/wexmor_import.h"
 #include "language/language_table.h"
@@ -106,6 +107,7 @@ WexmorImportDriver::Opening WexmorImportDriver::OpenFile()
 {
     Close();
     status_ = Status::Failed;
+    refusal_.clear();
     file_ = CreateWZFile(block_.inputPath, WZ_MODE_READ);
     if (file_ == nullptr) {
         block_.failed = 1;
@@ -124,8 +126,20 @@ bool WexmorImportDriver::ReadHeader()
     // batches, so that what it holds stays small however large the file.
     tlvSetSpillBatch(ImportSpillBlocks, database_.file);
     transaction_ = std::make_unique<EngineTransaction>(database_.file, TLV_READWRITE);
+    if (!transaction_->Running()) {
+        // The database, not the file, is what refused: the log and the caller say so.
+        const std::string code = std::to_string(database_.LastError());
+        refusal_ = WritesRefusedForOtherNames(database_)
+                       ? SubstituteText(GetLanguageText("IMPORT_DATABASE_LINKS"), {database_.path})
+                       : SubstituteText(GetLanguageText("IMPORT_DATABASE_REFUSED"), {code});
+        WriteImportLog(block_, refusal_);
+        WriteImportLog(block_, "\r\n\r\n");
+        block_.failed = 1;
+        Close();
+        return false;
+    }
     WZHeader* header = CreateHeader();
-    const int result = transaction_->Running() && header != nullptr ? HeaderImport(file_, WZ_NEXT, header) : -1;
+    const int result = header != nullptr ? HeaderImport(file_, WZ_NEXT, header) : -1;
     if (result != 0) {
         ReleaseHeader(header);
         block_.failed = 1;

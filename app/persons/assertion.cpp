@@ -28,7 +28,7 @@ std::int32_t Assertion::ReadRow(TableNumber table, std::int32_t id, void* row, s
 {
     id_ = 0;
     std::memset(row, 0, size);
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     if (!transaction.Running())
         return TLV_ERROR_NOTRANSACTION;
     // Read into a copy, so that a failed read cannot leave half a row behind.

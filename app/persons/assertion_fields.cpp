@@ -83,7 +83,7 @@ void WriteNoteField(char* buffer, std::size_t size, const NoteText* note)
 
 bool ReadPersonSummary(std::int32_t personId, Database& database, std::uint8_t& sex, std::int32_t& nameId)
 {
-    EngineTransaction transaction(database.file, TLV_READWRITE);
+    EngineTransaction transaction(database.file, TLV_READ);
     PersonSummaryRow row = {};
     if (!transaction.Running() || tlvReadRecord(database.TableId(TablePerson), personId, &row, database.file) != 0)
         return false;

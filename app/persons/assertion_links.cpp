@@ -21,7 +21,7 @@ void LoadAssertionLinks(RecordList<AssertionLink>& list, std::uint8_t kind, std:
 {
     if (assertionId == 0)
         return;
-    EngineTransaction transaction(database.file, TLV_READWRITE);
+    EngineTransaction transaction(database.file, TLV_READ);
     if (!transaction.Running())
         return;
     const auto ids = FindRecordIds(LinksOf(kind, assertionId), database);
@@ -29,8 +29,9 @@ void LoadAssertionLinks(RecordList<AssertionLink>& list, std::uint8_t kind, std:
         return;
     for (std::int32_t id : *ids) {
         auto link = std::make_unique<AssertionLink>(database);
-        link->ReadAll(id);
-        list.Append(std::move(link));
+        // A link that cannot be read is left out: the assertion's save would write it back empty.
+        if (link->ReadAll(id) == 0)
+            list.Append(std::move(link));
     }
 }
 

@@ -67,7 +67,7 @@ bool AttributeAssertion::Save()
 
 void AttributeAssertion::LoadLinked()
 {
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     LoadLinksOnce();
     LoadExcerptRefs();
     LoadPlaceAndAddress();
@@ -83,7 +83,7 @@ void AttributeAssertion::LoadValueText()
     valueText_ = std::make_unique<NoteText>();
     if (row.valueTextId == 0)
         return;
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     if (transaction.Running())
         valueText_->Load(row.valueTextId, *database_);
 }
@@ -188,7 +188,7 @@ bool AttributeAssertion::Delete()
 std::int32_t AttributeAssertion::ReadOldRecord(std::int32_t id)
 {
     id_ = 0;
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     if (!transaction.Running())
         return TLV_ERROR_NOTRANSACTION;
     unsigned char old[sizeof(AttributeRow)] = {};

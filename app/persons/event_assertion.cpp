@@ -71,7 +71,7 @@ std::int32_t EventAssertion::Read(std::int32_t id)
 
 void EventAssertion::LoadLinked()
 {
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     note_ = LoadNoteChain(row.noteId);
     LoadPlaceAndAddress();
     LoadLinks();
@@ -186,7 +186,7 @@ void EventAssertion::WriteRoleName(char* buffer, std::size_t size, const Asserti
         return;
     }
     RoleRecord role(*database_);
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     if (transaction.Running() && role.Read(link.row.roleId) == 0) {
         char name[RoleNameSize];
         CopyBounded(name, sizeof name, std::string(role.row.name, strnlen(role.row.name, RoleNameSize)).c_str());
@@ -238,7 +238,7 @@ char* EventAssertion::GetDatePlaceText(char* buffer, std::size_t size, const cha
 std::int32_t EventAssertion::ReadOldRecord(std::int32_t id)
 {
     id_ = 0;
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     if (!transaction.Running())
         return TLV_ERROR_NOTRANSACTION;
     unsigned char old[OldRowBufferSize] = {};

@@ -106,7 +106,7 @@ std::vector<ExcerptUsageRow> ListExcerptUsage(ExcerptRecord& excerpt)
 {
     std::vector<ExcerptUsageRow> rows;
     Database& database = excerpt.OwnerDatabase();
-    EngineTransaction transaction(database.file, TLV_READWRITE);
+    EngineTransaction transaction(database.file, TLV_READ);
     RecordList<ExcerptRef>& usage = excerpt.Usage();
     for (std::size_t i = 0; i < usage.Count(); ++i)
         AddRowsOf(usage[i], database, rows);

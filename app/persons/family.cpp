@@ -17,7 +17,7 @@ void PersonRecord::BuildFamilies(const EventTypeCache* filter, int kind, std::in
 {
     if (!families_.Empty())
         return;
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     LoadLinks(filter);
     // A relationship between this person and a child is met again among the child's parents.
     RelationshipMemo relationships;

@@ -35,7 +35,7 @@ bool InfoAssertion::Save()
 
 void InfoAssertion::LoadLinked()
 {
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     LoadLinksOnce();
     LoadExcerptRefs();
     note_ = LoadNoteChain(row.noteId);

@@ -54,7 +54,7 @@ bool NameAssertion::Save()
 
 void NameAssertion::LoadLinked()
 {
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     LoadLinksOnce();
     LoadExcerptRefs();
     note_ = LoadNoteChain(row.noteId);
@@ -121,7 +121,7 @@ bool NameAssertion::Delete()
 std::int32_t NameAssertion::ReadOldRecord(std::int32_t id)
 {
     id_ = 0;
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     if (!transaction.Running())
         return TLV_ERROR_NOTRANSACTION;
     unsigned char old[sizeof(NameAssertionRow)] = {};

@@ -167,7 +167,7 @@ void NameListState::BeginSearch()
 
 std::int32_t NameListState::SearchTotal()
 {
-    EngineTransaction transaction(database_.file, TLV_READWRITE);
+    EngineTransaction transaction(database_.file, TLV_READ);
     return transaction.Running() ? tlvNumberOfRecords(database_.TableId(TableName), database_.file) : 0;
 }
 

@@ -99,7 +99,7 @@ PedigreeChart BuildPedigreeChart(PersonRecord& centre)
     PedigreeChart chart;
     Database& database = centre.OwnerDatabase();
     // One transaction around the many reads of the chart.
-    EngineTransaction transaction(database.file, TLV_READWRITE);
+    EngineTransaction transaction(database.file, TLV_READ);
     chart.person = EntryOf(centre);
     std::int32_t childIds[PedigreeChildCapacity] = {};
     const int childCount = centre.CollectChildIds(AnyRelationKind, childIds, PedigreeChildCapacity);

@@ -158,7 +158,7 @@ PersonDataRow DescribeLink(const AssertionLink& link, Database& database, Person
 
 PersonDataRow DescribePersonDataLink(const AssertionLink& link, Database& database)
 {
-    EngineTransaction transaction(database.file, TLV_READWRITE);
+    EngineTransaction transaction(database.file, TLV_READ);
     switch (link.row.kind) {
     case AssertionEvent:
         return DescribeLink(link, database, PersonDataImageEvent, nullptr, DescribeEvent);
@@ -198,7 +198,7 @@ bool RereadLink(RecordList<AssertionLink>& links, std::int32_t linkId)
     if (entry < 0)
         return false;
     AssertionLink& link = links[static_cast<std::size_t>(entry)];
-    EngineTransaction transaction(link.OwnerDatabase().file, TLV_READWRITE);
+    EngineTransaction transaction(link.OwnerDatabase().file, TLV_READ);
     link.Read(linkId);
     return true;
 }
@@ -207,7 +207,7 @@ bool AppendAddedLink(RecordList<AssertionLink>& links, std::int32_t linkId, Data
 {
     if (linkId == 0 || FindLinkEntry(links, linkId) >= 0)
         return false;
-    EngineTransaction transaction(database.file, TLV_READWRITE);
+    EngineTransaction transaction(database.file, TLV_READ);
     links.Append(std::make_unique<AssertionLink>(linkId, database));
     return true;
 }

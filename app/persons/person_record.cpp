@@ -155,7 +155,7 @@ template <class Visit>
 void VisitRelatives(RecordList<AssertionLink>& links, Database& database, int kind, std::int32_t ownRole,
                     std::int32_t relativeRole, RelationshipMemo* memo, Visit visit)
 {
-    EngineTransaction transaction(database.file, TLV_READWRITE);
+    EngineTransaction transaction(database.file, TLV_READ);
     RelationshipMemo local;
     RelationshipMemo& seen = memo != nullptr ? *memo : local;
     for (std::size_t i = 0; i < links.Count(); ++i) {
@@ -290,7 +290,7 @@ std::int32_t PersonRecord::ReadNext(std::int32_t id)
 {
     Clear();
     id_ = 0;
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     if (!transaction.Running())
         return 0;
     // Keeps the id of the row read, not of the one asked for: the exporters take the person's links by it.
@@ -299,7 +299,7 @@ std::int32_t PersonRecord::ReadNext(std::int32_t id)
 
 void PersonRecord::LoadAll(const EventTypeCache* filter)
 {
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     LoadName();
     LoadLinks(filter);
     LoadOwned(filter);
@@ -313,7 +313,7 @@ void PersonRecord::LoadName()
 
 void PersonRecord::LoadOwned(const EventTypeCache* filter)
 {
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     // The media switch decides the tasks as well.
     const bool objects = filter == nullptr || filter->Switch(IncludeObjectsSwitch) != 0;
     if (objects)
@@ -353,7 +353,7 @@ void PersonRecord::LoadLinks(const EventTypeCache* filter, PersonLinksMemo* memo
         return;
     PersonLinksMemo::Links kept;
     if (memo != nullptr && memo->Take(id_, kept)) {
-        EngineTransaction transaction(database_->file, TLV_READWRITE);
+        EngineTransaction transaction(database_->file, TLV_READ);
         for (const auto& [linkId, linkRow] : kept) {
             auto link = std::make_unique<AssertionLink>(*database_);
             link->SetId(linkId);
@@ -363,7 +363,7 @@ void PersonRecord::LoadLinks(const EventTypeCache* filter, PersonLinksMemo* memo
         }
         return;
     }
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     if (transaction.Running())
         LoadPersonLinks(links_, id_, filter, *database_);
 }
@@ -550,7 +550,7 @@ std::vector<std::int32_t> PersonRecord::RelativeIds(int kind, bool parents)
 
 AssertionLink* PersonRecord::FindEventOfType(std::int32_t type, std::int32_t role, int index)
 {
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     int counted = 0;
     for (std::size_t i = 0; i < links_.Count(); ++i) {
         AssertionLink& link = links_[i];
@@ -577,7 +577,7 @@ AssertionLink* PersonRecord::FindDeathLink()
 
 AssertionLink* PersonRecord::FindEventOfClass(bool birth)
 {
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     for (std::size_t i = 0; i < links_.Count(); ++i) {
         AssertionLink& link = links_[i];
         if (link.row.kind != AssertionEvent)

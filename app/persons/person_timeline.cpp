@@ -46,7 +46,7 @@ std::unique_ptr<Timeline> PersonRecord::BuildTimeline(int mode, const char* date
     timeline->SetTitle(SubstituteFirstString(GetLanguageText("TIMELINE_PERSON"), nameText).c_str());
     timeline->SetAuthor(database_->header.ownerName);
 
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     char text[TimelineTextSize];
     for (std::size_t i = 0; i < links_.Count(); ++i) {
         const AssertionLink& link = links_[i];

@@ -35,7 +35,7 @@ bool Relationship::Save()
 
 void Relationship::LoadLinked()
 {
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     if (id_ != 0) {
         links_.Clear();
         LoadAssertionLinks(links_, AssertionRelationship, id_, *database_);

@@ -30,7 +30,7 @@ void TypedAssertion::LoadType()
     if (type_ && type_->Id() == typeId)
         return;
     type_ = std::make_unique<EventType>(*database_);
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     if (transaction.Running() && typeId != 0)
         type_->Read(typeId);
 }

@@ -32,7 +32,7 @@ ExcerptRecord::~ExcerptRecord() = default;
 std::int32_t ExcerptRecord::Read(std::int32_t id)
 {
     id_ = 0;
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     if (!transaction.Running())
         return TLV_ERROR_NOTRANSACTION;
     ExcerptRow read = {};
@@ -60,7 +60,7 @@ NoteText& ExcerptRecord::EnsureNote()
 
 void ExcerptRecord::LoadDetails()
 {
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     if (!transaction.Running())
         return;
     if (!text_) {
@@ -80,14 +80,17 @@ void ExcerptRecord::LoadRefs()
 {
     if (id_ == 0 || !usage_->Empty())
         return;
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     if (!transaction.Running())
         return;
     const auto ids = FindRecordIds({TableExcerptRef, ExcerptRefExcerptColumn, id_}, *database_);
     if (!ids)
         return;
-    for (std::int32_t refId : *ids)
-        usage_->Append(std::make_unique<ExcerptRef>(refId, *database_));
+    for (std::int32_t refId : *ids) {
+        auto ref = std::make_unique<ExcerptRef>(refId, *database_);
+        if (ref->Id() != 0)
+            usage_->Append(std::move(ref));
+    }
 }
 
 void ExcerptRecord::ReadAndLoad(std::int32_t id)

@@ -20,7 +20,7 @@ ExcerptRef::~ExcerptRef() = default;
 std::int32_t ExcerptRef::Read(std::int32_t id)
 {
     id_ = 0;
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     if (!transaction.Running())
         return TLV_ERROR_NOTRANSACTION;
     ExcerptRefRow read = {};
@@ -34,7 +34,7 @@ std::int32_t ExcerptRef::Read(std::int32_t id)
 
 void ExcerptRef::LoadExcerpt()
 {
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     excerpt_ = std::make_unique<ExcerptRecord>(*database_);
     excerptChanged_ = false;
     if (row.excerptId != 0)
@@ -108,7 +108,7 @@ void LoadOwnerExcerptRefs(RecordList<ExcerptRef>& list, std::int32_t ownerId, st
 {
     if (ownerId == 0 || !list.Empty())
         return;
-    EngineTransaction transaction(database.file, TLV_READWRITE);
+    EngineTransaction transaction(database.file, TLV_READ);
     if (!transaction.Running())
         return;
     const auto ids = FindRecordIds(
@@ -119,7 +119,9 @@ void LoadOwnerExcerptRefs(RecordList<ExcerptRef>& list, std::int32_t ownerId, st
     for (std::int32_t id : *ids) {
         auto ref = std::make_unique<ExcerptRef>(database);
         ref->ReadAndLoad(id);
-        list.Append(std::move(ref));
+        // One that cannot be read would be stored as a new reference by the owner's next save.
+        if (ref->Id() != 0)
+            list.Append(std::move(ref));
     }
 }
 

@@ -100,7 +100,7 @@ MediaRecord::~MediaRecord() = default;
 
 std::int32_t MediaRecord::Read(std::int32_t id)
 {
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     if (!transaction.Running()) {
         id_ = 0;
         return TLV_ERROR_NOTRANSACTION;
@@ -110,14 +110,14 @@ std::int32_t MediaRecord::Read(std::int32_t id)
 
 void MediaRecord::Load(std::int32_t id)
 {
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     Read(id);
     LoadData();
 }
 
 void MediaRecord::LoadData()
 {
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     if (!transaction.Running())
         return;
     note_ = std::make_unique<NoteText>();

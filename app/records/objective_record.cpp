@@ -49,7 +49,7 @@ std::int32_t ObjectiveRecord::NewId()
 
 void ObjectiveRecord::LoadLinked()
 {
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     if (!transaction.Running())
         return;
     problem_ = std::make_unique<NoteText>();
@@ -98,7 +98,7 @@ void ObjectiveRecord::LoadTasks()
 {
     if (id_ == 0)
         return;
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     if (!transaction.Running())
         return;
     const auto ids = FindRecordIds({TableTask, task_row::ObjectiveColumn, id_}, *database_);
@@ -107,7 +107,9 @@ void ObjectiveRecord::LoadTasks()
     for (std::int32_t taskId : *ids) {
         auto task = std::make_unique<TaskRecord>(*database_);
         task->ReadAndLoad(taskId);
-        tasks_.Append(std::move(task));
+        // One that cannot be read would be stored as a new task by the objective's next save.
+        if (task->Id() != 0)
+            tasks_.Append(std::move(task));
     }
 }
 

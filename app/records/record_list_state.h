@@ -81,7 +81,7 @@ public:
     virtual int StoredWidthCount() const = 0;
     virtual Database& OwnerDatabase() const = 0;
 
-    // Every record that reads, in the list's order, in one read-write transaction.
+    // Every record that reads, in the list's order, in one read transaction.
     virtual std::vector<ListRow> AllRows() = 0;
     // The selection, in selection order.
     virtual std::vector<ListRow> SelectionRows() const = 0;
@@ -92,7 +92,7 @@ public:
 
     // The search: BeginSearch empties the selection when asked to; SearchTotal is the highest id of the
     // table; SearchStep tests the record of one id (a free id is skipped) and adds it on a hit. The caller
-    // holds a read-write transaction over all steps.
+    // holds a read transaction over all steps.
     virtual void BeginSearch();
     virtual std::int32_t SearchTotal() = 0;
     virtual void SearchStep(std::int32_t id) = 0;

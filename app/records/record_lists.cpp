@@ -16,10 +16,10 @@
 
 namespace {
 
-// Reads the ids 1 to the highest id of `table` inside one read-write transaction, handing each id on.
+// Reads the ids 1 to the highest id of `table` inside one read transaction, handing each id on.
 template <class Visit> void WalkTable(Database& database, TableNumber table, Visit&& visit)
 {
-    EngineTransaction transaction(database.file, TLV_READWRITE);
+    EngineTransaction transaction(database.file, TLV_READ);
     if (!transaction.Running())
         return;
     const std::int32_t total = tlvNumberOfRecords(database.TableId(table), database.file);
@@ -29,7 +29,7 @@ template <class Visit> void WalkTable(Database& database, TableNumber table, Vis
 
 std::int32_t HighestId(Database& database, TableNumber table)
 {
-    EngineTransaction transaction(database.file, TLV_READWRITE);
+    EngineTransaction transaction(database.file, TLV_READ);
     return transaction.Running() ? tlvNumberOfRecords(database.TableId(table), database.file) : 0;
 }
 

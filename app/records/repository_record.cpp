@@ -78,7 +78,7 @@ std::int32_t RepositoryRecord::NewId()
 
 void RepositoryRecord::LoadLinked()
 {
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     if (!transaction.Running())
         return;
     address_ = std::make_unique<AddressRecord>(*database_);

@@ -46,7 +46,7 @@ std::int32_t SourceRecord::NewId()
 
 void SourceRecord::LoadLinked()
 {
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     if (!transaction.Running())
         return;
     LoadRepositoryRefs();
@@ -132,7 +132,7 @@ void SourceRecord::LoadSubordinates()
 
 void SourceRecord::LoadNotes()
 {
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     if (!transaction.Running())
         return;
     if (!text_) {

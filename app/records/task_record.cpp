@@ -45,7 +45,7 @@ std::int32_t TaskRecord::Read(std::int32_t id)
 
 void TaskRecord::LoadLinked()
 {
-    EngineTransaction transaction(database_->file, TLV_READWRITE);
+    EngineTransaction transaction(database_->file, TLV_READ);
     if (!transaction.Running())
         return;
     if (!problem_) {

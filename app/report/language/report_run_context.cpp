@@ -142,7 +142,7 @@ void ReportRunContext::ExpandTitle()
     // transaction.
     std::optional<EngineTransaction> transaction;
     if (database != nullptr)
-        transaction.emplace(database->file, TLV_READWRITE);
+        transaction.emplace(database->file, TLV_READ);
     const std::size_t limit = TitleSize - 1;
     std::string templateText(title);
     const char* t = templateText.c_str();

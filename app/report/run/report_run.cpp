@@ -86,14 +86,11 @@ int ReportRun::ContinueRun(ReportRunUi& ui)
         return GenerationCancelled;
     int result = GenerationCancelled;
     {
-        // Each generation dialog runs in a read-write transaction of its own, committed also after a
-        // cancelled or aborted run.
+        // Each generation dialog runs in a read transaction of its own: a run writes nothing to the database,
+        // so one that cannot be written (read-only media, a file of several names) is read all the same.
         std::unique_ptr<EngineTransaction> transaction;
         if (database_ != nullptr) {
-            transaction = std::make_unique<EngineTransaction>(database_->file, TLV_READWRITE);
-            // A run writes nothing to the database: one on read-only media is read in a read transaction.
-            if (!transaction->Running())
-                transaction = std::make_unique<EngineTransaction>(database_->file, TLV_READ);
+            transaction = std::make_unique<EngineTransaction>(database_->file, TLV_READ);
             // A database that cannot be read at all (another program holds it) would give a report that
             // finds no records and says so as if it were true.
             if (!transaction->Running()) {

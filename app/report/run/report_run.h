@@ -65,7 +65,7 @@ public:
     // Makes the run ready: the inputs, the title, the line and label tables, the scratch file and the
     // document. False when the user cancelled the inputs or a file could not be made (the user was told).
     bool PrepareRun(ReportRunUi& ui);
-    // One generation dialog inside a read-write transaction: a GenerationResult.
+    // One generation dialog inside a read transaction: a GenerationResult.
     int ContinueRun(ReportRunUi& ui);
     // Closes the files; deletes the document of a cancelled or aborted run, else hands it to a report
     // window. The 1-based line of a run-time error the user stopped at, else 0.
