@@ -1,5 +1,7 @@
 #include "ui_common/window_helpers.h"
 
+#include "core/database.h"
+#include "core/write_refusal.h"
 #include "exchange/import_log.h"
 #include "language/language_table.h"
 #include "settings/settings.h"
@@ -256,7 +258,22 @@ void SetUpListColumns(HWND list, std::initializer_list<std::pair<const char*, in
 
 void ShowWriteFailure(HWND owner)
 {
-    ShowMessageBox(owner, GetLanguageText("DATABASE_WRITE_ERROR"), nullptr, MB_OK | MB_ICONERROR);
+    // The windows write to the open database.
+    const Database* database = CurrentDatabase;
+    ShowWriteFailure(owner, database != nullptr ? database->file : nullptr, database != nullptr ? database->path : "");
+}
+
+void ShowWriteFailure(HWND owner, DatabaseFile* file, const std::string& path)
+{
+    const std::string text =
+        WriteFailureText(file, path.c_str(), LanguageKey("DATABASE_WRITE_ERROR"), LanguageKey("DATABASE_WRITE_LINKS"));
+    ShowMessageBox(owner, text.c_str(), nullptr, MB_OK | MB_ICONERROR);
+}
+
+void ShowUnreadableRecord(HWND owner, const char* key, const char* captionKey, std::int32_t id)
+{
+    const std::string text = SubstituteFirstString(GetLanguageText(key), std::to_string(id).c_str());
+    ShowMessageBox(owner, text.c_str(), GetLanguageText(captionKey), MB_OK | MB_ICONERROR);
 }
 
 int SelectedListRow(HWND list)

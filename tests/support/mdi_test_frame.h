@@ -98,6 +98,16 @@ inline void CloseMdiTestFrame()
     CurrentNoticeSink = nullptr;
 }
 
+// The frame's document windows: the MDI children that no window owns, topmost first.
+inline std::vector<HWND> DocumentWindows()
+{
+    std::vector<HWND> windows;
+    for (HWND child = GetWindow(MdiClient, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+        if (GetWindow(child, GW_OWNER) == nullptr)
+            windows.push_back(child);
+    return windows;
+}
+
 // Whether the frame's menu offers `command`, not greyed.
 inline bool FrameCommandEnabled(UINT command)
 {

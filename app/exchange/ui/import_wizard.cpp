@@ -436,7 +436,10 @@ INT_PTR WexmorProgressMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         if (state == nullptr)
             return TRUE;
         if (!state->driver->ReadHeader()) {
-            ShowMessageBox(dialog, GetLanguageText("WEXMOR_IMPORT_ERROR"), nullptr, MB_OK | MB_ICONSTOP);
+            // A database that refused the import is told as that, never as a file whose header is damaged.
+            const std::string& refusal = state->driver->DatabaseRefusal();
+            ShowMessageBox(dialog, refusal.empty() ? GetLanguageText("WEXMOR_IMPORT_ERROR") : refusal.c_str(), nullptr,
+                           MB_OK | MB_ICONSTOP);
             EndDialog(dialog, 0);
             return TRUE;
         }

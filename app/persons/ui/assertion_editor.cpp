@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/database.h"
 #include "core/notice_sink.h"
+#include "core/write_refusal.h"
 #include "core/write_transaction.h"
 #include "language/language_table.h"
 #include "persons/assertion_editing.h"
@@ -343,8 +345,11 @@ INT_PTR EditAssertion(HWND parent, AssertionLink& link)
         return 0;
     PendingNotices notices;
     if (!RunWriteTransaction(database, [&] { return editor->Save(notices); }, &notices)) {
-        // The editor is gone with what the user entered: the box says the change was not saved.
-        ShowMessageBox(parent, GetLanguageText("ASSERTION_WRITE_ERROR"), nullptr, MB_OK | MB_ICONERROR);
+        // The editor is gone with what the user entered: the box says the change was not saved, and why when
+        // the file's other names are why.
+        const std::string text =
+            WriteFailureText(database, LanguageKey("ASSERTION_WRITE_ERROR"), LanguageKey("ASSERTION_WRITE_LINKS"));
+        ShowMessageBox(parent, text.c_str(), nullptr, MB_OK | MB_ICONERROR);
         return 0;
     }
     TellCallerTheNewRows(link, *editor);

@@ -98,8 +98,24 @@ std::int32_t SelectedTypeId(HWND dialog)
     return static_cast<std::int32_t>(item.lParam);
 }
 
+// Whether the event type of `id` reads.
+bool EventTypeReadable(std::int32_t id)
+{
+    if (CurrentDatabase == nullptr)
+        return false;
+    EngineTransaction transaction(CurrentDatabase->file, TLV_READ);
+    EventType type(*CurrentDatabase);
+    return transaction.Running() && type.Read(id) == 0;
+}
+
 void EditType(HWND dialog, std::int32_t id)
 {
+    // A type that cannot be read is told (the list shows what reads now), never opened as a new one.
+    if (id != 0 && !EventTypeReadable(id)) {
+        ShowUnreadableRecord(dialog, LanguageKey("EVENTTYPE_UNREADABLE"), LanguageKey("EVENTTYPE_LIST_NAME"), id);
+        FillTypeList(dialog);
+        return;
+    }
     if (DialogBoxParamA(AppInstance, EventTypeEditResource, dialog, EventTypeEditDlgProc, id) > 0)
         FillTypeList(dialog);
 }
@@ -224,7 +240,7 @@ BOOL InitEditor(HWND dialog, std::int32_t id)
     auto state = std::make_unique<EditorState>(*CurrentDatabase);
     state->isNew = id == 0;
     if (!state->isNew) {
-        EngineTransaction transaction(CurrentDatabase->file, TLV_READWRITE);
+        EngineTransaction transaction(CurrentDatabase->file, TLV_READ);
         if (!transaction.Running() || state->type.Read(id) != 0) {
             EndDialog(dialog, 0);
             return TRUE;

@@ -104,7 +104,7 @@ void FillPersonDataList(HWND page)
     SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
     Links* links = PageLinks(page);
     if (links != nullptr && CurrentDatabase != nullptr) {
-        EngineTransaction transaction(CurrentDatabase->file, TLV_READWRITE);
+        EngineTransaction transaction(CurrentDatabase->file, TLV_READ);
         for (std::size_t i = 0; i < links->Count(); ++i)
             if (!links->IsMarked(i))
                 AppendRow(list, i, DescribePersonDataLink((*links)[i], *CurrentDatabase));

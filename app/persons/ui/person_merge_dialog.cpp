@@ -50,7 +50,8 @@ std::unique_ptr<PersonRecord> LoadPerson(std::int32_t id, Database& database)
 INT_PTR InitPersonMerge(HWND dialog, LPARAM parameter)
 {
     const PersonMerge* merge =
-        StartMergeDialog<PersonRecord>(dialog, parameter, SelectPersonTitled, "PERSON_MERGE_SELECTTITLE", LoadPerson);
+        StartMergeDialog<PersonRecord>(dialog, parameter, SelectPersonTitled, "PERSON_MERGE_SELECTTITLE", LoadPerson,
+                                       {LanguageKey("PERSON_UNREADABLE"), LanguageKey("PERSON_TITLE")});
     if (merge == nullptr)
         return TRUE;
     const PersonRecord& kept = *merge->kept;

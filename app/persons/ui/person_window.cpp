@@ -393,11 +393,12 @@ INT_PTR DialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     return AnswerTabbedEditorMessage(PersonEditor, dialog, message, wParam, lParam);
 }
 
+// The person of `id` with everything linked to it, in one read transaction: reading writes nothing, and a
+// database that refuses writes (a file of several names) still shows its persons. Id 0: a new person.
 std::unique_ptr<PersonRecord> LoadPerson(std::int32_t id, Database& database)
 {
-    EngineTransaction transaction(database.file, TLV_READWRITE);
+    EngineTransaction transaction(database.file, TLV_READ);
     auto person = std::make_unique<PersonRecord>(database);
-    // A person that cannot be read is shown as a new one.
     if (id != 0)
         person->Read(id);
     person->LoadLinked();
@@ -412,8 +413,10 @@ LRESULT CreatePersonWindow(HWND window, LPARAM createStruct)
     if (CurrentDatabase == nullptr)
         return -1;
     auto state = std::make_unique<PersonWindow>();
-    state->person = LoadPerson(CreationRecordId(createStruct), *CurrentDatabase);
-    if (state->person->Name() == nullptr || state->person->Note() == nullptr)
+    const std::int32_t id = CreationRecordId(createStruct);
+    state->person = LoadPerson(id, *CurrentDatabase);
+    // A person that cannot be read is never shown as a new one (OpenRecordWindow has told the user).
+    if ((id != 0 && state->person->Id() == 0) || state->person->Name() == nullptr || state->person->Note() == nullptr)
         return -1;
     return StartRecordWindow(
         window, std::move(state),
@@ -432,8 +435,11 @@ LRESULT PersonWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 HWND OpenPersonWindow(std::int32_t id)
 {
+    constexpr RecordReading Reading = {
+        [](std::int32_t read, Database& database) { return PersonRecord(read, database).Id() != 0; },
+        LanguageKey("PERSON_UNREADABLE")};
     return OpenRecordWindow(RecordKindPerson, "PersonWClass", "PERSON_TITLE", CurrentSettings.edit.PersonWindowX,
-                            CurrentSettings.edit.PersonWindowY, id);
+                            CurrentSettings.edit.PersonWindowY, id, Reading);
 }
 
 void SetPersonWindowTitle(HWND window, const PersonRecord& person)

@@ -5,6 +5,7 @@
 #include "core/database.h"
 #include "core/engine_transaction.h"
 #include "core/place_record.h"
+#include "language/language_table.h"
 #include "persons/place_usage.h"
 #include "persons/ui/person_window.h"
 #include "records/ui/place_editor.h"
@@ -172,6 +173,18 @@ INT_PTR ShowPlaceView(HWND owner, Database& database, std::int32_t placeId)
 {
     if (placeId == 0)
         return 0;
+    // A place that cannot be read is told: shown empty, its rename would give its name to every place row
+    // without one.
+    bool readable = false;
+    {
+        EngineTransaction transaction(database.file, TLV_READ);
+        PlaceRecord place(database);
+        readable = transaction.Running() && place.Read(placeId) == 0;
+    }
+    if (!readable) {
+        ShowUnreadableRecord(owner, LanguageKey("PLACE_UNREADABLE"), LanguageKey("PLACE_VIEW_TITLE"), placeId);
+        return 0;
+    }
     PlaceViewOpening opening = {&database, placeId};
     return DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_PLACE_VIEW), owner, PlaceViewDlgProc,
                            reinterpret_cast<LPARAM>(&opening));

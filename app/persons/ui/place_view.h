@@ -9,7 +9,8 @@
 
 class Database;
 
-// Runs the view over `owner` on the PLACE2 row `placeId`; 0 at once for the id 0.
+// Runs the view over `owner` on the PLACE2 row `placeId`; 0 at once for the id 0, and for a row that cannot be
+// read, after a box over `owner` that says so.
 INT_PTR ShowPlaceView(HWND owner, Database& database, std::int32_t placeId);
 
 INT_PTR CALLBACK PlaceViewDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -85,7 +85,7 @@ BOOL InitRelationshipPage(HWND page, LPARAM parameter)
 
     state.sides = FindRelationshipSides(relationship->Links());
     Database& database = relationship->OwnerDatabase();
-    EngineTransaction transaction(database.file, TLV_READWRITE);
+    EngineTransaction transaction(database.file, TLV_READ);
     ShowSide(page, state, state.sides.parent);
     ShowSide(page, state, state.sides.child);
     return TRUE;

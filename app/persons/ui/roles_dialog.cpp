@@ -57,12 +57,24 @@ void LoadRole(RolesState& state, std::int32_t id)
     state.chosen->LoadNote();
 }
 
+void FillRoles(HWND dialog, RolesState& state);
+
+// A stored role that cannot be read is told, and the list is filled anew with what reads, the new role chosen:
+// shown empty, its Apply would store what was typed as another role.
+void RefuseUnreadableRole(HWND dialog, RolesState& state, std::int32_t id)
+{
+    ShowUnreadableRecord(dialog, LanguageKey("ROLES_UNREADABLE"), LanguageKey("ROLES_TITLE"), id);
+    FillRoles(dialog, state);
+}
+
 // Shows the role of `id`, or empty fields for a new role (id 0).
 void ChooseRole(HWND dialog, RolesState& state, std::int32_t id)
 {
     LoadRole(state, id);
     if (id == 0)
         ShowFields(dialog, state, "", "");
+    else if (state.chosen->Id() == 0)
+        RefuseUnreadableRole(dialog, state, id);
     else
         ShowFields(dialog, state, state.chosen->row.name, state.chosen->Note()->Text());
 }
@@ -77,7 +89,7 @@ void FillRoles(HWND dialog, RolesState& state)
     SendMessageA(list, CB_SETITEMDATA, index, 0);
     Database& database = *CurrentDatabase;
     {
-        EngineTransaction transaction(database.file, TLV_READWRITE);
+        EngineTransaction transaction(database.file, TLV_READ);
         RoleRecord role(database);
         std::int32_t highest =
             transaction.Running() ? tlvNumberOfRecords(database.TableId(TableRole), database.file) : 0;
@@ -106,6 +118,10 @@ void ApplyRole(HWND dialog, RolesState& state)
     std::int32_t id = SelectedRoleId(dialog);
     if (id < 0 || !state.chosen)
         return;
+    if (id != 0 && state.chosen->Id() == 0) {
+        RefuseUnreadableRole(dialog, state, id);
+        return;
+    }
     char name[TypedNameSize];
     GetDlgItemTextA(dialog, IDC_ROLES_NAME, name, sizeof name);
     Database& database = *CurrentDatabase;

@@ -310,8 +310,8 @@ void FillRolesList(HWND page, EventAssertion& event)
     SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
     Database& database = event.OwnerDatabase();
     RecordList<AssertionLink>& links = event.Links();
-    // Read-write: the name reads nest their own transactions in it.
-    EngineTransaction transaction(database.file, TLV_READWRITE);
+    // One transaction around the role and name reads, which nest theirs in it.
+    EngineTransaction transaction(database.file, TLV_READ);
     RoleRecord role(database);
     int row = 0;
     for (std::size_t i = 0; i < links.Count(); ++i) {

@@ -196,7 +196,11 @@ void ConfirmChoice(HWND dialog, ExcerptRecord& scratch)
     if (row < 0)
         return;
     if (const std::int32_t id = ChoiceExcerptId(dialog, row); id != 0) {
-        scratch.Read(id);
+        // An excerpt that cannot be read is told and the choice stays open: it is never made anew as a new one.
+        if (scratch.Read(id) != 0) {
+            ShowUnreadableRecord(dialog, LanguageKey("EXCERPT_UNREADABLE"), LanguageKey("EXCERPT_TITLE"), id);
+            return;
+        }
     } else {
         scratch.SetId(0);
     }

@@ -117,7 +117,7 @@ void FillReferences(HWND page, References& references)
     if (CurrentDatabase == nullptr)
         return;
     Database& database = *CurrentDatabase;
-    EngineTransaction transaction(database.file, TLV_READWRITE);
+    EngineTransaction transaction(database.file, TLV_READ);
     SourceRecord source(database);
     for (std::size_t i = 0; i < references.Count(); ++i) {
         if (references.IsMarked(i))
@@ -197,8 +197,14 @@ void EditSelectedReference(HWND page, References& references)
     if (entry < 0)
         return;
     ExcerptRef& reference = references[static_cast<std::size_t>(entry)];
-    if (reference.Excerpt() == nullptr)
+    const std::int32_t excerptId = reference.row.excerptId;
+    if (reference.Excerpt() == nullptr || (excerptId != 0 && reference.Excerpt()->Id() == 0))
         reference.LoadExcerpt();
+    // An excerpt that cannot be read is told: edited, it would be stored as a new excerpt in its place.
+    if (excerptId != 0 && reference.Excerpt()->Id() == 0) {
+        ShowUnreadableRecord(page, LanguageKey("EXCERPT_UNREADABLE"), LanguageKey("EXCERPT_TITLE"), excerptId);
+        return;
+    }
     // The dialog changes the excerpt only on OK; only then is the excerpt to be written with the reference,
     // so that a cancelled edit cannot overwrite changes made to the excerpt elsewhere.
     if (EditExcerpt(page, *const_cast<ExcerptRecord*>(reference.Excerpt())) != 1)

@@ -13,6 +13,7 @@
 #include "core/engine_transaction.h"
 #include "core/name_record.h"
 #include "core/open_filter.h"
+#include "core/write_refusal.h"
 #include "exchange/import_log.h"
 #include "language/language_table.h"
 #include "platform/file.h"
@@ -106,6 +107,12 @@ void EnableNameButtons(HWND page)
     EnableWindow(GetDlgItem(page, IDC_GIVEN_NAMES_REMOVE), selected);
 }
 
+// A write to the given-names database that failed, told over `owner` as the open database's are.
+void ShowNamesWriteFailure(HWND owner, DatabaseFile* names)
+{
+    ShowWriteFailure(owner, names, GivenNamesPath(CurrentSettings.AppDir));
+}
+
 void FillGivenNamesList(HWND page, DatabaseFile* names)
 {
     HWND list = NameList(page);
@@ -162,8 +169,12 @@ void EditName(HWND page, GivenNamesWindow& state, std::int32_t id)
     GivenNameRecord name(state.names);
     if (id != 0) {
         EngineTransaction transaction(state.names, TLV_READ);
-        if (tlvReadRecord(GivenNamesTable, id, &name.row, state.names) != 0)
+        // A name that cannot be read is never edited as a new one.
+        if (!transaction.Running() || tlvReadRecord(GivenNamesTable, id, &name.row, state.names) != 0) {
+            transaction.End(false);
+            ShowUnreadableRecord(page, LanguageKey("NAMES_UNREADABLE"), LanguageKey("NAMES_TITLE"), id);
             return;
+        }
         name.SetId(id);
     }
     if (RunGivenNameEditDialog(page, name) == 1)
@@ -179,13 +190,15 @@ void RemoveName(HWND page, GivenNamesWindow& state)
     {
         EngineTransaction transaction(state.names, TLV_READWRITE);
         GivenNameRecord name(state.names);
-        if (transaction.Running() && tlvReadRecord(GivenNamesTable, id, &name.row, state.names) == 0) {
+        if (!transaction.Running()) {
+            ShowNamesWriteFailure(page, state.names);
+        } else if (tlvReadRecord(GivenNamesTable, id, &name.row, state.names) == 0) {
             name.SetId(id);
             name.LoadVariants();
             hasVariants = !name.Variants().empty();
             if (!hasVariants && tlvDeleteRecord(GivenNamesTable, id, state.names) != 0) {
                 transaction.End(false);
-                ShowWriteFailure(page);
+                ShowNamesWriteFailure(page, state.names);
             }
         }
     }
@@ -375,7 +388,7 @@ void AcceptName(HWND dialog, GivenNameRecord& name)
         id = tlvNewID(GivenNamesTable, file);
     const bool written = transaction.Running() && id > 0 && tlvWriteRecord(GivenNamesTable, id, &row, file) == 0;
     if (transaction.End(written) != 0 || !written) {
-        ShowWriteFailure(dialog);
+        ShowNamesWriteFailure(dialog, file);
         return;
     }
     name.row = row;
@@ -692,8 +705,10 @@ void ImportGivenNames(HWND owner, DatabaseFile* names)
         return;
     }
     if (!result.stored) {
-        ShowMessageBox(owner, GetLanguageText("NAMES_IMPORT_ERROR"), GetLanguageText("NAMES_IMPORT_RESULTTITLE"),
-                       MB_OK | MB_ICONSTOP);
+        const std::string text =
+            WriteFailureText(names, GivenNamesPath(CurrentSettings.AppDir).c_str(), LanguageKey("NAMES_IMPORT_ERROR"),
+                             LanguageKey("IMPORT_DATABASE_LINKS"));
+        ShowMessageBox(owner, text.c_str(), GetLanguageText("NAMES_IMPORT_RESULTTITLE"), MB_OK | MB_ICONSTOP);
         return;
     }
     char text[CellTextSize] = {};

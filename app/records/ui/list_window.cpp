@@ -419,7 +419,7 @@ void Select(HWND window, ListDialog& dialog)
     if (id != 0 || dialog.kind->pageKeptWithoutChoice)
         dialog.model->activePage = static_cast<std::uint32_t>(dialog.shown);
     if (id != 0 && dialog.model->Settings().IncludeSelected != 0) {
-        EngineTransaction transaction(dialog.model->OwnerDatabase().file, TLV_READWRITE);
+        EngineTransaction transaction(dialog.model->OwnerDatabase().file, TLV_READ);
         dialog.model->AddChosen(id);
     }
     EndDialog(window, id);
@@ -715,7 +715,7 @@ INT_PTR RunSearchDialog(HWND owner, RecordListModel& model, const ListWindowKind
 INT_PTR RunSearchProgress(HWND owner, RecordListModel& model, const ListWindowKind& kind)
 {
     SearchRun run = {&model, &kind};
-    EngineTransaction transaction(model.OwnerDatabase().file, TLV_READWRITE);
+    EngineTransaction transaction(model.OwnerDatabase().file, TLV_READ);
     return RunDialog(owner, IDD_LIST_PROGRESS, ProgressProc, run);
 }
 

@@ -62,7 +62,7 @@ struct ListWindowKind {
 std::int32_t RunListDialog(HWND owner, RecordListModel& model, const ListWindowKind& kind, const char* title);
 
 // The dialogs of the Selection page, for tests and the person list: the search dialog (1 when the user
-// asked to search), the search with its progress dialog inside a read-write transaction (1 when it ran to
+// asked to search), the search with its progress dialog inside a read transaction (1 when it ran to
 // its end), and the options dialog.
 INT_PTR RunSearchDialog(HWND owner, RecordListModel& model, const ListWindowKind& kind);
 INT_PTR RunSearchProgress(HWND owner, RecordListModel& model, const ListWindowKind& kind);

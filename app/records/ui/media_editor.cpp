@@ -204,8 +204,11 @@ int OpenMediaDialog(HWND owner, std::int32_t id)
     Database& database = *CurrentDatabase;
     MediaRecord media(database);
     media.Load(id);
-    if (media.Id() == 0)
+    // A media object that cannot be read is told, never edited as a new one.
+    if (media.Id() == 0) {
+        ShowUnreadableRecord(owner, LanguageKey("MEDIA_UNREADABLE"), LanguageKey("MEDIA_TITLE"), id);
         return 0;
+    }
     if (CurrentSettings.object.IncludeOpened)
         if (MediaListState* list = MediaListOf(database))
             list->AddOpened(media);

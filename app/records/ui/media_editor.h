@@ -17,7 +17,7 @@ class MediaRecord;
 int RunMediaEditor(HWND owner, MediaRecord& media);
 
 // The editor on the stored media of `id`, as the media list opens it: OK stores the changes. The editor's
-// answer (0 also when the media cannot be read or the changes cannot be stored).
+// answer (0 also when the media cannot be read, which a box over `owner` says, or the changes cannot be stored).
 int OpenMediaDialog(HWND owner, std::int32_t id);
 
 // Asks where to save the media's bytes and writes them there; false when the user cancelled or the file

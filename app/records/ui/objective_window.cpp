@@ -413,7 +413,11 @@ LRESULT CreateObjectiveWindow(HWND window, LPARAM createStruct)
     if (CurrentDatabase == nullptr)
         return -1;
     auto state = std::make_unique<ObjectiveWindow>();
-    state->objective = LoadObjective(CreationRecordId(createStruct), *CurrentDatabase);
+    const std::int32_t id = CreationRecordId(createStruct);
+    state->objective = LoadObjective(id, *CurrentDatabase);
+    // An objective that cannot be read is never shown as a new one (OpenRecordWindow has told the user).
+    if (id != 0 && state->objective->Id() == 0)
+        return -1;
     return StartRecordWindow(
         window, std::move(state),
         [](HWND captioned, const ObjectiveWindow& shown) { SetCaption(captioned, *shown.objective); },
@@ -461,6 +465,10 @@ HWND OpenObjectiveWindow(std::int32_t id)
 {
     if (CurrentDatabase == nullptr)
         return nullptr;
+    constexpr RecordReading Reading = {
+        [](std::int32_t read, Database& database) { return ObjectiveRecord(read, database).Id() != 0; },
+        LanguageKey("RESEARCH_UNREADABLE")};
     return OpenRecordWindow(RecordKindObjective, ObjectiveWindowClass, "RESEARCH_EDIT_TITLE",
-                            CurrentSettings.edit.ResearchWindowX, CurrentSettings.edit.ResearchWindowY, id, SW_SHOW);
+                            CurrentSettings.edit.ResearchWindowX, CurrentSettings.edit.ResearchWindowY, id, Reading,
+                            SW_SHOW);
 }

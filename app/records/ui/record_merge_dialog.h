@@ -25,14 +25,21 @@ template <class Record> struct RecordMerge {
     std::unique_ptr<Record> other;
 };
 
+// What a merge dialog says when the record chosen to be merged cannot be read: the language keys of the box's
+// text (its "%s" takes the id) and caption.
+struct UnreadableMergeTexts {
+    const char* textKey;
+    const char* captionKey;
+};
+
 // The WM_INITDIALOG of a merge dialog over the kept record (`parameter`): the dialog is translated and
 // centred on its owner, and `selectOther(owner, database, selectTitleKey)` asks the user for the other
 // record, which `load(id, database)` reads. The state, once the other record is there; null when the
 // dialog has ended, not merged: no record was chosen, the kept one was, or the choice does not read (`load`
-// answers it without id).
+// answers it without id), which the box of `unreadable` tells over the owner.
 template <class Record, class Select, class Load>
 RecordMerge<Record>* StartMergeDialog(HWND dialog, LPARAM parameter, Select selectOther, const char* selectTitleKey,
-                                      Load load)
+                                      Load load, const UnreadableMergeTexts& unreadable)
 {
     TranslateDialog(dialog);
     CentreOnOwner(dialog);
@@ -47,6 +54,7 @@ RecordMerge<Record>* StartMergeDialog(HWND dialog, LPARAM parameter, Select sele
     }
     merge.other = load(otherId, kept->OwnerDatabase());
     if (merge.other->Id() == 0) {
+        ShowUnreadableRecord(GetWindow(dialog, GW_OWNER), unreadable.textKey, unreadable.captionKey, otherId);
         EndDialog(dialog, NotMerged);
         return nullptr;
     }

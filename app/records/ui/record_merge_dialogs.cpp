@@ -7,6 +7,7 @@
 
 #include "core/address_record.h"
 #include "core/database.h"
+#include "language/language_table.h"
 #include "records/record_merge.h"
 #include "records/repository_record.h"
 #include "records/source_record.h"
@@ -97,8 +98,9 @@ std::vector<std::string> SourceValues(const SourceRecord& source)
 
 INT_PTR InitSourceMerge(HWND dialog, LPARAM parameter)
 {
-    SourceMerge* merge = StartMergeDialog<SourceRecord>(dialog, parameter, SelectSourceTitled,
-                                                        "SOURCE_MERGE_SELECTTITLE", LoadOther<SourceRecord>);
+    SourceMerge* merge = StartMergeDialog<SourceRecord>(
+        dialog, parameter, SelectSourceTitled, "SOURCE_MERGE_SELECTTITLE", LoadOther<SourceRecord>,
+        {LanguageKey("SOURCE_UNREADABLE"), LanguageKey("SOURCE_TITLE")});
     if (merge == nullptr)
         return TRUE;
     merge->other->LoadLinked();
@@ -152,8 +154,9 @@ std::vector<std::string> RepositoryValues(RepositoryRecord& repository)
 
 INT_PTR InitRepositoryMerge(HWND dialog, LPARAM parameter)
 {
-    RepositoryMerge* merge = StartMergeDialog<RepositoryRecord>(dialog, parameter, SelectRepositoryTitled,
-                                                                "REPOS_MERGE_SELECTTITLE", LoadOther<RepositoryRecord>);
+    RepositoryMerge* merge = StartMergeDialog<RepositoryRecord>(
+        dialog, parameter, SelectRepositoryTitled, "REPOS_MERGE_SELECTTITLE", LoadOther<RepositoryRecord>,
+        {LanguageKey("REPOS_UNREADABLE"), LanguageKey("REPOSITORY_TITLE")});
     if (merge == nullptr)
         return TRUE;
     merge->other->LoadLinked();

@@ -28,11 +28,18 @@ HWND ActivateWindowShowing(WPARAM kind, std::int32_t id)
 }
 
 HWND OpenRecordWindow(WPARAM kind, const char* className, const char* titleKey, int width, int height, std::int32_t id,
-                      int showCommand)
+                      const RecordReading& reading, int showCommand)
 {
-    if (id != 0)
+    if (id != 0) {
         if (HWND showing = ActivateWindowShowing(kind, id))
             return showing;
+        if (CurrentDatabase != nullptr && !reading.readable(id, *CurrentDatabase)) {
+            // The window that asked is the active one: the frame, or the dialog that offered the record.
+            HWND asking = GetActiveWindow();
+            ShowUnreadableRecord(asking != nullptr ? asking : FrameWindow, reading.unreadableKey, titleKey, id);
+            return nullptr;
+        }
+    }
     return CreateRecordWindow(className, titleKey, width, height, id, showCommand);
 }
 

@@ -107,10 +107,19 @@ template <class Window> void AttachEditor(HWND editor, Window& state)
 // child's default, as everything does until the editor is there. WM_NCDESTROY deletes the state.
 LRESULT AnswerRecordWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// How a record of a window's kind is found readable before its window opens: whether the record's row of `id`
+// reads, and the language key of the box that says it does not (its "%s" takes the id).
+struct RecordReading {
+    bool (*readable)(std::int32_t id, Database& database);
+    const char* unreadableKey;
+};
+
 // Activates the window that shows record `id` of `kind` and answers it when there is one; else
-// CreateRecordWindow makes a new one (id 0: a new record).
+// CreateRecordWindow makes a new one (id 0: a new record). A stored record that cannot be read opens no window,
+// empty or as a new record: the box of `reading` (titled by `titleKey`) says so over the window that asked, and
+// the answer is null.
 HWND OpenRecordWindow(WPARAM kind, const char* className, const char* titleKey, int width, int height, std::int32_t id,
-                      int showCommand = SW_SHOWNORMAL);
+                      const RecordReading& reading, int showCommand = SW_SHOWNORMAL);
 // Asks each MDI child in turn whether it shows the record (WM_SHOWSRECORD); the first that answers that
 // it does, which has posted the MDI client its activation, or null.
 HWND ActivateWindowShowing(WPARAM kind, std::int32_t id);

@@ -48,7 +48,7 @@ void FillReferences(HWND page)
     if (references == nullptr || CurrentDatabase == nullptr)
         return;
     Database& database = *CurrentDatabase;
-    EngineTransaction transaction(database.file, TLV_READWRITE);
+    EngineTransaction transaction(database.file, TLV_READ);
     RepositoryRecord repository(database);
     for (std::size_t i = 0; i < references->Count(); ++i) {
         if (references->IsMarked(i))

@@ -264,7 +264,7 @@ INT_PTR DialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 
 std::unique_ptr<RepositoryRecord> LoadRepository(std::int32_t id, Database& database)
 {
-    EngineTransaction transaction(database.file, TLV_READWRITE);
+    EngineTransaction transaction(database.file, TLV_READ);
     auto repository = id != 0 ? std::make_unique<RepositoryRecord>(id, database)
                               : std::make_unique<RepositoryRecord>(database);
     if (repository->Id() != 0 && CurrentSettings.repository.IncludeOpened != 0)
@@ -279,8 +279,11 @@ LRESULT CreateRepositoryWindow(HWND window, LPARAM createStruct)
     if (CurrentDatabase == nullptr)
         return -1;
     auto state = std::make_unique<RepositoryWindow>();
-    state->repository = LoadRepository(CreationRecordId(createStruct), *CurrentDatabase);
-    if (state->repository->Address() == nullptr || state->repository->Note() == nullptr)
+    const std::int32_t id = CreationRecordId(createStruct);
+    state->repository = LoadRepository(id, *CurrentDatabase);
+    // A repository that cannot be read is never shown as a new one (OpenRecordWindow has told the user).
+    if ((id != 0 && state->repository->Id() == 0) || state->repository->Address() == nullptr ||
+        state->repository->Note() == nullptr)
         return -1;
     return StartRecordWindow(
         window, std::move(state),
@@ -310,7 +313,7 @@ void FillSourcesList(HWND page)
     References* references = PageReferences(page);
     if (references == nullptr || CurrentDatabase == nullptr)
         return;
-    EngineTransaction transaction(CurrentDatabase->file, TLV_READWRITE);
+    EngineTransaction transaction(CurrentDatabase->file, TLV_READ);
     SourceRecord source(*CurrentDatabase);
     for (std::size_t i = 0; i < references->Count(); ++i) {
         if (references->IsMarked(i))
@@ -365,8 +368,12 @@ INT_PTR SourcesPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam
 
 HWND OpenRepositoryWindow(std::int32_t id)
 {
+    constexpr RecordReading Reading = {
+        [](std::int32_t read, Database& database) { return RepositoryRecord(read, database).Id() != 0; },
+        LanguageKey("REPOS_UNREADABLE")};
     return OpenRecordWindow(RecordKindRepository, "RepositoryWClass", "REPOSITORY_TITLE",
-                            CurrentSettings.edit.RepositoryWindowX, CurrentSettings.edit.RepositoryWindowY, id);
+                            CurrentSettings.edit.RepositoryWindowX, CurrentSettings.edit.RepositoryWindowY, id,
+                            Reading);
 }
 
 void SetRepositoryWindowTitle(HWND window, const RepositoryRecord& repository)

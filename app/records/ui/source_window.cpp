@@ -494,11 +494,10 @@ INT_PTR EditorMessage(HWND editor, UINT message, WPARAM wParam, LPARAM lParam)
     return AnswerTabbedEditorMessage(SourceEditor, editor, message, wParam, lParam);
 }
 
-// Opens the source inside one transaction with its children and subordinate sources; a source that no
-// longer reads opens as a new one.
+// Reads the source inside one read transaction with its children and subordinate sources (id 0: a new source).
 std::unique_ptr<SourceRecord> LoadSource(std::int32_t id, Database& database)
 {
-    EngineTransaction transaction(database.file, TLV_READWRITE);
+    EngineTransaction transaction(database.file, TLV_READ);
     auto source = id != 0 ? std::make_unique<SourceRecord>(id, database) : std::make_unique<SourceRecord>(database);
     if (source->Id() != 0 && CurrentSettings.source.IncludeOpened != 0)
         if (SourceListState* list = SourceListOf(database))
@@ -513,7 +512,11 @@ LRESULT CreateSourceWindow(HWND window, LPARAM createStruct)
     if (CurrentDatabase == nullptr)
         return -1;
     auto state = std::make_unique<SourceWindow>();
-    state->source = LoadSource(CreationRecordId(createStruct), *CurrentDatabase);
+    const std::int32_t id = CreationRecordId(createStruct);
+    state->source = LoadSource(id, *CurrentDatabase);
+    // A source that cannot be read is never shown as a new one (OpenRecordWindow has told the user).
+    if (id != 0 && state->source->Id() == 0)
+        return -1;
     return StartRecordWindow(
         window, std::move(state),
         [](HWND captioned, const SourceWindow& shown) { SetSourceWindowCaption(captioned, *shown.source); },
@@ -613,8 +616,11 @@ INT_PTR SubordinatePageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lP
 
 HWND OpenSourceWindow(std::int32_t id)
 {
+    constexpr RecordReading Reading = {
+        [](std::int32_t read, Database& database) { return SourceRecord(read, database).Id() != 0; },
+        LanguageKey("SOURCE_UNREADABLE")};
     return OpenRecordWindow(RecordKindSource, "SourceWClass", "SOURCE_TITLE", CurrentSettings.edit.SourceWindowX,
-                            CurrentSettings.edit.SourceWindowY, id);
+                            CurrentSettings.edit.SourceWindowY, id, Reading);
 }
 
 void SetSourceWindowCaption(HWND window, const SourceRecord& source)

@@ -50,7 +50,7 @@ void FillTasks(HWND page)
     RecordList<TaskRecord>* tasks = PageTasks(page);
     if (tasks == nullptr || CurrentDatabase == nullptr)
         return;
-    EngineTransaction transaction(CurrentDatabase->file, TLV_READWRITE);
+    EngineTransaction transaction(CurrentDatabase->file, TLV_READ);
     for (std::size_t i = 0; i < tasks->Count(); ++i) {
         if (tasks->IsMarked(i))
             continue;

@@ -183,7 +183,7 @@ void UpdateOkButton(InputsDialog& state)
         EnableWindow(GetDlgItem(state.dialog, IDOK), TRUE);
 }
 
-// Select on row i: the record list of its kind, inside one read-write transaction; the chosen record goes
+// Select on row i: the record list of its kind, inside one read transaction; the chosen record goes
 // into the variable of the input's name and its name or title into the row.
 void SelectInputRecord(InputsDialog& state, int i)
 {
@@ -192,7 +192,7 @@ void SelectInputRecord(InputsDialog& state, int i)
     if (database == nullptr)
         return;
     HWND dialog = state.dialog;
-    EngineTransaction transaction(database->file, TLV_READWRITE);
+    EngineTransaction transaction(database->file, TLV_READ);
     std::int32_t id = 0;
     switch (InputOf(state, i).kind) {
     case InputPerson:

@@ -16,6 +16,7 @@
 #include "core/event_type.h"
 #include "core/place_record.h"
 #include "core/schema.h"
+#include "core/write_transaction.h"
 #include "language/language_table.h"
 #include "report/run/report_options.h"
 #include "res/report_resource.h"
@@ -279,7 +280,7 @@ INT_PTR DataMessage(HWND page, UINT message, WPARAM, LPARAM lParam)
 // A row per event or attribute type, up to the newest id issued; ids that read nothing are left out.
 void FillEventTypeList(HWND list, Database& database)
 {
-    EngineTransaction transaction(database.file, TLV_READWRITE);
+    EngineTransaction transaction(database.file, TLV_READ);
     const std::int32_t highest = tlvNumberOfRecords(database.TableId(TableEventType), database.file);
     for (std::int32_t id = 1; id <= highest; ++id) {
         EventType type(id, database);
@@ -289,6 +290,24 @@ void FillEventTypeList(HWND list, Database& database)
         std::memcpy(name, type.row.name, EventTypeNameSize);
         AddCheckRow(list, name, id, type.row.print != 0);
     }
+}
+
+// The switches of the list's rows into the event types whose switch differs, all in one write transaction; false
+// when the database refused them, and then none is kept.
+bool StoreEventTypeSwitches(HWND list, Database& database)
+{
+    return RunWriteTransaction(database, [&] {
+        for (int row = 0; row < ListView_GetItemCount(list); ++row) {
+            EventType type(static_cast<std::int32_t>(ListRowData(list, row, 0)), database);
+            const std::uint32_t included = ListView_GetCheckState(list, row) != 0 ? 1 : 0;
+            if (type.Id() == 0 || (type.row.print != 0) == (included != 0))
+                continue;
+            type.row.print = included;
+            if (type.Write() != 0)
+                return false;
+        }
+        return true;
+    });
 }
 
 INT_PTR EventTypesMessage(HWND page, UINT message, WPARAM, LPARAM lParam)
@@ -305,19 +324,12 @@ INT_PTR EventTypesMessage(HWND page, UINT message, WPARAM, LPARAM lParam)
         if (IsApply(lParam)) {
             OptionsSheet* sheet = SheetOf(page);
             Database* database = sheet->context->database;
-            if (database != nullptr) {
-                HWND list = GetDlgItem(page, IDC_OPTIONS_LIST);
-                EngineTransaction transaction(database->file, TLV_READWRITE);
-                for (int row = 0; row < ListView_GetItemCount(list); ++row) {
-                    EventType type(static_cast<std::int32_t>(ListRowData(list, row, 0)), *database);
-                    const std::uint32_t included = ListView_GetCheckState(list, row) != 0 ? 1 : 0;
-                    if (type.Id() != 0 && (type.row.print != 0) != (included != 0)) {
-                        type.row.print = included;
-                        type.Write();
-                    }
-                }
-            }
-            SetWindowLongPtrA(page, DWLP_MSGRESULT, PSNRET_NOERROR);
+            // A refused write is told, and the sheet stays open on the page with the switches as they were set.
+            const bool stored =
+                database == nullptr || StoreEventTypeSwitches(GetDlgItem(page, IDC_OPTIONS_LIST), *database);
+            if (!stored)
+                ShowWriteFailure(page, database->file, database->path);
+            SetWindowLongPtrA(page, DWLP_MSGRESULT, stored ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE);
             return TRUE;
         }
         return FALSE;

@@ -28,6 +28,7 @@
 #include "tests/support/dialog_test_support.h"
 #include "tests/support/file_dialog_answers.h"
 #include "tests/support/gedcom_generate.h"
+#include "tests/support/hard_links.h"
 #include "tests/support/process_copy.h"
 #include "tests/support/screenshot_pause.h"
 #include "res/exchange_resource.h"
@@ -415,6 +416,50 @@ TEST_F(ImportWizardTest, AHeaderThatCannotBeReadIsToldOverTheProgressDialog)
     EXPECT_FALSE(IsWindow(progress)) << "the dialog ends with the box";
     EXPECT_EQ(block.failed, 1u);
     EXPECT_EQ(CountRows(*database, TablePerson), 0);
+}
+
+// A database whose file was given another name on the disk (a hard link) refuses the import's transaction: the
+// box over the progress dialog and the log say so, naming the file, never that the file's header is damaged, and
+// nothing is imported. Once the other name is gone the same file imports.
+TEST_F(ImportWizardTest, ADatabaseOfSeveralNamesIsToldAsWhatRefusedTheImport)
+{
+    WritePersons(file_.str(), 2);
+    TestDatabase database(true);
+    test_support::HardLink other(database.path().str(),
+                                 (std::filesystem::path(database.path().str()).parent_path() / "other.vdb").string());
+    ASSERT_TRUE(other.Made());
+    FakeFrame owner;
+    ImportWizardData block;
+    ASSERT_TRUE(InitImportWizardData(block, file_.c_str()));
+    {
+        ImportLog log;
+        ASSERT_TRUE(log.Create(block.logPath));
+        block.log = &log;
+        boxes_.boxes.clear();
+        HWND progress = nullptr;
+        boxes_.whileShown = [&](const test_support::AnsweredBoxes::Box& box) { progress = box.owner; };
+        EXPECT_FALSE(RunWexmorImportDialog(owner.window, *database, block));
+        boxes_.whileShown = nullptr;
+        block.log = nullptr;
+        log.Close();
+        const std::string refusal = SubstituteText(GetLanguageText("IMPORT_DATABASE_LINKS"), {database->path});
+        ASSERT_EQ(boxes_.boxes.size(), 1u);
+        EXPECT_EQ(boxes_.boxes[0].text, refusal);
+        EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+        EXPECT_NE(progress, nullptr);
+        EXPECT_NE(progress, owner.window) << "the box stands over the progress dialog";
+        EXPECT_NE(ReadWholeFile(block.logPath).find(refusal), std::string::npos) << ReadWholeFile(block.logPath);
+        EXPECT_EQ(block.failed, 1u);
+        EXPECT_EQ(CountRows(*database, TablePerson), 0);
+    }
+
+    other.Remove();
+    ImportWizardData again;
+    ASSERT_TRUE(InitImportWizardData(again, file_.c_str()));
+    boxes_.boxes.clear();
+    EXPECT_TRUE(RunWexmorImportDialog(owner.window, *database, again));
+    EXPECT_TRUE(boxes_.boxes.empty());
+    EXPECT_EQ(CountRows(*database, TablePerson), 2);
 }
 
 // A family as a user meets it: a GEDCOM file of a couple with a child, a source the family cites, a FACT without

@@ -5,6 +5,8 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@
 #include "res/core_resource.h"
 #include "settings/settings.h"
 #include "tests/support/dialog_test_support.h"
+#include "tests/support/hard_links.h"
 #include "tests/support/list_window_driving.h"
 #include "tests/support/scoped_list_states.h"
 #include "tests/support/screenshot_pause.h"
@@ -46,6 +49,7 @@ constexpr const char* AssertionEditorTexts = "EVENT_TITLE=Event\n"
                                              "ASSERTION_NOROLES_TEXT=no participants\n"
                                              "ASSERTION_NOROLES_TITLE=Roles\n"
                                              "ASSERTION_WRITE_ERROR=not saved\n"
+                                             "ASSERTION_WRITE_LINKS=not saved: %s has another name\n"
                                              "PLACE_PREFIX=in,at\n"
                                              "PRIVACY_PUBLIC=Public\nPRIVACY_FAMILY=Family\nPRIVACY_IMMFAMILY=Close\n"
                                              "PRIVACY_PRIVATE=Private\nPRIVACY_INFO=Info\n";
@@ -380,6 +384,27 @@ TEST_F(AssertionEditorTest, AFailedSaveIsReportedStoresNothingAndPostsNoNotice)
     EXPECT_EQ(EventCount(), 0);
     EXPECT_EQ(link.row.assertionId, 0);
     EXPECT_EQ(link.Id(), 0);
+}
+
+// A file given another name on the disk (a hard link) while the editor was open: the box says that, naming the
+// file, and not the causes that do not apply; nothing is stored.
+TEST_F(AssertionEditorTest, ASaveRefusedForTheFilesOtherNameIsToldAsSuch)
+{
+    AssertionLink link = NewEventLink(anna_);
+    const std::string other = (std::filesystem::path(database_.path().str()).parent_path() / "other.vdb").string();
+    std::unique_ptr<test_support::HardLink> otherName;
+    const INT_PTR result = Edit(link, [&](HWND editor) {
+        otherName = std::make_unique<test_support::HardLink>(database_.path().str(), other);
+        Click(editor, IDOK);
+    });
+    ASSERT_TRUE(otherName && otherName->Made());
+    otherName.reset();
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, "not saved: " + database_.path().str() + " has another name");
+    EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_TRUE(sink_.posted.empty());
+    EXPECT_EQ(EventCount(), 0);
 }
 
 TEST_F(AssertionEditorTest, KindsWithoutAnEditorFailCleanly)

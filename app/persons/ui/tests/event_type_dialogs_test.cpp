@@ -7,6 +7,7 @@
 
 #include "core/event_type.h"
 #include "tests/support/dialog_test_support.h"
+#include "tests/support/list_window_driving.h"
 #include "tests/support/screenshot_pause.h"
 #include "res/persons_resource.h"
 
@@ -31,7 +32,9 @@ constexpr const char* EventTypeDialogsTexts = "STANDARD_PEVENT_PFORMATTING=P one
                                               "EVENTTYPE_CHANGE_EVENTTYPE=Change event type\n"
                                               "EVENTTYPE_CHANGE_ATTRTYPE=Change attribute type\n"
                                               "EVENTTYPE_EDIT_GEDCOMNONE=(none)\n"
-                                              "EVENTTYPE_LIST_HEADING1=Name\n";
+                                              "EVENTTYPE_LIST_HEADING1=Name\n"
+                                              "EVENTTYPE_LIST_NAME=Types\n"
+                                              "EVENTTYPE_UNREADABLE=type %s cannot be read\n";
 
 class EventTypeDialogTest : public DialogTest {
 protected:
@@ -113,6 +116,35 @@ TEST_F(EventTypeDialogTest, ListShowsEveryTypeAndEditNeedsASelection)
     Click(dialog, IDC_EVENTTYPE_EDIT);
     EXPECT_EQ(title, "Change event type");
     EXPECT_EQ(TypeCount(), 3);
+}
+
+// A type that cannot be read when Edit is clicked (its row went after the list was filled) is told over the list,
+// which shows the types that read now; no editor opens on it.
+TEST_F(EventTypeDialogTest, ATypeThatCannotBeReadIsToldAndOpensNoEditor)
+{
+    HWND dialog = Open(EventTypeListResource, EventTypeListDlgProc);
+    HWND list = GetDlgItem(dialog, IDC_EVENTTYPE_LIST);
+    ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 3);
+    SelectListViewRow(list, 1);
+    {
+        auto transaction = Transaction(*database_);
+        ASSERT_EQ(tlvDeleteRecord(database_->TableId(TableEventType), 2, database_->file), 0);
+    }
+    bool editorOpened = false;
+    WhenDialogOpens(dialog, [&editorOpened](HWND editor) {
+        editorOpened = true;
+        Click(editor, IDCANCEL);
+    });
+    Click(dialog, IDC_EVENTTYPE_EDIT);
+    CancelPendingAction();
+    EXPECT_FALSE(editorOpened);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, "type 2 cannot be read");
+    EXPECT_EQ(boxes_.boxes[0].caption, "Types");
+    EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(boxes_.boxes[0].owner, dialog);
+    ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+    EXPECT_EQ(ListText(list, 1, 0), "Age");
 }
 
 TEST_F(EventTypeDialogTest, NewTypeFromTheListIsWrittenAndListed)

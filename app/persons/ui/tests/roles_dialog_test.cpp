@@ -18,7 +18,8 @@ using test_support::Transaction;
 constexpr const char* RolesDialogTexts = "STANDARD_ROLES=Witness, Godparent\n"
                                          "ROLES_NEW=(new role)\n"
                                          "ROLES_TITLE=Roles\n"
-                                         "ROLES_INUSE=in use\n";
+                                         "ROLES_INUSE=in use\n"
+                                         "ROLES_UNREADABLE=role %s cannot be read\n";
 
 class RolesDialogTest : public DialogTest {
 protected:
@@ -168,6 +169,30 @@ TEST_F(RolesDialogTest, NewRoleWithEmptyNameIsCreated)
 } // namespace
 
 namespace {
+
+// A role that cannot be read when it is chosen (its row went after the list was filled) is told over the dialog and
+// never shown empty, whose Apply would store what was typed as another role: the list is filled anew with the
+// roles that read, and the new role is chosen.
+TEST_F(RolesDialogTest, ARoleThatCannotBeReadIsToldAndTheListFilledAnew)
+{
+    HWND dialog = OpenRoles();
+    ASSERT_EQ(ComboCount(dialog, IDC_ROLES_LIST), 3);
+    {
+        auto transaction = Transaction(*database_);
+        ASSERT_EQ(tlvDeleteRecord(database_->TableId(TableRole), 2, database_->file), 0);
+    }
+    Choose(dialog, " Godparent");
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, "role 2 cannot be read");
+    EXPECT_EQ(boxes_.boxes[0].caption, "Roles");
+    EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(boxes_.boxes[0].owner, dialog);
+    ASSERT_EQ(ComboCount(dialog, IDC_ROLES_LIST), 2);
+    EXPECT_EQ(ComboText(dialog, IDC_ROLES_LIST, 1), "Witness");
+    EXPECT_EQ(ComboSelection(dialog, IDC_ROLES_LIST), 0);
+    EXPECT_EQ(ItemText(dialog, IDC_ROLES_NAME), "");
+    EXPECT_EQ(RoleCount(), 1);
+}
 
 // Both dialogs say so in one and the same box when the database file cannot be written, and keep what
 // was typed, so that it can be applied again once the file can be written.

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "tests/support/dialog_test_support.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/file_dialog_answers.h"
+#include "tests/support/hard_links.h"
 #include "tests/support/list_window_driving.h"
 #include "tests/support/mdi_test_frame.h"
 #include "tests/support/screenshot_pause.h"
@@ -201,6 +203,48 @@ TEST_F(GivenNamesWindowTest, NamesAreAddedEditedAndRemovedVariantsFirst)
     }
     EXPECT_TRUE(ListViewRows(Names(window), 2).empty());
     EXPECT_EQ(boxes_.boxes.size(), 1u);
+}
+
+// The given-names database given another name on the disk (a hard link) while its window is open: a name's save
+// and its removal are refused and told, naming the file; the edit dialog stays with what was typed and the list as
+// it was. Once the other name is gone both go through.
+TEST_F(GivenNamesWindowTest, AFileOfSeveralNamesRefusesChangesAndSaysWhy)
+{
+    HWND window = OpenGivenNamesWindow();
+    ASSERT_NE(window, nullptr);
+    AddName(window, "John");
+    test_support::HardLink other(folder_.str(),
+                                 (std::filesystem::path(folder_.str()).parent_path() / "other.ndb").string());
+    ASSERT_TRUE(other.Made());
+    const std::string refusal = SubstituteFirstString(GetLanguageText("DATABASE_WRITE_LINKS"), folder_.c_str());
+
+    std::string kept;
+    std::size_t boxesWhileOpen = 0;
+    WhenDialogOpens(FrameWindow, [&](HWND dialog) {
+        SetDlgItemTextA(dialog, IDC_GIVEN_NAME_NAME, "Jack");
+        Click(dialog, IDOK);
+        boxesWhileOpen = boxes_.boxes.size();
+        kept = ItemText(dialog, IDC_GIVEN_NAME_NAME);
+        Click(dialog, IDCANCEL);
+    });
+    Click(Page(window), IDC_GIVEN_NAMES_ADD);
+    EXPECT_EQ(boxesWhileOpen, 1u) << "the dialog stays open after the refusal";
+    EXPECT_EQ(kept, "Jack");
+    SelectName(window, "John");
+    Click(Page(window), IDC_GIVEN_NAMES_REMOVE);
+    ASSERT_EQ(boxes_.boxes.size(), 2u);
+    for (const AnsweredBoxes::Box& box : boxes_.boxes) {
+        EXPECT_EQ(box.text, refusal);
+        EXPECT_EQ(box.type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    }
+    EXPECT_EQ(ListViewRows(Names(window), 2), (std::vector<std::string>{"John|-"}));
+
+    other.Remove();
+    AddName(window, "Jack");
+    SelectName(window, "John");
+    Click(Page(window), IDC_GIVEN_NAMES_REMOVE);
+    EXPECT_EQ(boxes_.boxes.size(), 2u);
+    EXPECT_EQ(ListViewRows(Names(window), 2), (std::vector<std::string>{"Jack|-"}));
 }
 
 TEST_F(GivenNamesWindowTest, PopulateOffersTheGivenNamesTheListLacks)

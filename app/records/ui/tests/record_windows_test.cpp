@@ -35,21 +35,13 @@ using test_support::EditorOf;
 using namespace dialog_test;
 using test_support::AnsweredBoxes;
 using test_support::CountRows;
+using test_support::DocumentWindows;
 using test_support::FrameCommandEnabled;
 using test_support::Posted;
 using test_support::RelayedNotices;
 using test_support::ScopedLanguage;
 using test_support::ScopedListStates;
 using test_support::TestDatabase;
-
-std::vector<HWND> DocumentWindows()
-{
-    std::vector<HWND> windows;
-    for (HWND child = GetWindow(MdiClient, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
-        if (GetWindow(child, GW_OWNER) == nullptr)
-            windows.push_back(child);
-    return windows;
-}
 
 // Chooses the tab of the language text of `key` as a user would.
 void ChooseTabOf(HWND dialog, int tabsId, const char* key)

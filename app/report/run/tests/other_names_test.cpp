@@ -22,6 +22,7 @@
 #include "report/run/tests/model_records.h"
 #include "report/run/tests/run_support.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/hard_links.h"
 #include "tests/support/scoped_language.h"
 
 namespace {
@@ -212,7 +213,8 @@ TEST_F(OtherNamesTest, EverythingThatReadsGoesOnReadingTheRecordsAsBefore)
     std::vector<std::string> before;
     for (const auto& [what, read] : Readings())
         before.push_back(read());
-    fs::create_hard_link(database_.path().str(), OtherName());
+    test_support::HardLink other(database_.path().str(), OtherName());
+    ASSERT_TRUE(other.Made());
     std::size_t i = 0;
     for (const auto& [what, read] : Readings()) {
         EXPECT_FALSE(before[i].empty()) << what;
@@ -236,7 +238,8 @@ TEST_F(OtherNamesTest, AWriteIsRefusedAndToldAsSuchUntilTheOtherNameIsGone)
     EXPECT_FALSE(WritesRefusedForOtherNames(db()));
     EXPECT_EQ(WriteFailureText(db(), "DATABASE_WRITE_ERROR", "DATABASE_WRITE_LINKS"), "The file may be read-only.");
 
-    fs::create_hard_link(path, OtherName());
+    test_support::HardLink other(path, OtherName());
+    ASSERT_TRUE(other.Made());
     const std::string stored = test_support::ReadWholeFile(path);
     ann.Name()->ParseEditText("Anne/Lind/");
     EXPECT_FALSE(RunWriteTransaction(db(), [&] { return ann.Save(); }));
@@ -251,7 +254,7 @@ TEST_F(OtherNamesTest, AWriteIsRefusedAndToldAsSuchUntilTheOtherNameIsGone)
     EXPECT_EQ(db().LastError(), 0);
     EXPECT_TRUE(WritesRefusedForOtherNames(db()));
 
-    fs::remove(OtherName());
+    other.Remove();
     EXPECT_TRUE(RunWriteTransaction(db(), [&] { return ann.Save(); }));
     EXPECT_FALSE(WritesRefusedForOtherNames(db()));
     EXPECT_EQ(WriteFailureText(db(), "DATABASE_WRITE_ERROR", "DATABASE_WRITE_LINKS"), "The file may be read-only.");
@@ -269,14 +272,13 @@ TEST(OtherNamesReport, AReportRunsOverAFileOfSeveralNames)
     run_test::ScriptRun run;
     model_test::ModelRecords(*run.database).Person("Ann/Smith/");
     const std::string path = run.database->path;
-    const std::string other = (fs::path(path).parent_path() / "other.vdb").string();
-    fs::create_hard_link(path, other);
+    test_support::HardLink other(path, (fs::path(path).parent_path() / "other.vdb").string());
+    ASSERT_TRUE(other.Made());
     run.Run("PRINT DATABASE.NPERSONS");
     EXPECT_TRUE(run.ui.fileErrors.empty());
     EXPECT_TRUE(run.ui.errors.empty());
     ASSERT_TRUE(run.ui.opened);
     EXPECT_EQ(run.Printed(), std::vector<std::string>{"1"});
-    fs::remove(other);
     CurrentSettings = saved;
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "res/report_resource.h"
 #include "settings/settings.h"
 #include "tests/support/dialog_test_support.h"
+#include "tests/support/hard_links.h"
 #include "tests/support/screenshot_pause.h"
 #include "ui_common/window_helpers.h"
 
@@ -509,6 +511,51 @@ TEST_F(ReportOptionsSheetTest, EventTypesPageListsEveryTypeAndWritesTheChanged)
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end(), byName));
     EXPECT_EQ(names.size(), before.size());
     EXPECT_EQ(names.back(), "Zz newest type");
+}
+
+// A database whose file was given another name on the disk (a hard link) refuses the switches: OK says so,
+// naming the file, and the sheet stays open on the page with the boxes as they were set, nothing written; once
+// the other name is gone, OK stores them.
+TEST_F(ReportOptionsSheetTest, EventTypeSwitchesTheDatabaseRefusesAreToldAndKept)
+{
+    Database& database = *database_.get();
+    test_support::HardLink other(database_.path().str(),
+                                 (std::filesystem::path(database_.path().str()).parent_path() / "other.vdb").string());
+    ASSERT_TRUE(other.Made());
+    std::int32_t first = 0;
+    std::uint32_t storedBefore = 0, storedAfterRefusal = 0;
+    bool stayedOpen = false, keptAsSet = false;
+    RunSheet(false, [&](HWND sheet) {
+        HWND list = GetDlgItem(ShowPage(sheet, EventTypesPage), IDC_OPTIONS_LIST);
+        first = static_cast<std::int32_t>(ListRowData(list, 0, 0));
+        const auto stored = [&] {
+            auto transaction = test_support::Transaction(database, TLV_READ);
+            return EventType(first, database).row.print;
+        };
+        storedBefore = stored();
+        ListView_SetCheckState(list, 0, storedBefore == 0);
+        boxes_.boxes.clear();
+        PropSheet_PressButton(sheet, PSBTN_OK);
+        // The press may come as a posted command: it is handled before the sheet is looked at.
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        stayedOpen = IsWindow(sheet) && PropSheet_GetCurrentPageHwnd(sheet) == GetParent(list);
+        keptAsSet = RowChecked(list, 0) == (storedBefore == 0);
+        storedAfterRefusal = stored();
+        other.Remove();
+        PropSheet_PressButton(sheet, PSBTN_OK);
+    });
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, SubstituteFirstString(GetLanguageText("DATABASE_WRITE_LINKS"), database.path));
+    EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(keptAsSet);
+    EXPECT_EQ(storedAfterRefusal, storedBefore);
+    auto transaction = test_support::Transaction(database, TLV_READ);
+    EXPECT_EQ(EventType(first, database).row.print, storedBefore == 0 ? 1u : 0u);
 }
 
 // The place-name parts hold until the program ends: OK changes the settings block, not the store.
