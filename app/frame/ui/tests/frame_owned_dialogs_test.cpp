@@ -262,4 +262,37 @@ TEST_F(FrameOwnedDialogs, TheRestoreDialogsBrowseKeepsTheFrameDisabled)
     EXPECT_EQ(std::string(CurrentDatabase->path), path);
 }
 
+// A database file of several names (hard links), opened as File > Open opens it, is refused in a box over the
+// frame that names the file and gives the safe way out first; no database is open after it.
+TEST_F(FrameOwnedDialogs, AFileOfSeveralNamesIsRefusedInABoxOverTheFrame)
+{
+    const std::string path = MakeDatabase("family.vdb");
+    const std::string other = folder_ + "\\family (other name).vdb";
+    ASSERT_TRUE(CreateHardLinkA(other.c_str(), path.c_str(), nullptr));
+    Met box;
+    RECT shown{};
+    DialogSteps steps({[&] {
+        HWND dialog = WorkingDialogBesides({});
+        if (dialog == nullptr)
+            return false;
+        box = Meet(dialog, FrameWindow);
+        GetWindowRect(dialog, &shown);
+        test_support::PauseForScreenshot("several_names");
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        return true;
+    }});
+    OpenFileByExtension(FrameWindow, path.c_str());
+    EXPECT_TRUE(steps.Finished());
+    EXPECT_EQ(CurrentDatabase, nullptr);
+    EXPECT_EQ(box.owner, FrameWindow);
+    EXPECT_FALSE(box.frameEnabled) << "the box is modal over the frame";
+    EXPECT_EQ(box.text, SubstituteText(GetLanguageText("DATABASE_SEVERAL_NAMES"), {path}));
+    RECT frame{};
+    GetWindowRect(FrameWindow, &frame);
+    EXPECT_NEAR((shown.left + shown.right) / 2, (frame.left + frame.right) / 2, 2) << "centred on the frame";
+    EXPECT_NEAR((shown.top + shown.bottom) / 2, (frame.top + frame.bottom) / 2, 2) << "centred on the frame";
+    EXPECT_TRUE(IsWindowEnabled(FrameWindow));
+    EXPECT_NE(GetFileAttributesA(other.c_str()), INVALID_FILE_ATTRIBUTES) << "both names stay";
+}
+
 } // namespace frame_owned_dialogs_test
