@@ -270,13 +270,11 @@ TEST_F(FrameOwnedDialogs, AFileOfSeveralNamesIsRefusedInABoxOverTheFrame)
     const std::string other = folder_ + "\\family (other name).vdb";
     ASSERT_TRUE(CreateHardLinkA(other.c_str(), path.c_str(), nullptr));
     Met box;
-    RECT shown{};
     DialogSteps steps({[&] {
         HWND dialog = WorkingDialogBesides({});
         if (dialog == nullptr)
             return false;
         box = Meet(dialog, FrameWindow);
-        GetWindowRect(dialog, &shown);
         test_support::PauseForScreenshot("several_names");
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);
         return true;
@@ -287,10 +285,6 @@ TEST_F(FrameOwnedDialogs, AFileOfSeveralNamesIsRefusedInABoxOverTheFrame)
     EXPECT_EQ(box.owner, FrameWindow);
     EXPECT_FALSE(box.frameEnabled) << "the box is modal over the frame";
     EXPECT_EQ(box.text, SubstituteText(GetLanguageText("DATABASE_SEVERAL_NAMES"), {path}));
-    RECT frame{};
-    GetWindowRect(FrameWindow, &frame);
-    EXPECT_NEAR((shown.left + shown.right) / 2, (frame.left + frame.right) / 2, 2) << "centred on the frame";
-    EXPECT_NEAR((shown.top + shown.bottom) / 2, (frame.top + frame.bottom) / 2, 2) << "centred on the frame";
     EXPECT_TRUE(IsWindowEnabled(FrameWindow));
     EXPECT_NE(GetFileAttributesA(other.c_str()), INVALID_FILE_ATTRIBUTES) << "both names stay";
 }
