@@ -45,12 +45,20 @@ bool IsWriteAccess(std::uint32_t access)
     return (access & 0x40000000u) != 0; // GENERIC_WRITE
 }
 
+// The path as given, made full: the name the file's real name is taken from again, whatever the current folder
+// becomes meanwhile.
+std::string GivenFullPath(const std::string& path)
+{
+    std::string full = platform::FullPathOf(path);
+    return full.empty() ? path : full;
+}
+
 } // namespace
 
 // The handle works on the file itself, named with every link followed: its journal then lies where every way to the
 // file finds it, and a link pointed elsewhere meanwhile does not lead the handle to another file.
 DatabaseFile::DatabaseFile(const std::string& path, std::uint32_t flags)
-    : path_(platform::RealPathOf(path)), shared_((flags & 1u) != 0)
+    : givenPath_(GivenFullPath(path)), path_(platform::RealPathOf(path)), shared_((flags & 1u) != 0)
 {
 }
 
@@ -82,6 +90,7 @@ std::unique_ptr<DatabaseFile> DatabaseFile::Create(const std::string& path, std:
         error = SeveralNames;
         return nullptr;
     }
+    db->identity_ = db->file_.Identity();
     // A journal left beside an older file of this name must never be played into the new one.
     if ((db->file_.Size() != 0 && !db->file_.Truncate(0)) || !platform::RemoveFile(JournalPath(db->path_)))
         return nullptr;
@@ -149,6 +158,31 @@ bool DatabaseFile::OpenFile(platform::FileAccess access)
     return file_.IsOpen();
 }
 
+bool DatabaseFile::NameTakenAnew()
+{
+    if (!recoveredCopy_.empty() || !identity_.known)
+        return false;
+    std::string name = platform::RealPathOf(givenPath_);
+    if (name == path_ ||
+        !platform::same_file_detail::SameIdentity(platform::same_file_detail::IdentityOf(name), identity_))
+        return false;
+    path_ = std::move(name);
+    return true;
+}
+
+bool DatabaseFile::OpenFileNamedAnew(platform::FileAccess access)
+{
+    const std::string was = path_;
+    if (!NameTakenAnew())
+        return false;
+    // The name may lead elsewhere since it was looked at.
+    if (OpenFile(access) && platform::same_file_detail::SameIdentity(file_.Identity(), identity_))
+        return true;
+    file_.Close();
+    path_ = was;
+    return false;
+}
+
 bool DatabaseFile::TakeWriterLock()
 {
     // Where no companion can be made, the identity lock taken at the open keeps the file for the handle: taken
@@ -182,8 +216,11 @@ std::int32_t DatabaseFile::StartTransaction(std::uint32_t access)
 
 std::int32_t DatabaseFile::BeginOutermost(bool readWrite)
 {
-    if (!OpenFile(readWrite ? platform::FileAccess::ReadWrite : platform::FileAccess::Read))
+    const platform::FileAccess access = readWrite ? platform::FileAccess::ReadWrite : platform::FileAccess::Read;
+    if (!OpenFile(access) && !OpenFileNamedAnew(access))
         return CannotOpen;
+    if (!identity_.known)
+        identity_ = file_.Identity();
     // A journal written beside one name of a file is not found through another (a hard link).
     if (readWrite && file_.Links() > 1) {
         file_.Close();
@@ -593,7 +630,10 @@ bool DatabaseFile::Journaled(const Changes& changes, bool flush)
         double writing = 0;
         {
             Stopwatch timed(writing);
-            if (!journal_.IsOpen() && !journal_.Begin(JournalPath(path_), file_))
+            // Where the journal cannot be made beside the name taken at the open (a drive letter of the
+            // file's folder removed, say), beside the name the file has now, where every opener looks.
+            if (!journal_.IsOpen() && !journal_.Begin(JournalPath(path_), file_) &&
+                !(NameTakenAnew() && journal_.Begin(JournalPath(path_), file_)))
                 return false;
             for (std::size_t i = 0; i < changes.blocks.size(); ++i)
                 for (int k = 0; k < BlockSize / WritePiece; ++k)

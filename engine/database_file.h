@@ -241,6 +241,12 @@ private:
 
     // Transactions (database_file.cpp).
     bool OpenFile(platform::FileAccess access);
+    // The file's real name taken anew from the name the handle was opened with, where the name taken at the
+    // open no longer serves (a drive letter of its folder removed under Wine, a folder moved): true, with
+    // path_ set to it, when it differs and reaches the handle's own file. Never for a recovered copy.
+    bool NameTakenAnew();
+    // OpenFile by the name taken anew; false, with path_ as it was, when that is no name of the handle's file.
+    bool OpenFileNamedAnew(platform::FileAccess access);
     // Takes the one-writer lock: false when another handle holds it.
     bool TakeWriterLock();
     // For a file that holds an interrupted commit but cannot be written here: copies it and its journal to
@@ -327,7 +333,11 @@ private:
     void SettlePendingRecord();
 
     std::int32_t lastError_ = 0;
+    // The full path the handle was opened with, and the file's real name taken from it (see NameTakenAnew).
+    std::string givenPath_;
     std::string path_;
+    // The file's identity, from its first open: a name taken anew must reach this file.
+    platform::same_file_detail::Identity identity_;
     bool shared_ = false;
     // The one-writer lock: held for the handle's whole life in the default mode, whose cache trusts the file
     // between transactions; in shared mode only while an outermost transaction runs.

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/same_file.h"
+
 namespace platform {
 
 enum class FileAccess {
@@ -96,6 +98,8 @@ public:
     std::int64_t Size();
     // How many names (hard links) the file has; 0 when that cannot be told.
     std::uint32_t Links() const;
+    // The open file's identity (same_file.h), whatever name it was opened by; not known when it cannot be told.
+    same_file_detail::Identity Identity() const;
 #ifdef _WIN32
     // The system's handle of the open file, for a library that writes into a file its caller opened.
     void* NativeHandle() const { return handle_; }

@@ -296,6 +296,11 @@ std::uint32_t File::Links() const
     return static_cast<std::uint32_t>(info.st_nlink);
 }
 
+same_file_detail::Identity File::Identity() const
+{
+    return same_file_detail::IdentityOfDescriptor(descriptor_);
+}
+
 bool FileExists(const std::string& path)
 {
     struct stat info {};

@@ -208,6 +208,11 @@ std::uint32_t File::Links() const
     return handle_ != nullptr ? LinksOfHandle(static_cast<HANDLE>(handle_)) : 0;
 }
 
+same_file_detail::Identity File::Identity() const
+{
+    return same_file_detail::IdentityOfHandle(handle_);
+}
+
 bool FileExists(const std::string& path)
 {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;

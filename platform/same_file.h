@@ -42,6 +42,9 @@ Identity IdentityOf(const std::string& path);
 #ifdef _WIN32
 // The identity of the file open under the system's `handle`, of whatever access.
 Identity IdentityOfHandle(void* handle);
+#else
+// The identity of the file open under `descriptor`.
+Identity IdentityOfDescriptor(int descriptor);
 #endif
 // The file at `path` is removed or another takes its name: what was found of it before holds no longer.
 void ForgetIdentityOf(const std::string& path);

@@ -16,17 +16,30 @@ namespace same_file_detail {
 // Nothing is remembered here: a look at a file's identity costs no more than a look at its name.
 void ForgetIdentityOf(const std::string&) {}
 
-Identity IdentityOf(const std::string& path)
+namespace {
+
+Identity IdentityFrom(const struct stat& info)
 {
     Identity identity;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return identity;
     identity.exists = true;
     identity.known = true;
     identity.volume = static_cast<unsigned long long>(info.st_dev);
     identity.index = static_cast<unsigned long long>(info.st_ino);
     return identity;
+}
+
+} // namespace
+
+Identity IdentityOf(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? IdentityFrom(info) : Identity{};
+}
+
+Identity IdentityOfDescriptor(int descriptor)
+{
+    struct stat info {};
+    return descriptor >= 0 && ::fstat(descriptor, &info) == 0 ? IdentityFrom(info) : Identity{};
 }
 } // namespace same_file_detail
 

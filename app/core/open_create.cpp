@@ -160,8 +160,11 @@ Database* OpenDatabase(void* owner, const char* givenPath, DatabaseUpgrade upgra
     if (path != nullptr)
         platform::RemoveLeftoversOf(fullPath);
     // A file of several names (hard links) is never written by the engine: a journal beside one name is not found
-    // through another.
+    // through another. A save cut short beside the name given is put back before the file is refused (the
+    // engine's open does so, unless another copy of the program holds the file), so that whatever the user then
+    // keeps or copies of it is whole.
     if (path != nullptr && platform::LinksOf(fullPath) > 1) {
+        tlvCloseDatabase(tlvOpenDatabaseEx(path, 0));
         ShowFileError(owner, LanguageKey("DATABASE_SEVERAL_NAMES"), givenPath);
         return nullptr;
     }

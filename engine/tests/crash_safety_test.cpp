@@ -7,6 +7,7 @@
 #include "engine/tests/test_support.h"
 #include "engine/tolvane.h"
 #include "platform/file.h"
+#include "tests/support/child_process.h"
 #include "tests/support/other_names.h"
 
 #include <gtest/gtest.h>
@@ -33,9 +34,8 @@
 #endif
 
 using namespace tolvane_test;
-#ifdef _WIN32
-using test_support::StartThisProgramRunning;
-#endif
+using test_support::PlanFrom;
+using test_support::StatusOfAChild;
 
 namespace {
 
@@ -146,40 +146,6 @@ std::string Content(const std::string& path)
     t.Commit();
     tlvCloseDatabase(db);
     return content;
-}
-
-// Runs `child` in a process of its own and answers its exit status, or -1 when it did not end by itself.
-// Natively the process is a fork that runs `child`; under Windows, where a test cannot fork, it is this test
-// program started again to run only `childCase`, which reads `plan` from the environment variable `variable`.
-int StatusOfAChild(const char* variable, const std::string& plan, const char* childCase,
-                   [[maybe_unused]] const std::function<void()>& child)
-{
-#ifdef _WIN32
-    SetEnvironmentVariableA(variable, plan.c_str());
-    HANDLE started = StartThisProgramRunning(childCase);
-    const DWORD startError = started == nullptr ? GetLastError() : 0;
-    SetEnvironmentVariableA(variable, nullptr);
-    if (started == nullptr) {
-        ADD_FAILURE() << "the child process did not start: error " << startError;
-        return -1;
-    }
-    WaitForSingleObject(started, INFINITE);
-    DWORD status = 0;
-    GetExitCodeProcess(started, &status);
-    CloseHandle(started);
-    return static_cast<int>(status);
-#else
-    std::fflush(nullptr);
-    const pid_t started = fork();
-    if (started == 0) {
-        child();
-        std::_Exit(0);
-    }
-    int status = 0;
-    if (started < 0 || waitpid(started, &status, 0) != started || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-#endif
 }
 
 class CrashSafetyTest : public ::testing::Test {
@@ -872,6 +838,41 @@ void WriteThroughNameUntilTheFault(const std::string& name, int n, const std::st
     std::_Exit(0);
 }
 
+// Writes record 1 of `table` anew in a handle of its own, opened through `name`, and commits; the text written.
+std::string CommitRecordOne(const std::string& name, std::int32_t table, int round)
+{
+    DatabaseFile* db = tlvOpenDatabaseEx(name.c_str(), 0);
+    EXPECT_NE(db, nullptr) << name;
+    if (db == nullptr)
+        return std::string();
+    PersonRow row{};
+    std::snprintf(row.name, sizeof row.name, "After %d", round);
+    row.number = round;
+    EXPECT_EQ(tlvStartTransaction(TLV_READWRITE, db), 0) << name;
+    EXPECT_EQ(tlvWriteRecord(table, 1, &row, db), 0) << name;
+    EXPECT_EQ(tlvEndTransaction(1, db), 0) << name;
+    tlvCloseDatabase(db);
+    return row.name;
+}
+
+// Record 1's text of `table` as an open through `name` reads it, its inside consistent.
+std::string RecordOneThrough(const std::string& name, std::int32_t table)
+{
+    DatabaseFile* db = tlvOpenDatabaseEx(name.c_str(), 0);
+    EXPECT_NE(db, nullptr) << name;
+    if (db == nullptr)
+        return "cannot open";
+    PersonRow row{};
+    {
+        Transaction t(db, TLV_READ);
+        EXPECT_TRUE(EngineConsistent(db)) << name;
+        tlvReadRecord(table, 1, &row, db);
+        t.Commit();
+    }
+    tlvCloseDatabase(db);
+    return row.name;
+}
+
 class NamesOfOneFile : public ::testing::TestWithParam<Way> {
 protected:
     void SetUp() override
@@ -948,39 +949,13 @@ protected:
                               [&] { WriteThroughNameUntilTheFault(name, n, real_, hardLink); });
     }
 
-    // Writes record 1 anew through `name` and commits; the text written.
     std::string CommitThrough(const std::string& name, int round)
     {
-        DatabaseFile* db = tlvOpenDatabaseEx(name.c_str(), 0);
-        EXPECT_NE(db, nullptr) << name;
-        if (db == nullptr)
-            return std::string();
-        PersonRow row {};
-        std::snprintf(row.name, sizeof row.name, "After %d", round);
-        row.number = round;
-        EXPECT_EQ(tlvStartTransaction(TLV_READWRITE, db), 0) << name;
-        EXPECT_EQ(tlvWriteRecord(table_, 1, &row, db), 0) << name;
-        EXPECT_EQ(tlvEndTransaction(1, db), 0) << name;
-        tlvCloseDatabase(db);
-        return row.name;
+        return CommitRecordOne(name, table_, round);
     }
-
-    // Record 1's text as an open through `name` reads it, its inside consistent.
     std::string FirstThrough(const std::string& name)
     {
-        DatabaseFile* db = tlvOpenDatabaseEx(name.c_str(), 0);
-        EXPECT_NE(db, nullptr) << name;
-        if (db == nullptr)
-            return "cannot open";
-        PersonRow row {};
-        {
-            Transaction t(db, TLV_READ);
-            EXPECT_TRUE(EngineConsistent(db)) << name;
-            tlvReadRecord(table_, 1, &row, db);
-            t.Commit();
-        }
-        tlvCloseDatabase(db);
-        return row.name;
+        return RecordOneThrough(name, table_);
     }
 
     ScratchFile base_ {"names"};
@@ -1083,26 +1058,315 @@ INSTANTIATE_TEST_SUITE_P(CrashSafety, NamesOfOneFile,
                              return "ThroughItsOwnNameWhileAHardLinkCame";
                          });
 
-#ifdef _WIN32
-// The fields of a child's plan, which its parent put in the environment variable `variable` (StatusOfAChild),
-// parted by bars; none when this process is no such child.
-std::vector<std::string> PlanFrom(const char* variable)
-{
-    std::vector<std::string> fields;
-    const char* plan = std::getenv(variable);
-    if (plan == nullptr)
-        return fields;
-    const std::string text(plan);
-    for (std::string::size_type start = 0;;) {
-        const std::string::size_type bar = text.find('|', start);
-        fields.push_back(text.substr(start, bar - start));
-        if (bar == std::string::npos)
-            break;
-        start = bar + 1;
+// A handle takes the file's real name at the open. Where that name no longer reaches the file (under Wine the
+// drive letter the system named the file through is removed; natively the file's folder is moved, the link the
+// handle was opened through following it), the handle takes the name anew from the one it was opened with, and
+// saves go on, their journal beside the name the file has now, where every opener finds it. A name that leads to
+// another file meanwhile never leads the handle there.
+namespace file_named_anew {
+
+namespace fs = std::filesystem;
+
+// What happens to the file's names while a handle holds it.
+enum class NameChange {
+    FolderLinkRemoved,        // the link of its folder that the handle was opened through is removed
+    FolderLinkElsewhere,      // that link leads to another folder, which holds another database of the name
+    FolderMoved,              // the folder is moved, and the link leads to its new place
+    FolderMovedLinkElsewhere, // the folder is moved, and the link leads to the other folder
+    DriveLetterRemoved,       // (Windows) the drive letter through which the system names the file is removed
+};
+
+// A database in "real" under `folder`, a copy of it in "other", and the name a handle opens it by: through the
+// link "linked" of its folder or, for a drive letter to be removed, through one of two letters of its folder,
+// the one the system does not name the file through.
+struct Place {
+    std::string folder;
+    std::string file;   // real\db.vdb
+    std::string moved;  // moved\db.vdb: where a moved folder takes the file
+    std::string other;  // other\db.vdb
+    std::string opened; // the name a handle opens
+    std::string taken;  // the letter the system names the file through ("Q:"), to be removed
+    std::unique_ptr<test_support::OtherNames> names = std::make_unique<test_support::OtherNames>();
+
+    // The file's name now and the names that reach it once `change` has come.
+    std::string FileAfter(NameChange change) const
+    {
+        return change == NameChange::FolderMoved || change == NameChange::FolderMovedLinkElsewhere ? moved : file;
     }
-    return fields;
+    std::vector<std::string> NamesAfter(NameChange change) const
+    {
+        if (change == NameChange::DriveLetterRemoved)
+            return {file, opened};
+        return {FileAfter(change), (fs::path(folder) / "linked" / "db.vdb").string()};
+    }
+};
+
+Place MakePlace(const std::string& folder, const std::vector<std::uint8_t>& bytes, NameChange change)
+{
+    Place place;
+    place.folder = folder;
+    const fs::path at(folder);
+    fs::create_directories(at / "real");
+    fs::create_directories(at / "other");
+    place.file = (at / "real" / "db.vdb").string();
+    place.moved = (at / "moved" / "db.vdb").string();
+    place.other = (at / "other" / "db.vdb").string();
+    WriteWholeFile(place.file, bytes);
+    WriteWholeFile(place.other, bytes);
+    if (change != NameChange::DriveLetterRemoved) {
+        const std::string linked = (at / "linked").string();
+        if (place.names->Link((at / "real").string(), linked))
+            place.opened = (fs::path(linked) / "db.vdb").string();
+        return place;
+    }
+#ifdef _WIN32
+    const std::string first = place.names->Drive((at / "real").string());
+    const std::string second = place.names->Drive((at / "real").string(), false);
+    if (first.empty() || second.empty())
+        return place;
+    // The system takes a new drive into its names within a second.
+    Sleep(2000);
+    const auto namedThrough = [](const std::string& name, const std::string& drive) {
+        return _strnicmp(platform::RealPathOf(name).c_str(), drive.c_str(), drive.size()) == 0;
+    };
+    for (const auto& [open, take] : {std::pair{first, second}, std::pair{second, first}}) {
+        if (namedThrough(open + "\\db.vdb", take)) {
+            place.opened = open + "\\db.vdb";
+            place.taken = take;
+        }
+    }
+#endif
+    return place;
 }
 
+// Brings `change` to the names of the place in `folder` (`taken`: the letter to remove); false when it cannot.
+bool ChangeNames(NameChange change, const std::string& folder, const std::string& taken)
+{
+    const fs::path at(folder);
+    const std::string linked = (at / "linked").string();
+    std::error_code error;
+    switch (change) {
+    case NameChange::FolderLinkRemoved:
+        test_support::RemoveSymbolicLink(linked);
+        return !fs::exists(fs::symlink_status(linked, error));
+    case NameChange::FolderLinkElsewhere:
+        test_support::RemoveSymbolicLink(linked);
+        return test_support::MakeSymbolicLink((at / "other").string(), linked);
+    case NameChange::FolderMoved:
+    case NameChange::FolderMovedLinkElsewhere:
+        fs::rename(at / "real", at / "moved", error);
+        if (error)
+            return false;
+        test_support::RemoveSymbolicLink(linked);
+        return test_support::MakeSymbolicLink((at / (change == NameChange::FolderMoved ? "moved" : "other")).string(),
+                                              linked);
+    case NameChange::DriveLetterRemoved:
+#ifdef _WIN32
+        test_support::RemoveDriveLetter(taken);
+        return GetFileAttributesA((taken + "\\").c_str()) == INVALID_FILE_ATTRIBUTES;
+#else
+        (void)taken;
+        return false;
+#endif
+    }
+    return false;
+}
+
+// Writes record 1 of `table` in a transaction of the open handle `db` and commits: the answer of the start, or
+// of the commit. `meanwhile` runs after the write, before the commit.
+std::int32_t SaveRecordOne(DatabaseFile* db, std::int32_t table, const char* text,
+                           const std::function<void()>& meanwhile = {})
+{
+    const std::int32_t started = tlvStartTransaction(TLV_READWRITE, db);
+    if (started != 0)
+        return started;
+    PersonRow row{};
+    std::snprintf(row.name, sizeof row.name, "%s", text);
+    tlvWriteRecord(table, 1, &row, db);
+    if (meanwhile)
+        meanwhile();
+    return tlvEndTransaction(1, db);
+}
+
+// The writer of AWriterKilledAfterTheNameWentIsPutBackThroughEveryName: opens the database through `opened`
+// writing early, lets `change` come, begins the change and ends at its n-th mutating operation, as if killed
+// (exit status 77).
+void WriteAfterTheNameWent(const std::string& opened, int n, NameChange change, const std::string& folder,
+                           const std::string& taken)
+{
+    DatabaseFile* db = OpenForChange(opened, Holding::WrittenEarly);
+    if (db == nullptr)
+        std::_Exit(1);
+    tlvStartTransaction(TLV_READ, db);
+    const std::int32_t person = tlvGetTableID("PERSON", db);
+    tlvEndTransaction(1, db);
+    if (person <= 0 || !ChangeNames(change, folder, taken))
+        std::_Exit(2);
+    if (tlvStartTransaction(TLV_READWRITE, db) != 0)
+        std::_Exit(3);
+    platform::SetFileFault(platform::FileFaultMode::ExitAtNth, n);
+    Change(db, person);
+    tlvEndTransaction(1, db);
+    std::_Exit(0);
+}
+
+class FileNamedAnew : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(base_.Path());
+        const std::string made = (fs::path(base_.Path()) / "made.vdb").string();
+        DatabaseFile* db = tlvCreateDatabaseEx(made.c_str(), 0);
+        ASSERT_NE(db, nullptr);
+        table_ = AddPersonTable(db);
+        Fill(db, table_, 300);
+        tlvCloseDatabase(db);
+        before_ = ReadWholeFile(made);
+        beforeContent_ = Content(made);
+        fs::remove(made);
+    }
+    void TearDown() override
+    {
+        platform::SetFileFault(platform::FileFaultMode::Off, 0);
+        std::error_code ignored;
+        fs::remove_all(base_.Path(), ignored);
+    }
+
+    // A place of its own for each round.
+    Place NextPlace(NameChange change)
+    {
+        return MakePlace((fs::path(base_.Path()) / ("place" + std::to_string(++places_))).string(), before_, change);
+    }
+
+    ScratchFile base_{"named-anew"};
+    std::int32_t table_ = 0;
+    std::vector<std::uint8_t> before_;
+    std::string beforeContent_;
+    int places_ = 0;
+};
+
+// The names change between two saves, or within a save, before its commit makes the journal.
+TEST_F(FileNamedAnew, SavesGoOnBesideTheNameTheFileHasNow)
+{
+    const struct {
+        const char* what;
+        NameChange change;
+        bool saved;
+    } cases[] = {
+        {"its folder's link removed", NameChange::FolderLinkRemoved, true},
+        {"its folder's link led to another folder", NameChange::FolderLinkElsewhere, true},
+        {"its folder moved, the link following it", NameChange::FolderMoved, true},
+        {"its folder moved, the link leading to another folder", NameChange::FolderMovedLinkElsewhere, false},
+#ifdef _WIN32
+        {"the drive letter it was named through removed", NameChange::DriveLetterRemoved, true},
+#endif
+    };
+    for (const auto& c : cases) {
+        for (const bool withinASave : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (withinASave ? ", within a save" : ", between saves"));
+            Place place = NextPlace(c.change);
+            ASSERT_FALSE(place.opened.empty()) << "the names cannot be made here";
+            DatabaseFile* db = tlvOpenDatabaseEx(place.opened.c_str(), 0);
+            ASSERT_NE(db, nullptr);
+            EXPECT_EQ(SaveRecordOne(db, table_, "Before the change"), 0);
+            bool changed = false;
+            const auto change = [&] { changed = ChangeNames(c.change, place.folder, place.taken); };
+            std::int32_t after = 0;
+            if (withinASave) {
+                after = SaveRecordOne(db, table_, "After the change", change);
+                // Where the name leads to another file, a save already running commits beside the journal it
+                // holds open, which went with the file (Windows), or fails when that journal is no longer at its
+                // name (natively): into the handle's own file, or not at all.
+                EXPECT_TRUE(after == 0 || (!c.saved && after == TLV_ERROR_IO)) << after;
+            } else {
+                change();
+                after = SaveRecordOne(db, table_, "After the change");
+                EXPECT_EQ(after, c.saved ? 0 : TLV_ERROR_OPEN);
+            }
+            ASSERT_TRUE(changed);
+            EXPECT_EQ(SaveRecordOne(db, table_, "Once more"), c.saved ? 0 : TLV_ERROR_OPEN);
+            tlvCloseDatabase(db);
+            const std::string file = place.FileAfter(c.change);
+            EXPECT_EQ(RecordOneThrough(file, table_),
+                      c.saved ? "Once more" : after == 0 ? "After the change" : "Before the change");
+            EXPECT_TRUE(ReadWholeFile(place.other) == before_) << "the other folder's database is never written";
+            for (const std::string& name : {file, place.other})
+                EXPECT_FALSE(Exists(name + TLV_JOURNAL_SUFFIX)) << name;
+        }
+    }
+}
+
+// A writer killed in a save that had written early, after the name taken at its open went, leaves its journal
+// beside the name the file has now: whichever name reaches the file opens it as it was before that save, and
+// what is committed through one name is read through every other.
+TEST_F(FileNamedAnew, AWriterKilledAfterTheNameWentIsPutBackThroughEveryName)
+{
+    int operations = 0;
+    {
+        Place place = NextPlace(NameChange::FolderLinkRemoved);
+        DatabaseFile* db = OpenForChange(place.file, Holding::WrittenEarly);
+        ASSERT_NE(db, nullptr);
+        ASSERT_EQ(tlvStartTransaction(TLV_READWRITE, db), 0);
+        platform::SetFileFault(platform::FileFaultMode::Off, 0);
+        Change(db, table_);
+        EXPECT_GE(db->Spills(), 2);
+        ASSERT_EQ(tlvEndTransaction(1, db), 0);
+        operations = platform::MutatingFileOperations();
+        tlvCloseDatabase(db);
+    }
+    ASSERT_GT(operations, 8);
+#ifdef _WIN32
+    const NameChange changes[] = {NameChange::DriveLetterRemoved};
+#else
+    const NameChange changes[] = {NameChange::FolderMoved};
+#endif
+    int round = 0;
+    for (const NameChange change : changes) {
+        // Each name in turn opens the file first.
+        for (std::size_t first = 0, names = 1; first < names; ++first) {
+            Place place = NextPlace(change);
+            ASSERT_FALSE(place.opened.empty()) << "the names cannot be made here";
+            const std::vector<std::string> every = place.NamesAfter(change);
+            names = every.size();
+            SCOPED_TRACE("opened first through " + every[first]);
+            const int n = operations / 2;
+            const std::string plan = place.opened + "|" + std::to_string(n) + "|" +
+                                     std::to_string(static_cast<int>(change)) + "|" + place.folder + "|" + place.taken;
+            ASSERT_EQ(
+                StatusOfAChild("TOLVANE_NAMED_ANEW_CHILD", plan, "NamedAnewCrashChild.*",
+                               [&] { WriteAfterTheNameWent(place.opened, n, change, place.folder, place.taken); }),
+                77);
+            const std::string file = place.FileAfter(change);
+            ASSERT_TRUE(Exists(file + TLV_JOURNAL_SUFFIX)) << "the journal lies beside the name the file has now";
+            ASSERT_FALSE(ReadWholeFile(file) == before_) << "the writer wrote early before it died";
+            EXPECT_EQ(Content(every[first]), beforeContent_);
+            EXPECT_FALSE(Exists(file + TLV_JOURNAL_SUFFIX));
+            for (const std::string& name : every) {
+                const std::string committed = CommitRecordOne(name, table_, ++round);
+                for (const std::string& reader : every)
+                    EXPECT_EQ(RecordOneThrough(reader, table_), committed)
+                        << "committed through " << name << ", read through " << reader;
+            }
+        }
+    }
+}
+
+#ifdef _WIN32
+// The writer of AWriterKilledAfterTheNameWentIsPutBackThroughEveryName, run as its own process.
+TEST(NamedAnewCrashChild, WritesAfterTheNameWent)
+{
+    const std::vector<std::string> fields = PlanFrom("TOLVANE_NAMED_ANEW_CHILD");
+    if (fields.empty())
+        GTEST_SKIP() << "only as the writer of FileNamedAnew";
+    ASSERT_EQ(fields.size(), 5u);
+    WriteAfterTheNameWent(fields[0], std::atoi(fields[1].c_str()),
+                          static_cast<NameChange>(std::atoi(fields[2].c_str())), fields[3], fields[4]);
+}
+#endif
+
+} // namespace file_named_anew
+
+#ifdef _WIN32
 // The writer of NamesOfOneFile, run as its own process.
 TEST(NamesCrashChild, WritesThroughTheNameUntilTheFault)
 {

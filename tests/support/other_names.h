@@ -63,8 +63,12 @@ bool RunOnHost(const std::string& program, std::initializer_list<std::string> ar
     if (!CreateProcessA(hostProgram.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process))
         return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    // A host program comes without a process handle, and the thread handle answered with it is none of its
+    // own: closed, it would close another handle of this process (the test's output, say).
+    if (process.hProcess != nullptr) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
@@ -116,8 +120,9 @@ inline void RemoveSymbolicLink(const std::string& link)
 
 #ifdef _WIN32
 // A drive letter not in use made to name `folder` ("Q:"), or "" when none can be made; RemoveDriveLetter takes
-// it away.
-inline std::string MakeDriveLetter(const std::string& folder)
+// it away. With `awaitNaming`, answers once the system names the folder's files through it; a second drive of
+// one folder may never be, the system naming each file through one of them.
+inline std::string MakeDriveLetter(const std::string& folder, bool awaitNaming = true)
 {
     using namespace other_names_detail;
     const DWORD used = GetLogicalDrives();
@@ -138,6 +143,8 @@ inline std::string MakeDriveLetter(const std::string& folder)
     devices = devices.substr(0, at + 1) + static_cast<char>(letter - 'A' + 'a') + ":";
     if (!RunOnHost("/bin/ln", {"-s", hostFolder, devices}, [&] { return NameThere(drive + "\\"); }))
         return std::string();
+    if (!awaitNaming)
+        return drive;
     // Wine names a file through the drives it found a moment ago: the new drive is the folder's as soon as the
     // system names the folder's files through it, as it does from then on.
     const auto namedThrough = [&] {
@@ -197,9 +204,9 @@ public:
     }
 #ifdef _WIN32
     // MakeDriveLetter.
-    std::string Drive(const std::string& folder)
+    std::string Drive(const std::string& folder, bool awaitNaming = true)
     {
-        const std::string drive = MakeDriveLetter(folder);
+        const std::string drive = MakeDriveLetter(folder, awaitNaming);
         if (!drive.empty())
             drives_.push_back(drive);
         return drive;

@@ -18,6 +18,7 @@
 #include "platform/file.h"
 #include "platform/replacing_file.h"
 #include "platform/same_file.h"
+#include "tests/support/child_process.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/test_folder.h"
 
@@ -465,6 +466,158 @@ TEST_F(OpenCreateTest, ADatabaseOfSeveralNamesIsNotOpened)
     EXPECT_TRUE(prompts.events.empty());
 }
 
+// A table of rows beside the program's, as large as a real family's records (two rows to a block), each with
+// its number under an index: a save that rewrites them all changes more blocks than a small cache holds.
+struct BulkRow {
+    std::int32_t number;
+    char text[4000];
+};
+static_assert(sizeof(BulkRow) == 4004, "laid out as the table's row");
+constexpr std::int32_t BulkRows = 600;
+
+BulkRow MakeBulkRow(std::int32_t id, bool rewritten)
+{
+    BulkRow row{};
+    row.number = rewritten ? -id : id;
+    std::memset(row.text, rewritten ? 'n' : 'o', sizeof row.text - 1);
+    return row;
+}
+
+// The bulk table as it reads: "old" when every row is as first written, "new" when every one was rewritten,
+// else "mixed".
+std::string BulkState(DatabaseFile* file)
+{
+    const std::int32_t table = tlvGetTableID("BULK", file);
+    int old = 0;
+    int rewritten = 0;
+    for (std::int32_t id = 1; id <= BulkRows; ++id) {
+        BulkRow row{};
+        if (tlvReadRecord(table, id, &row, file) != 0)
+            return "mixed";
+        const std::int32_t found = tlvFindNextRecord(0, table, 1, &row.number, file);
+        const BulkRow first = MakeBulkRow(id, false);
+        const BulkRow second = MakeBulkRow(id, true);
+        if (std::memcmp(&row, &first, sizeof row) == 0 && found == id)
+            ++old;
+        else if (std::memcmp(&row, &second, sizeof row) == 0 && found == id)
+            ++rewritten;
+    }
+    return old == BulkRows ? "old" : rewritten == BulkRows ? "new" : "mixed";
+}
+
+// The writer of AnInterruptedSaveIsPutBackBeforeAFileOfSeveralNamesIsRefused, in a process of its own: opens the
+// database at `path` with a small cache, begins a save, gives the file the second name `hardLink` meanwhile
+// (another program did), and dies before the save's commit (exit status 77): the title changed and the bulk
+// rows rewritten until its journal shows that the file was written early, and a few more.
+void DieInASaveWhileAHardLinkComes(const std::string& path, const std::string& hardLink)
+{
+    DatabaseFile* file = tlvOpenDatabaseEx(path.c_str(), 0);
+    if (file == nullptr)
+        std::_Exit(1);
+    tlvSetMemory(16, file);
+    if (tlvStartTransaction(TLV_READWRITE, file) != 0)
+        std::_Exit(1);
+    std::error_code error;
+    std::filesystem::create_hard_link(path, hardLink, error);
+    if (error)
+        std::_Exit(2);
+    const std::int32_t main2 = tlvGetTableID("MAIN2", file);
+    const std::int32_t bulk = tlvGetTableID("BULK", file);
+    DatabaseHeader header{};
+    if (main2 <= 0 || bulk <= 0 || tlvReadRecord(main2, 1, &header, file) != 0)
+        std::_Exit(3);
+    std::snprintf(header.title, sizeof header.title, "Cut short");
+    if (tlvWriteRecord(main2, 1, &header, file) != 0)
+        std::_Exit(4);
+    const std::string journal = platform::RealPathOf(path) + TLV_JOURNAL_SUFFIX;
+    for (std::int32_t id = 1, more = 20; id <= BulkRows && more > 0; ++id) {
+        const BulkRow row = MakeBulkRow(id, true);
+        if (tlvWriteRecord(bulk, id, &row, file) != 0)
+            std::_Exit(5);
+        if (platform::FileExists(journal))
+            --more;
+    }
+    std::_Exit(platform::FileExists(journal) ? 77 : 6);
+}
+
+// A save cut short while the file got a second name of its own (a hard link) is put back before the file is
+// refused, through the name the save was written through: then every way out that the refusal offers gives the
+// database whole, as its last save left it. (A save written through the other name leaves its journal there,
+// found only when the file is opened through that name.)
+TEST_F(OpenCreateTest, AnInterruptedSaveIsPutBackBeforeAFileOfSeveralNamesIsRefused)
+{
+    const struct {
+        const char* what;
+        // Does what the refusal offers and answers the name to open then.
+        std::string (*wayOut)(const std::string& path, const std::string& hard, const std::string& copy);
+    } ways[] = {
+        {"the other name removed",
+         [](const std::string& path, const std::string& hard, const std::string&) {
+             std::filesystem::remove(hard);
+             return path;
+         }},
+        {"the file copied, the copy opened",
+         [](const std::string& path, const std::string&, const std::string& copy) {
+             std::filesystem::copy_file(path, copy);
+             return copy;
+         }},
+        {"the first name removed, the other opened",
+         [](const std::string& path, const std::string& hard, const std::string&) {
+             std::filesystem::remove(path);
+             return hard;
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        const std::string path = NewPath("family.vdb");
+        const std::string hard = NewPath("other.vdb");
+        const std::string copy = NewPath("copy.vdb");
+        {
+            std::unique_ptr<Database> made(CreateDatabase(path.c_str(), true));
+            ASSERT_NE(made, nullptr);
+            EngineTransaction transaction(made->file, TLV_READWRITE);
+            ColumnDefinition columns[] = {{TLV_INT32, 0, 1, 1, 0},
+                                          {TLV_TEXT, 0, static_cast<std::uint16_t>(sizeof(BulkRow::text)), 0, 0}};
+            TableDefinition table{"BULK", columns, 2, 0};
+            const std::int32_t bulk = tlvAddTable(&table, made->file);
+            ASSERT_GT(bulk, 0);
+            for (std::int32_t id = 1; id <= BulkRows; ++id) {
+                const BulkRow row = MakeBulkRow(id, false);
+                ASSERT_EQ(tlvNewID(bulk, made->file), id);
+                ASSERT_EQ(tlvWriteRecord(bulk, id, &row, made->file), 0);
+            }
+            std::snprintf(made->header.title, sizeof made->header.title, "Last save");
+            ASSERT_EQ(tlvWriteRecord(made->TableId(TableMain2), 1, &made->header, made->file), 0);
+            ASSERT_EQ(transaction.End(true), 0);
+        }
+        const std::vector<char> saved = FileBytes(path);
+        ASSERT_EQ(test_support::StatusOfAChild("VESTRADA_SEVERAL_NAMES_CHILD", path + "|" + hard, "SeveralNamesChild.*",
+                                               [&] { DieInASaveWhileAHardLinkComes(path, hard); }),
+                  77);
+        const std::string journal = platform::RealPathOf(path) + TLV_JOURNAL_SUFFIX;
+        ASSERT_TRUE(platform::FileExists(journal));
+        ASSERT_NE(FileBytes(path), saved) << "the save wrote early before the writer died";
+
+        prompts.events.clear();
+        EXPECT_EQ(OpenDatabase(nullptr, path.c_str(), FailingUpgrade), nullptr);
+        EXPECT_EQ(prompts.events, std::vector<std::string>{"error: several names: " + path});
+        EXPECT_FALSE(platform::FileExists(journal)) << "the interrupted save is put back";
+        EXPECT_EQ(platform::LinksOf(path), 2u) << "and nothing else is changed";
+
+        const std::string opened = way.wayOut(path, hard, copy);
+        EXPECT_EQ(CheckDatabaseFile(opened.c_str()), DatabaseFileCheck::Sound);
+        std::unique_ptr<Database> database(OpenDatabase(nullptr, opened.c_str(), FailingUpgrade));
+        ASSERT_NE(database, nullptr);
+        EXPECT_STREQ(database->header.title, "Last save");
+        EngineTransaction transaction(database->file, TLV_READWRITE);
+        ASSERT_TRUE(transaction.Running()) << "written again";
+        EXPECT_EQ(BulkState(database->file), "old") << "nothing of the save cut short";
+        std::snprintf(database->header.title, sizeof database->header.title, "Saved again");
+        EXPECT_EQ(tlvWriteRecord(database->TableId(TableMain2), 1, &database->header, database->file), 0);
+        EXPECT_EQ(transaction.End(true), 0);
+    }
+}
+
 #ifndef _WIN32
 // A database with an interrupted save beside it, on media that cannot be written, opens as it was before that
 // save, and the user is told why it cannot be changed. (Natively only: the Windows build's engine DLL keeps its
@@ -618,5 +771,17 @@ TEST_F(OpenCreateTest, BackupReminderRunsOnlyWhenTheSettingIsOn)
     EXPECT_EQ(prompts.reminderSetting, &CurrentSettings.general.BakChkOpen);
     EXPECT_EQ(prompts.reminderPlace, "General/BakChkOpen");
 }
+
+#ifdef _WIN32
+// The writer of AnInterruptedSaveIsPutBackBeforeAFileOfSeveralNamesIsRefused, run as its own process.
+TEST(SeveralNamesChild, DiesInASaveWhileAHardLinkComes)
+{
+    const std::vector<std::string> fields = test_support::PlanFrom("VESTRADA_SEVERAL_NAMES_CHILD");
+    if (fields.empty())
+        GTEST_SKIP() << "only as the writer of AnInterruptedSaveIsPutBackBeforeAFileOfSeveralNamesIsRefused";
+    ASSERT_EQ(fields.size(), 2u);
+    DieInASaveWhileAHardLinkComes(fields[0], fields[1]);
+}
+#endif
 
 } // namespace

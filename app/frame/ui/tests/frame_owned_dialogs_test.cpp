@@ -262,4 +262,31 @@ TEST_F(FrameOwnedDialogs, TheRestoreDialogsBrowseKeepsTheFrameDisabled)
     EXPECT_EQ(std::string(CurrentDatabase->path), path);
 }
 
+// A database file of several names (hard links), opened as File > Open opens it, is refused in a box over the
+// frame that names the file and gives the safe way out first; no database is open after it.
+TEST_F(FrameOwnedDialogs, AFileOfSeveralNamesIsRefusedInABoxOverTheFrame)
+{
+    const std::string path = MakeDatabase("family.vdb");
+    const std::string other = folder_ + "\\family (other name).vdb";
+    ASSERT_TRUE(CreateHardLinkA(other.c_str(), path.c_str(), nullptr));
+    Met box;
+    DialogSteps steps({[&] {
+        HWND dialog = WorkingDialogBesides({});
+        if (dialog == nullptr)
+            return false;
+        box = Meet(dialog, FrameWindow);
+        test_support::PauseForScreenshot("several_names");
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        return true;
+    }});
+    OpenFileByExtension(FrameWindow, path.c_str());
+    EXPECT_TRUE(steps.Finished());
+    EXPECT_EQ(CurrentDatabase, nullptr);
+    EXPECT_EQ(box.owner, FrameWindow);
+    EXPECT_FALSE(box.frameEnabled) << "the box is modal over the frame";
+    EXPECT_EQ(box.text, SubstituteText(GetLanguageText("DATABASE_SEVERAL_NAMES"), {path}));
+    EXPECT_TRUE(IsWindowEnabled(FrameWindow));
+    EXPECT_NE(GetFileAttributesA(other.c_str()), INVALID_FILE_ATTRIBUTES) << "both names stay";
+}
+
 } // namespace frame_owned_dialogs_test
