@@ -169,6 +169,11 @@ bool FileExists(const std::string& path);
 std::uint32_t LinksOf(const std::string& path);
 // Whether anything stands under the name: a file, a folder, or a link (also one that leads nowhere).
 bool NameTaken(const std::string& path);
+// Whether `path` is a symbolic link that leads nowhere the system can follow to a place of its own: a loop of
+// links natively (one that leads to a name no file holds yet is followed there); under Windows a link whose file
+// is not there, which the system names by no final name. Wine shows such a link of the host's to no call that
+// looks at a name, and only a file made new under the name meets it: it is asked so, and nothing is left there.
+bool LinkLeadingNowhere(const std::string& path);
 // When the file was last written, in seconds since 1 January 1970 (UTC); false when that cannot be told.
 bool FileLastWriteTime(const std::string& path, std::int64_t& secondsSince1970);
 // The names of the files, folders and links in the folder of `pathPrefix` whose names begin with its last

@@ -339,6 +339,12 @@ bool NameTaken(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+bool LinkLeadingNowhere(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && ::stat(path.c_str(), &info) != 0;
+}
+
 bool FileLastWriteTime(const std::string& path, std::int64_t& secondsSince1970)
 {
     struct stat info {};

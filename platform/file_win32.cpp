@@ -256,6 +256,32 @@ bool NameTaken(const std::string& path)
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool LinkLeadingNowhere(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+            return false;
+        HANDLE reached = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (reached == INVALID_HANDLE_VALUE)
+            return true;
+        CloseHandle(reached);
+        return false;
+    }
+    if (GetLastError() != ERROR_FILE_NOT_FOUND || GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") == nullptr)
+        return false;
+    // Under Wine: a file made new under the name, with no access but to go, goes as its handle closes, also when
+    // the process ends first.
+    HANDLE made = CreateFileA(path.c_str(), DELETE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (made != INVALID_HANDLE_VALUE) {
+        CloseHandle(made);
+        return false;
+    }
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+}
+
 bool FileLastWriteTime(const std::string& path, std::int64_t& secondsSince1970)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;

@@ -12,12 +12,14 @@ namespace platform {
 
 class KeptFileRegistry {
 public:
-    // A kept name: the full path, the same folded for comparison (FoldedFullPath) and the identity of the file
-    // under it, each found once when the name is kept: every writer compares its target with all of them, and
-    // a writer of many files keeps each until it ends (the pages of an export).
+    // A kept name: the full path, the same folded for comparison (FoldedFullPath), the folded real path (links
+    // followed: where a writer through any link of it writes) and the identity of the file under it, each found
+    // once when the name is kept: every writer compares its target with all of them, and a writer of many files
+    // keeps each until it ends (the pages of an export).
     struct Name {
         std::string full;
         std::string folded;
+        std::string realFolded;
         same_file_detail::Identity identity;
     };
     struct Entry {
@@ -34,11 +36,13 @@ public:
         return *registry;
     }
 
-    unsigned Add(const std::string& path, const std::vector<std::string>& companions)
+    // Keeps the file at the full path `path`, whose real path is `real`, with the companions of each suffix
+    // beside it: named after the path as given and after the real path, where the program's libraries make them.
+    unsigned Add(const std::string& path, const std::string& real, std::span<const char* const> companions)
     {
-        Entry entry {0, NameOf(path), {}};
-        for (const std::string& companion : companions)
-            entry.companions.push_back(NameOf(companion));
+        Entry entry {0, NameOf(path, real), {}};
+        for (const char* suffix : companions)
+            entry.companions.push_back(NameOf(path + suffix, real + suffix));
         std::lock_guard<std::mutex> lock(mutex_);
         entry.id = ++lastId_;
         entries_.push_back(std::move(entry));
@@ -68,30 +72,35 @@ public:
         const auto found = Find(id);
         return found != entries_.end() ? found->file.full : std::string();
     }
-    // A file was put in place under `path`: the kept names of that spelling know it by its new identity.
+    // A file was put in place under the real path `path`: the kept names that spell it or reach it through links
+    // know it by its new identity.
     void Renamed(const std::string& path)
     {
         const std::string folded = FoldedFullPath(path);
         std::lock_guard<std::mutex> lock(mutex_);
         for (Entry& entry : entries_) {
-            // The file is looked at only when a kept name spells it.
-            if (entry.file.folded == folded)
-                entry.file.identity = same_file_detail::IdentityOf(path);
+            // The file is looked at only when a kept name spells it or leads to it.
+            const auto renew = [&folded](Name& name) {
+                if (name.folded == folded || name.realFolded == folded)
+                    name.identity = same_file_detail::IdentityOf(name.full);
+            };
+            renew(entry.file);
             for (Name& companion : entry.companions)
-                if (companion.folded == folded)
-                    companion.identity = same_file_detail::IdentityOf(path);
+                renew(companion);
         }
     }
 
-    // Who keeps the target of that identity, also passing over the registrations of `own`.
+    // Who keeps the target of that identity and real path (RealPathOf), also passing over the registrations of
+    // `own`.
     enum class Keeper { Nobody, ThisProgram, AnotherProgram };
-    static Keeper KeeperOf(const std::string& target, const same_file_detail::Identity& identity,
-                           const KeptFile* holder, std::span<const KeptFile* const> own);
-    // IsKeptFile of the target of that identity, also passing over the registrations of `own`.
-    static bool Kept(const std::string& target, const same_file_detail::Identity& identity, const KeptFile* holder,
-                     std::span<const KeptFile* const> own)
+    static Keeper KeeperOf(const std::string& target, const std::string& real,
+                           const same_file_detail::Identity& identity, const KeptFile* holder,
+                           std::span<const KeptFile* const> own);
+    // IsKeptFile of the target of that identity and real path, also passing over the registrations of `own`.
+    static bool Kept(const std::string& target, const std::string& real, const same_file_detail::Identity& identity,
+                     const KeptFile* holder, std::span<const KeptFile* const> own)
     {
-        return KeeperOf(target, identity, holder, own) != Keeper::Nobody;
+        return KeeperOf(target, real, identity, holder, own) != Keeper::Nobody;
     }
 
     // The user's yes to replacing a file (full path), with the command's ReplaceConsent it belongs to.
@@ -103,9 +112,9 @@ public:
     unsigned lastConsentOwner = 0;
     std::mutex consentMutex;
 
-    static Name NameOf(const std::string& full)
+    static Name NameOf(const std::string& full, const std::string& real)
     {
-        return {full, FoldedFullPath(full), same_file_detail::IdentityOf(full)};
+        return {full, FoldedFullPath(full), FoldedFullPath(real), same_file_detail::IdentityOf(full)};
     }
 
 private:
@@ -133,13 +142,15 @@ bool HolderOwns(const KeptFile* holder, const std::string& target)
     return holder != nullptr && holder->IsFile(target);
 }
 
-// Whether the target, known by its identity and its folded full path, is the kept name: the same spelling as
-// Windows reads it, or the same file under another (a link). What was found of the kept file when it was kept
-// may be out of date (a journal removed, its number given to a new file): the file is looked at again when it
-// seems to be the target.
-bool SameAsKept(const same_file_detail::Identity& identity, const std::string& folded, const KeptFileRegistry::Name& kept)
+// Whether the target, known by its identity, its folded full path and its folded real path, is the kept name:
+// the same spelling as Windows reads it, the same place reached through links (also where no file is yet), or
+// the same file under another name (a hard link). What was found of the kept file when it was kept may be out of
+// date (a journal removed, its number given to a new file): the file is looked at again when it seems to be the
+// target.
+bool SameAsKept(const same_file_detail::Identity& identity, const std::string& folded, const std::string& realFolded,
+                const KeptFileRegistry::Name& kept)
 {
-    if (folded == kept.folded)
+    if (folded == kept.folded || realFolded == kept.realFolded)
         return true;
     return same_file_detail::SameIdentity(identity, kept.identity) &&
            same_file_detail::SameIdentity(identity, same_file_detail::IdentityOf(kept.full));
@@ -160,7 +171,8 @@ KeptFileRegistry::Keeper HeldAsDatabase(const std::string& target, const KeptFil
 
 } // namespace
 
-KeptFileRegistry::Keeper KeptFileRegistry::KeeperOf(const std::string& target, const same_file_detail::Identity& identity,
+KeptFileRegistry::Keeper KeptFileRegistry::KeeperOf(const std::string& target, const std::string& real,
+                                                    const same_file_detail::Identity& identity,
                                                     const KeptFile* holder, std::span<const KeptFile* const> own)
 {
     if (target.empty())
@@ -169,6 +181,7 @@ KeptFileRegistry::Keeper KeptFileRegistry::KeeperOf(const std::string& target, c
     // The target, looked at once, is compared with what was found of each kept name when it was kept: the
     // check costs the same whatever the number of kept files.
     const std::string folded = FoldedFullPath(target);
+    const std::string realFolded = FoldedFullPath(real);
     KeptFileRegistry& registry = Instance();
     {
         std::lock_guard<std::mutex> lock(registry.mutex_);
@@ -178,15 +191,17 @@ KeptFileRegistry::Keeper KeptFileRegistry::KeeperOf(const std::string& target, c
                             [&](const KeptFile* kept) { return kept != nullptr && kept->id_ == entry.id; }))
                 continue;
             // Another holder of the very file that the holder saves is no reason to refuse it.
-            if (!holderOwns && SameAsKept(identity, folded, entry.file))
+            if (!holderOwns && SameAsKept(identity, folded, realFolded, entry.file))
                 return Keeper::ThisProgram;
             for (const Name& companion : entry.companions)
-                if (SameAsKept(identity, folded, companion))
+                if (SameAsKept(identity, folded, realFolded, companion))
                     return Keeper::ThisProgram;
         }
     }
-    // Asked of the lock outside the registry: the holder's own file is looked up in it.
-    return HeldAsDatabase(target, holder);
+    // Asked of the lock outside the registry: the holder's own file is looked up in it. A name that a link
+    // gives a database's companion is no such name itself: the place it leads is asked too.
+    const Keeper byName = HeldAsDatabase(target, holder);
+    return byName == Keeper::Nobody && realFolded != folded ? HeldAsDatabase(real, holder) : byName;
 }
 
 KeptFile::KeptFile(const std::string& path, std::span<const char* const> companions)
@@ -233,10 +248,7 @@ void KeptFile::Keep(const std::string& path, std::span<const char* const> compan
     if (path.empty())
         return;
     const std::string full = Full(path);
-    std::vector<std::string> named;
-    for (const char* suffix : companions)
-        named.push_back(full + suffix);
-    id_ = KeptFileRegistry::Instance().Add(full, named);
+    id_ = KeptFileRegistry::Instance().Add(full, RealPathOf(full), companions);
 }
 
 void KeptFile::Release()
@@ -258,13 +270,14 @@ std::string KeptFile::Path() const
 
 bool IsKeptFile(const std::string& target, const KeptFile* holder)
 {
-    return !target.empty() && KeptFileRegistry::Kept(target, same_file_detail::IdentityOf(target), holder, {});
+    return !target.empty() &&
+           KeptFileRegistry::Kept(target, RealPathOf(target), same_file_detail::IdentityOf(target), holder, {});
 }
 
 bool KeptByAnotherProgram(const std::string& target, const KeptFile* holder)
 {
-    return !target.empty() && KeptFileRegistry::KeeperOf(target, same_file_detail::IdentityOf(target), holder, {}) ==
-                                  KeptFileRegistry::Keeper::AnotherProgram;
+    return !target.empty() && KeptFileRegistry::KeeperOf(target, RealPathOf(target), same_file_detail::IdentityOf(target),
+                                                         holder, {}) == KeptFileRegistry::Keeper::AnotherProgram;
 }
 
 namespace {
@@ -293,12 +306,16 @@ bool FindConsent(unsigned owner, const std::string& path, bool useUp)
 namespace kept_files_detail {
 
 WriteRefusal CheckTarget(const std::string& target, const KeptFile* holder, std::span<const KeptFile* const> own,
-                         bool useConsent, const same_file_detail::Identity* identity)
+                         bool useConsent, const same_file_detail::Identity* identity, const std::string* real)
 {
-    if (!target.empty() &&
-        KeptFileRegistry::Kept(target, identity != nullptr ? *identity : same_file_detail::IdentityOf(target), holder, own))
+    if (target.empty())
+        return WriteRefusal::None;
+    const std::string realPath = real != nullptr ? *real : RealPathOf(target);
+    if (KeptFileRegistry::Kept(target, realPath, identity != nullptr ? *identity : same_file_detail::IdentityOf(target),
+                               holder, own))
         return WriteRefusal::Kept;
-    if (NameTaken(target) && !HolderOwns(holder, target) && !FindConsent(0, target, useConsent))
+    // What the write replaces is the file the target reaches; the user's yes is for the target as named.
+    if ((NameTaken(realPath) || NameTaken(target)) && !HolderOwns(holder, target) && !FindConsent(0, target, useConsent))
         return WriteRefusal::NotConfirmed;
     return WriteRefusal::None;
 }

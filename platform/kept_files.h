@@ -34,7 +34,9 @@ enum class WriteRefusal {
 class KeptFile {
 public:
     KeptFile() = default;
-    // Keeps the file at `path` and the files named by it followed by each of `companions` (a journal, a lock).
+    // Keeps the file at `path` and the files named by it followed by each of `companions` (a journal, a lock),
+    // beside the name given and beside the file it reaches through links, where a library that follows them makes
+    // its companions.
     explicit KeptFile(const std::string& path, std::span<const char* const> companions = {});
     // A second holder of the same file: registered for as long as the copy lives.
     KeptFile(const KeptFile& other);
@@ -106,11 +108,13 @@ namespace kept_files_detail {
 // The one check of every write, before the writer makes anything (CheckWriteTarget) and as it puts the file in
 // place: CheckWriteTarget's answer for `target`, also passing over the registrations of `own` (a writer's own
 // registrations of its target and its temporary file). With `useConsent`, a yes that lets the file there be
-// replaced is used up by the answer None. `identity`, when given, is what the writer found of its target
-// (same_file.h), which is then not looked at again.
+// replaced is used up by the answer None. `identity` and `real`, when given, are what the writer found of its
+// target (same_file.h: its identity and RealPathOf), which is then not looked at again.
 WriteRefusal CheckTarget(const std::string& target, const KeptFile* holder, std::span<const KeptFile* const> own,
-                         bool useConsent, const same_file_detail::Identity* identity = nullptr);
-// A writer put a new file in place under `path`: a kept file of that name is the new one from now on.
+                         bool useConsent, const same_file_detail::Identity* identity = nullptr,
+                         const std::string* real = nullptr);
+// A writer put a new file in place under the real path `path`: a kept file of that name, or one that reaches it
+// through links, is the new one from now on.
 void FilePutInPlace(const std::string& path);
 } // namespace kept_files_detail
 

@@ -157,12 +157,22 @@ std::set<std::string> RemoveLeftoversAndList(const std::string& target)
     return standing;
 }
 
+// RemoveLeftoversAndList of the file `real` that `target` reaches, where writers write, and of the name itself
+// when it is another: what an earlier writer left beside it goes too.
+std::set<std::string> RemoveLeftoversBesideBoth(const std::string& target, const std::string& real)
+{
+    std::set<std::string> standing = RemoveLeftoversAndList(real);
+    if (FoldedFullPath(real) != FoldedFullPath(target))
+        RemoveLeftoversAndList(target);
+    return standing;
+}
+
 } // namespace
 
 void RemoveLeftoversOf(const std::string& target)
 {
     if (!target.empty())
-        RemoveLeftoversAndList(target);
+        RemoveLeftoversBesideBoth(target, RealPathOf(target));
 }
 
 std::string ReplacingPathOf(const std::string& target)
@@ -196,18 +206,24 @@ bool ReplacingFile::Create(const std::string& target, bool keepOpen, std::span<c
     refusal_ = WriteRefusal::None;
     if (target.empty())
         return Refuse(WriteRefusal::CannotMake);
-    // The guard first: a refused target gets nothing made beside it. What is found of the target is kept for
+    // The file written is the one the target reaches: a link of it, or of a folder on its way, stays as it is,
+    // and the temporary file is made beside that file, in its folder. What is found of the target is kept for
     // the check at the commit.
+    const std::string real = RealPathOf(target);
     targetIdentity_ = same_file_detail::IdentityOf(target);
-    if (kept_files_detail::CheckTarget(target, holder_, {}, false, &targetIdentity_) == WriteRefusal::Kept)
+    // The guard first: a refused target gets nothing made beside it.
+    if (kept_files_detail::CheckTarget(target, holder_, {}, false, &targetIdentity_, &real) == WriteRefusal::Kept)
         return Refuse(WriteRefusal::Kept);
-    const std::set<std::string> standing = RemoveLeftoversAndList(target);
+    // A link that leads nowhere the system can follow has no place to write to, and is never replaced itself.
+    if (!(targetIdentity_.exists && targetIdentity_.known) && LinkLeadingNowhere(real))
+        return Refuse(WriteRefusal::CannotMake);
+    const std::set<std::string> standing = RemoveLeftoversBesideBoth(target, real);
     const auto taken = [&](const std::string& path) {
         const std::size_t separator = path.find_last_of("\\/");
         return standing.count(NameKey(separator == std::string::npos ? path : path.substr(separator + 1))) != 0;
     };
     for (int attempt = 1; attempt <= NameAttempts; ++attempt) {
-        const std::string temporary = CandidateName(target, attempt);
+        const std::string temporary = CandidateName(real, attempt);
         const std::string markPath = temporary + replacing_file_detail::MarkSuffix;
         // A name a file holds is passed over before anything is made beside it, and so is one whose mark or
         // companion stands (made new below, they would refuse it all the same).
@@ -255,6 +271,7 @@ bool ReplacingFile::Create(const std::string& target, bool keepOpen, std::span<c
         mark_ = std::move(mark);
         markLength_ = content.size();
         target_ = target;
+        real_ = real;
         temporary_ = temporary;
         companions_ = std::move(claimed);
         appended_ = 0;
@@ -315,7 +332,7 @@ bool ReplacingFile::Commit(std::span<const char* const> replaced)
     // The target as found when the writer began, when it was there; else as it is now (a file came).
     if (!targetIdentity_.exists)
         targetIdentity_ = same_file_detail::IdentityOf(target_);
-    const WriteRefusal refusal = kept_files_detail::CheckTarget(target_, holder_, own, true, &targetIdentity_);
+    const WriteRefusal refusal = kept_files_detail::CheckTarget(target_, holder_, own, true, &targetIdentity_, &real_);
     if (refusal != WriteRefusal::None) {
         Abandon();
         return Refuse(refusal);
@@ -328,7 +345,7 @@ bool ReplacingFile::Commit(std::span<const char* const> replaced)
             Abandon();
             return Refuse(WriteRefusal::CannotMake);
         }
-        if (NameTaken(target_ + suffix))
+        if (NameTaken(real_ + suffix))
             toSetAside.push_back(suffix);
     }
     if (!file_.IsOpen()) {
@@ -350,15 +367,15 @@ bool ReplacingFile::Commit(std::span<const char* const> replaced)
         const std::string line = SetAsideLine(suffix);
         written = written && mark_.WriteAt(markLength_, line.data(), line.size()) && mark_.Flush();
         markLength_ += line.size();
-        written = written && RenameFileOver(target_ + suffix, temporary_ + suffix);
+        written = written && RenameFileOver(real_ + suffix, temporary_ + suffix);
         if (written)
             setAside.push_back(suffix);
     }
-    written = written && RenameFileOver(temporary_, target_);
+    written = written && RenameFileOver(temporary_, real_);
     if (!written) {
         bool putBack = true;
         for (const char* suffix : setAside)
-            putBack = !NameTaken(target_ + suffix) && RenameFileOver(temporary_ + suffix, target_ + suffix) && putBack;
+            putBack = !NameTaken(real_ + suffix) && RenameFileOver(temporary_ + suffix, real_ + suffix) && putBack;
         // What could not go back is left with the mark, for the next write to put back.
         if (putBack)
             Abandon();
@@ -366,8 +383,8 @@ bool ReplacingFile::Commit(std::span<const char* const> replaced)
             Leave();
         return Refuse(WriteRefusal::CannotMake);
     }
-    FlushFolderOf(target_);
-    kept_files_detail::FilePutInPlace(target_);
+    FlushFolderOf(real_);
+    kept_files_detail::FilePutInPlace(real_);
     // What was set aside belonged to the file replaced. The mark stays for the next write while any of it does.
     bool removed = true;
     for (const char* suffix : setAside)
@@ -396,6 +413,7 @@ void ReplacingFile::Leave()
     companions_.clear();
     temporary_.clear();
     target_.clear();
+    real_.clear();
     keptTarget_.Release();
     keptTemporary_.Release();
 }

@@ -8,6 +8,11 @@
 // is never taken for one. A failure, a Cancel or a destructor without Commit removes the temporary file and
 // nothing else.
 //
+// The file written is the one the target reaches (RealPathOf): a symbolic link of the file, or of a folder on its
+// way, is followed, the temporary file and its companions are made beside the file itself, and the link stays a
+// link. A link that leads to a name no file holds yet is followed there; one that leads nowhere the system can
+// follow (a loop; under Windows, a link whose file is not there) is refused, and never replaced itself.
+//
 // Every writer passes the program's guard (platform/kept_files.h) here: a target that the program keeps open or
 // works on is refused before anything is made, and a file that stands under the target's name is replaced only
 // with the user's consent or by its holder. While it writes, the writer keeps its target and its temporary file,
@@ -28,11 +33,12 @@ namespace platform {
 // The first name tried for the temporary file of `target`, the one it gets while no file holds that name.
 std::string ReplacingPathOf(const std::string& target);
 
-// Removes what writers of `target` that were killed left beside it: each temporary file whose mark is there,
-// is this program's and is held by no writer, with the companions the mark names. Every write does this
-// before it makes its own, and so does the opening of a database. A file of the user's under such a name has
-// no mark and stays. A companion of the target's that such a writer had set aside for its replace (Commit)
-// goes back beside the target when the writer's new file never took the target's place.
+// Removes what writers of `target` that were killed left beside it: beside the file it reaches through links,
+// where they write, and beside the name itself. Each temporary file whose mark is there, is this program's and is
+// held by no writer goes, with the companions the mark names. Every write does this before it makes its own, and
+// so does the opening of a database, through whichever name. A file of the user's under such a name has no mark
+// and stays. A companion of the target's that such a writer had set aside for its replace (Commit) goes back
+// beside the target when the writer's new file never took the target's place.
 void RemoveLeftoversOf(const std::string& target);
 
 namespace replacing_file_detail {
@@ -120,6 +126,7 @@ private:
     File mark_;
     std::size_t markLength_ = 0;
     std::string target_;
+    std::string real_; // the file the target reaches (RealPathOf), which the new file replaces
     std::string temporary_;
     std::vector<std::string> companions_; // the companion files claimed beside the temporary file
     std::uint64_t appended_ = 0;

@@ -40,4 +40,12 @@ bool SameFile(const std::string& a, const std::string& b)
     return FoldedFullPath(a) == FoldedFullPath(b);
 }
 
+std::string FolderOfFileReached(const std::string& path)
+{
+    const std::string given = path.substr(0, path.find_last_of("\\/") + 1);
+    const std::string real = RealPathOf(path);
+    const std::string reached = real.substr(0, real.find_last_of("\\/") + 1);
+    return reached.empty() || SameFile(given.empty() ? std::string(".") : given, reached) ? given : reached;
+}
+
 } // namespace platform

@@ -24,6 +24,11 @@ std::string FoldedFullPath(const std::string& path);
 // can be told.
 std::string RealPathOf(const std::string& path);
 
+// The folder, with its last separator, of the file that `path` reaches through links (RealPathOf): where the
+// files that go with it are written (the pages of an HTML export, a page's pictures). Spelt as in `path` ("" when
+// it names none) where that is the same folder.
+std::string FolderOfFileReached(const std::string& path);
+
 namespace same_file_detail {
 // Whether a file exists at the path, and its identity when the system tells it: what stays the same for the file
 // through every name and every kind of open. Natively its device and inode number. Under Windows its file number

@@ -395,7 +395,10 @@ RestoreResult UnpackedBackup::Place()
     // it goes with that file, and only when the restored one takes its place.
     const bool placed = file_.Commit(TargetJournal);
     heldTarget_.Release();
-    return placed ? RestoreResult::Restored : RestoreResult::WriteFailed;
+    if (placed)
+        return RestoreResult::Restored;
+    // Kept meanwhile (opened, or a database another copy holds now has a companion of that name): refused.
+    return file_.Refusal() == platform::WriteRefusal::Kept ? RestoreResult::SameFile : RestoreResult::WriteFailed;
 }
 
 RestoreResult UnpackBackup(const std::string& backupPath, const std::string& targetPath)
@@ -405,8 +408,15 @@ RestoreResult UnpackBackup(const std::string& backupPath, const std::string& tar
     BackupHeader header;
     if (!ReadBackupHeader(backupPath, header))
         return RestoreResult::NotABackup;
-    // A target that would be refused is refused before the backup is unpacked.
-    if (const RestoreResult refused = RefusalOfTarget(targetPath); refused != RestoreResult::Restored)
+    // A target that would be refused is refused before the backup is unpacked: a database in use, a file the
+    // program keeps or a companion of a database open here or in another program (whatever stands there), and
+    // any other file that is no database.
+    const RestoreResult refused = RefusalOfTarget(targetPath);
+    if (refused == RestoreResult::TargetInUse)
+        return refused;
+    if (platform::IsKeptFile(targetPath))
+        return RestoreResult::SameFile;
+    if (refused != RestoreResult::Restored)
         return refused;
     UnpackedBackup unpacked;
     const RestoreResult result = unpacked.Unpack(backupPath, targetPath);

@@ -84,7 +84,8 @@ bool ReadBackupHeader(const std::string& path, BackupHeader& header);
 enum class RestoreResult {
     Restored,
     NotABackup,  // the file cannot be opened or its header is not a backup's
-    SameFile,    // the target is the backup file itself, or a file the program keeps (the open database)
+    SameFile,    // the target is the backup file itself, or a file the guard keeps: the open database, another
+                 // file the program works on, or a companion of a database open here or in another program
     TargetInUse, // another handle (the program or another program) has the database at the target open
     CannotCreate, // no file can be made beside the target
     ReadFailed,  // the backup is damaged or cut short, holds more than one stream, or no sound database
@@ -115,8 +116,8 @@ public:
     // (SameFile). On failure nothing of the restore is left.
     RestoreResult Unpack(const std::string& backupPath, const std::string& targetPath,
                          const platform::KeptFile* openDatabase = nullptr);
-    // Puts the unpacked database in the target's place, unless the target is now in use or a file that is no
-    // database of this program. A journal left beside an earlier file of the target's name goes with it, so
+    // Puts the unpacked database in the target's place, unless the target is now in use, kept (SameFile) or a
+    // file that is no database of this program. A journal left beside an earlier file of the target's name goes with it, so
     // that it is never played into the restored file. On failure the target and its journal are as they were.
     RestoreResult Place();
 

@@ -18,6 +18,7 @@
 #include "persons/person_record.h"
 #include "platform/file.h"
 #include "platform/kept_files.h"
+#include "platform/same_file.h"
 #include "records/media_record.h"
 #include "settings/settings.h"
 
@@ -75,7 +76,9 @@ HtmlPageWriter::HtmlPageWriter(Database& database, const ExportWizardData& optio
     : database_(database), options_(options)
 {
     const std::string path = options.outputPath;
-    folder_ = std::string(ImportFolderOf(path));
+    // The pages and pictures go beside the index as it is written: in the folder of the file its name reaches
+    // through links.
+    folder_ = path.empty() ? std::string() : platform::FolderOfFileReached(path);
     const std::string name(ExportFileNameOf(path));
     baseName_ = name.substr(0, name.find_last_of('.'));
 }

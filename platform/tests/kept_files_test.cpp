@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/support/file_contents.h"
+#include "tests/support/other_names.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -245,6 +246,55 @@ TEST_F(KeptFiles, ADatabaseAnotherHandleHoldsIsKeptWithItsCompanions)
     ASSERT_TRUE(replacing.Held());
     EXPECT_FALSE(platform::IsKeptFile(database)) << "a writer's own lock on its target";
     EXPECT_FALSE(platform::IsKeptFile(hard)) << "under its other name too";
+}
+
+// A file kept under a symbolic link's name, or under its own, is kept wherever a writer reaches it: through the
+// link, through a link of its folder, by its own name, with the companions beside the file itself, also those
+// not there yet; and a new file its holder puts in place through the link is the kept one from then on.
+TEST_F(KeptFiles, AFileIsKeptThroughEveryLinkThatReachesIt)
+{
+    test_support::LinksFromOtherFolder links(folder_);
+    const std::string real = Made(links.data / "db.vdb", "the database");
+    const std::string link = links.Link("db.vdb", "sym.vdb");
+    const std::string linkedFolder = links.Link("", "linked");
+    ASSERT_FALSE(link.empty() || linkedFolder.empty());
+    const std::string throughFolder = (fs::path(linkedFolder) / "db.vdb").string();
+    for (const std::string& keptAs : {link, real, throughFolder}) {
+        platform::KeptFile kept(keptAs, DatabaseCompanions);
+        const struct {
+            std::string target;
+            bool kept;
+        } cases[] = {
+            {real, true},
+            {link, true},
+            {throughFolder, true},
+            {real + "-journal", true},
+            {real + "-lock", true},
+            {throughFolder + "-journal", true},
+            {real + "-lock-queue", false},
+            {(links.other / "db.vdb-journal").string(), false},
+        };
+        for (const auto& c : cases) {
+            EXPECT_EQ(platform::IsKeptFile(c.target), c.kept) << c.target << ", kept as " << keptAs;
+            const platform::ReplaceConsent consent(c.target);
+            EXPECT_EQ(platform::CheckWriteTarget(c.target) == platform::WriteRefusal::Kept, c.kept)
+                << c.target << ", kept as " << keptAs;
+        }
+    }
+
+    platform::KeptFile holder(link);
+    {
+        platform::ReplacingFile saved(&holder);
+        ASSERT_TRUE(saved.Open(link));
+        ASSERT_TRUE(saved.Append("saved", 5));
+        ASSERT_TRUE(saved.Commit());
+    }
+    EXPECT_EQ(ReadWholeFile(real), "saved");
+    // Another name the new file gets is kept as the file.
+    const std::string hard = links.InData("hard.vdb");
+    fs::create_hard_link(real, hard);
+    EXPECT_TRUE(platform::IsKeptFile(hard));
+    EXPECT_FALSE(platform::IsKeptFile(hard, &holder));
 }
 
 TEST_F(KeptFiles, ConsentServesOneWriteOfThatFile)

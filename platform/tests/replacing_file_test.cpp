@@ -7,11 +7,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/file.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/other_names.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -413,6 +416,128 @@ TEST_F(FilesAsFiles, ACompanionOfTheTargetGoesOnlyWithTheReplace)
     expectOldOrNew(true, "killed after the new file took the target's place");
     for (const auto& entry : fs::directory_iterator(folder_))
         EXPECT_EQ(entry.path().string().find(".~new"), std::string::npos) << entry.path();
+}
+
+// A file written through a symbolic link in another folder ("other/sym.vdb", leading to "../data/db.vdb"), or
+// through a link of a folder on its way: the file the link reaches is written, its temporary file and companions
+// beside it, and the link stays a link to it. The user's yes is asked for the name given, and the target's
+// companion that goes with the replace is the one beside the file itself.
+TEST_F(FilesAsFiles, AWriterAimedAtALinkWritesTheFileItReaches)
+{
+    using test_support::NamesIn;
+    test_support::LinksFromOtherFolder links(folder_);
+    const std::string real = Made(links.data / "db.vdb", "the database");
+    const std::string link = links.Link("db.vdb", "sym.vdb");
+    ASSERT_FALSE(link.empty());
+    ASSERT_TRUE(platform::SameFile(link, real));
+
+    platform::WriteRefusal refusal = platform::WriteRefusal::None;
+    EXPECT_FALSE(platform::ReplaceFileContent(link, "unasked", 7, nullptr, &refusal));
+    EXPECT_EQ(refusal, platform::WriteRefusal::NotConfirmed);
+    EXPECT_EQ(Read(real), "the database");
+    {
+        const platform::ReplaceConsent consent(link);
+        ASSERT_TRUE(platform::ReplaceFileContent(link, "written", 7));
+    }
+    EXPECT_EQ(Read(real), "written");
+    // Still a link of the file: what is written under the file's own name is read through it.
+    Made(real, "written again");
+    EXPECT_TRUE(platform::SameFile(link, real));
+    EXPECT_EQ(Read(link), "written again");
+    EXPECT_EQ(NamesIn(links.data), std::vector<std::string>({"db.vdb"}));
+    EXPECT_EQ(NamesIn(links.other), std::vector<std::string>({"sym.vdb"}));
+
+    // The journal beside the file goes with the replace; a file of the user's beside the link is no companion
+    // of the file and stays.
+    Made(links.data / "db.vdb-journal", "the file's journal");
+    const std::string besideLink = Made(links.other / "sym.vdb-journal", "a file of the user's");
+    {
+        constexpr const char* Journal[] = {"-journal"};
+        platform::ReplacingFile file;
+        ASSERT_TRUE(file.Open(link, Journal));
+        EXPECT_EQ(file.Target(), link);
+        EXPECT_TRUE(platform::SameFile(fs::path(file.TemporaryPath()).parent_path().string(), links.data.string()));
+        ASSERT_TRUE(file.Append("restored", 8));
+        const platform::ReplaceConsent consent(link);
+        ASSERT_TRUE(file.Commit(Journal));
+    }
+    EXPECT_EQ(Read(real), "restored");
+    EXPECT_TRUE(platform::SameFile(link, real));
+    EXPECT_FALSE(fs::exists(links.data / "db.vdb-journal"));
+    EXPECT_EQ(Read(besideLink), "a file of the user's");
+    fs::remove(besideLink);
+
+    // A link of a folder on the way.
+    const std::string linked = links.Link("", "linked");
+    ASSERT_FALSE(linked.empty());
+    ASSERT_TRUE(platform::ReplaceFileContent((fs::path(linked) / "out.csv").string(), "a,b", 3));
+    EXPECT_EQ(Read(links.InData("out.csv")), "a,b");
+    EXPECT_TRUE(platform::SameFile(linked, links.data.string()));
+    EXPECT_EQ(NamesIn(links.data), std::vector<std::string>({"db.vdb", "out.csv"}));
+
+    // A link that leads to a name no file holds yet: natively the file is made there, asked first as the
+    // name stands. Under Windows no final name of it is told: refused, and the link is never replaced.
+    const std::string dangling = links.Link("new.vdb", "dangling.vdb");
+    const std::string reached = links.InData("new.vdb");
+    ASSERT_FALSE(dangling.empty());
+    EXPECT_FALSE(platform::ReplaceFileContent(dangling, "new", 3));
+    const platform::ReplaceConsent consent(dangling);
+#ifdef _WIN32
+    EXPECT_FALSE(platform::ReplaceFileContent(dangling, "new", 3, nullptr, &refusal));
+    EXPECT_EQ(refusal, platform::WriteRefusal::CannotMake);
+    EXPECT_TRUE(platform::LinkLeadingNowhere(dangling)) << "the link was replaced";
+    EXPECT_FALSE(fs::exists(reached));
+#else
+    ASSERT_TRUE(platform::ReplaceFileContent(dangling, "new", 3));
+    EXPECT_EQ(Read(reached), "new");
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_TRUE(platform::SameFile(dangling, reached));
+    // Links that lead round in a circle reach no place at all: refused, and both stay.
+    const std::string first = (links.other / "first.vdb").string();
+    const std::string second = (links.other / "second.vdb").string();
+    test_support::OtherNames circle;
+    ASSERT_TRUE(circle.Link("second.vdb", first));
+    ASSERT_TRUE(circle.Link("first.vdb", second));
+    const platform::ReplaceConsent round(first);
+    EXPECT_FALSE(platform::ReplaceFileContent(first, "x", 1, nullptr, &refusal));
+    EXPECT_EQ(refusal, platform::WriteRefusal::CannotMake);
+    EXPECT_TRUE(fs::is_symlink(first) && fs::is_symlink(second));
+#endif
+    for (const fs::path& folder : {links.data, links.other})
+        for (const std::string& name : NamesIn(folder))
+            EXPECT_EQ(name.find(".~new"), std::string::npos) << name;
+}
+
+// What a killed writer through a link left beside the file it reached goes when the next writer, or the
+// opening of the database, comes through the link; so does what an earlier writer left beside the link itself.
+TEST_F(FilesAsFiles, WhatAKilledWriterLeftBesideTheFileALinkReachesGoes)
+{
+    namespace detail = platform::replacing_file_detail;
+    using test_support::NamesIn;
+    test_support::LinksFromOtherFolder links(folder_);
+    const std::string real = Made(links.data / "db.vdb", "the database");
+    const std::string link = links.Link("db.vdb", "sym.vdb");
+    ASSERT_FALSE(link.empty());
+    const auto leftOver = [](const std::string& temporary) {
+        Made(temporary, "half a database");
+        Made(temporary + "-journal", "");
+        Made(temporary + detail::MarkSuffix, std::string(detail::MarkSignature) + "\n-journal\n");
+    };
+    for (const auto& remove : std::initializer_list<std::function<void()>> {
+             [&] { platform::RemoveLeftoversOf(link); },
+             [&] {
+                 const platform::ReplaceConsent consent(link);
+                 ASSERT_TRUE(platform::ReplaceFileContent(link, "written", 7));
+             }}) {
+        leftOver(platform::ReplacingPathOf(real));
+        leftOver(platform::ReplacingPathOf(link));
+        Made(platform::ReplacingPathOf(real) + "2", "a file of the user's");
+        remove();
+        EXPECT_EQ(NamesIn(links.data), std::vector<std::string>({"db.vdb", "db.vdb.~new2"}));
+        EXPECT_EQ(NamesIn(links.other), std::vector<std::string>({"sym.vdb"}));
+        EXPECT_TRUE(platform::SameFile(link, real));
+    }
+    EXPECT_EQ(Read(real), "written");
 }
 
 TEST_F(FilesAsFiles, AFailureAtAnyStepLeavesTheTargetAsItWas)

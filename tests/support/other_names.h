@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #endif
 
@@ -51,11 +52,17 @@ inline bool NameThere(const std::string& path)
 // Runs the host's program with its arguments, each quoted. Wine starts a host program apart, without a handle
 // to wait on: `done` tells when its work is there, asked for as long as a busy machine could take.
 template <typename Done>
-bool RunOnHost(const std::string& program, std::initializer_list<std::string> arguments, const Done& done)
+bool RunOnHost(const std::string& program, const std::vector<std::string>& arguments, const Done& done)
 {
-    std::string command = "\"" + program + "\"";
+    const auto quoted = [](const std::string& argument) {
+        std::string text = "\"";
+        for (const char c : argument)
+            text += c == '"' ? std::string("\\\"") : std::string(1, c);
+        return text + "\"";
+    };
+    std::string command = quoted(program);
     for (const std::string& argument : arguments)
-        command += " \"" + argument + "\"";
+        command += " " + quoted(argument);
     STARTUPINFOA startup {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process {};
@@ -78,21 +85,58 @@ bool RunOnHost(const std::string& program, std::initializer_list<std::string> ar
     return true;
 }
 
+// Runs the host's program with its arguments and waits until it ended, whatever it did: the host's shell then
+// puts its exit status in a file beside the Windows path `near`, which is read and removed. A link that leads
+// nowhere is seen by no look at its name under Wine, and nothing else tells that the program has made or removed
+// it. The status, or -1 when the program did not run or end within the time a busy machine could take.
+inline int RunOnHostToItsEnd(const std::string& program, std::initializer_list<std::string> arguments,
+                             const std::string& near)
+{
+    const std::string ended = near + ".host-ended";
+    const std::string hostEnded = HostPathOf(ended);
+    if (hostEnded.empty())
+        return -1;
+    std::vector<std::string> script = {"-c", "e=$1; shift; \"$@\"; echo $? > \"$e~\"; mv \"$e~\" \"$e\"", "sh", hostEnded,
+                                       program};
+    script.insert(script.end(), arguments);
+    if (!RunOnHost("/bin/sh", script, [&] { return GetFileAttributesA(ended.c_str()) != INVALID_FILE_ATTRIBUTES; }))
+        return -1;
+    char status[16] = {};
+    HANDLE file = CreateFileA(ended.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    DWORD read = 0;
+    if (file == INVALID_HANDLE_VALUE || !ReadFile(file, status, sizeof status - 1, &read, nullptr))
+        read = 0;
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    return read > 0 ? std::atoi(status) : -1;
+}
+
 } // namespace other_names_detail
 #endif
 
-// Makes `link` a symbolic link that leads to `target`, a file or a folder; false when none can be made here.
+// Makes `link` a symbolic link that leads to `target`, a file or a folder (that need not be there); false when
+// none can be made here. A relative `target` ("..\\data\\family.vdb") is read from the link's folder, as the system
+// reads it, and stays relative in the link.
 inline bool MakeSymbolicLink(const std::string& target, const std::string& link)
 {
 #ifdef _WIN32
     using namespace other_names_detail;
-    const std::string hostTarget = HostPathOf(target);
+    const bool relative = !target.empty() && target[0] != '\\' && target[0] != '/' &&
+                          !(target.size() > 1 && target[1] == ':');
+    std::string hostTarget = HostPathOf(target);
+    if (relative) {
+        hostTarget = target;
+        for (char& c : hostTarget)
+            c = c == '\\' ? '/' : c;
+    }
     const std::string hostLink = HostPathOf(link);
     if (hostTarget.empty() || hostLink.empty()) {
+        // Not under Wine: the system's own link.
         const DWORD folder = GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_DIRECTORY;
         return CreateSymbolicLinkA(link.c_str(), target.c_str(), folder != 0 ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) != 0;
     }
-    return RunOnHost("/bin/ln", {"-s", hostTarget, hostLink}, [&] { return NameThere(link); });
+    return RunOnHostToItsEnd("/bin/ln", {"-s", hostTarget, hostLink}, link) == 0;
 #else
     std::error_code error;
     std::filesystem::create_symlink(target, link, error);
@@ -111,7 +155,7 @@ inline void RemoveSymbolicLink(const std::string& link)
             RemoveDirectoryA(link.c_str());
         return;
     }
-    RunOnHost("/bin/rm", {"-f", hostLink}, [&] { return !NameThere(link); });
+    RunOnHostToItsEnd("/bin/rm", {"-f", hostLink}, link);
 #else
     std::error_code ignored;
     std::filesystem::remove(link, ignored);
@@ -216,6 +260,35 @@ public:
 private:
     std::vector<std::string> links_;
     std::vector<std::string> drives_;
+};
+
+// Two folders side by side in `base`, "data" and "other", with symbolic links in "other" that lead into "data"
+// by relative paths ("..\\data\\family.vdb"), as a user points one at a file of another folder. The links are
+// taken away when it ends, never what they lead to.
+class LinksFromOtherFolder {
+public:
+    explicit LinksFromOtherFolder(const std::filesystem::path& base) : data(base / "data"), other(base / "other")
+    {
+        std::filesystem::create_directories(data);
+        std::filesystem::create_directories(other);
+    }
+    // The path of "data/<name>".
+    std::string InData(const std::string& name) const { return (data / name).string(); }
+    // Makes "other/<link>" lead to "data/<name>", or to the folder "data" itself when `name` is empty; the link's
+    // path, or "" when none can be made here.
+    std::string Link(const std::string& name, const std::string& link)
+    {
+        const std::filesystem::path target = name.empty() ? std::filesystem::path("..") / "data"
+                                                          : std::filesystem::path("..") / "data" / name;
+        const std::string path = (other / link).string();
+        return names_.Link(target.string(), path) ? path : std::string();
+    }
+
+    const std::filesystem::path data;
+    const std::filesystem::path other;
+
+private:
+    OtherNames names_;
 };
 
 } // namespace test_support

@@ -40,6 +40,17 @@ inline std::filesystem::path ClaimTestFolder(const char* prefix = "vestrada_")
     return {};
 }
 
+// The names of what the folder holds, sorted (none when it cannot be read).
+inline std::vector<std::string> NamesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // A folder claimed as above that goes, with everything in it, when the object goes: the temporary folder
 // keeps nothing of a test that ended.
 class TestFolder : public std::filesystem::path {
@@ -75,15 +86,7 @@ public:
     }
 
     // The names of what the folder holds, sorted.
-    std::vector<std::string> Entries() const
-    {
-        std::vector<std::string> names;
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(*this, error))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Entries() const { return NamesIn(*this); }
 
 private:
 #ifdef _WIN32

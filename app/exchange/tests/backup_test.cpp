@@ -3,6 +3,7 @@
 // backup behind and the database, or the restore's target, exactly as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -14,9 +15,13 @@
 
 #include <zlib.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include "core/database.h"
@@ -24,6 +29,7 @@
 #include "core/open_create.h"
 #include "exchange/backup.h"
 #include "exchange/tests/gedcom_test_support.h"
+#include "exchange/tests/held_elsewhere.h"
 #include "exchange/tests/import_test_support.h"
 #include "platform/file.h"
 #include "platform/file_lock.h"
@@ -31,14 +37,19 @@
 #include "platform/replacing_file.h"
 #include "platform/same_file.h"
 #include "settings/settings.h"
+#include "tests/support/other_names.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/test_database.h"
+#ifdef _WIN32
+#include "tests/support/this_program.h"
+#endif
 
 namespace {
 
 namespace fs = std::filesystem;
 using import_test::ReadWholeFile;
 using import_test::WriteWholeFile;
+using test_support::NamesIn;
 using test_support::ScopedLanguage;
 using test_support::TempPath;
 using test_support::TestDatabase;
@@ -592,6 +603,169 @@ TEST_F(RestoreTest, LeavesTheUsersFilesBesideTheTargetAlone)
     EXPECT_EQ(ReadWholeFile(target_ + ".restoring"), "the user's own file");
     for (const std::string& name : names)
         EXPECT_EQ(ReadWholeFile(name), "the user's own " + name);
+}
+
+// A restore into "other\sym.vdb", a symbolic link leading to "..\data\db.vdb", asked to replace it: the database
+// the link reaches is restored, its journal going with the file replaced, and the link stays a link of it; so
+// through a link of the database's folder, and so is a backup written through a link. Nothing of the writers'
+// is left beside either name.
+TEST_F(RestoreTest, IntoALinkRestoresTheDatabaseItReachesAndKeepsTheLink)
+{
+    test_support::LinksFromOtherFolder links(FolderOf(Path()));
+    const std::string real = links.InData("db.vdb");
+    const std::string link = links.Link("db.vdb", "sym.vdb");
+    const std::string linkedFolder = links.Link("", "linked");
+    ASSERT_FALSE(link.empty() || linkedFolder.empty());
+    WriteWholeFile(real, older_);
+    WriteWholeFile(real + TLV_JOURNAL_SUFFIX, std::string(9000, 'j'));
+
+    EXPECT_EQ(UnpackBackup(backup_, link), RestoreResult::WriteFailed) << "restored unasked";
+    EXPECT_TRUE(ReadWholeFile(real) == older_);
+    {
+        const platform::ReplaceConsent consent(link);
+        ASSERT_EQ(UnpackBackup(backup_, link), RestoreResult::Restored);
+    }
+    EXPECT_TRUE(ReadWholeFile(real) == Bytes());
+    EXPECT_TRUE(platform::SameFile(link, real)) << "the link was replaced";
+    EXPECT_FALSE(fs::exists(real + TLV_JOURNAL_SUFFIX));
+    EXPECT_EQ(NamesIn(links.data), std::vector<std::string>({"db.vdb"}));
+    EXPECT_EQ(NamesIn(links.other), std::vector<std::string>({"linked", "sym.vdb"}));
+    {
+        std::unique_ptr<Database> opened(OpenDatabase(nullptr, link.c_str(), nullptr));
+        EXPECT_NE(opened, nullptr);
+    }
+
+    // Through a link of the folder.
+    const std::string throughFolder = (fs::path(linkedFolder) / "db.vdb").string();
+    WriteWholeFile(real, older_);
+    {
+        const platform::ReplaceConsent consent(throughFolder);
+        ASSERT_EQ(UnpackBackup(backup_, throughFolder), RestoreResult::Restored);
+    }
+    EXPECT_TRUE(ReadWholeFile(real) == Bytes());
+    EXPECT_TRUE(platform::SameFile(linkedFolder, links.data.string()));
+
+    // A backup written through a link, over last week's.
+    const std::string realBackup = links.InData("family.vbk");
+    WriteWholeFile(realBackup, "last week's backup");
+    const std::string linkedBackup = links.Link("family.vbk", "family.vbk");
+    ASSERT_FALSE(linkedBackup.empty());
+    EXPECT_EQ(WriteBackupFile(Path(), linkedBackup, SomeTime), BackupResult::WriteFailed) << "replaced unasked";
+    {
+        const platform::ReplaceConsent consent(linkedBackup);
+        ASSERT_EQ(WriteBackupFile(Path(), linkedBackup, SomeTime), BackupResult::Written);
+    }
+    EXPECT_TRUE(Uncompressed(realBackup) == HeaderBytes(Path(), SomeTime) + Bytes());
+    EXPECT_TRUE(platform::SameFile(linkedBackup, realBackup));
+    EXPECT_EQ(NamesIn(links.data), std::vector<std::string>({"db.vdb", "family.vbk"}));
+    EXPECT_EQ(NamesIn(links.other), std::vector<std::string>({"family.vbk", "linked", "sym.vdb"}));
+}
+
+#ifdef _WIN32
+// What the killed restore of KilledThroughALinkLeavesItsFileForTheNextOpen is to do: "backup|target|n".
+constexpr char KilledRestorePlan[] = "VESTRADA_KILLED_RESTORE";
+
+// That restore, in this test program started again: ends as if killed at its n-th file operation.
+TEST(KilledRestore, EndsAsIfKilledWhenStartedAsOne)
+{
+    const char* plan = std::getenv(KilledRestorePlan);
+    if (plan == nullptr)
+        GTEST_SKIP() << "runs only as the restore that another test kills";
+    const std::string text = plan;
+    const std::size_t first = text.find('|');
+    const std::size_t second = text.find('|', first + 1);
+    const std::string target = text.substr(first + 1, second - first - 1);
+    const platform::ReplaceConsent consent(target);
+    platform::SetFileFault(platform::FileFaultMode::ExitAtNth, std::atoi(text.c_str() + second + 1));
+    const bool restored = UnpackBackup(text.substr(0, first), target) == RestoreResult::Restored;
+    std::_Exit(restored ? 0 : 1);
+}
+#endif
+
+// A restore of `backup` into `target` with the user's yes, in a process of its own that ends as if killed at its
+// n-th file operation: its exit status (77 when it was ended so).
+int RestoreKilledAt(const std::string& backup, const std::string& target, int n)
+{
+#ifdef _WIN32
+    SetEnvironmentVariableA(KilledRestorePlan, (backup + "|" + target + "|" + std::to_string(n)).c_str());
+    HANDLE child = test_support::StartThisProgramRunning("KilledRestore.EndsAsIfKilledWhenStartedAsOne");
+    SetEnvironmentVariableA(KilledRestorePlan, nullptr);
+    if (child == nullptr)
+        return -1;
+    WaitForSingleObject(child, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(child, &status);
+    CloseHandle(child);
+    return static_cast<int>(status);
+#else
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const platform::ReplaceConsent consent(target);
+        platform::SetFileFault(platform::FileFaultMode::ExitAtNth, n);
+        std::_Exit(UnpackBackup(backup, target) == RestoreResult::Restored ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+#endif
+}
+
+// A restore through a link killed while it unpacks leaves its temporary file beside the database the link
+// reaches, never beside the link, and the next open of the database through the link removes it: the database
+// opens as it was.
+TEST_F(RestoreTest, KilledThroughALinkLeavesItsFileForTheNextOpen)
+{
+    test_support::LinksFromOtherFolder links(FolderOf(Path()));
+    const std::string real = links.InData("db.vdb");
+    const std::string link = links.Link("db.vdb", "sym.vdb");
+    ASSERT_FALSE(link.empty());
+    WriteWholeFile(real, older_);
+    int operations = 0;
+    {
+        const platform::ReplaceConsent consent(link);
+        platform::SetFileFault(platform::FileFaultMode::Off, 0);
+        ASSERT_EQ(UnpackBackup(backup_, link), RestoreResult::Restored);
+        operations = platform::MutatingFileOperations();
+    }
+    WriteWholeFile(real, older_);
+    // Halfway, the unpacked database is being written.
+    ASSERT_EQ(RestoreKilledAt(backup_, link, operations / 2), 77);
+    EXPECT_TRUE(ReadWholeFile(real) == older_);
+    EXPECT_TRUE(platform::SameFile(link, real));
+    EXPECT_TRUE(fs::exists(platform::ReplacingPathOf(real))) << "the killed restore's file";
+    EXPECT_EQ(NamesIn(links.other), std::vector<std::string>({"sym.vdb"}));
+    {
+        std::unique_ptr<Database> opened(OpenDatabase(nullptr, link.c_str(), nullptr));
+        EXPECT_NE(opened, nullptr);
+    }
+    EXPECT_EQ(NamesIn(links.data), std::vector<std::string>({"db.vdb"}));
+    EXPECT_TRUE(ReadWholeFile(real) == older_);
+}
+
+// A restore into a companion's name of a database that another copy of the program holds (its lock, its lock's
+// queue, its journal), whatever stands there, is refused as that database's (SameFile) before anything is made,
+// and into the database itself as in use; the backup is whole, and restores to a new name at once.
+TEST_F(RestoreTest, IntoACompanionOfADatabaseHeldElsewhereIsRefusedAsKept)
+{
+    const std::string held = Beside("held.vdb");
+    WriteWholeFile(held, older_);
+    held_elsewhere::DatabaseHeldElsewhere other(held);
+    ASSERT_TRUE(other.Holds());
+    const std::vector<std::string> before = NamesIn(FolderOf(held));
+    for (const std::string& target :
+         {held + platform::LockSuffix, held + platform::LockQueueSuffix, held + TLV_JOURNAL_SUFFIX}) {
+        const platform::ReplaceConsent consent(target);
+        EXPECT_EQ(UnpackBackup(backup_, target), RestoreResult::SameFile) << target;
+        UnpackedBackup unpacked;
+        EXPECT_EQ(unpacked.Unpack(backup_, target), RestoreResult::SameFile) << target;
+        EXPECT_EQ(NamesIn(FolderOf(held)), before) << target;
+    }
+    EXPECT_EQ(UnpackBackup(backup_, held), RestoreResult::TargetInUse);
+    EXPECT_TRUE(ReadWholeFile(held) == older_);
+    EXPECT_EQ(UnpackBackup(backup_, target_), RestoreResult::Restored);
+    EXPECT_TRUE(ReadWholeFile(target_) == Bytes());
 }
 
 // What the database's opening would tell or ask the user, recorded.

@@ -15,6 +15,7 @@
 #include "exchange/tests/family_builder.h"
 #include "exchange/tests/held_elsewhere.h"
 #include "exchange/tests/import_test_support.h"
+#include "platform/same_file.h"
 #include "tests/support/other_names.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/test_database.h"
@@ -170,6 +171,43 @@ TEST_F(EveryWriter, ReplacesAFileThatIsThereOnlyWithTheUsersWord)
         EXPECT_TRUE(ReadWholeFile(target) == made) << writer.command;
         for (const auto& entry : fs::directory_iterator(Folder()))
             EXPECT_EQ(entry.path().string().find(".~new"), std::string::npos) << writer.command << ": " << entry.path();
+    }
+}
+
+// Every writer aimed at a symbolic link in another folder, leading to "..\data\<name>" as a user points one at a
+// file of another folder, writes the file the link reaches once the user said yes to the name given: the link
+// stays a link of that file, and nothing of the writer's is left beside either.
+TEST_F(EveryWriter, WritesTheFileALinkReachesAndKeepsTheLink)
+{
+    std::string usersOwn;
+    {
+        TestDatabase older(false, "older.vdb");
+        older.Close();
+        usersOwn = ReadWholeFile(older.path().str());
+    }
+    test_support::LinksFromOtherFolder links(Folder());
+    std::vector<std::string> linkNames;
+    int n = 0;
+    for (const Writer& writer : every_writer::Writers(Folder())) {
+        const std::string name = "target" + std::to_string(++n);
+        const std::string real = links.InData(name);
+        WriteWholeFile(real, usersOwn);
+        const std::string link = links.Link(name, name);
+        ASSERT_FALSE(link.empty()) << writer.command;
+        linkNames.push_back(name);
+        EXPECT_FALSE(writer.write(*open_, link)) << writer.command << ": replaced unasked";
+        EXPECT_TRUE(ReadWholeFile(real) == usersOwn) << writer.command;
+        const platform::ReplaceConsent consent(link);
+        EXPECT_TRUE(writer.write(*open_, link)) << writer.command << ": not written after the user's Yes";
+        EXPECT_FALSE(ReadWholeFile(real) == usersOwn) << writer.command << ": the file the link reaches";
+        EXPECT_TRUE(platform::SameFile(link, real)) << writer.command << ": the link is no link of the file now";
+        std::vector<std::string> expected = linkNames;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(test_support::NamesIn(links.other), expected) << writer.command;
+        for (const std::string& left : test_support::NamesIn(links.data)) {
+            EXPECT_EQ(left.find(".~new"), std::string::npos) << writer.command << ": " << left;
+            EXPECT_EQ(left.find("-journal"), std::string::npos) << writer.command << ": " << left;
+        }
     }
 }
 

@@ -124,25 +124,31 @@ INT_PTR CALLBACK RestoreDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     return GuardedProcedure<RestoreMessage, DialogSafeAnswer>(dialog, message, wParam, lParam);
 }
 
-// The message of a failed restore; null when it succeeded.
-const char* RestoreFailureKey(RestoreResult result)
+// The restore's refusal of a target the program keeps, or of a companion of a database open here or in
+// another program, as every writer tells it.
+const WriteTargetTexts RestoreTargetTexts {LanguageKey("RESTORE_SAMEFILE")};
+
+// The message of a failed restore into `target` (with `holder`, the open database the restore replaces, when it
+// does); "" when it succeeded.
+std::string RestoreFailureText(RestoreResult result, const std::string& target, const platform::KeptFile* holder)
 {
     switch (result) {
     case RestoreResult::Restored:
-        return nullptr;
+        return std::string();
     case RestoreResult::NotABackup:
-        return LanguageKey("RESTORE_ERROR");
+        return GetLanguageText("RESTORE_ERROR");
     case RestoreResult::TargetInUse:
-        return LanguageKey("RESTORE_INUSE");
+        return SubstituteText(GetLanguageText("RESTORE_INUSE"), {target});
     case RestoreResult::TargetNotADatabase:
-        return LanguageKey("RESTORE_NOTDATABASE");
+        return SubstituteText(GetLanguageText("RESTORE_NOTDATABASE"), {target});
     case RestoreResult::SameFile:
+        return KeptFileRefusal(RestoreTargetTexts.refusedKey, target, holder);
     case RestoreResult::CannotCreate:
     case RestoreResult::ReadFailed:
     case RestoreResult::WriteFailed:
         break;
     }
-    return LanguageKey("RESTORE_FAILURE");
+    return GetLanguageText("RESTORE_FAILURE");
 }
 
 // Opens the database at `path` in the open database's place, which closes only once it is open; the open
@@ -251,33 +257,37 @@ void RestoreBackup(HWND owner, const char* path, ShowDatabaseFunction showOpened
     // A file at the target is replaced only when it is a database and the user says so; any other file is
     // never written over.
     const bool openOne = CurrentDatabase != nullptr && platform::SameFile(data.targetPath, CurrentDatabase->path);
-    switch (openOne ? RestoreTarget::Database : InspectRestoreTarget(data.targetPath)) {
-    case RestoreTarget::Free:
-        break;
-    case RestoreTarget::InUse:
-        ShowMessageBox(owner, GetLanguageText("RESTORE_INUSE"), nullptr, MB_OK | MB_ICONSTOP);
+    const auto refuse = [&](RestoreResult result, const platform::KeptFile* holder) {
+        const std::string failure = RestoreFailureText(result, data.targetPath, holder);
+        if (!failure.empty())
+            ShowMessageBox(owner, failure.c_str(), nullptr, MB_OK | MB_ICONSTOP);
+        return !failure.empty();
+    };
+    const RestoreTarget found = openOne ? RestoreTarget::Database : InspectRestoreTarget(data.targetPath);
+    if (found == RestoreTarget::InUse) {
+        refuse(RestoreResult::TargetInUse, nullptr);
         return;
-    case RestoreTarget::OtherFile:
-        ShowMessageBox(owner, SubstituteText(GetLanguageText("RESTORE_NOTDATABASE"), {data.targetPath}).c_str(),
-                       nullptr, MB_OK | MB_ICONSTOP);
+    }
+    // A file the program keeps, or a companion of a database open here or in another program, is refused as
+    // such, whatever stands under its name.
+    if (!openOne && RefuseKeptFile(owner, data.targetPath, RestoreTargetTexts))
         return;
-    case RestoreTarget::Database:
-        break;
+    if (found == RestoreTarget::OtherFile) {
+        refuse(RestoreResult::TargetNotADatabase, nullptr);
+        return;
     }
     // Everything of the restore that may fail is done first, while the open database stays open and before
     // anything is asked: a backup that is refused leaves it as it was, with one message.
     UnpackedBackup unpacked;
     RestoreResult result;
+    // Over the open database the restore replaces the file as the database's own successor, once it is closed.
+    const platform::KeptFile* holder = openOne ? &CurrentDatabase->kept : nullptr;
     {
         WaitCursor wait;
-        // Over the open database the restore replaces the file as the database's own successor, once it is
-        // closed.
-        result = unpacked.Unpack(path, data.targetPath, openOne ? &CurrentDatabase->kept : nullptr);
+        result = unpacked.Unpack(path, data.targetPath, holder);
     }
-    if (const char* failure = RestoreFailureKey(result)) {
-        ShowMessageBox(owner, GetLanguageText(failure), nullptr, MB_OK | MB_ICONSTOP);
+    if (refuse(result, holder))
         return;
-    }
     // A database at the target is replaced only when the user says so, for this restore; over the open
     // database the user is told that it closes first.
     platform::ReplaceConsent consent;
@@ -301,8 +311,7 @@ void RestoreBackup(HWND owner, const char* path, ShowDatabaseFunction showOpened
         WaitCursor wait;
         result = unpacked.Place();
     }
-    if (const char* failure = RestoreFailureKey(result)) {
-        ShowMessageBox(owner, GetLanguageText(failure), nullptr, MB_OK | MB_ICONSTOP);
+    if (refuse(result, nullptr)) {
         // The database that gave way is open again, as it was.
         if (!closed.empty())
             OpenAndShow(owner, closed.c_str(), showOpened);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/same_file.h"
 #include "report/output/table_widths.h"
 
 namespace {
@@ -54,6 +55,9 @@ std::string HtmlReportWriter::PicturePath(const std::string& outputPath, int num
     const std::size_t dot = outputPath.rfind('.');
     const bool hasExtension = dot != std::string::npos && (folder == std::string::npos || dot > folder);
     std::string path = hasExtension ? outputPath.substr(0, dot) : outputPath;
+    // Beside the page as it is written: in the folder of the file its name reaches through links.
+    if (!outputPath.empty())
+        path = platform::FolderOfFileReached(outputPath) + path.substr(folder == std::string::npos ? 0 : folder + 1);
     path += std::to_string(number);
     path += '.';
     // The type comes from the document: only its letters and digits go into a file name.

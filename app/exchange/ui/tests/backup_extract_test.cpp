@@ -5,18 +5,22 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/database.h"
 #include "core/name_record.h"
 #include "core/open_create.h"
 #include "core/write_transaction.h"
 #include "exchange/tests/family_builder.h"
+#include "exchange/tests/held_elsewhere.h"
 #include "exchange/tests/import_test_support.h"
 #include "exchange/ui/tests/fake_frame.h"
 #include "persons/person_record.h"
@@ -28,6 +32,7 @@
 #include "res/frame_resource.h"
 #include "settings/settings.h"
 #include "tests/support/dialog_test_support.h"
+#include "tests/support/other_names.h"
 #include "tests/support/screenshot_pause.h"
 #include "ui_common/file_dialog.h"
 
@@ -222,6 +227,12 @@ protected:
         });
     }
     static void Opened(Database& database) { ++openedCount; openedPath = database.path; }
+    // A new database at `path`, closed here, that another copy of the program holds open.
+    static std::unique_ptr<held_elsewhere::DatabaseHeldElsewhere> HeldByAnotherCopy(const std::string& path)
+    {
+        EXPECT_NE(std::unique_ptr<Database>(CreateDatabase(path.c_str(), true)), nullptr) << path;
+        return std::make_unique<held_elsewhere::DatabaseHeldElsewhere>(path);
+    }
     // The database at `path` is the backup's, of its one person, and knows that a backup holds it.
     static void ExpectRestored(const std::string& path)
     {
@@ -476,8 +487,123 @@ TEST_F(RestoreDialogsTest, OpensTheRestoredDatabaseWhenAsked)
     RestoreBackup(frame_.window, backup_.c_str(), Opened);
     tlvCloseDatabase(other);
     ASSERT_EQ(boxes_.boxes.size(), 1u);
-    EXPECT_EQ(boxes_.boxes[0].text, GetLanguageText("RESTORE_INUSE"));
+    EXPECT_EQ(boxes_.boxes[0].text, WithTitle("RESTORE_INUSE", target.c_str()));
     EXPECT_EQ(CurrentDatabase, nullptr);
+}
+
+// A restore into a symbolic link in another folder, as the user names it: the question names the link, and the
+// database the link reaches is restored, the link staying a link of it, nothing left beside either.
+TEST_F(RestoreDialogsTest, IntoALinkRestoresTheDatabaseItReaches)
+{
+    CurrentDatabase = nullptr;
+    test_support::LinksFromOtherFolder links(fs::path(database_.path().str()).parent_path());
+    const std::string real = links.InData("db.vdb");
+    ASSERT_NE(std::unique_ptr<Database>(CreateDatabase(real.c_str(), false)), nullptr);
+    const std::string link = links.Link("db.vdb", "sym.vdb");
+    ASSERT_FALSE(link.empty());
+    boxes_.answer = IDYES;
+    AnswerRestore(link, false);
+    RestoreBackup(frame_.window, backup_.c_str(), Opened);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, WithTitle("RESTORE_REPLACE", link.c_str()));
+    ExpectRestored(real);
+    EXPECT_TRUE(platform::SameFile(link, real));
+    EXPECT_EQ(test_support::NamesIn(links.data), std::vector<std::string>({"db.vdb"}));
+    EXPECT_EQ(test_support::NamesIn(links.other), std::vector<std::string>({"sym.vdb"}));
+}
+
+// The other copy of the program of the tests below: this test program started again.
+TEST(DatabaseHolder, HoldsTheDatabaseWhenStartedAsOne)
+{
+    held_elsewhere::HoldDatabaseAsChild();
+}
+
+// A restore into a companion's name of a database that another copy of the program holds (the queue of its
+// lock, its journal, its lock) is refused as every writer refuses it, naming the file, whether a file stands
+// there or not, and nothing is made; into that database itself, it is in use there. The backup is whole: it
+// restores into a new name at once.
+TEST_F(RestoreDialogsTest, ACompanionOfADatabaseAnotherCopyHoldsIsRefusedNamingIt)
+{
+    CurrentDatabase = nullptr;
+    const std::string held = Beside("held.vdb");
+    const auto other = HeldByAnotherCopy(held);
+    ASSERT_TRUE(other->Holds());
+    const auto standing = [&] { return test_support::NamesIn(fs::path(held).parent_path()); };
+    const std::vector<std::string> before = standing();
+    for (const std::string& target : {held + platform::LockQueueSuffix, held + TLV_JOURNAL_SUFFIX,
+                                      held + platform::LockSuffix}) {
+        boxes_.boxes.clear();
+        AnswerRestore(target, true);
+        RestoreBackup(frame_.window, backup_.c_str(), Opened);
+        ASSERT_EQ(boxes_.boxes.size(), 1u) << target;
+        EXPECT_EQ(boxes_.boxes[0].text, WithTitle("FILE_INUSE", target.c_str()));
+        EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+        EXPECT_EQ(boxes_.boxes[0].owner, frame_.window);
+        EXPECT_EQ(standing(), before) << target;
+    }
+    boxes_.boxes.clear();
+    AnswerRestore(held, true);
+    RestoreBackup(frame_.window, backup_.c_str(), Opened);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, WithTitle("RESTORE_INUSE", held.c_str()));
+    EXPECT_EQ(standing(), before);
+    EXPECT_EQ(CurrentDatabase, nullptr);
+
+    boxes_.boxes.clear();
+    const std::string fresh = Beside("fresh.vdb");
+    AnswerRestore(fresh, false);
+    RestoreBackup(frame_.window, backup_.c_str(), Opened);
+    EXPECT_TRUE(boxes_.boxes.empty());
+    ExpectRestored(fresh);
+}
+
+// A companion of the open database, or another file the program works on, is refused as the restore's target,
+// naming it; the open database stays open.
+TEST_F(RestoreDialogsTest, AFileTheProgramKeepsIsRefusedNamingIt)
+{
+    database_.Close();
+    const std::string path = database_.path().str();
+    CurrentDatabase = OpenDatabase(nullptr, path.c_str(), nullptr);
+    ASSERT_NE(CurrentDatabase, nullptr);
+    Database* open = CurrentDatabase;
+    FakeFrame::closes = true;
+    const std::string journal = path + TLV_JOURNAL_SUFFIX;
+    AnswerRestore(journal, true);
+    RestoreBackup(frame_.window, backup_.c_str(), Opened);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, WithTitle("RESTORE_SAMEFILE", journal.c_str()));
+    EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+    EXPECT_EQ(FakeFrame::asked, 0);
+    EXPECT_EQ(CurrentDatabase, open);
+    EXPECT_FALSE(fs::exists(journal));
+}
+
+// The refusals of a restore's target as the user meets them, real boxes over the frame, for screenshots: run by
+// hand with --gtest_also_run_disabled_tests and VESTRADA_SCREENSHOTS set.
+TEST_F(RestoreDialogsTest, DISABLED_ShowTheRefusalsForScreenshots)
+{
+    CurrentDatabase = nullptr;
+    const std::string held = Beside("held.vdb");
+    const auto other = HeldByAnotherCopy(held);
+    ASSERT_TRUE(other->Holds());
+    SetMessageBoxAnswerer(nullptr, nullptr);
+    ShowWindow(frame_.window, SW_SHOW);
+    for (const auto& [target, name] : {std::pair {held + platform::LockQueueSuffix, "restore_companion_in_use"},
+                                       std::pair {held, "restore_database_in_use"},
+                                       std::pair {database_.path().str() + TLV_JOURNAL_SUFFIX, "restore_kept_here"}}) {
+        WhenDialogOpens(frame_.window, [this, target, name](HWND dialog) {
+            SetDlgItemTextA(dialog, IDC_RESTORE_TARGET, target.c_str());
+            Click(dialog, IDOK);
+            // Then the box, the restore dialog gone.
+            WhenReady(
+                frame_.window, [](HWND box) { return GetDlgItem(box, IDC_RESTORE_TARGET) == nullptr; },
+                [name](HWND box) {
+                    test_support::PauseForScreenshot(name);
+                    PostMessageA(box, WM_COMMAND, IDOK, 0);
+                });
+        });
+        RestoreBackup(frame_.window, backup_.c_str(), Opened);
+    }
 }
 
 // A source database of a small family for the extract's dialogs.
