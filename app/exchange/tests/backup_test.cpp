@@ -15,13 +15,9 @@
 
 #include <zlib.h>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #endif
 
 #include "core/database.h"
@@ -37,12 +33,10 @@
 #include "platform/replacing_file.h"
 #include "platform/same_file.h"
 #include "settings/settings.h"
+#include "tests/support/child_process.h"
 #include "tests/support/other_names.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/test_database.h"
-#ifdef _WIN32
-#include "tests/support/this_program.h"
-#endif
 
 namespace {
 
@@ -661,55 +655,35 @@ TEST_F(RestoreTest, IntoALinkRestoresTheDatabaseItReachesAndKeepsTheLink)
     EXPECT_EQ(NamesIn(links.other), std::vector<std::string>({"family.vbk", "linked", "sym.vdb"}));
 }
 
-#ifdef _WIN32
 // What the killed restore of KilledThroughALinkLeavesItsFileForTheNextOpen is to do: "backup|target|n".
 constexpr char KilledRestorePlan[] = "VESTRADA_KILLED_RESTORE";
 
-// That restore, in this test program started again: ends as if killed at its n-th file operation.
+// Restores `backup` into `target` with the user's yes, ending as if killed at its n-th file operation.
+[[noreturn]] void RestoreUntilKilled(const std::string& backup, const std::string& target, int n)
+{
+    const platform::ReplaceConsent consent(target);
+    platform::SetFileFault(platform::FileFaultMode::ExitAtNth, n);
+    std::_Exit(UnpackBackup(backup, target) == RestoreResult::Restored ? 0 : 1);
+}
+
+#ifdef _WIN32
+// That restore, in this test program started again by RestoreKilledAt.
 TEST(KilledRestore, EndsAsIfKilledWhenStartedAsOne)
 {
-    const char* plan = std::getenv(KilledRestorePlan);
-    if (plan == nullptr)
+    const std::vector<std::string> plan = test_support::PlanFrom(KilledRestorePlan);
+    if (plan.size() != 3)
         GTEST_SKIP() << "runs only as the restore that another test kills";
-    const std::string text = plan;
-    const std::size_t first = text.find('|');
-    const std::size_t second = text.find('|', first + 1);
-    const std::string target = text.substr(first + 1, second - first - 1);
-    const platform::ReplaceConsent consent(target);
-    platform::SetFileFault(platform::FileFaultMode::ExitAtNth, std::atoi(text.c_str() + second + 1));
-    const bool restored = UnpackBackup(text.substr(0, first), target) == RestoreResult::Restored;
-    std::_Exit(restored ? 0 : 1);
+    RestoreUntilKilled(plan[0], plan[1], std::atoi(plan[2].c_str()));
 }
 #endif
 
-// A restore of `backup` into `target` with the user's yes, in a process of its own that ends as if killed at its
-// n-th file operation: its exit status (77 when it was ended so).
+// A restore of `backup` into `target` in a process of its own (RestoreUntilKilled): its exit status (77 when it
+// was ended as if killed).
 int RestoreKilledAt(const std::string& backup, const std::string& target, int n)
 {
-#ifdef _WIN32
-    SetEnvironmentVariableA(KilledRestorePlan, (backup + "|" + target + "|" + std::to_string(n)).c_str());
-    HANDLE child = test_support::StartThisProgramRunning("KilledRestore.EndsAsIfKilledWhenStartedAsOne");
-    SetEnvironmentVariableA(KilledRestorePlan, nullptr);
-    if (child == nullptr)
-        return -1;
-    WaitForSingleObject(child, INFINITE);
-    DWORD status = 0;
-    GetExitCodeProcess(child, &status);
-    CloseHandle(child);
-    return static_cast<int>(status);
-#else
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        const platform::ReplaceConsent consent(target);
-        platform::SetFileFault(platform::FileFaultMode::ExitAtNth, n);
-        std::_Exit(UnpackBackup(backup, target) == RestoreResult::Restored ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-#endif
+    return test_support::StatusOfAChild(KilledRestorePlan, backup + "|" + target + "|" + std::to_string(n),
+                                        "KilledRestore.EndsAsIfKilledWhenStartedAsOne",
+                                        [&] { RestoreUntilKilled(backup, target, n); });
 }
 
 // A restore through a link killed while it unpacks leaves its temporary file beside the database the link
