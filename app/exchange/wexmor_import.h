@@ -212,7 +212,8 @@ public:
     // Opens the file alone (Opened or NotOpened), so that a dialog can read the header once it is shown.
     Opening OpenFile();
     // Starts the transaction and imports the header of the file opened; false when either fails (the header
-    // cannot be read, "WEXMOR_IMPORT_ERROR"), which closes the import.
+    // cannot be read, "WEXMOR_IMPORT_ERROR"), which closes the import. A header that cannot be read writes its
+    // error entry into the log, as every other element does.
     bool ReadHeader();
     // Reads and imports one element, or moves to the next section; the status after it.
     Status Step();
