@@ -48,6 +48,17 @@ public:
         LogError(LogNotConverted, true);
         return SkipSubtree();
     }
+    // The guard of every reader's loop over the subordinate lines of an item of `level`: true while the line at
+    // hand is one of them, of level + 1. A deeper line is one that the line before it did not take (a link's
+    // own lines, a line under a value that is kept alone): it is passed by with its subordinate lines and
+    // logged as not converted, never read as a line of the item. False at the first line of `level` or less,
+    // which is the caller's, and when `read` is false or turns false (the reading failed).
+    bool Subordinate(int level, bool& read)
+    {
+        while (read && level_ > level + 1)
+            read = NotConvertedSubtree();
+        return read && level_ > level;
+    }
     // One log entry; only the first entry of an input line is written.
     void LogError(int code, bool withLine);
     // A log entry about an earlier line, found once the whole file is read: its number and the text shown.

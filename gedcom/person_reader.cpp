@@ -141,7 +141,7 @@ bool RecordReader::ReadPerson()
     person.Clear();
     const std::string xref = reader_.Xref();
     bool read = reader_.Next();
-    while (read && reader_.Level() > 0) {
+    while (reader_.Subordinate(0, read)) {
         Tag tag = reader_.CurrentTag();
         if (IsPersonEvent(tag)) {
             read = ReadEvent(person.events, 1, &person);
@@ -156,12 +156,7 @@ bool RecordReader::ReadPerson()
             read = ReadName(person.names);
             break;
         case Tag::ALIA:
-            if (!reader_.Pointer().empty())
-                read = reader_.NotConverted();
-            else if (options_.aliasAsName)
-                read = ReadName(person.names);
-            else
-                read = reader_.Next();
+            read = ReadAlias(person.names);
             break;
         case Tag::SEX: {
             std::string_view value = reader_.Value();
@@ -272,8 +267,8 @@ bool RecordReader::ReadAdoptiveFamily(Person& person)
     family.adoption = true;
     int level = reader_.Level();
     bool read = reader_.Next();
-    while (read && reader_.Level() > level) {
-        if (reader_.CurrentTag() == Tag::ADOP && reader_.Level() == level + 1) {
+    while (reader_.Subordinate(level, read)) {
+        if (reader_.CurrentTag() == Tag::ADOP) {
             std::string word;
             for (char c : reader_.Value())
                 if (c != ' ')
@@ -331,8 +326,8 @@ bool RecordReader::ReadParentFamily(Person& person)
     family.xref = reader_.Pointer();
     int level = reader_.Level();
     bool read = reader_.Next();
-    while (read && reader_.Level() > level) {
-        if (reader_.CurrentTag() == Tag::PEDI && reader_.Level() == level + 1) {
+    while (reader_.Subordinate(level, read)) {
+        if (reader_.CurrentTag() == Tag::PEDI) {
             family.relation = PedigreeRelation(reader_.Value());
             read = reader_.Next();
         } else {
@@ -464,7 +459,7 @@ bool RecordReader::ReadFamily()
     family.xref = reader_.Xref();
     family.line = reader_.LineNumber();
     bool read = reader_.Next();
-    while (read && reader_.Level() > 0) {
+    while (reader_.Subordinate(0, read)) {
         Tag tag = reader_.CurrentTag();
         if (IsFamilyEvent(tag)) {
             read = ReadEvent(family.events, 2);
@@ -540,7 +535,7 @@ bool RecordReader::ReadEvent(std::vector<Event>& events, int eventClass, Person*
     event.tag = reader_.CurrentTag();
     int level = reader_.Level();
     bool read = reader_.Next();
-    while (read && reader_.Level() > level) {
+    while (reader_.Subordinate(level, read)) {
         switch (reader_.CurrentTag()) {
         case Tag::CONC:
         case Tag::CONT:
@@ -616,7 +611,7 @@ bool RecordReader::ReadAttribute(std::vector<Attribute>& attributes)
     attribute.value = reader_.Value();
     int level = reader_.Level();
     bool read = reader_.Next();
-    while (read && reader_.Level() > level) {
+    while (reader_.Subordinate(level, read)) {
         switch (reader_.CurrentTag()) {
         case Tag::ADDR:
             read = ReadAddress(attribute.details.Get().address);
@@ -658,7 +653,7 @@ bool RecordReader::ReadName(std::vector<Name>& names)
     name.value = reader_.Value();
     int level = reader_.Level();
     bool read = reader_.Next();
-    while (read && reader_.Level() > level) {
+    while (reader_.Subordinate(level, read)) {
         Text NameParts::*part = nullptr;
         switch (reader_.CurrentTag()) {
         case Tag::GIVN:
@@ -698,9 +693,12 @@ bool RecordReader::ReadName(std::vector<Name>& names)
             break;
         case Tag::ALIA:
             if (Honours(Peculiarity::BrothersKeeper)) {
-                // This program writes a person's ALIA under the NAME: it ends the name.
+                // This program writes a person's ALIA lines under the NAME: the first ends the name, and each
+                // is read as the person's.
                 names.push_back(std::move(name));
-                return true;
+                while (reader_.Subordinate(level, read) && reader_.CurrentTag() == Tag::ALIA)
+                    read = ReadAlias(names);
+                return read;
             }
             read = reader_.SkipUnexpected();
             break;
@@ -713,6 +711,15 @@ bool RecordReader::ReadName(std::vector<Name>& names)
     return read;
 }
 
+bool RecordReader::ReadAlias(std::vector<Name>& names)
+{
+    if (!reader_.Pointer().empty())
+        return reader_.NotConverted();
+    if (options_.aliasAsName)
+        return ReadName(names);
+    return reader_.Next();
+}
+
 bool RecordReader::ReadTask(const std::string& personXref)
 {
     // Tasks stay in memory to the end: their texts too, though the person holding them passes on.
@@ -721,7 +728,7 @@ bool RecordReader::ReadTask(const std::string& personXref)
     task.personXref = personXref;
     int level = reader_.Level();
     bool read = reader_.Next();
-    while (read && reader_.Level() > level) {
+    while (reader_.Subordinate(level, read)) {
         switch (reader_.CurrentTag()) {
         case Tag::DATE:
             read = ReadDate(task.date);

@@ -298,34 +298,35 @@ void RecordReader::LogMissingRecords()
 
 bool RecordReader::ReadHeader()
 {
+    return reader_.Next() && ReadHeaderLines(0, Tag::None);
+}
+
+bool RecordReader::ReadHeaderLines(int level, Tag branch)
+{
     Header& header = store_.header;
-    if (!reader_.Next())
-        return false;
-    Tag parent = Tag::None;
-    while (reader_.Level() > 0) {
-        Tag tag = reader_.CurrentTag();
+    bool read = true;
+    while (reader_.Subordinate(level, read)) {
+        const Tag tag = reader_.CurrentTag();
+        const int own = reader_.Level();
+        if (level == 0)
+            branch = tag;
         std::string value(reader_.Value());
-        if (reader_.Level() == 1)
-            parent = tag;
-        bool read = true;
         switch (tag) {
         case Tag::CHAR:
             header.charSetName = value;
             header.hasCharSet = true;
-            read = reader_.Next();
+            read = reader_.Next() && ReadHeaderLines(own, branch);
             break;
         case Tag::COPR:
             header.copyright = value;
             read = reader_.Next();
             break;
-        case Tag::CORP: {
-            int level = reader_.Level();
+        case Tag::CORP:
             header.corporation = value;
             read = reader_.Next();
-            if (read && reader_.Level() > level && IsAddressTag(reader_.CurrentTag()))
+            if (read && reader_.Level() == own + 1 && IsAddressTag(reader_.CurrentTag()))
                 read = ReadAddress(header.corporationAddress);
             break;
-        }
         case Tag::DATE:
             read = ReadSingleDate(header.date);
             break;
@@ -339,7 +340,8 @@ bool RecordReader::ReadHeader()
             break;
         case Tag::FORM:
             header.gedcomForm = value;
-            read = reader_.Next();
+            // GEDCOM 5.5.5 gives the form its version too, GEDCOM's own.
+            read = reader_.Next() && ReadHeaderLines(own, branch);
             break;
         case Tag::NAME:
             header.product = value;
@@ -352,23 +354,23 @@ bool RecordReader::ReadHeader()
                            : value == "BROSKEEP"                  ? Peculiarity::BrothersKeeper
                            : value == "FAMILY_HISTORIAN"          ? Peculiarity::FamilyHistorian
                                                                   : Peculiarity::None;
-            read = reader_.Next();
+            read = reader_.Next() && ReadHeaderLines(own, branch);
             break;
         case Tag::SUBM:
             header.submitter = reader_.Pointer();
             read = reader_.Next();
             break;
         case Tag::VERS:
-            if (parent == Tag::SOUR)
+            if (branch == Tag::SOUR)
                 header.version = value;
-            else if (parent == Tag::GEDC)
+            else if (branch == Tag::GEDC)
                 header.gedcomVersion = value;
-            else if (parent == Tag::CHAR)
+            else if (branch == Tag::CHAR)
                 header.charSetVersion = value;
             read = reader_.Next();
             break;
         case Tag::GEDC:
-            read = reader_.Next();
+            read = reader_.Next() && ReadHeaderLines(own, branch);
             break;
         case Tag::DATA:
         case Tag::NOTE:
@@ -379,10 +381,8 @@ bool RecordReader::ReadHeader()
             read = reader_.SkipUnexpected();
             break;
         }
-        if (!read)
-            return false;
     }
-    return true;
+    return read;
 }
 
 bool RecordReader::ReadSubmitter()
@@ -390,7 +390,7 @@ bool RecordReader::ReadSubmitter()
     Submitter submitter;
     submitter.xref = reader_.Xref();
     bool read = reader_.Next();
-    while (read && reader_.Level() > 0) {
+    while (reader_.Subordinate(0, read)) {
         switch (reader_.CurrentTag()) {
         case Tag::ADDR:
             read = ReadAddress(submitter.address);
@@ -419,7 +419,7 @@ bool RecordReader::ReadRepository()
 {
     Repository repository;
     bool read = reader_.Next();
-    while (read && reader_.Level() > 0) {
+    while (reader_.Subordinate(0, read)) {
         switch (reader_.CurrentTag()) {
         case Tag::ADDR:
             read = ReadAddress(repository.address);
@@ -451,7 +451,7 @@ bool RecordReader::ReadSource()
 {
     Source source;
     bool read = reader_.Next();
-    while (read && reader_.Level() > 0) {
+    while (reader_.Subordinate(0, read)) {
         switch (reader_.CurrentTag()) {
         case Tag::ABBR:
             source.shortTitle = reader_.Value();
@@ -495,7 +495,7 @@ bool RecordReader::ReadSource()
             ExpectRecord(store_.repositoryXrefs);
             int level = reader_.Level();
             read = reader_.Next();
-            while (read && reader_.Level() > level) {
+            while (reader_.Subordinate(level, read)) {
                 if (reader_.CurrentTag() == Tag::CALN) {
                     citation.callNumber = reader_.Value();
                     read = reader_.Next();
@@ -526,7 +526,7 @@ bool RecordReader::ReadNoteRecord()
     NoteRecord note;
     note.text = reader_.Value();
     bool read = reader_.Next();
-    while (read && reader_.Level() > 0) {
+    while (reader_.Subordinate(0, read)) {
         switch (reader_.CurrentTag()) {
         case Tag::CONC:
         case Tag::CONT:
@@ -553,19 +553,10 @@ bool RecordReader::ReadObject()
 {
     MediaObject object;
     bool read = reader_.Next();
-    while (read && reader_.Level() > 0) {
+    while (reader_.Subordinate(0, read)) {
         switch (reader_.CurrentTag()) {
         case Tag::BLOB:
             read = ReadBlob(object.blob);
-            break;
-        case Tag::FILE: // the GEDCOM 5.5.1 form of a media record
-            object.file = reader_.Value();
-            object.fileLine = reader_.LineNumber();
-            read = reader_.Next();
-            break;
-        case Tag::FORM:
-            object.format = reader_.Value().substr(0, kFormatLimit);
-            read = reader_.Next();
             break;
         case Tag::NOTE:
             read = ReadNote(object.notes, false);
@@ -574,12 +565,9 @@ bool RecordReader::ReadObject()
         case Tag::RIN:
             read = reader_.Next();
             break;
-        case Tag::TITL:
-            object.title = reader_.Value();
-            read = reader_.Next();
-            break;
         default:
-            read = reader_.SkipUnexpected();
+            if (!ReadMediaLine(object, read))
+                read = reader_.SkipUnexpected();
             break;
         }
     }
@@ -618,7 +606,7 @@ bool RecordReader::ReadBlob(std::string& data)
 {
     int level = reader_.Level();
     bool read = reader_.Next();
-    while (read && reader_.Level() > level) {
+    while (reader_.Subordinate(level, read)) {
         if (reader_.CurrentTag() == Tag::CONT) {
             data += reader_.Value();
             read = reader_.Next();
@@ -651,7 +639,7 @@ bool RecordReader::ReadAddress(Address& address)
             read = reader_.Next();
             std::string parts[kAddressPartCount];
             bool ended = false;
-            while (read && !ended && reader_.Level() > runLevel) {
+            while (!ended && reader_.Subordinate(runLevel, read)) {
                 Tag tag = reader_.CurrentTag();
                 int part = AddressPartSlot(tag);
                 if (tag == Tag::CONT) {
@@ -660,12 +648,9 @@ bool RecordReader::ReadAddress(Address& address)
                 } else if (part >= 0) {
                     if (parts[part].empty())
                         parts[part] = reader_.Value();
-                    int partLevel = reader_.Level();
                     read = reader_.Next();
-                    while (read && reader_.Level() > partLevel)
-                        read = reader_.SkipUnexpected();
                 } else {
-                    ended = true; // left to the enclosing record
+                    ended = true; // the run ends; the enclosing reader passes the line by, deeper than its own
                 }
             }
             AddAddressParts(address, ownLines, parts);
@@ -705,7 +690,7 @@ bool RecordReader::ReadNote(std::vector<Note>& notes, bool citationsAllowed)
         text = reader_.Value();
     }
     bool read = reader_.Next();
-    while (read && reader_.Level() > level) {
+    while (reader_.Subordinate(level, read)) {
         switch (reader_.CurrentTag()) {
         case Tag::CONC:
         case Tag::CONT:
@@ -733,12 +718,12 @@ bool RecordReader::ReadCitation(std::vector<int>& owner)
         citation.pointer = reader_.Pointer();
         ExpectRecord(store_.sourceXrefs);
         read = reader_.Next();
-        while (read && reader_.Level() > level) {
+        while (reader_.Subordinate(level, read)) {
             switch (reader_.CurrentTag()) {
             case Tag::DATA: {
                 int dataLevel = reader_.Level();
                 read = reader_.Next();
-                while (read && reader_.Level() > dataLevel &&
+                while (reader_.Subordinate(dataLevel, read) &&
                        (reader_.CurrentTag() == Tag::DATE || reader_.CurrentTag() == Tag::TEXT)) {
                     if (reader_.CurrentTag() == Tag::DATE) {
                         citation.dataDate = reader_.Value();
@@ -768,7 +753,7 @@ bool RecordReader::ReadCitation(std::vector<int>& owner)
     } else {
         std::string sourceText(reader_.Value());
         read = reader_.Next();
-        while (read && reader_.Level() > level) {
+        while (reader_.Subordinate(level, read)) {
             switch (reader_.CurrentTag()) {
             case Tag::CONC:
             case Tag::CONT:
@@ -809,38 +794,50 @@ bool RecordReader::ReadMediaLink(std::vector<MediaLink>& links)
     if (!link.pointer.empty())
         ExpectRecord(store_.objectXrefs);
     bool read = reader_.Next();
-    while (read && link.pointer.empty() && reader_.Level() > level) {
-        switch (reader_.CurrentTag()) {
-        case Tag::FILE:
-            link.file = reader_.Value();
-            link.fileLine = reader_.LineNumber();
-            read = reader_.Next();
-            break;
-        case Tag::FORM:
-            link.format = reader_.Value().substr(0, kFormatLimit);
-            read = reader_.Next();
-            break;
-        case Tag::NOTE:
+    // A link by pointer takes none of its own lines (a GEDCOM 7 crop or title): they are passed by as lines
+    // of no item, never read as lines of the record that holds the link.
+    while (link.pointer.empty() && reader_.Subordinate(level, read)) {
+        if (reader_.CurrentTag() == Tag::NOTE)
             read = ReadNote(link.notes, false);
-            break;
-        case Tag::TITL:
-            link.title = reader_.Value();
-            read = reader_.Next();
-            break;
-        default:
+        else if (!ReadMediaLine(link, read))
             read = reader_.SkipUnexpected();
-            break;
-        }
     }
     links.push_back(std::move(link));
     return read;
+}
+
+template <typename Media> bool RecordReader::ReadMediaLine(Media& media, bool& read)
+{
+    switch (reader_.CurrentTag()) {
+    case Tag::FILE: {
+        media.file = reader_.Value();
+        media.fileLine = reader_.LineNumber();
+        // GEDCOM 5.5.1 and 7 give the file's format and title under its FILE line, GEDCOM 5.5 beside it.
+        const int level = reader_.Level();
+        read = reader_.Next();
+        while (reader_.Subordinate(level, read))
+            if (reader_.CurrentTag() == Tag::FILE || !ReadMediaLine(media, read))
+                read = reader_.SkipUnexpected();
+        return true;
+    }
+    case Tag::FORM:
+        media.format = reader_.Value().substr(0, kFormatLimit);
+        read = reader_.Next();
+        return true;
+    case Tag::TITL:
+        media.title = reader_.Value();
+        read = reader_.Next();
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool RecordReader::ReadChange(SimpleDate& change)
 {
     int level = reader_.Level();
     bool read = reader_.Next();
-    while (read && reader_.Level() > level) {
+    while (reader_.Subordinate(level, read)) {
         switch (reader_.CurrentTag()) {
         case Tag::DATE:
             read = ReadSingleDate(change);
@@ -905,7 +902,7 @@ bool RecordReader::ReadText(std::string& text, std::string_view lineBreak)
     int level = reader_.Level();
     text = reader_.Value();
     bool read = reader_.Next();
-    while (read && reader_.Level() > level &&
+    while (reader_.Subordinate(level, read) &&
            (reader_.CurrentTag() == Tag::CONC || reader_.CurrentTag() == Tag::CONT))
         read = Continue(text, lineBreak);
     return read;

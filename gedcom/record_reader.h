@@ -1,6 +1,8 @@
 // RecordReader: reads the GEDCOM records line by line through GedcomReader into the record stores.
 // Every reader starts on its first line and returns on the first line of its own level or less, which it
 // leaves for the caller; false means a line could not be read or parsed, which ends the whole reading.
+// A reader dispatches only the lines one level below its own (GedcomReader::Subordinate): a deeper line is
+// one that the line above it did not take, and it is passed by, never read as a line of the reader's item.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,10 @@ private:
     void SelectCharSet();
 
     bool ReadHeader();
+    // The lines under a header line of `level` whose lines the header reads (HEAD, and the SOUR, GEDC, FORM and
+    // CHAR under it), each by its tag at whatever depth; `branch` is the level-1 line they stand under, whose
+    // version a VERS line gives. What any other line holds under it is passed by.
+    bool ReadHeaderLines(int level, Tag branch);
     bool ReadSubmitter();
     bool ReadRepository();
     bool ReadSource();
@@ -44,11 +50,16 @@ private:
     bool ReadResidenceAddress(std::vector<Event>& events);
     bool ReadAttribute(std::vector<Attribute>& attributes);
     bool ReadName(std::vector<Name>& names);
+    // An ALIA line of a person: a further name when aliases are names; a pointer is not converted.
+    bool ReadAlias(std::vector<Name>& names);
     bool ReadTask(const std::string& personXref);
     bool ReadAddress(Address& address);
     bool ReadNote(std::vector<Note>& notes, bool citationsAllowed);
     bool ReadCitation(std::vector<int>& owner);
     bool ReadMediaLink(std::vector<MediaLink>& links);
+    // The FILE (with what stands under it), FORM or TITL line at hand of a media record or link; false, with
+    // nothing read, when the line is none of them.
+    template <typename Media> bool ReadMediaLine(Media& media, bool& read);
     bool ReadBlob(std::string& data);
     bool ReadChange(SimpleDate& change);
     bool ReadDate(GedcomDate& date);

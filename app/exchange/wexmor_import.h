@@ -212,7 +212,8 @@ public:
     // Opens the file alone (Opened or NotOpened), so that a dialog can read the header once it is shown.
     Opening OpenFile();
     // Starts the transaction and imports the header of the file opened; false when either fails, which closes
-    // the import: the header cannot be read ("WEXMOR_IMPORT_ERROR"), or the database refused the transaction.
+    // the import: the header cannot be read ("WEXMOR_IMPORT_ERROR"; its error entry goes into the log, as every
+    // other element's does), or the database refused the transaction.
     bool ReadHeader();
     // Why the database refused the import's transaction, as the log tells it; empty when it did not.
     const std::string& DatabaseRefusal() const { return refusal_; }

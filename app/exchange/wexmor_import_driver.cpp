@@ -142,6 +142,9 @@ bool WexmorImportDriver::ReadHeader()
     const int result = header != nullptr ? HeaderImport(file_, WZ_NEXT, header) : -1;
     if (result != 0) {
         ReleaseHeader(header);
+        // The box tells only that the header cannot be read: the log tells why, as for every other element.
+        if (transaction_->Running())
+            FailWith(header != nullptr ? result : WZ_IMPORT_NO_MEMORY, false);
         block_.failed = 1;
         Close();
         return false;

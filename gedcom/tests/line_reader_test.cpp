@@ -31,13 +31,17 @@ std::string Wrap(std::initializer_list<std::string_view> records)
     return text + "0 TRLR\r\n";
 }
 
-TEST(GedcomLineReaderTest, UnknownTagIsLoggedWithLineAndCaretAndItsSubordinateIsReadAsRecordLine)
+// The line under an unknown tag is parsed: it stands under no line that the record took, and is passed by as
+// not converted, never read as the record's (here the birth's date).
+TEST(GedcomLineReaderTest, UnknownTagIsLoggedWithLineAndCaretAndItsSubordinateIsParsedAndPassedBy)
 {
     TestHost host;
-    ASSERT_EQ(ConvertText(Wrap({"0 @I1@ INDI", "1 FOO bar", "2 DATE 1850", "1 SEX M"}), {}, host), ConvertOk);
-    EXPECT_EQ(host.log, "\r\nError on line 4: Message 3\r\n1 FOO bar\r\n  ^\r\n"
-                        "\r\nError on line 5: Message 5\r\n2 DATE 1850\r\n  ^\r\n");
+    ASSERT_EQ(ConvertText(Wrap({"0 @I1@ INDI", "1 BIRT", "2 FOO bar", "3 DATE 1850", "1 SEX M"}), {}, host),
+              ConvertOk);
+    EXPECT_EQ(host.log, "\r\nError on line 5: Message 3\r\n2 FOO bar\r\n  ^\r\n"
+                        "\r\nLine 6: Message 100\r\n3 DATE 1850\r\n       ^\r\n");
     EXPECT_NE(host.output.find("<person id=\"P1\" sex=\"male\">"), std::string::npos);
+    EXPECT_FALSE(Has(host.output, "1850"));
 }
 
 TEST(GedcomLineReaderTest, SkippedSubtreeIsListedInTheLog)
@@ -93,14 +97,18 @@ TEST(GedcomLineReaderTest, WhatTheGrammarAllowsIsRead)
     const std::string xref30 = "I12345678901234567890123456789";
     struct Case {
         std::vector<std::string> lines;
+        std::string log;
     };
     const Case cases[] = {
         {{"0 @I1@ INDI", "  1 NAME Anna /Berg/"}},
         {{"0 @I1@ INDI", "\t1 NAME Anna /Berg/"}},
         {{"0 @I1@ INDI", "1\tNAME Anna /Berg/"}},
         {{"0 @I1@ INDI", "   ", "1 NAME Anna /Berg/", "\t"}},
+        // Levels of two digits: the lines under a CONT, which takes none, are passed by as a subtree.
         {{"0 @I1@ INDI", "1 NAME Anna /Berg/", "2 NOTE deep", "3 CONT er", "4 CONT still", "12 CONT twelve",
-          "99 CONT and 99"}},
+          "99 CONT and 99"},
+         "\r\nLine 7: Message 100\r\n4 CONT still\r\n       ^\r\n"
+         "The following lines were skipped:\r\n12 CONT twelve\r\n99 CONT and 99\r\n\r\n"},
         {{"0 @" + xref19 + "@ INDI", "1 NAME Anna /Berg/", "0 @F1@ FAM", "1 HUSB @" + xref19 + "@"}},
         {{"0 @" + xref20 + "@ INDI", "1 NAME Anna /Berg/", "0 @F1@ FAM", "1 HUSB @" + xref20 + "@"}},
         {{"0 @" + xref30 + "@ INDI", "1 NAME Anna /Berg/", "0 @F1@ FAM", "1 HUSB @" + xref30 + "@"}},
@@ -112,7 +120,7 @@ TEST(GedcomLineReaderTest, WhatTheGrammarAllowsIsRead)
         gedcom += "0 TRLR\r\n";
         TestHost host;
         ASSERT_EQ(ConvertText(gedcom, {}, host), ConvertOk) << c.lines[1];
-        EXPECT_EQ(host.log, "") << c.lines[1];
+        EXPECT_EQ(host.log, c.log) << c.lines[1];
         EXPECT_NE(host.output.find("<np tp=\"unkw\">Anna </np><np tp=\"surn\">Berg</np>"), std::string::npos)
             << c.lines[1];
         EXPECT_EQ(host.output.find("P0"), std::string::npos) << c.lines[1];

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "gedcom/gedcom_reader.h"
 #include "gedcom/gedcom_tags.h"
@@ -247,6 +249,127 @@ TEST(GedcomRecordReaderTest, PeculiaritiesOfOtherProgramsNeedExtensionsOn)
     EXPECT_TRUE(Has(brothersOff.log, "\r\nError on line 6: Message 5\r\n2 ALIA Al\r\n  ^\r\n"));
     EXPECT_TRUE(Has(brothersOff.log, "\r\nError on line 7: Message 5\r\n1 ADDR 5 Elm St\r\n  ^\r\n"));
     EXPECT_TRUE(Has(brothersOff.log, "\r\nError on line 10: Message 10\r\n"));
+}
+
+// Lines under an item that takes none of them (a link's own lines, lines under a value that is kept alone)
+// are passed by with what stands under them and logged; none is read as a line of the record or event above
+// it. Each case's file converts into the same document as the file without those lines (marked "*"), which
+// itself converts without a word in the log.
+TEST(GedcomRecordReaderTest, LinesThatTheirItemDoesNotTakeAreNeverReadAsLinesAboveIt)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string_view> lines; // after the header's first lines: level-1 lines are the header's
+    };
+    const Case cases[] = {
+        {"a source's link by pointer: GEDCOM 7's crop and title",
+         {"0 @S5@ SOUR", "1 TITL Parish register of Bath", "1 OBJE @M1@", "*2 CROP", "*3 TOP 0",
+          "*2 TITL Scan of page 12", "1 NOTE Kept"}},
+        {"a person's link by pointer: its title, note, citation and a program's own line",
+         {"0 @I1@ INDI", "1 NAME Ann /Ash/", "1 OBJE @M1@", "*2 TITL Portrait of Ann", "*2 NOTE Of the picture",
+          "*2 SOUR @S2@", "*3 PAGE 4", "*2 _UID 1234", "*2 _PRIM Y", "1 SEX F"}},
+        {"a person's link without pointer: what stands under its file's format",
+         {"0 @I1@ INDI", "1 OBJE", "2 FILE ann.jpg", "3 FORM jpg", "*4 NOTE Of the format", "*4 TYPE photo",
+          "3 TITL Ann at ten", "1 NAME Ann /Ash/"}},
+        {"a person's values kept alone: the sex and an alias that is no name",
+         {"0 @I1@ INDI", "1 NAME Ann /Ash/", "1 SEX F", "*2 SOUR @S2@", "*2 NOTE Of the sex", "1 ALIA Nan",
+          "*2 TITL Lady", "*3 DATE 1900", "1 OCCU Baker"}},
+        {"a family's partners by pointer",
+         {"0 @F1@ FAM", "1 HUSB @I9@", "*2 NOTE Not the family's", "*2 MARR", "*3 DATE 1900", "1 WIFE @I8@",
+          "*2 AGE 30", "1 MARR", "2 DATE 1901"}},
+        {"an event's place, type and address",
+         {"0 @I1@ INDI", "1 BIRT", "2 DATE 2 FEB 1901", "2 PLAC Bath", "*3 NOTE Of the place", "*3 SOUR @S2@",
+          "*4 PAGE 9", "*3 MAP", "*4 LATI N51.38", "2 TYPE Home", "*3 DATE 1 JAN 1900", "2 ADDR 1 Mill Lane",
+          "*3 NOTE Of the address", "2 NOTE Of the birth"}},
+        {"a citation's page, quality and data",
+         {"0 @I1@ INDI", "1 BIRT", "2 SOUR @S1@", "3 PAGE 4", "*4 NOTE Of the page", "3 QUAY 2", "*4 PAGE 7",
+          "3 DATA", "4 DATE 1 JAN 1900", "*5 NOTE Of the date", "4 TEXT Born at home"}},
+        {"a citation given as text",
+         {"0 @I1@ INDI", "1 SOUR Family bible", "2 TEXT Ann was born", "*3 NOTE Of the text", "*3 SOUR @S2@",
+          "1 NAME Ann /Ash/"}},
+        {"a repository's name and address, and a source's citation of it",
+         {"0 @R1@ REPO", "1 NAME County archive", "*2 NOTE Of the name", "*2 ADDR Not its address",
+          "1 ADDR 2 High St", "2 CONT Bath", "*3 PHON 01225", "0 @S3@ SOUR", "1 REPO @R1@", "2 CALN 12",
+          "*3 MEDI Book", "*3 NOTE Of the call number", "1 TITL Deeds"}},
+        {"the header's lines under lines it keeps alone",
+         {"1 SOUR Kith", "2 NAME Kith Family Tree", "2 VERS 2.1", "*3 NAME Other product", "2 CORP Kith Ltd",
+          "3 ADDR 2 Mill Lane", "*4 NOTE Of the address", "*3 DATE 2 FEB 1999", "1 DEST ANY",
+          "*2 NAME Another product", "*2 VERS 9", "1 DATE 1 JAN 2000", "2 TIME 10:30", "1 GEDC", "2 VERS 5.5.5",
+          "2 FORM LINEAGE-LINKED", "3 VERS 5.5.5", "1 FILE x.ged", "*2 DATE 3 MAR 1998"}},
+    };
+    const std::string records = "0 @S1@ SOUR\r\n1 TITL One\r\n0 @S2@ SOUR\r\n1 TITL Two\r\n0 @M1@ OBJE\r\n"
+                                "1 FILE page.jpg\r\n0 @I8@ INDI\r\n0 @I9@ INDI\r\n0 TRLR\r\n";
+    ConvertOptions options;
+    options.readExtensions = true;
+    for (const Case& c : cases) {
+        std::string with = "0 HEAD\r\n1 CHAR ANSI\r\n";
+        std::string without = with;
+        std::vector<std::string> passed, subtreeTops;
+        int passedLevel = -1;
+        for (std::string_view line : c.lines) {
+            const bool foreign = line.starts_with("*");
+            const std::string text(foreign ? line.substr(1) : line);
+            with += text + "\r\n";
+            if (!foreign) {
+                without += text + "\r\n";
+                passedLevel = -1;
+                continue;
+            }
+            passed.push_back(text);
+            const int level = text[0] - '0';
+            if (passedLevel < 0 || level <= passedLevel) {
+                subtreeTops.push_back(text);
+                passedLevel = level;
+            }
+        }
+        TestHost read, clean;
+        ASSERT_EQ(ConvertText(with + records, options, read), ConvertOk) << c.name;
+        ASSERT_EQ(ConvertText(without + records, options, clean), ConvertOk) << c.name;
+        EXPECT_EQ(clean.log, "") << c.name;
+        EXPECT_EQ(read.output, clean.output) << c.name << "\n" << read.log;
+        for (const std::string& line : passed)
+            EXPECT_TRUE(Has(read.log, line + "\r\n")) << c.name << ": " << line << "\n" << read.log;
+        // Each is logged as not converted, or as a tag the reader does not know.
+        for (const std::string& line : subtreeTops)
+            EXPECT_TRUE(Has(read.log, ": Message 100\r\n" + line + "\r\n") ||
+                        Has(read.log, ": Message 3\r\n" + line + "\r\n"))
+                << c.name << ": " << line << "\n" << read.log;
+    }
+}
+
+// GEDCOM 5.5.1 and 7 give a media file's format and title under its FILE line, in a media record and in a
+// link: they are the record's and the link's; what stands under the format is not converted.
+TEST(GedcomRecordReaderTest, AMediaFilesFormatAndTitleUnderItsFileLine)
+{
+    TestHost host;
+    ASSERT_EQ(ConvertText("0 HEAD\r\n1 CHAR ANSI\r\n0 @I1@ INDI\r\n1 OBJE @M1@\r\n1 OBJE\r\n2 FILE b.png\r\n"
+                          "3 FORM png\r\n4 MEDI photo\r\n3 TITL Picture\r\n0 @M1@ OBJE\r\n1 FILE a.jpg\r\n"
+                          "2 FORM jpg\r\n3 TYPE photo\r\n2 TITL Scan\r\n0 TRLR\r\n",
+                          {}, host),
+              ConvertOk);
+    EXPECT_TRUE(Has(host.output, "<originalfile>a.jpg</originalfile><title>Scan</title>")) << host.output;
+    EXPECT_TRUE(Has(host.output, "<originalfile>b.png</originalfile><title>Picture</title>")) << host.output;
+    EXPECT_EQ(host.log, "\r\nLine 8: Message 100\r\n4 MEDI photo\r\n       ^\r\n"
+                        "\r\nLine 13: Message 100\r\n3 TYPE photo\r\n       ^\r\n");
+}
+
+// The program that writes a person's ALIA lines under the NAME: the first ends the name, and each is the
+// person's; a line after them under the NAME is no longer the name's, nor the person's.
+TEST(GedcomRecordReaderTest, AliasLinesUnderANameEndItWhereTheProgramWritesThemSo)
+{
+    ConvertOptions options;
+    options.readExtensions = true;
+    options.aliasAsName = true;
+    TestHost host;
+    ASSERT_EQ(ConvertText("0 HEAD\r\n1 SOUR BROSKEEP\r\n1 CHAR ANSI\r\n0 @I1@ INDI\r\n1 NAME A /B/\r\n"
+                          "2 ALIA C /D/\r\n2 ALIA E /F/\r\n2 SOUR @S1@\r\n1 SEX M\r\n0 @S1@ SOUR\r\n0 TRLR\r\n",
+                          options, host),
+              ConvertOk);
+    EXPECT_TRUE(Has(host.output, "<np tp=\"unkw\">C </np><np tp=\"surn\">D</np>")) << host.output;
+    EXPECT_TRUE(Has(host.output, "<np tp=\"unkw\">E </np><np tp=\"surn\">F</np>")) << host.output;
+    EXPECT_TRUE(Has(host.output, "<person id=\"P1\" sex=\"male\">")) << host.output;
+    EXPECT_FALSE(Has(host.output, "<excerptref>")) << host.output;
+    EXPECT_EQ(host.log, "\r\nLine 8: Message 100\r\n2 SOUR @S1@\r\n           ^\r\n");
 }
 
 TEST(GedcomRecordReaderTest, UnreadableDatesKeepWhatWasReadAndAreLoggedOrKeptAsText)

@@ -371,6 +371,32 @@ TEST_F(GedcomFrontEndTest, AFileOthersHaveOpenIsNotRead)
     EXPECT_EQ(CountRows(*database_, TablePerson), 1);
 }
 
+// A GEDCOM 7 file as a user meets it: a source and a person link a media object by pointer, each link with
+// lines of its own under it (a crop, a title, a note, a citation). The source keeps its title; the person gets
+// no attribute, note or citation that the file gave the link; the log names the lines passed by.
+TEST_F(GedcomFrontEndTest, ALinksOwnLinesStayTheLinksAndTheLogNamesThem)
+{
+    const std::string path =
+        Write("links.ged", "0 HEAD\r\n1 GEDC\r\n2 VERS 7.0\r\n0 @S1@ SOUR\r\n1 TITL Parish register of Bath\r\n"
+                           "1 OBJE @M1@\r\n2 CROP\r\n3 TOP 0\r\n2 TITL Scan of page 12\r\n0 @I1@ INDI\r\n"
+                           "1 NAME Ann /Ash/\r\n1 OBJE @M1@\r\n2 TITL Portrait of Ann\r\n2 NOTE The frame is gilt\r\n"
+                           "2 SOUR @S1@\r\n3 PAGE 12\r\n0 @M1@ OBJE\r\n1 FILE page.jpg\r\n0 TRLR\r\n");
+    GedcomRun run(*database_, path, path + ".log");
+    ASSERT_TRUE(run.stored) << run.Log();
+    ASSERT_EQ(CountRows(*database_, TableSource), 1);
+    EXPECT_STREQ(ReadRow<SourceRow>(*database_, TableSource, 1).title, "Parish register of Bath");
+    ASSERT_EQ(CountRows(*database_, TablePerson), 1);
+    EXPECT_EQ(ReadRow<PersonRow>(*database_, TablePerson, 1).noteId, 0);
+    EXPECT_EQ(CountRows(*database_, TableAttribute2), 0);
+    EXPECT_EQ(CountRows(*database_, TableInfo), 0);
+    EXPECT_EQ(CountRows(*database_, TableExcerpt), 0);
+    EXPECT_EQ(CountRows(*database_, TableExcerptRef), 0);
+    const std::string log = run.Log();
+    for (const char* line : {"2 CROP", "3 TOP 0", "2 TITL Scan of page 12", "2 TITL Portrait of Ann",
+                             "2 NOTE The frame is gilt", "2 SOUR @S1@", "3 PAGE 12"})
+        EXPECT_NE(log.find(std::string(line) + "\r\n"), std::string::npos) << line << "\n" << log;
+}
+
 TEST_F(GedcomFrontEndTest, UnreadDatesKeepTheUsersText)
 {
     const std::string path = Write("dates.ged", "0 HEAD\r\n1 CHAR ANSI\r\n0 @I1@ INDI\r\n1 NAME Ann /Lee/\r\n"

@@ -1069,12 +1069,18 @@ TEST_F(WexmorImportTest, DamagedOrIncompleteFilesLeaveTheDatabaseUnchanged)
     const std::size_t secondPerson = whole.find("<person id=\"P2\"");
     const std::size_t lastTaskEnd = whole.rfind("</task>") + 7;
     const std::size_t objective = whole.find("<objective");
+    const std::size_t header = whole.find("<header>");
+    const std::size_t headerEnd = whole.find("</header>") + 9;
     ASSERT_NE(secondPerson, std::string::npos);
+    ASSERT_NE(header, std::string::npos);
     struct Case {
         const char* name;
         std::string bytes;
         std::string logHas;
     } cases[] = {
+        // Told by a box too, which says only that the header cannot be read.
+        {"a header without the exporting system", whole.substr(0, header) + "<header></header>" + whole.substr(headerEnd),
+         GetLanguageText("IMPORT_ERROR24")},
         {"damaged person", whole.substr(0, secondPerson) + "<person id=\"P2\" sex=\"male\"><personalname>" +
                                whole.substr(secondPerson + 60),
          CountLine("IMPORT_MESSAGE_PERSONS", 1) + GetLanguageText("IMPORT_ERROR28")},
@@ -1098,12 +1104,17 @@ TEST_F(WexmorImportTest, DamagedOrIncompleteFilesLeaveTheDatabaseUnchanged)
         EXPECT_EQ(CountRows(*database, TableEventType), eventTypes) << c.name;
         EXPECT_EQ(CountRows(*database, TableNote), 0) << c.name;
     }
-    TestDatabase database(true);
-    TempPath path("damaged.wmx", "vestrada_wexmor_damaged_");
-    WriteWholeFile(path.str(), whole.substr(0, secondPerson) + "<person id=\"P2\" sex=\"male\"><personalname>" +
-                                   whole.substr(secondPerson + 60));
-    ImportRun run(*database, path.str());
-    EXPECT_NE(run.Log().find("^"), std::string::npos) << "the reader's context shows where it stopped";
+    for (const std::string& damaged :
+         {whole.substr(0, secondPerson) + "<person id=\"P2\" sex=\"male\"><personalname>" +
+              whole.substr(secondPerson + 60),
+          whole.substr(0, header) + "<header></header>" + whole.substr(headerEnd)}) {
+        TestDatabase database(true);
+        TempPath path("damaged.wmx", "vestrada_wexmor_damaged_");
+        WriteWholeFile(path.str(), damaged);
+        ImportRun run(*database, path.str());
+        EXPECT_NE(run.Log().find("^"), std::string::npos) << "the reader's context shows where it stopped\n"
+                                                          << run.Log();
+    }
 }
 
 // A file is whole when its root element closes: what XML allows after it is no reason to refuse it, and a

@@ -462,6 +462,51 @@ TEST_F(ImportWizardTest, ADatabaseOfSeveralNamesIsToldAsWhatRefusedTheImport)
     EXPECT_EQ(CountRows(*database, TablePerson), 2);
 }
 
+// What follows a wizard that ended with Finish for the file at `path`, as a user meets it: over a frame of its
+// own, into the current database, up to the result, which OK closes (paused for the screenshot `picture`).
+struct ImportAfterWizard {
+    ImportWizardData block;
+    bool imported = false;
+    std::string result; // the result's text
+
+    ImportAfterWizard(const std::string& path, const char* picture)
+    {
+        FakeFrame owner;
+        ShowWindow(owner.window, SW_SHOW);
+        EXPECT_TRUE(InitImportWizardData(block, path.c_str()));
+        block.finished = 1;
+        OwnedDialogs closer(owner.window, [&](HWND dialog) {
+            if (GetDlgItem(dialog, IDC_IMPORT_RESULTTEXT) == nullptr)
+                return;
+            result = ItemText(dialog, IDC_IMPORT_RESULTTEXT);
+            test_support::PauseForScreenshot(picture);
+            PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        });
+        imported = RunImportAfterWizard(owner.window, block, nullptr);
+    }
+};
+
+// A file whose header cannot be read, imported as a user meets it after the wizard: the box over the progress
+// dialog, the result that says the import failed, and a log that tells why, as it does for every other element:
+// the error's text and where the reader stopped.
+TEST_F(ImportWizardTest, AHeaderThatCannotBeReadIsToldInTheLogToo)
+{
+    WriteWholeFile(file_.str(), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><wexmor>"
+                                "<file><version>200</version><level>3</level></file><header></header></wexmor>");
+    CurrentDatabase = database_.get();
+    const ImportAfterWizard run(file_.str(), "import_header_error_result");
+    CurrentDatabase = nullptr;
+    EXPECT_TRUE(run.imported);
+    EXPECT_EQ(run.block.failed, 1u);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, GetLanguageText("WEXMOR_IMPORT_ERROR"));
+    EXPECT_EQ(run.result, GetLanguageText("IMPORT_FAILED"));
+    const std::string log = ReadWholeFile(run.block.logPath);
+    EXPECT_EQ(log.rfind(std::string(GetLanguageText("IMPORT_ERROR24")) + "\r\n\r\n", 0), 0u) << log;
+    EXPECT_NE(log.find("^"), std::string::npos) << "where the reader stopped\n" << log;
+    EXPECT_EQ(CountRows(*database_, TablePerson), 0);
+}
+
 // A family as a user meets it: a GEDCOM file of a couple with a child, a source the family cites, a FACT without
 // TYPE and a header that names its owner, imported into a database that has an owner of its own. The result
 // says that it was imported; the event-type list shows the fact's type; each partner's window shows the
@@ -500,24 +545,12 @@ TEST_F(ImportWizardTest, AFamilyFileAsTheUserMeetsIt)
         ASSERT_EQ(tlvWriteRecord(database_->TableId(TableMain2), 1, &header, database_->file), 0);
     }
     CurrentDatabase = database_.get();
-    std::string result;
     {
-        FakeFrame owner;
-        ShowWindow(owner.window, SW_SHOW);
-        ImportWizardData block;
-        ASSERT_TRUE(InitImportWizardData(block, gedcom.c_str()));
-        block.finished = 1;
-        OwnedDialogs closer(owner.window, [&](HWND dialog) {
-            if (GetDlgItem(dialog, IDC_IMPORT_RESULTTEXT) == nullptr)
-                return;
-            result = ItemText(dialog, IDC_IMPORT_RESULTTEXT);
-            test_support::PauseForScreenshot("import_family_result");
-            PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-        });
-        ASSERT_TRUE(RunImportAfterWizard(owner.window, block, nullptr));
-        EXPECT_EQ(block.failed, 0u) << ReadWholeFile(block.logPath);
+        const ImportAfterWizard run(gedcom.str(), "import_family_result");
+        ASSERT_TRUE(run.imported);
+        EXPECT_EQ(run.block.failed, 0u) << ReadWholeFile(run.block.logPath);
+        EXPECT_EQ(run.result, GetLanguageText("IMPORT_OK"));
     }
-    EXPECT_EQ(result, GetLanguageText("IMPORT_OK"));
     EXPECT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text;
     EXPECT_STREQ(header.ownerName, "Jane Owner");
     EXPECT_STREQ(header.ownerAddress1, "2 Mill Lane");
