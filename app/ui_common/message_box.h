@@ -4,7 +4,8 @@
 
 #include <windows.h>
 
-// Shows a message box (MessageBoxA's types and answers) unless an answerer is set, which then answers it.
+// Shows a message box (MessageBoxA's types and answers) over the middle of its owner, as the program's dialogs
+// open, unless an answerer is set, which then answers it.
 int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type);
 
 // Answers boxes in place of the user: gets the box's text, caption and type, returns IDOK, IDYES, IDNO ...

@@ -11,6 +11,7 @@
 #include "langtool/res/langtool_resource.h"
 #include "platform/file.h"
 #include "platform/kept_files.h"
+#include "ui_common/message_box.h"
 #include "ui_common/save_question.h"
 #include "ui_common/write_question.h"
 
@@ -29,7 +30,7 @@ int AskOrTell(HWND owner, const std::string& text, const char* caption, UINT typ
 {
     if (CurrentPrompts != nullptr && CurrentPrompts->messageBox)
         return CurrentPrompts->messageBox(owner, text.c_str(), caption, type);
-    return MessageBoxA(owner, text.c_str(), caption, type);
+    return ShowMessageBox(owner, text.c_str(), caption, type);
 }
 
 // A resource text with its "%s" replaced by `value`.
