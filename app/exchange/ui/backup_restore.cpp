@@ -2,6 +2,7 @@
 
 #include <commdlg.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "core/database.h"
 #include "core/open_create.h"
 #include "core/open_filter.h"
+#include "core/write_refusal.h"
 #include "exchange/import_log.h"
 #include "language/language_table.h"
 #include "persons/upgrade.h"
@@ -177,6 +179,7 @@ bool BackupDatabase(Database& database, HWND owner)
                       consent))
         return false;
     BackupResult result;
+    const std::uint64_t lastBackup = database.header.lastBackup;
     {
         WaitCursor wait;
         result = BackupDatabaseFile(database, path);
@@ -191,6 +194,13 @@ bool BackupDatabase(Database& database, HWND owner)
     if (result != BackupResult::Written) {
         ShowMessageBox(owner, GetLanguageText("BACKUP_FAILURE_MESSAGE"), nullptr, MB_OK | MB_ICONSTOP);
         return false;
+    }
+    if (database.header.lastBackup == lastBackup && WritesRefusedForOtherNames(database)) {
+        // The backup is whole, but its time could not be kept: the reminder would go on offering a backup
+        // without a word of why.
+        ShowMessageBox(owner, SubstituteText(GetLanguageText("BACKUP_TIME_LINKS"), {database.path}).c_str(),
+                       GetLanguageText("BACKUP_SUCCESS_TITLE"), MB_OK | MB_ICONWARNING);
+        return true;
     }
     ShowMessageBox(owner, GetLanguageText("BACKUP_SUCCESS_MESSAGE"), GetLanguageText("BACKUP_SUCCESS_TITLE"),
                    MB_OK | MB_ICONINFORMATION);

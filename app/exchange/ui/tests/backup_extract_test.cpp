@@ -32,6 +32,7 @@
 #include "res/frame_resource.h"
 #include "settings/settings.h"
 #include "tests/support/dialog_test_support.h"
+#include "tests/support/hard_links.h"
 #include "tests/support/other_names.h"
 #include "tests/support/screenshot_pause.h"
 #include "ui_common/file_dialog.h"
@@ -168,6 +169,49 @@ TEST_F(BackupDialogsTest, AnEarlierBackupIsReplacedOnlyAfterYes)
     ASSERT_EQ(boxes_.boxes.size(), 3u) << "the question and the box that says it was written";
     BackupHeader header;
     EXPECT_TRUE(ReadBackupHeader(choice.chosen, header));
+}
+
+// A database file given a second name (a hard link) while it is open is still backed up whole, but the time
+// of the backup cannot be written into it: the box says so, and why, in place of the plain success; once the
+// other name is gone the time is kept again.
+TEST_F(BackupDialogsTest, ABackupWhoseTimeTheDatabaseCannotKeepSaysWhy)
+{
+    test_support::HardLink otherName(database_.path().str(), Beside("Family copy.vdb"));
+    ASSERT_TRUE(otherName.Made());
+    FileChoice choice;
+    choice.chosen = Beside("copy.vbk");
+    EXPECT_TRUE(BackupDatabase(*database_, frame_.window));
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, SubstituteText(GetLanguageText("BACKUP_TIME_LINKS"), {database_->path}));
+    EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("BACKUP_SUCCESS_TITLE"));
+    EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+    BackupHeader header;
+    EXPECT_TRUE(ReadBackupHeader(choice.chosen, header));
+    EXPECT_EQ(database_->header.lastBackup, 0u);
+
+    otherName.Remove();
+    choice.chosen = Beside("again.vbk");
+    EXPECT_TRUE(BackupDatabase(*database_, frame_.window));
+    ASSERT_EQ(boxes_.boxes.size(), 2u);
+    EXPECT_EQ(boxes_.boxes[1].text, GetLanguageText("BACKUP_SUCCESS_MESSAGE"));
+    EXPECT_NE(database_->header.lastBackup, 0u);
+}
+
+// The box of a backup whose time cannot be kept, as a user meets it: run by hand with
+// --gtest_also_run_disabled_tests and VESTRADA_SCREENSHOTS set.
+TEST_F(BackupDialogsTest, DISABLED_ShowTheBackupTimeRefusalForScreenshots)
+{
+    test_support::HardLink otherName(database_.path().str(), Beside("Family copy.vdb"));
+    ASSERT_TRUE(otherName.Made());
+    FileChoice choice;
+    choice.chosen = Beside("copy.vbk");
+    SetMessageBoxAnswerer(nullptr, nullptr);
+    ShowWindow(frame_.window, SW_SHOW);
+    WhenDialogOpens(frame_.window, [](HWND box) {
+        test_support::PauseForScreenshot("backup_time_links");
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(BackupDatabase(*database_, frame_.window));
 }
 
 TEST_F(BackupDialogsTest, ReminderAsksWithTheTitleAndYesBacksUp)
