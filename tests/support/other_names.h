@@ -86,13 +86,13 @@ bool RunOnHost(const std::string& program, const std::vector<std::string>& argum
 }
 
 // Runs the host's program with its arguments and waits until it ended, whatever it did: the host's shell then
-// puts its exit status in a file beside the Windows path `near`, which is read and removed. A link that leads
+// puts its exit status in a file beside the Windows path `beside`, which is read and removed. A link that leads
 // nowhere is seen by no look at its name under Wine, and nothing else tells that the program has made or removed
 // it. The status, or -1 when the program did not run or end within the time a busy machine could take.
 inline int RunOnHostToItsEnd(const std::string& program, std::initializer_list<std::string> arguments,
-                             const std::string& near)
+                             const std::string& beside)
 {
-    const std::string ended = near + ".host-ended";
+    const std::string ended = beside + ".host-ended";
     const std::string hostEnded = HostPathOf(ended);
     if (hostEnded.empty())
         return -1;
