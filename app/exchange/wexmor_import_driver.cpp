@@ -16,6 +16,23 @@ namespace {
 // Changed blocks the import's transaction holds before it writes them early: 8 MB.
 constexpr std::int32_t ImportSpillBlocks = 1024;
 
+// Writes into the log why the database refused the import's writes (the engine answered `code`), and answers
+// that text: the file's other names (hard links) where they are why, else the answer itself.
+std::string LogDatabaseRefusal(ImportWizardData& block, const Database& database, std::int32_t code)
+{
+    std::string text;
+    if (code == TLV_ERROR_LINKS || WritesRefusedForOtherNames(database)) {
+        text = SubstituteText(GetLanguageText("IMPORT_DATABASE_LINKS"), {database.path});
+    } else {
+        const char* key = code == TLV_ERROR_LIMIT ? LanguageKey("IMPORT_DATABASE_FULL")
+                                                  : LanguageKey("IMPORT_DATABASE_REFUSED");
+        text = SubstituteText(GetLanguageText(key), {std::to_string(code)});
+    }
+    WriteImportLog(block, text);
+    WriteImportLog(block, "\r\n\r\n");
+    return text;
+}
+
 // One element of a section: create an empty record, read the next element into it, hand it to the
 // importer when it was read, release it. The reader's answer.
 template <typename Record>
@@ -128,12 +145,7 @@ bool WexmorImportDriver::ReadHeader()
     transaction_ = std::make_unique<EngineTransaction>(database_.file, TLV_READWRITE);
     if (!transaction_->Running()) {
         // The database, not the file, is what refused: the log and the caller say so.
-        const std::string code = std::to_string(database_.LastError());
-        refusal_ = WritesRefusedForOtherNames(database_)
-                       ? SubstituteText(GetLanguageText("IMPORT_DATABASE_LINKS"), {database_.path})
-                       : SubstituteText(GetLanguageText("IMPORT_DATABASE_REFUSED"), {code});
-        WriteImportLog(block_, refusal_);
-        WriteImportLog(block_, "\r\n\r\n");
+        refusal_ = LogDatabaseRefusal(block_, database_, database_.LastError());
         block_.failed = 1;
         Close();
         return false;
@@ -143,9 +155,7 @@ bool WexmorImportDriver::ReadHeader()
     if (result != 0) {
         ReleaseHeader(header);
         // The box tells only that the header cannot be read: the log tells why, as for every other element.
-        if (transaction_->Running())
-            FailWith(header != nullptr ? result : WZ_IMPORT_NO_MEMORY, false);
-        block_.failed = 1;
+        FailWith(header != nullptr ? result : WZ_IMPORT_NO_MEMORY, false);
         Close();
         return false;
     }
@@ -244,11 +254,7 @@ void WexmorImportDriver::FailWith(int error, bool writeCount)
     if (writeCount)
         EndSection(true, count_);
     if (error == WexmorImportDatabaseRefused) {
-        const std::int32_t code = context_.EngineError();
-        const char* key = code == TLV_ERROR_LIMIT ? LanguageKey("IMPORT_DATABASE_FULL")
-                                                  : LanguageKey("IMPORT_DATABASE_REFUSED");
-        WriteImportLog(block_, SubstituteText(GetLanguageText(key), {std::to_string(code)}));
-        WriteImportLog(block_, "\r\n\r\n");
+        LogDatabaseRefusal(block_, database_, context_.EngineError());
     } else {
         // Where a file cut off stops tells nothing.
         WriteImportError(block_, error == WexmorImportCutOff ? nullptr : file_, error);
@@ -296,11 +302,7 @@ bool WexmorImportDriver::Close()
     if (!stored && status_ == Status::Finished) {
         // The commit itself failed (a full disk, a file grown past what the format holds): nothing of the
         // import is kept, and the log says why.
-        const std::int32_t code = database_.LastError();
-        const char* key = code == TLV_ERROR_LIMIT ? LanguageKey("IMPORT_DATABASE_FULL")
-                                                  : LanguageKey("IMPORT_DATABASE_REFUSED");
-        WriteImportLog(block_, SubstituteText(GetLanguageText(key), {std::to_string(code)}));
-        WriteImportLog(block_, "\r\n\r\n");
+        LogDatabaseRefusal(block_, database_, database_.LastError());
         block_.failed = 1;
         status_ = Status::Failed;
     }

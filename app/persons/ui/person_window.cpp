@@ -435,9 +435,7 @@ LRESULT PersonWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 HWND OpenPersonWindow(std::int32_t id)
 {
-    constexpr RecordReading Reading = {
-        [](std::int32_t read, Database& database) { return PersonRecord(read, database).Id() != 0; },
-        LanguageKey("PERSON_UNREADABLE")};
+    constexpr RecordReading Reading = {RecordReads<PersonRecord>, LanguageKey("PERSON_UNREADABLE")};
     return OpenRecordWindow(RecordKindPerson, "PersonWClass", "PERSON_TITLE", CurrentSettings.edit.PersonWindowX,
                             CurrentSettings.edit.PersonWindowY, id, Reading);
 }

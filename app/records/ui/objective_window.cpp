@@ -465,9 +465,7 @@ HWND OpenObjectiveWindow(std::int32_t id)
 {
     if (CurrentDatabase == nullptr)
         return nullptr;
-    constexpr RecordReading Reading = {
-        [](std::int32_t read, Database& database) { return ObjectiveRecord(read, database).Id() != 0; },
-        LanguageKey("RESEARCH_UNREADABLE")};
+    constexpr RecordReading Reading = {RecordReads<ObjectiveRecord>, LanguageKey("RESEARCH_UNREADABLE")};
     return OpenRecordWindow(RecordKindObjective, ObjectiveWindowClass, "RESEARCH_EDIT_TITLE",
                             CurrentSettings.edit.ResearchWindowX, CurrentSettings.edit.ResearchWindowY, id, Reading,
                             SW_SHOW);

@@ -114,6 +114,13 @@ struct RecordReading {
     const char* unreadableKey;
 };
 
+// RecordReading's test for a record class whose constructor of (id, database) reads the row, leaving the id 0
+// when it cannot.
+template <class Record> bool RecordReads(std::int32_t id, Database& database)
+{
+    return Record(id, database).Id() != 0;
+}
+
 // Activates the window that shows record `id` of `kind` and answers it when there is one; else
 // CreateRecordWindow makes a new one (id 0: a new record). A stored record that cannot be read opens no window,
 // empty or as a new record: the box of `reading` (titled by `titleKey`) says so over the window that asked, and

@@ -368,9 +368,7 @@ INT_PTR SourcesPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam
 
 HWND OpenRepositoryWindow(std::int32_t id)
 {
-    constexpr RecordReading Reading = {
-        [](std::int32_t read, Database& database) { return RepositoryRecord(read, database).Id() != 0; },
-        LanguageKey("REPOS_UNREADABLE")};
+    constexpr RecordReading Reading = {RecordReads<RepositoryRecord>, LanguageKey("REPOS_UNREADABLE")};
     return OpenRecordWindow(RecordKindRepository, "RepositoryWClass", "REPOSITORY_TITLE",
                             CurrentSettings.edit.RepositoryWindowX, CurrentSettings.edit.RepositoryWindowY, id,
                             Reading);

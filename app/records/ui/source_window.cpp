@@ -616,9 +616,7 @@ INT_PTR SubordinatePageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lP
 
 HWND OpenSourceWindow(std::int32_t id)
 {
-    constexpr RecordReading Reading = {
-        [](std::int32_t read, Database& database) { return SourceRecord(read, database).Id() != 0; },
-        LanguageKey("SOURCE_UNREADABLE")};
+    constexpr RecordReading Reading = {RecordReads<SourceRecord>, LanguageKey("SOURCE_UNREADABLE")};
     return OpenRecordWindow(RecordKindSource, "SourceWClass", "SOURCE_TITLE", CurrentSettings.edit.SourceWindowX,
                             CurrentSettings.edit.SourceWindowY, id, Reading);
 }
