@@ -28,6 +28,7 @@ public:
         return result;
     }
     void ShowFileError(const char* key, std::uint32_t) override { failure = std::string("file error ") + key; }
+    void ShowDatabaseError(const std::string& text) override { failure = text; }
     void OpenReportWindow(const std::string& path) override { document = path; }
     std::uint32_t CurrentRecord(int) override { return 0; }
     void ShowStatus(const char*) override {}

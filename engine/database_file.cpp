@@ -183,6 +183,46 @@ bool DatabaseFile::OpenFileNamedAnew(platform::FileAccess access)
     return false;
 }
 
+bool DatabaseFile::IsOwnFile() const
+{
+    // A recovered copy is the handle's own temporary file; where the system tells no identity, nothing can be
+    // compared.
+    if (!recoveredCopy_.empty() || !identity_.known)
+        return true;
+    const platform::same_file_detail::Identity opened = file_.Identity();
+    return !opened.known || platform::same_file_detail::SameIdentity(opened, identity_);
+}
+
+bool DatabaseFile::NameLeadsElsewhere() const
+{
+    if (!recoveredCopy_.empty() || !identity_.known)
+        return false;
+    // Looked at afresh: what was found of the name before may be another file's by now.
+    platform::same_file_detail::ForgetIdentityOf(path_);
+    const platform::same_file_detail::Identity there = platform::same_file_detail::IdentityOf(path_);
+    return !there.exists || (there.known && !platform::same_file_detail::SameIdentity(there, identity_));
+}
+
+std::int32_t DatabaseFile::OpenOwnFile(platform::FileAccess access)
+{
+    if (OpenFile(access)) {
+        // The file of the handle's first open is its own: the one it holds the writer's lock of and trusts its
+        // cache for.
+        if (!identity_.known) {
+            identity_ = file_.Identity();
+            return NoError;
+        }
+        if (IsOwnFile())
+            return NoError;
+        // Another file has come under the name (a folder or drive letter pointed elsewhere, a copy put in the
+        // file's place): it is neither read, nor rolled back into, nor written.
+        file_.Close();
+    }
+    if (OpenFileNamedAnew(access))
+        return NoError;
+    return NameLeadsElsewhere() ? Displaced : CannotOpen;
+}
+
 bool DatabaseFile::TakeWriterLock()
 {
     // Where no companion can be made, the identity lock taken at the open keeps the file for the handle: taken
@@ -204,8 +244,14 @@ std::int32_t DatabaseFile::StartTransaction(std::uint32_t access)
     // A recovered copy is never written: changes made to it would be lost with it.
     bool readWrite = IsWriteAccess(access);
     Stopwatch timed(statistics_.startSeconds);
-    std::int32_t code =
-        (readWrite && !recoveredCopy_.empty()) || !TakeWriterLock() ? CannotOpen : BeginOutermost(readWrite);
+    std::int32_t code;
+    if (readWrite && !recoveredCopy_.empty())
+        code = CannotOpen;
+    else if (!TakeWriterLock())
+        // In shared mode the lock is taken through the name: held elsewhere may be another file's.
+        code = NameLeadsElsewhere() ? Displaced : CannotOpen;
+    else
+        code = BeginOutermost(readWrite);
     if (code != NoError) {
         lastError_ = code;
         if (shared_)
@@ -217,10 +263,8 @@ std::int32_t DatabaseFile::StartTransaction(std::uint32_t access)
 std::int32_t DatabaseFile::BeginOutermost(bool readWrite)
 {
     const platform::FileAccess access = readWrite ? platform::FileAccess::ReadWrite : platform::FileAccess::Read;
-    if (!OpenFile(access) && !OpenFileNamedAnew(access))
-        return CannotOpen;
-    if (!identity_.known)
-        identity_ = file_.Identity();
+    if (const std::int32_t opened = OpenOwnFile(access); opened != NoError)
+        return opened;
     // A journal written beside one name of a file is not found through another (a hard link).
     if (readWrite && file_.Links() > 1) {
         file_.Close();
@@ -232,7 +276,12 @@ std::int32_t DatabaseFile::BeginOutermost(bool readWrite)
         // A commit was cut short: the old blocks go back before anything is read.
         if (!readWrite) {
             file_.Close();
-            if (!OpenFile(platform::FileAccess::ReadWrite)) {
+            const bool reopened = OpenFile(platform::FileAccess::ReadWrite);
+            if (reopened && !IsOwnFile()) {
+                file_.Close();
+                return Displaced;
+            }
+            if (!reopened) {
                 // Not writable here (read-only media, say): read it as it was, from a recovered copy.
                 if (!recoveredCopy_.empty() || !RecoverIntoCopy())
                     return CannotOpen;
@@ -444,18 +493,20 @@ std::int32_t DatabaseFile::Commit()
         cache_.FinishFlush(shared_);
         return NoError;
     }
-    if (!Journaled(changes)) {
+    if (const std::int32_t journaled = Journaled(changes); journaled != NoError) {
         // Without early writes the database file is untouched, and a journal left behind holds nothing that
         // needs putting back.
         if (spilled_) {
             AfterFailedCommit();
         } else {
-            std::string journal = journal_.Path();
-            journal_.Close();
-            platform::RemoveFile(journal);
+            if (journal_.IsOpen()) {
+                std::string journal = journal_.Path();
+                journal_.Close();
+                platform::RemoveFile(journal);
+            }
             Discard();
         }
-        return InputOutput;
+        return journaled;
     }
     if (!CutGrowth() || !WriteChanges(changes, true)) {
         AfterFailedCommit();
@@ -622,7 +673,7 @@ void DatabaseFile::Discard()
         cache_.Reload(file_);
 }
 
-bool DatabaseFile::Journaled(const Changes& changes, bool flush)
+std::int32_t DatabaseFile::Journaled(const Changes& changes, bool flush)
 {
     try {
         // The journal's writes; its syncs are counted apart.
@@ -630,22 +681,29 @@ bool DatabaseFile::Journaled(const Changes& changes, bool flush)
         double writing = 0;
         {
             Stopwatch timed(writing);
-            // Where the journal cannot be made beside the name taken at the open (a drive letter of the
-            // file's folder removed, say), beside the name the file has now, where every opener looks.
-            if (!journal_.IsOpen() && !journal_.Begin(JournalPath(path_), file_) &&
-                !(NameTakenAnew() && journal_.Begin(JournalPath(path_), file_)))
-                return false;
+            if (!journal_.IsOpen()) {
+                // The journal goes beside a name of the file itself: beside another file that has come under
+                // the name since the transaction began (the file renamed, another put in its place), that
+                // file's next opener would play it back there.
+                if (!file_.StillAt(path_) && !NameTakenAnew() && NameLeadsElsewhere())
+                    return Displaced;
+                // Where the journal cannot be made beside the name taken at the open (a drive letter of the
+                // file's folder removed, say), beside the name the file has now, where every opener looks.
+                if (!journal_.Begin(JournalPath(path_), file_) &&
+                    !(NameTakenAnew() && journal_.Begin(JournalPath(path_), file_)))
+                    return InputOutput;
+            }
             for (std::size_t i = 0; i < changes.blocks.size(); ++i)
                 for (int k = 0; k < BlockSize / WritePiece; ++k)
                     if ((changes.pieces[i] & (PieceMask {1} << k)) != 0 && !journal_.Covers(changes.blocks[i], k))
                         ++statistics_.journaled[static_cast<int>(KindOf(changes.blocks[i]))];
             if (!journal_.Add(file_, changes.blocks, &changes.pieces, &changes.fileBytes))
-                return false;
+                return InputOutput;
         }
         statistics_.journalWriteSeconds += writing - (journal_.Costs().flushSeconds - flushesBefore);
-        return !flush || journal_.Flush();
+        return !flush || journal_.Flush() ? NoError : InputOutput;
     } catch (const std::bad_alloc&) {
-        return false;
+        return InputOutput;
     }
 }
 
@@ -677,9 +735,9 @@ void DatabaseFile::Spill(bool everything)
         Changes parked;
         parked.blocks = cache_.ParkedBlocks();
         parked.pieces = cache_.ParkedPieces(parked.blocks);
-        if (!Journaled(parked, false)) {
-            poison_ = InputOutput;
-            Fail(InputOutput);
+        if (const std::int32_t journaled = Journaled(parked, false); journaled != NoError) {
+            poison_ = journaled;
+            Fail(static_cast<ErrorCode>(journaled));
         }
     }
     WriteEarly(toWrite);
@@ -729,9 +787,9 @@ void DatabaseFile::WriteParked()
 
 void DatabaseFile::ReadyForEarlyWrite(const Changes& changes)
 {
-    if (!Journaled(changes)) {
-        poison_ = InputOutput;
-        Fail(InputOutput);
+    if (const std::int32_t journaled = Journaled(changes); journaled != NoError) {
+        poison_ = journaled;
+        Fail(static_cast<ErrorCode>(journaled));
     }
     spilled_ = true;
     // Blocks read in place stay valid, and show what is written, unless the file grows past its mapping,

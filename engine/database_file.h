@@ -247,6 +247,15 @@ private:
     bool NameTakenAnew();
     // OpenFile by the name taken anew; false, with path_ as it was, when that is no name of the handle's file.
     bool OpenFileNamedAnew(platform::FileAccess access);
+    // Opens the handle's own file for a transaction: by its name, or where that leads to another file or to
+    // none, by the name taken anew. NoError; Displaced when no name reaches the file (it was moved, renamed or
+    // replaced by another file); CannotOpen when it is there but cannot be opened now.
+    std::int32_t OpenOwnFile(platform::FileAccess access);
+    // Whether the file just opened is the one the handle opened first (always, where the system tells no
+    // identity).
+    bool IsOwnFile() const;
+    // Whether the handle's name now leads to no file or to another one than its own.
+    bool NameLeadsElsewhere() const;
     // Takes the one-writer lock: false when another handle holds it.
     bool TakeWriterLock();
     // For a file that holds an interrupted commit but cannot be written here: copies it and its journal to
@@ -277,9 +286,10 @@ private:
         tolvane::BlockCopies fileBytes; // what the file held of the blocks compared, for the journal
     };
     const Changes& ChangedBlocks(const std::vector<std::int32_t>& flagged, bool keepCopies);
-    // Makes the old contents of the changed blocks durable in the journal (begun when none is open); false on
-    // failure. Without `flush` they are only written: the next flush makes them durable.
-    bool Journaled(const Changes& changes, bool flush = true);
+    // Makes the old contents of the changed blocks durable in the journal (begun when none is open): NoError;
+    // Displaced when no name reaches the file to put a journal beside; InputOutput on any other failure.
+    // Without `flush` they are only written: the next flush makes them durable.
+    std::int32_t Journaled(const Changes& changes, bool flush = true);
     // Writes the changed pieces to the file; with `flush`, makes them durable. False on failure.
     bool WriteChanges(const Changes& changes, bool flush);
     // Counts the pieces of the changed blocks about to be written, and their bytes.

@@ -23,6 +23,8 @@ enum ErrorCode : std::int32_t {
     OutOfMemory = 18,
     SeveralNames = 19,     // the file has more than one name (hard links): a journal beside one is not found
                            // through another, so it is not written
+    Displaced = 20,        // the name the file was opened by leads to another file, or to none, and no name taken
+                           // anew reaches the file: nothing is read or written elsewhere
 };
 
 struct EngineError {

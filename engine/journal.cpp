@@ -270,7 +270,15 @@ void Journal::Close()
 
 void Journal::RemoveCleared()
 {
-    bool remove = cleared_;
+    // Only while the name is still the cleared journal's own and it holds what the clearing left: another file
+    // may have come under the name meanwhile, or been copied into this one (another database's journal, where
+    // another file took the database's name).
+    bool remove = cleared_ && file_.StillAt(path_);
+    if (remove) {
+        std::uint8_t header[HeaderSize] = {};
+        remove = file_.ReadAt(start_, header, HeaderSize) == HeaderSize &&
+                 std::all_of(header, header + HeaderSize, [](std::uint8_t b) { return b == 0; });
+    }
     Close();
     if (remove)
         platform::RemoveFile(path_);

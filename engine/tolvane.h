@@ -60,6 +60,8 @@ typedef struct RecordCollection RecordCollection;
 #define TLV_ERROR_LIMIT 17      /* beyond what the file format holds (blocks, records, lengths) */
 #define TLV_ERROR_MEMORY 18     /* out of memory */
 #define TLV_ERROR_LINKS 19      /* the file has more than one name (hard links), so it is not written */
+#define TLV_ERROR_MOVED 20      /* the file is no longer at the name it was opened by (moved, renamed or replaced
+                                   by another file): no transaction starts until it is there again */
 
 /* Column types. */
 #define TLV_BYTE 0

@@ -22,6 +22,7 @@ public:
         return result;
     }
     void ShowFileError(const char*, std::uint32_t) override {}
+    void ShowDatabaseError(const std::string&) override {}
     void OpenReportWindow(const std::string& path) override { platform::RemoveFile(path); }
     std::uint32_t CurrentRecord(int) override { return 0; }
     void ShowStatus(const char*) override {}

@@ -140,6 +140,7 @@ public:
         return result;
     }
     void ShowFileError(const char* key, std::uint32_t) override { ADD_FAILURE() << "file error " << key; }
+    void ShowDatabaseError(const std::string& text) override { ADD_FAILURE() << text; }
     void OpenReportWindow(const std::string& path) override { document = path; }
     std::uint32_t CurrentRecord(int kind) override { return kind == CurrentPersonKind ? person : 0; }
     void ShowStatus(const char*) override {}

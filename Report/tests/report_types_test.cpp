@@ -420,7 +420,8 @@ TEST_F(ShippedReportTypes, EveryFileLoadsAndNamesItsInputs)
     for (const char* file : {"Ancestors.rpt", "Descendants.rpt", "FamilyGroup.rpt", "PersonList.rpt", "ResearchTasks.rpt",
                              "Statistics.rpt", "IndividualSummary.rpt"}) {
         ReportType type;
-        const std::string path = test_support::SourceFile((std::string("Report/") + file).c_str());
+        const std::string path =
+            test_support::ProcessCopyOf(test_support::SourceFile((std::string("Report/") + file).c_str())).string();
         ASSERT_EQ(type.Open(path.c_str()), ReportTypeLoadResult::Loaded) << file;
         EXPECT_NE(type.Header().name[0], '\0') << file;
         EXPECT_NE(type.Header().description[0], '\0') << file;

@@ -12,6 +12,7 @@
 #include "core/schema.h"
 #include "engine/tolvane.h"
 #include "platform/kept_files.h"
+#include "platform/same_file.h"
 
 inline constexpr std::size_t DatabasePathSize = 260;
 
@@ -53,6 +54,9 @@ public:
     // The file with its journal and locks, kept from every writer while the database is open (the opener
     // registers it).
     platform::KeptFile kept;
+    // The identity of the file as it was opened (not known where the system tells none): what is read of the
+    // file by its name, outside the engine (a backup), must be that file.
+    platform::same_file_detail::Identity identity;
     DatabaseHeader header = {};
     std::int32_t tableIds[TableCount] = {};
 

@@ -179,6 +179,7 @@ Database* OpenDatabase(void* owner, const char* givenPath, DatabaseUpgrade upgra
     auto database = std::make_unique<Database>();
     database->file = file;
     database->kept.Keep(path, KeptDatabaseSuffixes);
+    database->identity = platform::same_file_detail::IdentityOf(path);
     // A journal still beside the file after the open: the engine could not put back an interrupted save
     // here and shows the database as it was before that save, without letting it be changed.
     if (platform::FileExists(platform::RealPathOf(path) + TLV_JOURNAL_SUFFIX) && Prompts != nullptr)
@@ -380,6 +381,7 @@ Database* CreateDatabase(const char* givenPath, bool withStandardData, platform:
     auto database = std::make_unique<Database>();
     database->file = file;
     database->kept.Keep(path, KeptDatabaseSuffixes);
+    database->identity = platform::same_file_detail::IdentityOf(path);
     if (!ReadHeader(*database))
         return nullptr;
     database->SetPath(path.c_str());

@@ -126,7 +126,7 @@ std::string DefaultBackupPath(const std::string& databasePath)
 }
 
 BackupResult WriteBackupFile(const std::string& databasePath, const std::string& backupPath,
-                             const platform::LocalTime& time)
+                             const platform::LocalTime& time, const platform::same_file_detail::Identity& expected)
 {
     // The database is a file the program works on while it is backed up: no backup is written over it or its
     // companions, and the open database, or any other file the program keeps, is refused as well.
@@ -138,7 +138,11 @@ BackupResult WriteBackupFile(const std::string& databasePath, const std::string&
     platform::File database =
         platform::File::Open(databasePath, {platform::FileAccess::Read, platform::FileShare::None});
     if (!database.IsOpen())
-        return BackupResult::ReadFailed;
+        return expected.known && !platform::FileExists(databasePath) ? BackupResult::Moved : BackupResult::ReadFailed;
+    // The open database is backed up, not another file that has come under its name since it was opened.
+    if (const platform::same_file_detail::Identity read = database.Identity();
+        expected.known && read.known && !platform::same_file_detail::SameIdentity(read, expected))
+        return BackupResult::Moved;
     if (platform::FileExists(backupPath)) {
         platform::File probe = platform::File::Open(backupPath, {platform::FileAccess::Read, platform::FileShare::None});
         if (!probe.IsOpen())
@@ -157,7 +161,8 @@ BackupResult WriteBackupFile(const std::string& databasePath, const std::string&
 
 BackupResult BackupDatabaseFile(Database& database, const std::string& backupPath)
 {
-    const BackupResult result = WriteBackupFile(database.path, backupPath, platform::CurrentLocalTime());
+    const BackupResult result =
+        WriteBackupFile(database.path, backupPath, platform::CurrentLocalTime(), database.identity);
     if (result != BackupResult::Written)
         return result;
     // The backup stands whatever happens now; a header that cannot be written only means the reminder asks

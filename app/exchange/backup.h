@@ -11,6 +11,7 @@
 
 #include "platform/local_time.h"
 #include "platform/replacing_file.h"
+#include "platform/same_file.h"
 
 class Database;
 
@@ -41,14 +42,17 @@ enum class BackupResult {
     CannotCreate, // the backup file cannot be made (its folder is missing or read-only, another program holds it)
     ReadFailed,   // the database file cannot be opened or read to its end
     WriteFailed,  // the backup could not be written whole
+    Moved,        // the database file is no longer at the name it was opened by: another file, or none, is there
 };
 
 // Writes the backup of the database file at `databasePath` into `backupPath` with `time` in its header. The
 // backup is written beside `backupPath` and takes its place only when whole: on any failure (or a kill) a
 // file that stood at `backupPath` before is as it was, no partial backup is left, and the database file is
-// never touched.
+// never touched. With a known `expected` identity, a file of another identity at `databasePath` is not read
+// (Moved).
 BackupResult WriteBackupFile(const std::string& databasePath, const std::string& backupPath,
-                             const platform::LocalTime& time);
+                             const platform::LocalTime& time,
+                             const platform::same_file_detail::Identity& expected = {});
 
 // The whole backup of an open database, between its transactions: writes the file with the present local
 // time and then stores the time of the backup as the header's last backup (record 1 of MAIN2, in a read-write

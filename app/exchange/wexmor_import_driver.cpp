@@ -17,11 +17,17 @@ namespace {
 constexpr std::int32_t ImportSpillBlocks = 1024;
 
 // Writes into the log why the database refused the import's writes (the engine answered `code`), and answers
-// that text: the file's other names (hard links) where they are why, else the answer itself.
+// that text: the file's other names (hard links), or a file no longer at the name it was opened by, where they
+// are why, else the answer itself.
 std::string LogDatabaseRefusal(ImportWizardData& block, const Database& database, std::int32_t code)
 {
     std::string text;
-    if (code == TLV_ERROR_LINKS || WritesRefusedForOtherNames(database)) {
+    const RefusalCause why = code == TLV_ERROR_MOVED  ? RefusalCause::Moved
+                                : code == TLV_ERROR_LINKS ? RefusalCause::OtherNames
+                                                          : WhyDatabaseRefused(database);
+    if (why == RefusalCause::Moved) {
+        text = SubstituteText(GetLanguageText("IMPORT_DATABASE_MOVED"), {database.path});
+    } else if (why == RefusalCause::OtherNames) {
         text = SubstituteText(GetLanguageText("IMPORT_DATABASE_LINKS"), {database.path});
     } else {
         const char* key = code == TLV_ERROR_LIMIT ? LanguageKey("IMPORT_DATABASE_FULL")

@@ -265,14 +265,25 @@ void ShowWriteFailure(HWND owner)
 
 void ShowWriteFailure(HWND owner, DatabaseFile* file, const std::string& path)
 {
-    const std::string text =
-        WriteFailureText(file, path.c_str(), LanguageKey("DATABASE_WRITE_ERROR"), LanguageKey("DATABASE_WRITE_LINKS"));
+    const std::string text = WriteFailureText(file, path.c_str(), DatabaseWriteKeys);
     ShowMessageBox(owner, text.c_str(), nullptr, MB_OK | MB_ICONERROR);
 }
 
 void ShowUnreadableRecord(HWND owner, const char* key, const char* captionKey, std::int32_t id)
 {
-    const std::string text = SubstituteFirstString(GetLanguageText(key), std::to_string(id).c_str());
+    // The windows read the open database.
+    const Database* database = CurrentDatabase;
+    ShowUnreadableRecord(owner, key, captionKey, id, database != nullptr ? database->file : nullptr,
+                         database != nullptr ? database->path : "");
+}
+
+void ShowUnreadableRecord(HWND owner, const char* key, const char* captionKey, std::int32_t id, DatabaseFile* file,
+                          const std::string& path)
+{
+    // A file that is no longer at its name holds no record this window may show: that is told, not the record.
+    const std::string text = DatabaseFileMoved(file) ? DatabaseMovedText(path.c_str())
+                                                     : SubstituteFirstString(GetLanguageText(key),
+                                                                             std::to_string(id).c_str());
     ShowMessageBox(owner, text.c_str(), GetLanguageText(captionKey), MB_OK | MB_ICONERROR);
 }
 

@@ -79,11 +79,16 @@ void SetItemLanguageText(HWND dialog, int item, const char* key);
 
 // The box that says a change could not be written to the open database (error icon, no caption); the
 // same box wherever a dialog's save fails, the dialog keeping what the user typed. A write refused because the
-// database file has another name on the disk (a hard link) is told as that, with what to do.
+// database file has another name on the disk (a hard link), or is no longer at the name it was opened by, is told
+// as that, with what to do.
 void ShowWriteFailure(HWND owner);
 // The same for a write to another database file than the open one: `file`, at `path`.
 void ShowWriteFailure(HWND owner, DatabaseFile* file, const std::string& path);
 
 // The box that says the record of `id` cannot be read (the text of `key`, whose "%s" takes the id), under the
-// caption of `captionKey`, over `owner`: such a record is never shown as a new one.
+// caption of `captionKey`, over `owner`: such a record is never shown as a new one. Where the open database's
+// file is no longer at the name it was opened by, the box says that instead.
 void ShowUnreadableRecord(HWND owner, const char* key, const char* captionKey, std::int32_t id);
+// The same for a record of another database file than the open one: `file`, at `path`.
+void ShowUnreadableRecord(HWND owner, const char* key, const char* captionKey, std::int32_t id, DatabaseFile* file,
+                          const std::string& path);

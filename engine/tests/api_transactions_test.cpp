@@ -175,11 +175,12 @@ TEST_F(TransactionTest, NullHandlesGetFailureAnswers)
     EXPECT_EQ(tlvGetColumn(table, 1, nullptr, db), TLV_ERROR_LIMIT);
 }
 
+// Moved aside, the file is no longer at the name it was opened by: that is the answer, until it is back.
 TEST_F(TransactionTest, StartFailsWhileTheFileCannotBeOpened)
 {
     std::string aside = file.Path() + ".aside";
     ASSERT_EQ(std::rename(file.Path().c_str(), aside.c_str()), 0);
-    EXPECT_EQ(tlvStartTransaction(TLV_READ, db), 2);
+    EXPECT_EQ(tlvStartTransaction(TLV_READ, db), TLV_ERROR_MOVED);
     EXPECT_EQ(tlvEndTransaction(1, db), 10) << "no transaction runs after a failed start";
     ASSERT_EQ(std::rename(aside.c_str(), file.Path().c_str()), 0);
     EXPECT_EQ(tlvStartTransaction(TLV_READ, db), 0) << "the next start tries again";

@@ -6,6 +6,7 @@
 #include "engine/database_file.h"
 #include "engine/tests/test_support.h"
 #include "engine/tolvane.h"
+#include "engine/tolvane_check.h"
 #include "platform/file.h"
 #include "tests/support/child_process.h"
 #include "tests/support/other_names.h"
@@ -1275,16 +1276,16 @@ TEST_F(FileNamedAnew, SavesGoOnBesideTheNameTheFileHasNow)
             if (withinASave) {
                 after = SaveRecordOne(db, table_, "After the change", change);
                 // Where the name leads to another file, a save already running commits beside the journal it
-                // holds open, which went with the file (Windows), or fails when that journal is no longer at its
-                // name (natively): into the handle's own file, or not at all.
-                EXPECT_TRUE(after == 0 || (!c.saved && after == TLV_ERROR_IO)) << after;
+                // holds open, which went with the file (Windows), or is refused when no name reaches the file
+                // (natively): into the handle's own file, or not at all.
+                EXPECT_TRUE(after == 0 || (!c.saved && after == TLV_ERROR_MOVED)) << after;
             } else {
                 change();
                 after = SaveRecordOne(db, table_, "After the change");
-                EXPECT_EQ(after, c.saved ? 0 : TLV_ERROR_OPEN);
+                EXPECT_EQ(after, c.saved ? 0 : TLV_ERROR_MOVED);
             }
             ASSERT_TRUE(changed);
-            EXPECT_EQ(SaveRecordOne(db, table_, "Once more"), c.saved ? 0 : TLV_ERROR_OPEN);
+            EXPECT_EQ(SaveRecordOne(db, table_, "Once more"), c.saved ? 0 : TLV_ERROR_MOVED);
             tlvCloseDatabase(db);
             const std::string file = place.FileAfter(c.change);
             EXPECT_EQ(RecordOneThrough(file, table_),
@@ -1349,6 +1350,261 @@ TEST_F(FileNamedAnew, AWriterKilledAfterTheNameWentIsPutBackThroughEveryName)
             }
         }
     }
+}
+
+// The name a handle opened its file by comes to lead to another file: a folder moved and a copy of the database
+// put under its old name, the file renamed and another put in its place, a drive letter pointed at another
+// folder. The handle never reads, rolls back into or writes that file, held by another writer or by nobody: each
+// transaction is refused as the file being no longer where it was opened, and the other file stays as it was.
+enum class Displacement {
+    FolderMovedCopyPut,   // the folder is moved to "moved", and a copy of the database put in a new "real"
+    FileRenamedOtherPut,  // the file is renamed "renamed.vdb", and a copy of the database put under its name
+    DriveLetterElsewhere, // (Windows) the drive letter it was opened through is pointed at "other"
+};
+
+class NameLeadsElsewhere : public FileNamedAnew {
+protected:
+    void SetUp() override
+    {
+        FileNamedAnew::SetUp();
+        if (HasFatalFailure())
+            return;
+        // A commit cut short, its complete journal beside it: what a copy of a database that another copy of
+        // the program was killed in holds.
+        const std::string torn = (fs::path(base_.Path()) / "torn.vdb").string();
+        int operations = 0;
+        for (const bool cutShort : {false, true}) {
+            WriteWholeFile(torn, before_);
+            DatabaseFile* db = tlvOpenDatabaseEx(torn.c_str(), 0);
+            ASSERT_NE(db, nullptr);
+            ASSERT_EQ(tlvStartTransaction(TLV_READWRITE, db), 0);
+            platform::SetFileFault(cutShort ? platform::FileFaultMode::FailFromNth : platform::FileFaultMode::Off,
+                                   operations - 2);
+            Change(db, table_);
+            EXPECT_EQ(tlvEndTransaction(1, db), cutShort ? TLV_ERROR_IO : 0);
+            operations = platform::MutatingFileOperations();
+            platform::SetFileFault(platform::FileFaultMode::Off, 0);
+            tlvCloseDatabase(db);
+        }
+        torn_ = ReadWholeFile(torn);
+        tornJournal_ = ReadWholeFile(torn + TLV_JOURNAL_SUFFIX);
+        ASSERT_FALSE(tornJournal_.empty());
+        ASSERT_FALSE(torn_ == before_);
+        fs::remove(torn);
+        fs::remove(torn + TLV_JOURNAL_SUFFIX);
+    }
+
+    // The names of one round: the handle's own file and where it goes, the other file and the name opened.
+    struct Round {
+        Place place;
+        std::string own;      // where the handle's file is once the name leads elsewhere
+        std::string other;    // the file the name leads to then
+        std::string opened;   // the name the handle opens
+        std::string drive;    // (Windows) the letter pointed elsewhere
+    };
+
+    Round MakeRound(Displacement displacement)
+    {
+        Round round;
+        round.place = NextPlace(NameChange::FolderLinkRemoved);
+        const fs::path at(round.place.folder);
+        round.opened = round.place.file;
+        round.own = round.place.file;
+        round.other = round.place.file;
+        if (displacement == Displacement::FolderMovedCopyPut)
+            round.own = round.place.moved;
+        else if (displacement == Displacement::FileRenamedOtherPut)
+            round.own = (at / "real" / "renamed.vdb").string();
+#ifdef _WIN32
+        if (displacement == Displacement::DriveLetterElsewhere) {
+            round.drive = round.place.names->Drive((at / "real").string());
+            round.opened = round.drive.empty() ? std::string() : round.drive + "\\db.vdb";
+            round.other = round.place.other;
+        }
+#endif
+        return round;
+    }
+
+    // Brings the displacement, the other file holding `otherBytes` (and `otherJournal` beside it, when given).
+    bool Displace(Displacement displacement, const Round& round, const std::vector<std::uint8_t>& otherBytes,
+                  const std::vector<std::uint8_t>& otherJournal)
+    {
+        const fs::path at(round.place.folder);
+        std::error_code error;
+        switch (displacement) {
+        case Displacement::FolderMovedCopyPut:
+            fs::rename(at / "real", at / "moved", error);
+            if (error)
+                return false;
+            fs::create_directories(at / "real");
+            break;
+        case Displacement::FileRenamedOtherPut:
+            fs::rename(round.place.file, round.own, error);
+            if (error)
+                return false;
+            break;
+        case Displacement::DriveLetterElsewhere:
+#ifdef _WIN32
+            WriteWholeFile(round.other, otherBytes);
+            if (!otherJournal.empty())
+                WriteWholeFile(round.other + TLV_JOURNAL_SUFFIX, otherJournal);
+            return test_support::PointDriveLetter(round.drive, (at / "other").string());
+#else
+            return false;
+#endif
+        }
+        WriteWholeFile(round.other, otherBytes);
+        if (!otherJournal.empty())
+            WriteWholeFile(round.other + TLV_JOURNAL_SUFFIX, otherJournal);
+        return true;
+    }
+
+    std::vector<std::uint8_t> torn_;
+    std::vector<std::uint8_t> tornJournal_;
+};
+
+TEST_F(NameLeadsElsewhere, EveryTransactionIsRefusedAndTheOtherFileStaysAsItWas)
+{
+    const struct {
+        const char* what;
+        Displacement displacement;
+        bool heldBySecond; // another writer opens the other file first and saves there
+        bool torn;         // the other file holds a commit cut short, its journal beside it
+    } cases[] = {
+        {"folder moved, a copy put under its old name", Displacement::FolderMovedCopyPut, false, false},
+        {"folder moved, a copy put under its old name and held by another writer", Displacement::FolderMovedCopyPut,
+         true, false},
+        {"folder moved, a copy with a commit cut short put under its old name", Displacement::FolderMovedCopyPut, false,
+         true},
+        {"file renamed, another put under its name", Displacement::FileRenamedOtherPut, false, false},
+#ifndef _WIN32
+        // (Under Windows nobody writes into the journal the handle keeps open there.)
+        {"file renamed, another with a commit cut short put under its name", Displacement::FileRenamedOtherPut, false,
+         true},
+#else
+        {"drive letter pointed at a folder with a copy", Displacement::DriveLetterElsewhere, false, false},
+        {"drive letter pointed at a folder with a copy held by another writer", Displacement::DriveLetterElsewhere,
+         true, false},
+        {"drive letter pointed at a folder with a copy with a commit cut short", Displacement::DriveLetterElsewhere,
+         false, true},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Round round = MakeRound(c.displacement);
+        ASSERT_FALSE(round.opened.empty()) << "the names cannot be made here";
+        DatabaseFile* db = tlvOpenDatabaseEx(round.opened.c_str(), 0);
+        ASSERT_NE(db, nullptr);
+        ASSERT_EQ(SaveRecordOne(db, table_, "Saved before"), 0);
+        ASSERT_TRUE(Displace(c.displacement, round, c.torn ? torn_ : before_,
+                             c.torn ? tornJournal_ : std::vector<std::uint8_t>()));
+
+        // The other writer opens the other file first, through the name the handle was opened by.
+        DatabaseFile* second = nullptr;
+        if (c.heldBySecond) {
+            second = tlvOpenDatabaseEx(round.opened.c_str(), 0);
+            ASSERT_NE(second, nullptr) << "the other file's lock is its own";
+            EXPECT_EQ(SaveRecordOne(second, table_, "Second, first"), 0);
+        }
+        const std::vector<std::uint8_t> other = ReadWholeFile(round.other);
+        const std::vector<std::uint8_t> otherJournal = ReadWholeFile(round.other + TLV_JOURNAL_SUFFIX);
+
+        EXPECT_EQ(SaveRecordOne(db, table_, "Refused"), TLV_ERROR_MOVED);
+        EXPECT_EQ(tlvGetLastError(db), TLV_ERROR_MOVED);
+        EXPECT_EQ(tlvStartTransaction(TLV_READ, db), TLV_ERROR_MOVED) << "nor is the other file read";
+        EXPECT_EQ(tlvEndTransaction(1, db), TLV_ERROR_NOTRANSACTION);
+        EXPECT_TRUE(ReadWholeFile(round.other) == other) << "the other file is as it was";
+        EXPECT_TRUE(ReadWholeFile(round.other + TLV_JOURNAL_SUFFIX) == otherJournal) << "and so is its journal";
+
+        if (second != nullptr) {
+            EXPECT_EQ(SaveRecordOne(second, table_, "Second, again"), 0);
+            ASSERT_EQ(tlvStartTransaction(TLV_READ, second), 0);
+            EXPECT_EQ(tlvCheckDatabase(second), TLV_OK);
+            EXPECT_TRUE(EngineConsistent(second));
+            tlvEndTransaction(1, second);
+            tlvCloseDatabase(second);
+        }
+        tlvCloseDatabase(db);
+        if (second == nullptr) {
+            EXPECT_TRUE(ReadWholeFile(round.other) == other) << "the close leaves the other file alone";
+        }
+        if (c.torn) {
+            EXPECT_TRUE(ReadWholeFile(round.other + TLV_JOURNAL_SUFFIX) == otherJournal) << "and its journal";
+        }
+        EXPECT_EQ(RecordOneThrough(round.other, table_), second != nullptr ? "Second, again" : "Person 00000");
+        EXPECT_EQ(RecordOneThrough(round.own, table_), "Saved before") << "the handle's own file";
+        if (c.torn) {
+            EXPECT_EQ(Content(round.other), beforeContent_) << "the other file's journal was its own to play back";
+        }
+        EXPECT_FALSE(Exists(round.own + TLV_JOURNAL_SUFFIX));
+        EXPECT_FALSE(Exists(round.other + TLV_JOURNAL_SUFFIX));
+    }
+}
+
+#ifndef _WIN32
+// A save that runs while the name comes to lead elsewhere, before its commit: no journal goes beside the other
+// file, the commit is refused and nothing reaches either file. (Under Windows nobody renames a file held open
+// without sharing, nor a folder holding one.)
+TEST_F(NameLeadsElsewhere, ASaveRunningMeanwhileCommitsNothing)
+{
+    for (const Displacement displacement : {Displacement::FolderMovedCopyPut, Displacement::FileRenamedOtherPut}) {
+        SCOPED_TRACE(displacement == Displacement::FolderMovedCopyPut ? "folder moved" : "file renamed");
+        const Round round = MakeRound(displacement);
+        DatabaseFile* db = tlvOpenDatabaseEx(round.opened.c_str(), 0);
+        ASSERT_NE(db, nullptr);
+        ASSERT_EQ(SaveRecordOne(db, table_, "Saved before"), 0);
+        bool displaced = false;
+        EXPECT_EQ(SaveRecordOne(db, table_, "Refused",
+                                [&] { displaced = Displace(displacement, round, before_, {}); }),
+                  TLV_ERROR_MOVED);
+        ASSERT_TRUE(displaced);
+        EXPECT_TRUE(ReadWholeFile(round.other) == before_);
+        tlvCloseDatabase(db);
+        // Of the journals, only the one the handle cleared after its first save may be left beside the other
+        // file (renamed, the file leaves it at the old name): its close takes that away.
+        EXPECT_FALSE(Exists(round.other + TLV_JOURNAL_SUFFIX)) << "no journal beside the other file";
+        EXPECT_EQ(RecordOneThrough(round.own, table_), "Saved before");
+        EXPECT_EQ(RecordOneThrough(round.other, table_), "Person 00000");
+        EXPECT_TRUE(ReadWholeFile(round.other) == before_);
+    }
+}
+#endif
+
+// The folder moved and nothing put under the old name: told as such, for reading and writing, and once the folder
+// is back, or the database opened where it is now, saves go on with every record there.
+TEST_F(NameLeadsElsewhere, AFileMovedAwayIsToldUntilItIsBack)
+{
+    const Round round = MakeRound(Displacement::FolderMovedCopyPut);
+    const fs::path at(round.place.folder);
+    DatabaseFile* db = tlvOpenDatabaseEx(round.opened.c_str(), 0);
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(SaveRecordOne(db, table_, "Saved before"), 0);
+    std::error_code error;
+    fs::rename(at / "real", at / "moved", error);
+    ASSERT_FALSE(error);
+    EXPECT_EQ(SaveRecordOne(db, table_, "Refused"), TLV_ERROR_MOVED);
+    EXPECT_EQ(tlvStartTransaction(TLV_READ, db), TLV_ERROR_MOVED);
+    EXPECT_EQ(tlvGetLastError(db), TLV_ERROR_MOVED);
+
+    fs::rename(at / "moved", at / "real", error);
+    ASSERT_FALSE(error);
+    EXPECT_EQ(SaveRecordOne(db, table_, "Saved once it was back"), 0);
+    ASSERT_EQ(tlvStartTransaction(TLV_READ, db), 0);
+    EXPECT_EQ(tlvCheckDatabase(db), TLV_OK);
+    EXPECT_EQ(tlvNumberOfRecords(table_, db), 300);
+    tlvEndTransaction(1, db);
+
+    // Moved again: closed, and opened where it is now.
+    fs::rename(at / "real", at / "moved", error);
+    ASSERT_FALSE(error);
+    EXPECT_EQ(SaveRecordOne(db, table_, "Refused again"), TLV_ERROR_MOVED);
+    tlvCloseDatabase(db);
+    db = tlvOpenDatabaseEx(round.own.c_str(), 0);
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(SaveRecordOne(db, table_, "Saved where it is now"), 0);
+    tlvCloseDatabase(db);
+    EXPECT_EQ(RecordOneThrough(round.own, table_), "Saved where it is now");
+    EXPECT_FALSE(Exists(round.own + TLV_JOURNAL_SUFFIX));
 }
 
 #ifdef _WIN32

@@ -221,6 +221,43 @@ inline void RemoveDriveLetter(const std::string& drive)
     devices = devices.substr(0, at + 1) + static_cast<char>(drive[0] - 'A' + 'a') + ":";
     RunOnHost("/bin/rm", {"-f", devices}, [&] { return !NameThere(drive + "\\"); });
 }
+
+namespace other_names_detail {
+// The file index of the file or folder at `path` ("" when it cannot be told): what tells two folders apart.
+inline std::string IndexOf(const std::string& path)
+{
+    HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::string();
+    BY_HANDLE_FILE_INFORMATION information;
+    const BOOL told = GetFileInformationByHandle(handle, &information);
+    CloseHandle(handle);
+    return told ? std::to_string(information.nFileIndexHigh) + ":" + std::to_string(information.nFileIndexLow)
+                : std::string();
+}
+} // namespace other_names_detail
+
+// Points the drive letter `drive` ("Q:"), one MakeDriveLetter made, at `folder` instead, as a user makes a
+// letter anew for another folder (subst, a network drive) while files are open through it; true once the
+// letter leads there.
+inline bool PointDriveLetter(const std::string& drive, const std::string& folder)
+{
+    using namespace other_names_detail;
+    const std::string hostFolder = HostPathOf(folder);
+    std::string devices = HostPathOf("C:\\");
+    const std::string::size_type at = devices.rfind("/c:");
+    const std::string wanted = IndexOf(folder);
+    if (drive.empty() || wanted.empty())
+        return false;
+    const auto leadsThere = [&] { return IndexOf(drive + "\\") == wanted; };
+    if (hostFolder.empty() || at == std::string::npos) {
+        DefineDosDeviceA(DDD_REMOVE_DEFINITION, drive.c_str(), nullptr);
+        return DefineDosDeviceA(0, drive.c_str(), folder.c_str()) && leadsThere();
+    }
+    devices = devices.substr(0, at + 1) + static_cast<char>(drive[0] - 'A' + 'a') + ":";
+    return RunOnHost("/bin/ln", {"-sfn", hostFolder, devices}, leadsThere);
+}
 #endif
 
 // The links and drive letters a test makes, taken away when it ends (never what they lead to).

@@ -22,6 +22,7 @@
 #include "report/language/system_host.h"
 #include "report/output/report_document_reader.h"
 #include "report/run/report_run.h"
+#include "tests/support/process_copy.h"
 #include "tests/support/source_tree.h"
 #include "tests/support/test_database.h"
 #include "tests/support/file_contents.h"
@@ -190,6 +191,7 @@ public:
         return result;
     }
     void ShowFileError(const char* key, std::uint32_t) override { errors.push_back(key); }
+    void ShowDatabaseError(const std::string& text) override { errors.push_back(text); }
     void OpenReportWindow(const std::string& path) override
     {
         document = ReadWholeFile(path);
@@ -220,7 +222,8 @@ public:
 inline bool RunShippedReport(const char* file, Database& database, ReportUser& user)
 {
     ReportType type;
-    const std::string path = SourceFile(std::string("Report/") + file);
+    // This process's own copy: a report type is read unshared, and other test programs read the same file.
+    const std::string path = ProcessCopyOf(SourceFile(std::string("Report/") + file)).string();
     EXPECT_EQ(type.Open(path.c_str()), ReportTypeLoadResult::Loaded) << path;
     static const SystemReportHost host;
     ReportRun run(&database, host, type);

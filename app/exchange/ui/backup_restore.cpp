@@ -191,6 +191,11 @@ bool BackupDatabase(Database& database, HWND owner)
                        MB_OK | MB_ICONSTOP);
         return false;
     }
+    if (result == BackupResult::Moved) {
+        // Another file, or none, has come under the database's name: it is not backed up as this database.
+        ShowMessageBox(owner, DatabaseMovedText(database.path).c_str(), nullptr, MB_OK | MB_ICONSTOP);
+        return false;
+    }
     if (result != BackupResult::Written) {
         ShowMessageBox(owner, GetLanguageText("BACKUP_FAILURE_MESSAGE"), nullptr, MB_OK | MB_ICONSTOP);
         return false;

@@ -11,6 +11,7 @@
 
 #include "core/bounded_text.h"
 #include "core/database.h"
+#include "core/write_refusal.h"
 #include "exchange/csv_export.h"
 #include "exchange/export_run.h"
 #include "exchange/html_export.h"
@@ -667,6 +668,17 @@ HWND OpenExportWizardModeless(HWND parent, ExportWizardData& block)
     return reinterpret_cast<HWND>(RunWizardSheet(parent, block, PSH_MODELESS));
 }
 
+namespace {
+
+// Why an export failed: the database that cannot be read because its file is no longer at its name, else the
+// export file that could not be written.
+std::string ExportFailureText(Database& database)
+{
+    return DatabaseFileMoved(database) ? DatabaseMovedText(database.path) : std::string(GetLanguageText("EXPORT_FAILED"));
+}
+
+} // namespace
+
 bool RunExportAfterWizard(HWND parent, Database& database, ExportWizardData& block)
 {
     if (!block.finished)
@@ -695,7 +707,7 @@ bool RunExportAfterWizard(HWND parent, Database& database, ExportWizardData& blo
             if (result.refused && RefuseKeptFile(parent, result.failedPath, ExportTargetTexts()))
                 return false;
             const std::string message = result.failedPath.empty()
-                                            ? std::string(GetLanguageText("EXPORT_FAILED"))
+                                            ? ExportFailureText(database)
                                             : SubstituteText(GetLanguageText("EXPORT_HTML_PAGEFAILED"), {result.failedPath});
             ShowMessageBox(parent, message.c_str(), nullptr, MB_OK | MB_ICONSTOP);
             return false;
@@ -709,7 +721,7 @@ bool RunExportAfterWizard(HWND parent, Database& database, ExportWizardData& blo
         return true;
     case ExportOutcome::Failed:
         // A file that could not be created or written is said so; the writer has removed what it wrote.
-        ShowMessageBox(parent, GetLanguageText("EXPORT_FAILED"), nullptr, MB_OK | MB_ICONSTOP);
+        ShowMessageBox(parent, ExportFailureText(database).c_str(), nullptr, MB_OK | MB_ICONSTOP);
         return false;
     case ExportOutcome::Cancelled:
         break;

@@ -11,6 +11,7 @@
 #include "core/database.h"
 #include "core/open_create.h"
 #include "core/ui/open_create_ui.h"
+#include "core/write_refusal.h"
 #include "language/language_table.h"
 #include "persons/ui/person_list.h"
 #include "platform/kept_files.h"
@@ -253,8 +254,13 @@ void RunExtractInto(Database& source, const char* path)
         RunExtractProgressDialog(FrameWindow, run);
         stored = run.Close();
     }
-    if (!stored || !made.Commit())
-        ShowMessageBox(FrameWindow, GetLanguageText("EXTRACT_ERROR"), nullptr, MB_OK | MB_ICONSTOP);
+    if (stored && made.Commit())
+        return;
+    // The open database that cannot be read because its file is no longer at its name is no failure of the new
+    // one.
+    const std::string text =
+        DatabaseFileMoved(source) ? DatabaseMovedText(source.path) : std::string(GetLanguageText("EXTRACT_ERROR"));
+    ShowMessageBox(FrameWindow, text.c_str(), nullptr, MB_OK | MB_ICONSTOP);
 }
 
 } // namespace

@@ -346,9 +346,10 @@ INT_PTR EditAssertion(HWND parent, AssertionLink& link)
     PendingNotices notices;
     if (!RunWriteTransaction(database, [&] { return editor->Save(notices); }, &notices)) {
         // The editor is gone with what the user entered: the box says the change was not saved, and why when
-        // the file's other names are why.
+        // the file's other names, or a file no longer at its name, are why.
         const std::string text =
-            WriteFailureText(database, LanguageKey("ASSERTION_WRITE_ERROR"), LanguageKey("ASSERTION_WRITE_LINKS"));
+            WriteFailureText(database, {LanguageKey("ASSERTION_WRITE_ERROR"), LanguageKey("ASSERTION_WRITE_LINKS"),
+                                        LanguageKey("ASSERTION_WRITE_MOVED")});
         ShowMessageBox(parent, text.c_str(), nullptr, MB_OK | MB_ICONERROR);
         return 0;
     }

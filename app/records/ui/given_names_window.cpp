@@ -172,7 +172,8 @@ void EditName(HWND page, GivenNamesWindow& state, std::int32_t id)
         // A name that cannot be read is never edited as a new one.
         if (!transaction.Running() || tlvReadRecord(GivenNamesTable, id, &name.row, state.names) != 0) {
             transaction.End(false);
-            ShowUnreadableRecord(page, LanguageKey("NAMES_UNREADABLE"), LanguageKey("NAMES_TITLE"), id);
+            ShowUnreadableRecord(page, LanguageKey("NAMES_UNREADABLE"), LanguageKey("NAMES_TITLE"), id, state.names,
+                                 GivenNamesPath(CurrentSettings.AppDir));
             return;
         }
         name.SetId(id);
@@ -706,8 +707,9 @@ void ImportGivenNames(HWND owner, DatabaseFile* names)
     }
     if (!result.stored) {
         const std::string text =
-            WriteFailureText(names, GivenNamesPath(CurrentSettings.AppDir).c_str(), LanguageKey("NAMES_IMPORT_ERROR"),
-                             LanguageKey("IMPORT_DATABASE_LINKS"));
+            WriteFailureText(names, GivenNamesPath(CurrentSettings.AppDir).c_str(),
+                             {LanguageKey("NAMES_IMPORT_ERROR"), LanguageKey("IMPORT_DATABASE_LINKS"),
+                              LanguageKey("IMPORT_DATABASE_MOVED")});
         ShowMessageBox(owner, text.c_str(), GetLanguageText("NAMES_IMPORT_RESULTTITLE"), MB_OK | MB_ICONSTOP);
         return;
     }

@@ -6,6 +6,7 @@
 
 #include "core/database.h"
 #include "core/engine_transaction.h"
+#include "core/write_refusal.h"
 #include "platform/file.h"
 #include "language/language_table.h"
 #include "persons/person_record.h"
@@ -91,11 +92,14 @@ int ReportRun::ContinueRun(ReportRunUi& ui)
         std::unique_ptr<EngineTransaction> transaction;
         if (database_ != nullptr) {
             transaction = std::make_unique<EngineTransaction>(database_->file, TLV_READ);
-            // A database that cannot be read at all (another program holds it) would give a report that
-            // finds no records and says so as if it were true.
+            // A database that cannot be read at all (another program holds it, or its file is no longer at its
+            // name) would give a report that finds no records and says so as if it were true.
             if (!transaction->Running()) {
                 context_->deleteOutput = true;
-                ui.ShowFileError(LanguageKey("DATABASE_IN_USE"), platform::LastSystemError());
+                if (DatabaseFileMoved(*database_))
+                    ui.ShowDatabaseError(DatabaseMovedText(database_->path));
+                else
+                    ui.ShowFileError(LanguageKey("DATABASE_IN_USE"), platform::LastSystemError());
                 return GenerationCancelled;
             }
         }

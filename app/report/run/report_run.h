@@ -47,6 +47,8 @@ public:
     virtual int Generate(ReportRun& run) = 0;
     // A file of the run could not be made or written: the language text of `key` and the system's error.
     virtual void ShowFileError(const char* key, std::uint32_t systemError) = 0;
+    // The database cannot be read, for the reason `text` tells.
+    virtual void ShowDatabaseError(const std::string& text) = 0;
     // Hands the finished document to a new report window, which deletes the file when it closes.
     virtual void OpenReportWindow(const std::string& path) = 0;
     // The id of the record of a kind (7 person, 4 source, 20 repository, 22 objective) that a window shows

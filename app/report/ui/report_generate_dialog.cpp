@@ -132,6 +132,11 @@ void ProgramReportRunUi::ShowFileError(const char* key, std::uint32_t systemErro
     ShowSystemError(FrameWindow, GetLanguageText(key), systemError);
 }
 
+void ProgramReportRunUi::ShowDatabaseError(const std::string& text)
+{
+    ShowMessageBox(FrameWindow, text.c_str(), nullptr, MB_OK | MB_ICONSTOP);
+}
+
 void ProgramReportRunUi::OpenReportWindow(const std::string& path)
 {
     ::OpenReportWindow(path);

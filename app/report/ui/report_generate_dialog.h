@@ -24,6 +24,7 @@ public:
     bool AskInputs(ReportRun& run) override;
     int Generate(ReportRun& run) override;
     void ShowFileError(const char* key, std::uint32_t systemError) override;
+    void ShowDatabaseError(const std::string& text) override;
     void OpenReportWindow(const std::string& path) override;
     std::uint32_t CurrentRecord(int kind) override;
 };

@@ -236,7 +236,7 @@ TEST_F(OtherNamesTest, AWriteIsRefusedAndToldAsSuchUntilTheOtherNameIsGone)
     ann.ReadAndLoad(ann_);
     const std::string shown = NameOf(ann);
     EXPECT_FALSE(WritesRefusedForOtherNames(db()));
-    EXPECT_EQ(WriteFailureText(db(), "DATABASE_WRITE_ERROR", "DATABASE_WRITE_LINKS"), "The file may be read-only.");
+    EXPECT_EQ(WriteFailureText(db(), DatabaseWriteKeys), "The file may be read-only.");
 
     test_support::HardLink other(path, OtherName());
     ASSERT_TRUE(other.Made());
@@ -245,7 +245,7 @@ TEST_F(OtherNamesTest, AWriteIsRefusedAndToldAsSuchUntilTheOtherNameIsGone)
     EXPECT_FALSE(RunWriteTransaction(db(), [&] { return ann.Save(); }));
     EXPECT_EQ(db().LastError(), TLV_ERROR_LINKS);
     EXPECT_TRUE(WritesRefusedForOtherNames(db()));
-    EXPECT_EQ(WriteFailureText(db(), "DATABASE_WRITE_ERROR", "DATABASE_WRITE_LINKS"), path + " has another name.");
+    EXPECT_EQ(WriteFailureText(db(), DatabaseWriteKeys), path + " has another name.");
     EXPECT_EQ(test_support::ReadWholeFile(path), stored);
     // A read that succeeds answers the engine's last error anew: the file still has its other name.
     PersonRecord reread(db());
@@ -257,7 +257,7 @@ TEST_F(OtherNamesTest, AWriteIsRefusedAndToldAsSuchUntilTheOtherNameIsGone)
     other.Remove();
     EXPECT_TRUE(RunWriteTransaction(db(), [&] { return ann.Save(); }));
     EXPECT_FALSE(WritesRefusedForOtherNames(db()));
-    EXPECT_EQ(WriteFailureText(db(), "DATABASE_WRITE_ERROR", "DATABASE_WRITE_LINKS"), "The file may be read-only.");
+    EXPECT_EQ(WriteFailureText(db(), DatabaseWriteKeys), "The file may be read-only.");
     PersonRecord saved(db());
     saved.ReadAndLoad(ann_);
     EXPECT_NE(NameOf(saved), shown);

@@ -43,6 +43,7 @@ public:
         return result;
     }
     void ShowFileError(const char* key, std::uint32_t) override { fileErrors.push_back(key); }
+    void ShowDatabaseError(const std::string& text) override { fileErrors.push_back(text); }
     void OpenReportWindow(const std::string& path) override
     {
         document = test_support::ReadWholeFile(path);
