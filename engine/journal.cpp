@@ -2,6 +2,7 @@
 #include "engine/tolvane.h"
 
 #include "engine/format.h"
+#include "platform/same_file.h"
 
 #include <algorithm>
 #include <chrono>
@@ -274,6 +275,12 @@ void Journal::RemoveCleared()
     // may have come under the name meanwhile, or been copied into this one (another database's journal, where
     // another file took the database's name).
     bool remove = cleared_ && file_.StillAt(path_);
+    if (remove) {
+        // Asked of the name itself: under Wine a folder holding the open journal can be moved all the same.
+        platform::same_file_detail::ForgetIdentityOf(path_);
+        remove = platform::same_file_detail::SameIdentity(file_.Identity(),
+                                                          platform::same_file_detail::IdentityOf(path_));
+    }
     if (remove) {
         std::uint8_t header[HeaderSize] = {};
         remove = file_.ReadAt(start_, header, HeaderSize) == HeaderSize &&
