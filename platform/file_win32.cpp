@@ -1,4 +1,5 @@
 #include "platform/file.h"
+#include "platform/handle_information_win32.h"
 #include "platform/positioned_io_win32.h"
 #include "platform/same_file.h"
 
@@ -192,16 +193,6 @@ std::int64_t File::Size()
         return -1;
     return size.QuadPart;
 }
-
-namespace {
-
-std::uint32_t LinksOfHandle(HANDLE handle)
-{
-    BY_HANDLE_FILE_INFORMATION information;
-    return GetFileInformationByHandle(handle, &information) ? information.nNumberOfLinks : 0;
-}
-
-} // namespace
 
 std::uint32_t File::Links() const
 {

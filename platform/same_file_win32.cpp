@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/handle_information_win32.h"
+
 #include <mutex>
 #include <unordered_map>
 
@@ -55,13 +57,13 @@ void ForgetIdentityOf(const std::string& path)
 Identity IdentityOfHandle(void* handle)
 {
     Identity identity;
-    BY_HANDLE_FILE_INFORMATION information;
-    if (!GetFileInformationByHandle(static_cast<HANDLE>(handle), &information))
+    std::uint64_t index = 0;
+    if (!FileIndexOfHandle(handle, index))
         return identity;
     identity.exists = true;
     identity.known = true;
     // The volume serial number is the drive's that names the file, not the file's (same_file.h).
-    identity.index = (static_cast<unsigned long long>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    identity.index = index;
     return identity;
 }
 

@@ -51,7 +51,8 @@ bool WritesRefusedForOtherNames(const Database& database)
 
 bool DatabaseFileMoved(DatabaseFile* file)
 {
-    return file != nullptr && (tlvGetLastError(file) == TLV_ERROR_MOVED || EngineAnswersMoved(file));
+    // Asked anew, not taken from the last answer: the file may be back since, and nothing has asked the engine.
+    return file != nullptr && EngineAnswersMoved(file);
 }
 
 bool DatabaseFileMoved(const Database& database)

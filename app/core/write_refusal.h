@@ -26,7 +26,8 @@ RefusalCause WhyDatabaseRefused(const Database& database);
 // Whether writes to the file are refused because it has other names (WhyDatabaseRefused).
 bool WritesRefusedForOtherNames(DatabaseFile* file, const char* path);
 bool WritesRefusedForOtherNames(const Database& database);
-// Whether the file is no longer at the name it was opened by, so that the engine neither reads nor writes it.
+// Whether the file is no longer at the name it was opened by, so that the engine neither reads nor writes it: the
+// engine's answer now (outside a transaction; inside one it tells nothing).
 bool DatabaseFileMoved(DatabaseFile* file);
 bool DatabaseFileMoved(const Database& database);
 

@@ -192,8 +192,9 @@ TEST_P(EachDisplacement, EveryReadAndWriteIsRefusedAndToldAsSuch)
         EXPECT_FALSE(run.Close());
     }
 
-    if (otherThere)
+    if (otherThere) {
         EXPECT_EQ(ReadWholeFile(Other()), other) << "the other file is as it was";
+    }
     if (second != nullptr) {
         EXPECT_NE(SavePerson(*second, "Nils/Berg/"), 0) << "the other copy of the program saves on";
         EngineTransaction reading(second->file, TLV_READ);
