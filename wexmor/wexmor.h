@@ -40,6 +40,13 @@ enum {
 /* CreateWZFile modes. */
 enum { WZ_MODE_READ = 0, WZ_MODE_WRITE = 1 };
 
+/* Opening errors of a file for reading (GetWZOpenError). */
+enum {
+    WZ_OPEN_UNREADABLE = 1,      /* the file cannot be opened or read */
+    WZ_OPEN_BAD_DECLARATION = 2, /* the XML declaration is missing or wrong */
+    WZ_OPEN_NO_ROOT = 3          /* the root element "wexmor" does not follow the declaration */
+};
+
 /* Import flags: with WZ_SEEK any material before the element is skipped; with WZ_NEXT it must come next. */
 enum { WZ_SEEK = 0, WZ_NEXT = 1 };
 
@@ -115,6 +122,12 @@ typedef struct WZTask WZTask;
 /* Mode 1 creates (replaces) the file for writing, mode 0 opens it for reading; null when the file cannot be
  * opened or created, its XML declaration is wrong or the root element "wexmor" is missing. */
 WexmorFile* WZAPI CreateWZFile(const char* path, int mode);
+/* Why a file does not open for reading: opens it as CreateWZFile does in mode 0 and closes it again. Answers 0
+ * when it opens, else its opening error. For WZ_OPEN_BAD_DECLARATION and WZ_OPEN_NO_ROOT the error context of
+ * the prolog, as GetErrorStructure builds it, shows where reading stopped: it is copied with its terminator
+ * when shorter than size, else the buffer is left empty; *length gets its length either way, 0 when there is
+ * no context (the file opens, or cannot be read at all). buffer and length may be null. */
+int WZAPI GetWZOpenError(char* buffer, int size, int* length, const char* path);
 /* Completes a file being written (totals and root end tag), closes it and frees the handle. */
 void WZAPI ReleaseWZFile(WexmorFile* file);
 /* Whole percentage of the input read so far. */

@@ -45,17 +45,6 @@ long long FileSize(std::FILE* stream)
 #endif
 }
 
-// Opens the file for reading and loads its beginning; the rest is loaded element by element as it is read.
-bool OpenForReading(WexmorFile& file, const char* path)
-{
-    file.stream = OpenExclusive(path, "rb");
-    const long long size = file.stream ? FileSize(file.stream) : -1;
-    if (size < 0)
-        return false;
-    file.size = static_cast<unsigned long long>(size);
-    return LoadProlog(file);
-}
-
 bool AttributeEquals(WexmorFile& file, const char* name, const char* expected, bool required)
 {
     char value[kAttributeSize];
@@ -69,18 +58,32 @@ bool AttributeEquals(WexmorFile& file, const char* name, const char* expected, b
     }
 }
 
-// 0, or 2 when the declaration is wrong, 3 when the root element is missing.
+// 0, or the opening error of a wrong declaration or a missing root element.
 int CheckProlog(WexmorFile& file)
 {
     if (!MatchLiteral(file, "<?xml", true) || !AttributeEquals(file, "version", "1.0", true) ||
         !AttributeEquals(file, "encoding", "ISO-8859-1", false) || !AttributeEquals(file, "standalone", "yes", false) ||
         !MatchLiteral(file, "?>", true))
-        return 2;
+        return WZ_OPEN_BAD_DECLARATION;
     if (!MatchStartTag(file, "wexmor", true))
-        return 3;
+        return WZ_OPEN_NO_ROOT;
     const char* first = std::strchr(file.pos, '<');
     file.pos = first ? first : file.data + std::strlen(file.data);
     return 0;
+}
+
+// Opens the file for reading, loads its beginning (the rest is loaded element by element as it is read) and
+// checks its prolog: 0, or the opening error. What was opened stays with the handle, for CloseFile.
+int OpenForReading(WexmorFile& file, const char* path)
+{
+    file.stream = path ? OpenExclusive(path, "rb") : nullptr;
+    const long long size = file.stream ? FileSize(file.stream) : -1;
+    if (size < 0)
+        return WZ_OPEN_UNREADABLE;
+    file.size = static_cast<unsigned long long>(size);
+    if (!LoadProlog(file))
+        return WZ_OPEN_UNREADABLE;
+    return CheckProlog(file);
 }
 
 void CloseFile(WexmorFile* file)
@@ -110,13 +113,33 @@ WexmorFile* WZAPI CreateWZFile(const char* path, int mode)
         WriteLiteral(*file, kDeclaration);
         WriteLiteral(*file, kRootStart);
     } else if (mode == WZ_MODE_READ) {
-        file->openError = (path && OpenForReading(*file, path)) ? CheckProlog(*file) : 1;
+        file->openError = OpenForReading(*file, path);
         if (file->openError != 0) {
             CloseFile(file);
             return nullptr;
         }
     }
     return file;
+}
+
+int WZAPI GetWZOpenError(char* buffer, int size, int* length, const char* path)
+{
+    if (buffer && size > 0)
+        buffer[0] = '\0';
+    if (length)
+        *length = 0;
+    auto* file = new (std::nothrow) WexmorFile;
+    if (!file)
+        return WZ_OPEN_UNREADABLE;
+    const int error = OpenForReading(*file, path);
+    // A file that could not be read has no place where reading stopped.
+    if (error == WZ_OPEN_BAD_DECLARATION || error == WZ_OPEN_NO_ROOT) {
+        const int contextLength = GetErrorStructure(buffer, size, file);
+        if (length)
+            *length = contextLength;
+    }
+    CloseFile(file);
+    return error;
 }
 
 void WZAPI ReleaseWZFile(WexmorFile* file)

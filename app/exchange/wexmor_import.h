@@ -209,7 +209,8 @@ public:
     // Opens the file, starts the transaction and imports the header: OpenFile and ReadHeader. On failure the
     // failed flag is set and nothing is left open.
     Opening Open();
-    // Opens the file alone (Opened or NotOpened), so that a dialog can read the header once it is shown.
+    // Opens the file alone (Opened or NotOpened), so that a dialog can read the header once it is shown. A file
+    // that does not open gets its error entry in the log.
     Opening OpenFile();
     // Starts the transaction and imports the header of the file opened; false when either fails, which closes
     // the import: the header cannot be read ("WEXMOR_IMPORT_ERROR"; its error entry goes into the log, as every

@@ -55,6 +55,59 @@ int ReadElement(WexmorFile* file, Record* (*create)(), int (*import)(WexmorFile*
     return result;
 }
 
+// A context of the reader that `get` (buffer, size) copies and whose length it answers; empty when there is none.
+template <typename Get>
+std::string ReaderContext(Get get)
+{
+    const int length = get(nullptr, 0);
+    if (length <= 0)
+        return {};
+    std::vector<char> context(static_cast<std::size_t>(length) + 1);
+    get(context.data(), length + 1);
+    return std::string(context.data(), std::strlen(context.data()));
+}
+
+// An error entry of the log: its text, then the reader's context where there is one.
+void WriteErrorEntry(ImportWizardData& block, std::string_view text, const std::string& context)
+{
+    WriteImportLog(block, text);
+    WriteImportLog(block, "\r\n\r\n");
+    if (context.empty())
+        return;
+    WriteImportLog(block, context);
+    WriteImportLog(block, "\r\n\r\n");
+}
+
+// Writes the error entry of a file that does not open: the text of its opening error (a file that cannot be read
+// at all is named), then where reading its prolog stopped.
+void WriteOpenError(ImportWizardData& block)
+{
+    int error = 0;
+    // The file was just found not to open: asked again, it tells why and where its reading stopped.
+    const std::string context = ReaderContext([&block, &error](char* buffer, int size) {
+        int length = 0;
+        error = GetWZOpenError(buffer, size, &length, block.inputPath);
+        return length;
+    });
+    std::string text;
+    switch (error) {
+    case WZ_OPEN_UNREADABLE:
+        text = SubstituteText(GetLanguageText("WEXMOR_OPENERROR_UNREADABLE"), {block.inputPath});
+        break;
+    case WZ_OPEN_BAD_DECLARATION:
+        text = GetLanguageText("WEXMOR_OPENERROR_DECLARATION");
+        break;
+    case WZ_OPEN_NO_ROOT:
+        text = GetLanguageText("WEXMOR_OPENERROR_ROOT");
+        break;
+    default:
+        // It opens now: it was changed since, and only the box's text holds.
+        text = GetLanguageText("WEXMOR_IMPORT_OPENERROR");
+        break;
+    }
+    WriteErrorEntry(block, text, context);
+}
+
 struct SectionInfo {
     int endCode;
     const char* countKey; // null: the section writes no count line
@@ -96,17 +149,10 @@ void WriteImportLog(ImportWizardData& block, std::string_view text)
 void WriteImportError(ImportWizardData& block, WexmorFile* file, int error)
 {
     const std::string key = "IMPORT_ERROR" + std::to_string(error);
-    WriteImportLog(block, GetLanguageText(key.c_str()));
-    WriteImportLog(block, "\r\n\r\n");
-    if (file == nullptr)
-        return;
-    const int length = GetErrorStructure(nullptr, 0, file);
-    if (length <= 0)
-        return;
-    std::vector<char> context(static_cast<std::size_t>(length) + 1);
-    GetErrorStructure(context.data(), length + 1, file);
-    WriteImportLog(block, std::string_view(context.data(), std::strlen(context.data())));
-    WriteImportLog(block, "\r\n\r\n");
+    std::string context;
+    if (file != nullptr)
+        context = ReaderContext([file](char* buffer, int size) { return GetErrorStructure(buffer, size, file); });
+    WriteErrorEntry(block, GetLanguageText(key.c_str()), context);
 }
 
 WexmorImportDriver::WexmorImportDriver(Database& database, ImportWizardData& block)
@@ -133,6 +179,8 @@ WexmorImportDriver::Opening WexmorImportDriver::OpenFile()
     refusal_.clear();
     file_ = CreateWZFile(block_.inputPath, WZ_MODE_READ);
     if (file_ == nullptr) {
+        // The box says only that the file does not open: the log tells why.
+        WriteOpenError(block_);
         block_.failed = 1;
         return Opening::NotOpened;
     }

@@ -12,7 +12,7 @@ struct WexmorFile {
     std::FILE* stream = nullptr;
     bool writing = false;
     bool writeFailed = false; // sticky: once a write failed, every later export reports it
-    int openError = 0;        // 0, or 1 not opened, 2 bad declaration, 3 no root element
+    int openError = 0;        // 0, or the opening error (WZ_OPEN_UNREADABLE, _BAD_DECLARATION, _NO_ROOT)
     signed char stage = 0;    // the last section written (see wexmor::Section); reading: kHeaderSection once
                               // the header has been read
     uint32_t counts[8] = {};  // records written per section

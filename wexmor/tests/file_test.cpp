@@ -35,33 +35,80 @@ TEST(WexmorFile, TotalsCountTheRecordsOfEachSection)
     ReleaseHeader(header);
 }
 
+// CreateWZFile opens exactly the files that GetWZOpenError finds no error in, and the error tells why not.
 TEST(WexmorFile, OpeningChecksTheDeclarationAndTheRoot)
 {
     struct Case {
         const char* text;
-        bool opens;
+        int error;
     } cases[] = {
-        {"  \r\n\t<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><wexmor></wexmor>", true},
-        {"<?xml version=\"1.0\"?><wexmor></wexmor>", true},
-        {"<?XML version=\"1.0\" standalone=\"yes\"?>\n<WEXMOR>", true},
-        {"<?xml version=\"1.1\"?><wexmor></wexmor>", false},
-        {"<?xml encoding=\"ISO-8859-1\"?><wexmor></wexmor>", false},
-        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><wexmor></wexmor>", false},
-        {"<?xml version=\"1.0\" standalone=\"no\"?><wexmor></wexmor>", false},
-        {"<?xml version='1.0'?><wexmor></wexmor>", false},
-        {"<?xml version=\"1.0\"><wexmor></wexmor>", false},
-        {"<?xml version=\"1.0\"?><gedml></gedml>", false},
-        {"<?xml version=\"1.0\"?><wexmorx>", false},
-        {"", false},
-        {"<?xml version=\"1.0", false},
+        {"  \r\n\t<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><wexmor></wexmor>", 0},
+        {"<?xml version=\"1.0\"?><wexmor></wexmor>", 0},
+        {"<?XML version=\"1.0\" standalone=\"yes\"?>\n<WEXMOR>", 0},
+        {"<?xml version=\"1.1\"?><wexmor></wexmor>", WZ_OPEN_BAD_DECLARATION},
+        {"<?xml encoding=\"ISO-8859-1\"?><wexmor></wexmor>", WZ_OPEN_BAD_DECLARATION},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><wexmor></wexmor>", WZ_OPEN_BAD_DECLARATION},
+        {"<?xml version=\"1.0\" standalone=\"no\"?><wexmor></wexmor>", WZ_OPEN_BAD_DECLARATION},
+        {"<?xml version='1.0'?><wexmor></wexmor>", WZ_OPEN_BAD_DECLARATION},
+        {"<?xml version=\"1.0\"><wexmor></wexmor>", WZ_OPEN_BAD_DECLARATION},
+        {"<?xml version=\"1.0\"?><gedml></gedml>", WZ_OPEN_NO_ROOT},
+        {"<?xml version=\"1.0\"?><wexmorx>", WZ_OPEN_NO_ROOT},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><wexmr>", WZ_OPEN_NO_ROOT},
+        {"<?xml version=\"1.0\"?>", WZ_OPEN_NO_ROOT},
+        {"", WZ_OPEN_BAD_DECLARATION},
+        {"<?xml version=\"1.0", WZ_OPEN_BAD_DECLARATION},
     };
     for (const auto& c : cases) {
         TempFile temp;
         temp.Write(c.text);
         WexmorFile* file = CreateWZFile(temp.Path(), WZ_MODE_READ);
-        EXPECT_EQ(file != nullptr, c.opens) << c.text;
+        EXPECT_EQ(file != nullptr, c.error == 0) << c.text;
         ReleaseWZFile(file);
+        EXPECT_EQ(GetWZOpenError(nullptr, 0, nullptr, temp.Path()), c.error) << c.text;
     }
+}
+
+// The context of an opening error shows the prolog's tags and where reading stopped; a file that cannot be
+// read at all has none.
+TEST(WexmorFile, AnOpeningErrorTellsWhereReadingStopped)
+{
+    TempFile temp;
+    struct Case {
+        const char* name;
+        const char* text; // null: no file
+        int error;
+        std::string context;
+    } cases[] = {
+        {"no file", nullptr, WZ_OPEN_UNREADABLE, ""},
+        {"another root", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><wexmr>", WZ_OPEN_NO_ROOT,
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n\t<wexmr>\r\n\t^"},
+        {"another root after blanks", "<?xml version=\"1.0\"?>  <gedml><head>", WZ_OPEN_NO_ROOT,
+         "<?xml version=\"1.0\"?>\r\n\t  <gedml><head>\r\n\t--^"},
+        // The declaration's tag reaches past where its version was read: the caret stands at the line's start.
+        {"another version", "<?xml version=\"1.1\"?><wexmor></wexmor>", WZ_OPEN_BAD_DECLARATION,
+         "<?xml version=\"1.1\"?>\r\n\t<wexmor></wexmor>\r\n\t^"},
+        {"no declaration", "GEDCOM 0 HEAD", WZ_OPEN_BAD_DECLARATION, "GEDCOM 0 HEAD\r\n^"},
+        {"a Wexmor file", "<?xml version=\"1.0\"?><wexmor></wexmor>", 0, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string path = c.text != nullptr ? temp.Path() : std::string(temp.Path()) + ".none";
+        if (c.text != nullptr)
+            temp.Write(c.text);
+        int length = -1;
+        char buffer[256];
+        EXPECT_EQ(GetWZOpenError(buffer, sizeof buffer, &length, path.c_str()), c.error) << c.name;
+        EXPECT_EQ(buffer, c.context) << c.name;
+        EXPECT_EQ(length, static_cast<int>(c.context.size())) << c.name;
+        if (c.context.empty())
+            continue;
+        // Too small a buffer is left empty, and the length still tells how much to give.
+        char small[8] = "x";
+        length = -1;
+        EXPECT_EQ(GetWZOpenError(small, sizeof small, &length, path.c_str()), c.error) << c.name;
+        EXPECT_STREQ(small, "") << c.name;
+        EXPECT_EQ(length, static_cast<int>(c.context.size())) << c.name;
+    }
+    EXPECT_EQ(GetWZOpenError(nullptr, 0, nullptr, nullptr), WZ_OPEN_UNREADABLE);
 }
 
 TEST(WexmorFile, AMissingFileOrFolderGivesNoHandle)

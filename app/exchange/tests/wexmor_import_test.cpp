@@ -1191,6 +1191,40 @@ TEST_F(WexmorImportTest, UnreadableFilesAreRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(missing.failed, 1u);
 }
 
+// A file that does not open is told by a box that says only that; the log tells why: the opening error's text,
+// then the prolog as far as it was read with a caret where reading stopped, or for a file that cannot be read
+// at all, its name.
+TEST_F(WexmorImportTest, AFileThatDoesNotOpenIsToldInTheLog)
+{
+    const auto noFile = [](const std::string& path) {
+        return SubstituteText(GetLanguageText("WEXMOR_OPENERROR_UNREADABLE"), {path}) + "\r\n\r\n";
+    };
+    const auto withContext = [](const char* key, const char* context) {
+        return std::string(GetLanguageText(key)) + "\r\n\r\n" + context + "\r\n\r\n";
+    };
+    struct Case {
+        const char* name;
+        const char* bytes; // null: no file
+        std::string log;   // "": the file's name tells it
+    } cases[] = {
+        {"another root", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><wexmr>",
+         withContext("WEXMOR_OPENERROR_ROOT", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n\t<wexmr>\r\n\t^")},
+        {"another version", "<?xml version=\"2.0\"?><wexmor>",
+         withContext("WEXMOR_OPENERROR_DECLARATION", "<?xml version=\"2.0\"?>\r\n\t<wexmor>\r\n\t^")},
+        {"no file", nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        TempPath path("opening.wmx", "vestrada_wexmor_opening_");
+        if (c.bytes != nullptr)
+            WriteWholeFile(path.str(), c.bytes);
+        ImportRun run(*database_, path.str());
+        EXPECT_FALSE(run.stored) << c.name;
+        EXPECT_EQ(run.block.failed, 1u) << c.name;
+        EXPECT_EQ(run.Log(), c.log.empty() ? noFile(path.str()) : c.log) << c.name;
+    }
+    EXPECT_EQ(CountRows(*database_, TablePerson), 0);
+}
+
 TEST_F(WexmorImportTest, CancelDiscardsWhatWasImported)
 {
     ExportWholeFile(file_.str(), "Jane Owner");

@@ -486,24 +486,45 @@ struct ImportAfterWizard {
     }
 };
 
-// A file whose header cannot be read, imported as a user meets it after the wizard: the box over the progress
-// dialog, the result that says the import failed, and a log that tells why, as it does for every other element:
-// the error's text and where the reader stopped.
-TEST_F(ImportWizardTest, AHeaderThatCannotBeReadIsToldInTheLogToo)
+// A file whose header cannot be read, or whose root element cannot, imported as a user meets it after the
+// wizard: the box, the result that says the import failed, and a log that tells why, as it does for every other
+// element: the error's text and where the reader stopped.
+TEST_F(ImportWizardTest, AFileThatCannotBeReadIsToldInTheLogToo)
 {
-    WriteWholeFile(file_.str(), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><wexmor>"
-                                "<file><version>200</version><level>3</level></file><header></header></wexmor>");
+    struct Case {
+        const char* name;
+        const char* bytes;
+        const char* boxKey;
+        const char* errorKey; // the log's entry begins with its text
+        const char* picture;
+    } cases[] = {
+        {"a header without the exporting system",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><wexmor>"
+         "<file><version>200</version><level>3</level></file><header></header></wexmor>",
+         "WEXMOR_IMPORT_ERROR", "IMPORT_ERROR24", "import_header_error_result"},
+        {"another root element", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><wexmr>", "WEXMOR_IMPORT_OPENERROR",
+         "WEXMOR_OPENERROR_ROOT", "import_open_error_result"},
+    };
     CurrentDatabase = database_.get();
-    const ImportAfterWizard run(file_.str(), "import_header_error_result");
+    for (const Case& c : cases) {
+        TempPath file("unreadable.wmx", "vestrada_import_unreadable_");
+        WriteWholeFile(file.str(), c.bytes);
+        boxes_.boxes.clear();
+        const ImportAfterWizard run(file.str(), c.picture);
+        EXPECT_TRUE(run.imported) << c.name;
+        EXPECT_EQ(run.block.failed, 1u) << c.name;
+        // No ASSERT in the loop: the current database must be reset after it.
+        EXPECT_EQ(boxes_.boxes.size(), 1u) << c.name;
+        if (!boxes_.boxes.empty()) {
+            EXPECT_EQ(boxes_.boxes[0].text, GetLanguageText(c.boxKey)) << c.name;
+            EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONSTOP)) << c.name;
+        }
+        EXPECT_EQ(run.result, GetLanguageText("IMPORT_FAILED")) << c.name;
+        const std::string log = ReadWholeFile(run.block.logPath);
+        EXPECT_EQ(log.rfind(std::string(GetLanguageText(c.errorKey)) + "\r\n\r\n", 0), 0u) << c.name << "\n" << log;
+        EXPECT_NE(log.find("^\r\n\r\n"), std::string::npos) << c.name << ": where the reader stopped\n" << log;
+    }
     CurrentDatabase = nullptr;
-    EXPECT_TRUE(run.imported);
-    EXPECT_EQ(run.block.failed, 1u);
-    ASSERT_EQ(boxes_.boxes.size(), 1u);
-    EXPECT_EQ(boxes_.boxes[0].text, GetLanguageText("WEXMOR_IMPORT_ERROR"));
-    EXPECT_EQ(run.result, GetLanguageText("IMPORT_FAILED"));
-    const std::string log = ReadWholeFile(run.block.logPath);
-    EXPECT_EQ(log.rfind(std::string(GetLanguageText("IMPORT_ERROR24")) + "\r\n\r\n", 0), 0u) << log;
-    EXPECT_NE(log.find("^"), std::string::npos) << "where the reader stopped\n" << log;
     EXPECT_EQ(CountRows(*database_, TablePerson), 0);
 }
 
