@@ -3,48 +3,34 @@
 // reads it as before: each window opens on its record, and a save says what keeps it from the file and what to
 // do, keeps what was typed and writes nothing, until the other name is gone. A record that cannot be read is
 // told over the window that asked, and no window shows it, empty or as a new record.
-#include <commctrl.h>
-
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/name_record.h"
-#include "core/note_text.h"
 #include "core/place_record.h"
 #include "core/write_transaction.h"
 #include "persons/name_list_state.h"
-#include "persons/person_record.h"
 #include "persons/ui/person_window.h"
 #include "persons/ui/place_view.h"
+#include "persons/ui/tests/record_window_cases.h"
 #include "records/media_record.h"
-#include "records/objective_record.h"
-#include "records/repository_record.h"
-#include "records/source_record.h"
 #include "records/ui/media_editor.h"
-#include "records/ui/objective_window.h"
-#include "records/ui/repository_window.h"
-#include "records/ui/source_window.h"
 #include "res/frame_resource.h"
 #include "res/person_window_resource.h"
-#include "res/research_resource.h"
-#include "res/sources_resource.h"
-#include "settings/settings.h"
 #include "tests/support/dialog_test_support.h"
 #include "tests/support/hard_links.h"
 #include "tests/support/mdi_test_frame.h"
 #include "tests/support/scoped_list_states.h"
 #include "tests/support/screenshot_pause.h"
-#include "ui_common/custom_controls.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 using namespace dialog_test;
+using namespace record_window_cases;
 using test_support::AnsweredBoxes;
 using test_support::DocumentWindows;
 using test_support::EditorOf;
@@ -54,107 +40,14 @@ using test_support::ScopedLanguage;
 using test_support::ScopedListStates;
 using test_support::TestDatabase;
 
-// One kind of record window: how its record is stored and opened, the field a user types into, and that
-// field's text as the database holds it.
-struct RecordWindowCase {
-    const char* what;
-    WPARAM kind;
-    std::int32_t (*store)(Database& database);
-    HWND (*open)(std::int32_t id);
-    int field;
-    const char* typed;
-    std::string (*stored)(Database& database, std::int32_t id);
-    TableNumber table;
-    const char* titleKey;      // the caption of the box that says the record cannot be read
-    const char* unreadableKey; // its text
-};
-
-std::string StoredPersonName(Database& database, std::int32_t id)
-{
-    PersonRecord person(database);
-    person.ReadAndLoad(id);
-    char text[256] = {};
-    return person.Name() != nullptr ? person.Name()->FormatEditText(text, sizeof text) : "";
-}
-
-const RecordWindowCase RecordWindowCases[] = {
-    {"person", RecordKindPerson,
-     [](Database& database) {
-         PersonRecord person(database);
-         person.LoadLinked();
-         person.Name()->ParseEditText("Ann/Lind/");
-         person.Note()->SetText("lived by the sea");
-         EXPECT_TRUE(RunWriteTransaction(database, [&] { return person.Save(); }));
-         return person.Id();
-     },
-     OpenPersonWindow, IDC_PERSON_NAME, "Anne /Lind/", StoredPersonName, TablePerson, "PERSON_TITLE",
-     "PERSON_UNREADABLE"},
-    {"source", RecordKindSource,
-     [](Database& database) {
-         SourceRecord source(database);
-         source.LoadNotes();
-         source.SetTitle("Parish register");
-         EXPECT_TRUE(source.Save());
-         return source.Id();
-     },
-     OpenSourceWindow, IDC_SOURCE_TITLE, "Parish register of Lund",
-     [](Database& database, std::int32_t id) { return std::string(SourceRecord(id, database).row.title); }, TableSource,
-     "SOURCE_TITLE", "SOURCE_UNREADABLE"},
-    {"repository", RecordKindRepository,
-     [](Database& database) {
-         RepositoryRecord repository(database);
-         repository.LoadLinked();
-         repository.SetName("City archive");
-         EXPECT_TRUE(RunWriteTransaction(database, [&] { return repository.Save(); }));
-         return repository.Id();
-     },
-     OpenRepositoryWindow, IDC_REPOSITORY_NAME, "City archive of Lund",
-     [](Database& database, std::int32_t id) { return std::string(RepositoryRecord(id, database).row.name); },
-     TableRepository, "REPOSITORY_TITLE", "REPOS_UNREADABLE"},
-    {"research objective", RecordKindObjective,
-     [](Database& database) {
-         ObjectiveRecord objective(database);
-         objective.LoadLinked();
-         objective.SetTitle("Parents of Ann");
-         EXPECT_TRUE(RunWriteTransaction(database, [&] { return objective.Save(); }));
-         return objective.Id();
-     },
-     OpenObjectiveWindow, IDC_OBJECTIVE_TITLE, "Parents and birth of Ann",
-     [](Database& database, std::int32_t id) { return std::string(ObjectiveRecord(id, database).row.title); },
-     TableObjective, "RESEARCH_EDIT_TITLE", "RESEARCH_UNREADABLE"},
-};
-
-class OtherNamesWindows : public test_support::RecordWindowTest {
+class OtherNamesWindows : public RecordWindowCasesTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        RecordWindowTest::SetUpTestSuite();
-        // The person's multimedia page holds a picture preview.
-        RegisterCustomControls(AppInstance);
-        test_support::RegisterTestWindowClass("PersonWClass", PersonWndProc, 36);
-        test_support::RegisterTestWindowClass("SourceWClass", SourceWndProc, 40);
-        test_support::RegisterTestWindowClass("RepositoryWClass", RepositoryWndProc, 36);
-        test_support::RegisterTestWindowClass(ObjectiveWindowClass, ObjectiveWndProc, ObjectiveWindowExtraBytes);
-    }
-
-    void SetUp() override
-    {
-        CurrentSettings.edit.PersonWindowX = 630;
-        CurrentSettings.edit.PersonWindowY = 360;
-        CurrentSettings.edit.SourceWindowX = 630;
-        CurrentSettings.edit.SourceWindowY = 330;
-        CurrentSettings.edit.RepositoryWindowX = 500;
-        CurrentSettings.edit.RepositoryWindowY = 440;
-        CurrentSettings.edit.ResearchWindowX = 520;
-        CurrentSettings.edit.ResearchWindowY = 440;
-        CurrentDatabase = database_.get();
-        test_support::OpenMdiTestFrame("OtherNamesTestFrame", {IDM_FILE_SAVE});
-    }
+    void SetUp() override { OpenFrameOver(database_.get(), "OtherNamesTestFrame"); }
 
     void TearDown() override
     {
         RemoveOtherName();
-        RecordWindowTest::TearDown();
+        RecordWindowCasesTest::TearDown();
     }
 
     Database& db() { return *database_; }
@@ -176,11 +69,9 @@ protected:
     void ExpectUnreadableBox(const AnsweredBoxes& boxes, const char* key, const char* titleKey, std::int32_t id,
                              HWND owner, const char* what)
     {
-        ASSERT_EQ(boxes.boxes.size(), 1u) << what;
-        EXPECT_EQ(boxes.boxes[0].text, SubstituteFirstString(GetLanguageText(key), std::to_string(id).c_str())) << what;
-        EXPECT_EQ(boxes.boxes[0].caption, GetLanguageText(titleKey)) << what;
-        EXPECT_EQ(boxes.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR)) << what;
-        EXPECT_EQ(boxes.boxes[0].owner, owner) << what;
+        SCOPED_TRACE(what);
+        ExpectOneErrorBox(boxes, SubstituteFirstString(GetLanguageText(key), std::to_string(id).c_str()),
+                          GetLanguageText(titleKey), owner);
     }
 
     ScopedLanguage language_{ScopedLanguage::Master()};
@@ -206,11 +97,10 @@ TEST_F(OtherNamesWindows, EachWindowShowsItsRecordAndItsSaveSaysWhyItWasRefused)
         SetDlgItemTextA(editor, c.field, c.typed);
         AnsweredBoxes boxes;
         SendMessageA(window, WM_COMMAND, IDM_FILE_SAVE, 0);
-        ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
-        EXPECT_EQ(boxes.boxes[0].text, LinksText()) << c.what;
-        EXPECT_EQ(boxes.boxes[0].caption, "<null>") << c.what;
-        EXPECT_EQ(boxes.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR)) << c.what;
-        EXPECT_EQ(boxes.boxes[0].owner, editor) << c.what;
+        {
+            SCOPED_TRACE(c.what);
+            ExpectOneErrorBox(boxes, LinksText(), "<null>", editor);
+        }
         EXPECT_EQ(ItemText(editor, c.field), c.typed) << c.what;
         EXPECT_TRUE(FrameCommandEnabled(IDM_FILE_SAVE)) << c.what << ": still to be saved";
         EXPECT_EQ(c.stored(db(), id), before) << c.what;
