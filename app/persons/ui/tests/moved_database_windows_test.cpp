@@ -21,7 +21,9 @@
 #include "engine/tolvane.h"
 #include "persons/name_list_state.h"
 #include "persons/person_record.h"
+#include "persons/ui/person_list.h"
 #include "persons/ui/tests/record_window_cases.h"
+#include "records/ui/record_list_windows.h"
 #include "res/frame_resource.h"
 #include "tests/support/dialog_test_support.h"
 #include "tests/support/file_contents.h"
@@ -380,6 +382,52 @@ TEST_P(FolderMovedNothingPutBack, SaveAndReadAreToldAsRefusedUntilTheFolderIsBac
 INSTANTIATE_TEST_SUITE_P(MovedDatabaseWindows, FolderMovedNothingPutBack,
                          ::testing::Range(0, static_cast<int>(std::size(RecordWindowCases))),
                          [](const ::testing::TestParamInfo<int>& info) { return WindowName(info.param); });
+
+// A list of records asked for while the folder is away says why and opens no list, where an empty one would say
+// the database has no records; once the folder is back the list opens.
+TEST_F(MovedDatabaseWindows, AListAskedForWhileTheFileIsAwaySaysWhyAndOpensNone)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenThrough(Real()));
+    ASSERT_NE(SaveNamedPerson(db(), "Ann/Lind/"), 0);
+    const struct {
+        const char* what;
+        std::int32_t (*select)(HWND, Database&);
+        const char* titleKey;
+    } lists[] = {
+        {"persons", SelectPerson, "NAME_LIST_TITLE"},
+        {"sources", SelectSource, "SOURCE_SELECT_TITLE"},
+        {"repositories", SelectRepository, "REPOS_SELECT_TITLE"},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.what);
+        ASSERT_NO_FATAL_FAILURE(MoveFolder(true));
+        // Should a list open all the same, it is closed, and told.
+        bool opened = false;
+        WhenDialogOpens(FrameWindow, [&opened](HWND dialog) {
+            opened = true;
+            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        {
+            AnsweredBoxes boxes;
+            EXPECT_EQ(list.select(FrameWindow, db()), 0);
+            ExpectOneErrorBox(boxes, SubstituteFirstString(GetLanguageText("DATABASE_READ_MOVED"), db().path),
+                              GetLanguageText(list.titleKey), FrameWindow);
+        }
+        CancelPendingAction();
+        EXPECT_FALSE(opened);
+
+        ASSERT_NO_FATAL_FAILURE(MoveFolder(false));
+        WhenDialogOpens(FrameWindow, [&opened](HWND dialog) {
+            opened = true;
+            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        AnsweredBoxes none;
+        EXPECT_EQ(list.select(FrameWindow, db()), 0);
+        CancelPendingAction();
+        EXPECT_TRUE(opened) << "the list opens once the file is back";
+        EXPECT_TRUE(none.boxes.empty());
+    }
+}
 
 // The boxes as a user meets them, real ones: the refused save over the person window, the record that cannot be
 // read over the frame. Run by hand with --gtest_also_run_disabled_tests and VESTRADA_SCREENSHOTS set.
