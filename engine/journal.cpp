@@ -271,19 +271,17 @@ void Journal::Close()
 
 void Journal::RemoveCleared()
 {
-    // Only while the name is still the cleared journal's own and it holds what the clearing left: another file
-    // may have come under the name meanwhile, or been copied into this one (another database's journal, where
-    // another file took the database's name).
-    bool remove = cleared_ && file_.StillAt(path_);
+    // Only while the name is still the cleared journal's own (asked of the name, not of the handle: under Wine a
+    // folder holding the open journal can be moved) and it holds what the clearing left: another file may have come
+    // under the name meanwhile, or been copied into this one (another database's journal, where another file took
+    // the database's name).
+    bool remove = cleared_;
     if (remove) {
-        // Asked of the name itself: under Wine a folder holding the open journal can be moved all the same.
         platform::same_file_detail::ForgetIdentityOf(path_);
-        remove = platform::same_file_detail::SameIdentity(file_.Identity(),
-                                                          platform::same_file_detail::IdentityOf(path_));
-    }
-    if (remove) {
         std::uint8_t header[HeaderSize] = {};
-        remove = file_.ReadAt(start_, header, HeaderSize) == HeaderSize &&
+        remove = platform::same_file_detail::SameIdentity(file_.Identity(),
+                                                          platform::same_file_detail::IdentityOf(path_)) &&
+                 file_.ReadAt(start_, header, HeaderSize) == HeaderSize &&
                  std::all_of(header, header + HeaderSize, [](std::uint8_t b) { return b == 0; });
     }
     Close();

@@ -85,3 +85,13 @@ std::string DatabaseMovedText(const char* path)
 {
     return SubstituteFirstString(GetLanguageText("DATABASE_READ_MOVED"), path != nullptr ? path : "");
 }
+
+std::string ReadFailureText(DatabaseFile* file, const char* path, const std::string& otherText)
+{
+    return DatabaseFileMoved(file) ? DatabaseMovedText(path) : otherText;
+}
+
+std::string ReadFailureText(const Database& database, const std::string& otherText)
+{
+    return ReadFailureText(database.file, database.path, otherText);
+}

@@ -48,3 +48,7 @@ std::string WriteFailureText(const Database& database, const RefusalKeys& keys);
 
 // The text that tells that the database file at `path` cannot be read because it is no longer at that name.
 std::string DatabaseMovedText(const char* path);
+// The text that tells of a read of the file that failed: DatabaseMovedText where the file is no longer at its
+// name (DatabaseFileMoved), else `otherText`.
+std::string ReadFailureText(DatabaseFile* file, const char* path, const std::string& otherText);
+std::string ReadFailureText(const Database& database, const std::string& otherText);

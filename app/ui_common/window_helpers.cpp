@@ -281,9 +281,8 @@ void ShowUnreadableRecord(HWND owner, const char* key, const char* captionKey, s
                           const std::string& path)
 {
     // A file that is no longer at its name holds no record this window may show: that is told, not the record.
-    const std::string text = DatabaseFileMoved(file) ? DatabaseMovedText(path.c_str())
-                                                     : SubstituteFirstString(GetLanguageText(key),
-                                                                             std::to_string(id).c_str());
+    const std::string text =
+        ReadFailureText(file, path.c_str(), SubstituteFirstString(GetLanguageText(key), std::to_string(id).c_str()));
     ShowMessageBox(owner, text.c_str(), GetLanguageText(captionKey), MB_OK | MB_ICONERROR);
 }
 

@@ -668,17 +668,6 @@ HWND OpenExportWizardModeless(HWND parent, ExportWizardData& block)
     return reinterpret_cast<HWND>(RunWizardSheet(parent, block, PSH_MODELESS));
 }
 
-namespace {
-
-// Why an export failed: the database that cannot be read because its file is no longer at its name, else the
-// export file that could not be written.
-std::string ExportFailureText(Database& database)
-{
-    return DatabaseFileMoved(database) ? DatabaseMovedText(database.path) : std::string(GetLanguageText("EXPORT_FAILED"));
-}
-
-} // namespace
-
 bool RunExportAfterWizard(HWND parent, Database& database, ExportWizardData& block)
 {
     if (!block.finished)
@@ -707,7 +696,7 @@ bool RunExportAfterWizard(HWND parent, Database& database, ExportWizardData& blo
             if (result.refused && RefuseKeptFile(parent, result.failedPath, ExportTargetTexts()))
                 return false;
             const std::string message = result.failedPath.empty()
-                                            ? ExportFailureText(database)
+                                            ? ReadFailureText(database, GetLanguageText("EXPORT_FAILED"))
                                             : SubstituteText(GetLanguageText("EXPORT_HTML_PAGEFAILED"), {result.failedPath});
             ShowMessageBox(parent, message.c_str(), nullptr, MB_OK | MB_ICONSTOP);
             return false;
@@ -720,8 +709,10 @@ bool RunExportAfterWizard(HWND parent, Database& database, ExportWizardData& blo
         ShowMessageBox(parent, GetLanguageText("EXPORT_DONE"), "", MB_OK | MB_ICONINFORMATION);
         return true;
     case ExportOutcome::Failed:
-        // A file that could not be created or written is said so; the writer has removed what it wrote.
-        ShowMessageBox(parent, ExportFailureText(database).c_str(), nullptr, MB_OK | MB_ICONSTOP);
+        // A file that could not be created or written is said so, and so is a database that cannot be read because
+        // its file is no longer at its name; the writer has removed what it wrote.
+        ShowMessageBox(parent, ReadFailureText(database, GetLanguageText("EXPORT_FAILED")).c_str(), nullptr,
+                       MB_OK | MB_ICONSTOP);
         return false;
     case ExportOutcome::Cancelled:
         break;

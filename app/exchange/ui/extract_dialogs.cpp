@@ -258,8 +258,7 @@ void RunExtractInto(Database& source, const char* path)
         return;
     // The open database that cannot be read because its file is no longer at its name is no failure of the new
     // one.
-    const std::string text =
-        DatabaseFileMoved(source) ? DatabaseMovedText(source.path) : std::string(GetLanguageText("EXTRACT_ERROR"));
+    const std::string text = ReadFailureText(source, GetLanguageText("EXTRACT_ERROR"));
     ShowMessageBox(FrameWindow, text.c_str(), nullptr, MB_OK | MB_ICONSTOP);
 }
 
