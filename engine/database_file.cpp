@@ -240,17 +240,17 @@ std::int32_t DatabaseFile::StartTransaction(std::uint32_t access)
         ++depth_;
         return NoError;
     }
-    // In shared mode the lock is taken for the transaction only (the default mode holds it throughout).
+    // In shared mode the lock is taken for the transaction only; the default mode holds it throughout, and takes
+    // it again only where none could be had before (no companion file could be made beside the file).
     // A recovered copy is never written: changes made to it would be lost with it.
     bool readWrite = IsWriteAccess(access);
     Stopwatch timed(statistics_.startSeconds);
-    std::int32_t code;
+    std::int32_t code = NoError;
     if (readWrite && !recoveredCopy_.empty())
         code = CannotOpen;
-    else if (!TakeWriterLock())
-        // In shared mode the lock is taken through the name: held elsewhere may be another file's.
-        code = NameLeadsElsewhere() ? Displaced : CannotOpen;
-    else
+    else if (shared_ || (!writerLock_.Held() && !writerLock_.HoldsIdentityLock()))
+        code = TakeTransactionLock(readWrite);
+    if (code == NoError)
         code = BeginOutermost(readWrite);
     if (code != NoError) {
         lastError_ = code;
@@ -258,6 +258,26 @@ std::int32_t DatabaseFile::StartTransaction(std::uint32_t access)
             writerLock_.Release();
     }
     return code;
+}
+
+std::int32_t DatabaseFile::TakeTransactionLock(bool readWrite)
+{
+    // The lock is the one of the file the transaction reads and writes. Where the name now leads elsewhere, it is
+    // taken anew first (the folder moved, the link the handle was opened through following it): a lock taken
+    // through the old name would be another file's, or none.
+    if (NameLeadsElsewhere() && !NameTakenAnew())
+        return Displaced;
+    if (!TakeWriterLock())
+        return NameLeadsElsewhere() ? Displaced : CannotOpen;
+    // The name may have come to lead elsewhere while the lock was taken.
+    const platform::same_file_detail::Identity& locked = writerLock_.LockedIdentity();
+    if (recoveredCopy_.empty() && identity_.known && locked.known &&
+        !platform::same_file_detail::SameIdentity(locked, identity_))
+        return Displaced;
+    // A lock that could not be taken at all keeps no other writer out: it is not taken as free for writing.
+    if (readWrite && !writerLock_.Held() && !writerLock_.HoldsIdentityLock())
+        return CannotOpen;
+    return NoError;
 }
 
 std::int32_t DatabaseFile::BeginOutermost(bool readWrite)
@@ -270,28 +290,32 @@ std::int32_t DatabaseFile::BeginOutermost(bool readWrite)
         file_.Close();
         return SeveralNames;
     }
-    std::string journal = JournalPath(path_);
     // The journal this handle cleared needs nothing put back: nobody else writes while the handle lives.
-    if (!journal_.LeftCleared() && platform::FileExists(journal)) {
+    if (!journal_.LeftCleared() && platform::FileExists(JournalPath(path_))) {
         // A commit was cut short: the old blocks go back before anything is read.
         if (!readWrite) {
             file_.Close();
-            const bool reopened = OpenFile(platform::FileAccess::ReadWrite);
-            if (reopened && !IsOwnFile()) {
-                file_.Close();
+            const std::int32_t reopened = OpenOwnFile(platform::FileAccess::ReadWrite);
+            if (reopened == Displaced)
                 return Displaced;
-            }
-            if (!reopened) {
-                // Not writable here (read-only media, say): read it as it was, from a recovered copy.
-                if (!recoveredCopy_.empty() || !RecoverIntoCopy())
+            if (reopened != NoError) {
+                // Not writable here (read-only media, say): read it as it was, from a recovered copy made of the
+                // handle's own file.
+                if (!recoveredCopy_.empty())
+                    return CannotOpen;
+                if (const std::int32_t opened = OpenOwnFile(platform::FileAccess::Read); opened != NoError)
+                    return opened;
+                const bool recovered = RecoverIntoCopy();
+                file_.Close();
+                if (!recovered)
                     return CannotOpen;
                 return BeginOutermost(readWrite);
             }
         }
-        RollbackResult result = RollBack(journal, file_);
-        if (result == RollbackResult::Failed) {
+        RollbackResult result = RollBack(JournalPath(path_), file_, path_);
+        if (result == RollbackResult::Failed || result == RollbackResult::Displaced) {
             file_.Close();
-            return InputOutput;
+            return result == RollbackResult::Failed ? InputOutput : Displaced;
         }
         cache_.ReleaseAll();
     }
@@ -356,9 +380,8 @@ std::int32_t DatabaseFile::BeginOutermost(bool readWrite)
 
 namespace {
 
-bool CopyWholeFile(const std::string& from, const std::string& to)
+bool CopyWholeFile(platform::File& source, const std::string& to)
 {
-    platform::File source = platform::File::Open(from, {platform::FileAccess::Read, platform::FileShare::Read});
     platform::File target = platform::File::Open(to, {platform::FileAccess::ReadWrite, platform::FileShare::None,
                                                       platform::FileDisposition::CreateAlways});
     if (!source.IsOpen() || !target.IsOpen())
@@ -383,12 +406,17 @@ bool DatabaseFile::RecoverIntoCopy()
     std::string copy = platform::NewTemporaryPath("tlv");
     if (copy.empty())
         return false;
-    if (!CopyWholeFile(path_, copy) || !CopyWholeFile(JournalPath(path_), JournalPath(copy))) {
+    // The handle's own file, open here, and the journal beside its name while that name still reaches it.
+    platform::File journal =
+        platform::File::Open(JournalPath(path_), {platform::FileAccess::Read, platform::FileShare::Read});
+    if (!journal.IsOpen() || !file_.StillAt(path_) || !CopyWholeFile(file_, copy) ||
+        !CopyWholeFile(journal, JournalPath(copy))) {
         platform::RemoveFile(JournalPath(copy));
         platform::RemoveFile(copy);
         return false;
     }
     recoveredCopy_ = copy;
+    recoveredFrom_ = path_;
     path_ = copy;
     return true;
 }
@@ -496,16 +524,10 @@ std::int32_t DatabaseFile::Commit()
     if (const std::int32_t journaled = Journaled(changes); journaled != NoError) {
         // Without early writes the database file is untouched, and a journal left behind holds nothing that
         // needs putting back.
-        if (spilled_) {
+        if (spilled_)
             AfterFailedCommit();
-        } else {
-            if (journal_.IsOpen()) {
-                std::string journal = journal_.Path();
-                journal_.Close();
-                platform::RemoveFile(journal);
-            }
+        else
             Discard();
-        }
         return journaled;
     }
     if (!CutGrowth() || !WriteChanges(changes, true)) {
@@ -645,10 +667,14 @@ void DatabaseFile::AfterFailedCommit()
 
 bool DatabaseFile::UndoSpills()
 {
-    journal_.Close();
     spilled_ = false;
     grownFrom_ = -1;
-    return RollBack(JournalPath(path_), file_) != RollbackResult::Failed;
+    // From the journal this transaction wrote, read through the handle it wrote it with: whatever has come under
+    // its name meanwhile is not that journal.
+    if (journal_.IsOpen())
+        return journal_.PutBack(file_) != RollbackResult::Failed;
+    const RollbackResult result = RollBack(JournalPath(path_), file_, path_);
+    return result != RollbackResult::Failed && result != RollbackResult::Displaced;
 }
 
 void DatabaseFile::Discard()
@@ -661,12 +687,9 @@ void DatabaseFile::Discard()
         cache_.ReleaseAll();
         return;
     }
-    if (journal_.IsOpen()) {
-        // Started for an early write that never came to writing the file.
-        std::string journal = journal_.Path();
-        journal_.Close();
-        platform::RemoveFile(journal);
-    }
+    // Started for an early write that never came to writing the file.
+    if (journal_.IsOpen())
+        journal_.Drop();
     if (shared_ || parked)
         cache_.ReleaseAll();
     else
@@ -689,9 +712,11 @@ std::int32_t DatabaseFile::Journaled(const Changes& changes, bool flush)
                     return Displaced;
                 // Where the journal cannot be made beside the name taken at the open (a drive letter of the
                 // file's folder removed, say), beside the name the file has now, where every opener looks.
-                if (!journal_.Begin(JournalPath(path_), file_) &&
-                    !(NameTakenAnew() && journal_.Begin(JournalPath(path_), file_)))
-                    return InputOutput;
+                Journal::Begun begun = journal_.Begin(JournalPath(path_), file_, path_);
+                if (begun != Journal::Begun::Yes && NameTakenAnew())
+                    begun = journal_.Begin(JournalPath(path_), file_, path_);
+                if (begun != Journal::Begun::Yes)
+                    return begun == Journal::Begun::Displaced ? Displaced : InputOutput;
             }
             for (std::size_t i = 0; i < changes.blocks.size(); ++i)
                 for (int k = 0; k < BlockSize / WritePiece; ++k)

@@ -119,6 +119,10 @@ public:
     DatabaseFile& operator=(const DatabaseFile&) = delete;
 
     std::int32_t LastError() const { return lastError_; }
+    // The identity of the file the handle opened, from its own open of it, and the name it reaches that file by
+    // now (for a recovered copy, the file's name, not the copy's).
+    platform::same_file_detail::Identity FileIdentity() const { return identity_; }
+    const std::string& FileName() const { return recoveredCopy_.empty() ? path_ : recoveredFrom_; }
     std::int32_t StartTransaction(std::uint32_t access);
     std::int32_t EndTransaction(std::int32_t commit);
     std::int32_t MemoryUsage() const { return cache_.LoadedCount() * (tolvane::BlockSize / 1024); }
@@ -258,9 +262,14 @@ private:
     bool NameLeadsElsewhere() const;
     // Takes the one-writer lock: false when another handle holds it.
     bool TakeWriterLock();
-    // For a file that holds an interrupted commit but cannot be written here: copies it and its journal to
-    // a temporary file, where the next start puts the old blocks back. The handle then reads the file as it
-    // was before that commit and refuses to write. False when no copy can be made.
+    // Takes the one-writer lock for an outermost transaction (in shared mode, or where none could be had
+    // before): the lock of the file the handle opened. NoError; Displaced when no name reaches that file;
+    // CannotOpen when another handle holds it, or for writing when no lock can be had at all.
+    std::int32_t TakeTransactionLock(bool readWrite);
+    // For a file that holds an interrupted commit but cannot be written here: copies it (from the handle's own
+    // file, open for reading) and its journal to a temporary file, where the next start puts the old blocks
+    // back. The handle then reads the file as it was before that commit and refuses to write. False when no
+    // copy can be made.
     bool RecoverIntoCopy();
     std::int32_t BeginOutermost(bool readWrite);
     std::int32_t Commit();
@@ -352,8 +361,10 @@ private:
     // The one-writer lock: held for the handle's whole life in the default mode, whose cache trusts the file
     // between transactions; in shared mode only while an outermost transaction runs.
     platform::FileLock writerLock_;
-    // The temporary copy that path_ names after RecoverIntoCopy; "" for the file itself.
+    // The temporary copy that path_ names after RecoverIntoCopy; "" for the file itself. And the file's name
+    // then.
     std::string recoveredCopy_;
+    std::string recoveredFrom_;
     int depth_ = 0;
     bool readWrite_ = false;
     platform::File file_;

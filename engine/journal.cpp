@@ -2,7 +2,6 @@
 #include "engine/tolvane.h"
 
 #include "engine/format.h"
-#include "platform/same_file.h"
 
 #include <algorithm>
 #include <chrono>
@@ -86,6 +85,90 @@ std::uint32_t EntryChecksum(std::uint32_t salt, const std::uint8_t* entry, int u
     return sum.Value();
 }
 
+// Where the running journal of an open journal file lies: the one of the two regions whose header checks, or the
+// later of them (a cleared header may not have reached the disk yet when the next journal, in the other region,
+// was cut short). Its layout is null when no header checks: no journal that an opener would play back.
+struct Running {
+    const Layout* layout = nullptr;
+    std::uint64_t start = 0;
+    std::uint8_t header[HeaderSize] = {};
+};
+
+Running FindRunning(platform::File& journal)
+{
+    Running running;
+    const std::int64_t length = journal.Size();
+    std::uint8_t second[HeaderSize];
+    for (const Layout* candidate : {&PieceLayout, &BlockLayout}) {
+        bool firstChecks = length >= HeaderSize && journal.ReadAt(0, running.header, HeaderSize) == HeaderSize &&
+                           HeaderChecks(running.header, *candidate);
+        bool secondChecks = length >= static_cast<std::int64_t>(candidate->secondRegion + HeaderSize) &&
+                            journal.ReadAt(candidate->secondRegion, second, HeaderSize) == HeaderSize &&
+                            HeaderChecks(second, *candidate);
+        if (secondChecks &&
+            (!firstChecks || GetU32(second + field::Sequence) > GetU32(running.header + field::Sequence))) {
+            std::memcpy(running.header, second, HeaderSize);
+            running.start = candidate->secondRegion;
+        } else if (!firstChecks) {
+            continue;
+        }
+        running.layout = candidate;
+        break;
+    }
+    return running;
+}
+
+// Puts back the blocks of the running journal of `journal` into `database`, cuts the database to its old length
+// and flushes it. RolledBack, Discarded when no header checks (nothing was touched), or Failed.
+RollbackResult PlayBack(platform::File& journal, platform::File& database)
+{
+    try {
+        const Running running = FindRunning(journal);
+        if (running.layout == nullptr)
+            return RollbackResult::Discarded;
+        const Layout& layout = *running.layout;
+        const int unit = layout.unit;
+        const std::size_t entryBytes = static_cast<std::size_t>(layout.EntryBytes());
+        const std::int64_t unitsPerBlock = BlockSize / unit;
+        const std::uint32_t salt = GetU32(running.header + field::Salt);
+        const std::uint64_t databaseLength = GetU64(running.header + field::DatabaseLength);
+        // Entries are put back in order up to the first that does not check: it and every later one were
+        // never flushed, so their pieces were never written either.
+        auto batch = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(EntriesPerWrite) * entryBytes);
+        // A piece's first entry holds its contents before the transaction; a later one would not.
+        std::vector<bool> restoredUnit(static_cast<std::size_t>(MaxBlocks * unitsPerBlock), false);
+        bool restored = true;
+        for (std::uint64_t offset = running.start + HeaderSize; restored;) {
+            std::int64_t read = journal.ReadAt(offset, batch.get(), static_cast<std::size_t>(EntriesPerWrite) * entryBytes);
+            if (read < 0) {
+                restored = false;
+                break;
+            }
+            std::int64_t whole = read / static_cast<std::int64_t>(entryBytes);
+            bool valid = true;
+            for (std::int64_t i = 0; i < whole && valid && restored; ++i) {
+                const std::uint8_t* entry = batch.get() + static_cast<std::size_t>(i) * entryBytes;
+                std::int64_t number = GetI32(entry);
+                valid = number >= 0 && number < MaxBlocks * unitsPerBlock &&
+                        EntryChecksum(salt, entry, unit) == GetU32(entry + field::EntryChecksum);
+                if (valid && !restoredUnit[static_cast<std::size_t>(number)]) {
+                    restoredUnit[static_cast<std::size_t>(number)] = true;
+                    restored = database.WriteAt(static_cast<std::uint64_t>(number) * static_cast<std::uint64_t>(unit),
+                                                entry + EntryHead, static_cast<std::size_t>(unit));
+                }
+            }
+            if (!valid || whole < EntriesPerWrite)
+                break;
+            offset += static_cast<std::uint64_t>(whole) * entryBytes;
+        }
+        if (!restored || !database.Truncate(databaseLength) || !database.Flush())
+            return RollbackResult::Failed;
+        return RollbackResult::RolledBack;
+    } catch (const std::bad_alloc&) {
+        return RollbackResult::Failed;
+    }
+}
+
 std::uint32_t NewSalt()
 {
     static std::uint32_t counter = 0;
@@ -102,14 +185,16 @@ std::string JournalPath(const std::string& databasePath)
     return databasePath + TLV_JOURNAL_SUFFIX;
 }
 
-bool Journal::Begin(const std::string& journalPath, platform::File& database)
+Journal::Begun Journal::Begin(const std::string& journalPath, platform::File& database,
+                              const std::string& databasePath)
 {
-    // A cleared journal that someone removed meanwhile is made again: one that nobody can find protects nothing.
-    bool reuse = cleared_ && journalPath == path_ && file_.IsOpen() && file_.StillAt(journalPath);
+    // A cleared journal is written over only while its name still reaches it: one that nobody can find protects
+    // nothing (removed meanwhile, or moved away by the host under Wine).
+    const bool reuse = cleared_ && file_.IsOpen() && file_.StillAt(journalPath);
     std::int64_t databaseLength = database.Size();
     if (databaseLength < 0) {
         Close();
-        return false;
+        return Begun::Failed;
     }
     if (reuse) {
         // The other region: the cleared journal stays whole under it until this one's first sync, which
@@ -118,11 +203,31 @@ bool Journal::Begin(const std::string& journalPath, platform::File& database)
         ++sequence_;
     } else {
         Close();
-        // Others may read it (no other handle writes while this one holds the writer lock).
-        file_ = platform::File::Open(journalPath, {platform::FileAccess::ReadWrite, platform::FileShare::Read,
-                                                   platform::FileDisposition::CreateAlways});
-        if (!file_.IsOpen())
-            return false;
+        // Others may read it (no other handle writes while this one holds the writer lock). Made new, or the
+        // file that is there opened as it is: never cut before it is known to be no journal to play back.
+        platform::FileOpenOptions options {platform::FileAccess::ReadWrite, platform::FileShare::Read,
+                                           platform::FileDisposition::CreateNew};
+        file_ = platform::File::Open(journalPath, options);
+        const bool made = file_.IsOpen();
+        if (!made) {
+            options.disposition = platform::FileDisposition::OpenExisting;
+            file_ = platform::File::Open(journalPath, options);
+            if (!file_.IsOpen())
+                return Begun::Failed;
+        }
+        // Beside the database's own file only: its folder may have moved since its name was looked at, and the
+        // name have come to lead to another file, whose journal this would be.
+        if (!database.StillAt(databasePath)) {
+            if (made)
+                file_.RemoveThroughName(journalPath);
+            Close();
+            return Begun::Displaced;
+        }
+        const std::int64_t length = made ? 0 : file_.Size();
+        if (length < 0 || (length > 0 && (FindRunning(file_).layout != nullptr || !file_.Truncate(0)))) {
+            Close();
+            return Begun::Failed;
+        }
         folderFlushed_ = false;
         region_ = 0;
         sequence_ = 1;
@@ -147,9 +252,9 @@ bool Journal::Begin(const std::string& journalPath, platform::File& database)
     costs_.bytes += HeaderSize;
     if (!file_.WriteAt(start_, header, HeaderSize)) {
         Close();
-        return false;
+        return Begun::Failed;
     }
-    return true;
+    return Begun::Yes;
 }
 
 bool Journal::Covers(std::int32_t n, int k) const
@@ -244,17 +349,55 @@ bool Journal::End(bool mayKeep)
         // the whole journal and undo this transaction, as it may find a deleted one. The file stays open for
         // the next transaction.
         const std::uint8_t zeros[HeaderSize] = {};
-        bool written = file_.WriteAt(start_, zeros, HeaderSize);
+        if (!file_.WriteAt(start_, zeros, HeaderSize))
+            return false;
         active_ = false;
         journaled_.clear();
         entries_ = 0;
-        if (!written)
-            Close();
-        cleared_ = written;
-        return written;
+        cleared_ = true;
+        return true;
     }
+    return Remove();
+}
+
+bool Journal::Remove()
+{
+    switch (file_.RemoveThroughName(path_)) {
+    case platform::NamedRemoval::Removed:
+        Close();
+        return true;
+    case platform::NamedRemoval::NameElsewhere:
+        // Its folder moved with the database, say: emptied where it went, so that no opener there plays it back.
+        if (!file_.Truncate(0))
+            return false;
+        Close();
+        return true;
+    case platform::NamedRemoval::Failed:
+        break;
+    }
+    return false;
+}
+
+RollbackResult Journal::PutBack(platform::File& database)
+{
+    // A journal whose handle went with a removal that failed stays on the disk, for the next start.
+    if (!file_.IsOpen()) {
+        Close();
+        return RollbackResult::Failed;
+    }
+    const RollbackResult result = PlayBack(file_, database);
+    if (result == RollbackResult::Failed || !Remove()) {
+        Close();
+        return RollbackResult::Failed;
+    }
+    return result;
+}
+
+void Journal::Drop()
+{
+    if (file_.IsOpen())
+        Remove();
     Close();
-    return platform::RemoveFile(path_);
 }
 
 void Journal::Close()
@@ -271,104 +414,39 @@ void Journal::Close()
 
 void Journal::RemoveCleared()
 {
-    // Only while the name is still the cleared journal's own (asked of the name, not of the handle: under Wine a
-    // folder holding the open journal can be moved) and it holds what the clearing left: another file may have come
-    // under the name meanwhile, or been copied into this one (another database's journal, where another file took
-    // the database's name).
-    bool remove = cleared_;
-    if (remove) {
-        platform::same_file_detail::ForgetIdentityOf(path_);
-        std::uint8_t header[HeaderSize] = {};
-        remove = platform::same_file_detail::SameIdentity(file_.Identity(),
-                                                          platform::same_file_detail::IdentityOf(path_)) &&
-                 file_.ReadAt(start_, header, HeaderSize) == HeaderSize &&
-                 std::all_of(header, header + HeaderSize, [](std::uint8_t b) { return b == 0; });
-    }
+    // Only a journal that no opener would play back in either region: another database's journal may have been
+    // copied into this very file meanwhile (another file put under the database's name). And only through a name
+    // that still reaches it.
+    if (cleared_ && file_.IsOpen() && FindRunning(file_).layout == nullptr)
+        file_.RemoveThroughName(path_);
     Close();
-    if (remove)
-        platform::RemoveFile(path_);
 }
 
-RollbackResult RollBack(const std::string& journalPath, platform::File& database)
+RollbackResult RollBack(const std::string& journalPath, platform::File& database, const std::string& databasePath)
 {
     if (!platform::FileExists(journalPath))
         return RollbackResult::NoJournal;
-    try {
-        std::uint64_t databaseLength = 0;
-        bool restored = true;
-        {
-            platform::File journal
-                = platform::File::Open(journalPath, {platform::FileAccess::Read, platform::FileShare::None});
-            if (!journal.IsOpen())
-                return RollbackResult::Failed;
-            // The journal of the running transaction is the one of the two regions whose header checks, or
-            // the later of them: a cleared header may not have reached the disk yet when the next journal,
-            // in the other region, was cut short.
-            std::int64_t length = journal.Size();
-            std::uint8_t header[HeaderSize];
-            std::uint8_t second[HeaderSize];
-            std::uint64_t start = 0;
-            const Layout* layout = nullptr;
-            for (const Layout* candidate : {&PieceLayout, &BlockLayout}) {
-                bool firstChecks = length >= HeaderSize && journal.ReadAt(0, header, HeaderSize) == HeaderSize &&
-                                   HeaderChecks(header, *candidate);
-                bool secondChecks = length >= static_cast<std::int64_t>(candidate->secondRegion + HeaderSize) &&
-                                    journal.ReadAt(candidate->secondRegion, second, HeaderSize) == HeaderSize &&
-                                    HeaderChecks(second, *candidate);
-                if (secondChecks &&
-                    (!firstChecks || GetU32(second + field::Sequence) > GetU32(header + field::Sequence))) {
-                    std::memcpy(header, second, HeaderSize);
-                    start = candidate->secondRegion;
-                } else if (!firstChecks) {
-                    continue;
-                }
-                layout = candidate;
-                break;
-            }
-            if (layout == nullptr) {
-                journal.Close(); // Windows deletes no open file
-                return platform::RemoveFile(journalPath) ? RollbackResult::Discarded : RollbackResult::Failed;
-            }
-            const int unit = layout->unit;
-            const std::size_t entryBytes = static_cast<std::size_t>(layout->EntryBytes());
-            const std::int64_t unitsPerBlock = BlockSize / unit;
-            std::uint32_t salt = GetU32(header + field::Salt);
-            databaseLength = GetU64(header + field::DatabaseLength);
-            // Entries are put back in order up to the first that does not check: it and every later one were
-            // never flushed, so their pieces were never written either.
-            auto batch = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(EntriesPerWrite) * entryBytes);
-            // A piece's first entry holds its contents before the transaction; a later one would not.
-            std::vector<bool> restoredUnit(static_cast<std::size_t>(MaxBlocks * unitsPerBlock), false);
-            for (std::uint64_t offset = start + HeaderSize; restored;) {
-                std::int64_t read = journal.ReadAt(offset, batch.get(), static_cast<std::size_t>(EntriesPerWrite) * entryBytes);
-                if (read < 0) {
-                    restored = false;
-                    break;
-                }
-                std::int64_t whole = read / static_cast<std::int64_t>(entryBytes);
-                bool valid = true;
-                for (std::int64_t i = 0; i < whole && valid && restored; ++i) {
-                    const std::uint8_t* entry = batch.get() + static_cast<std::size_t>(i) * entryBytes;
-                    std::int64_t number = GetI32(entry);
-                    valid = number >= 0 && number < MaxBlocks * unitsPerBlock &&
-                            EntryChecksum(salt, entry, unit) == GetU32(entry + field::EntryChecksum);
-                    if (valid && !restoredUnit[static_cast<std::size_t>(number)]) {
-                        restoredUnit[static_cast<std::size_t>(number)] = true;
-                        restored = database.WriteAt(static_cast<std::uint64_t>(number) * static_cast<std::uint64_t>(unit),
-                                                    entry + EntryHead, static_cast<std::size_t>(unit));
-                    }
-                }
-                if (!valid || whole < EntriesPerWrite)
-                    break;
-                offset += static_cast<std::uint64_t>(whole) * entryBytes;
-            }
-        }
-        if (!restored || !database.Truncate(databaseLength) || !database.Flush() || !platform::RemoveFile(journalPath))
-            return RollbackResult::Failed;
-        return RollbackResult::RolledBack;
-    } catch (const std::bad_alloc&) {
+    platform::File journal =
+        platform::File::Open(journalPath, {platform::FileAccess::ReadWrite, platform::FileShare::None});
+    if (!journal.IsOpen())
         return RollbackResult::Failed;
+    // The journal beside the name is the database's only while that name still reaches the database: its folder
+    // may have moved since the database was opened, and another file's journal come under the name.
+    if (!database.StillAt(databasePath))
+        return RollbackResult::Displaced;
+    const RollbackResult result = PlayBack(journal, database);
+    if (result == RollbackResult::Failed)
+        return result;
+    switch (journal.RemoveThroughName(journalPath)) {
+    case platform::NamedRemoval::Removed:
+        return result;
+    case platform::NamedRemoval::NameElsewhere:
+        // Moved away meanwhile with its database: emptied where it went, not to be played back again there.
+        return result == RollbackResult::Discarded || journal.Truncate(0) ? result : RollbackResult::Failed;
+    case platform::NamedRemoval::Failed:
+        break;
     }
+    return RollbackResult::Failed;
 }
 
 } // namespace tolvane

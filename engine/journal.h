@@ -28,6 +28,12 @@
 // headers that check, the later is the running one. A journal that runs from the first region into the
 // second writes there only after a sync, and is deleted at its end. Entries left from older journals past the
 // new ones do not check under the new salt.
+//
+// Once open, the journal is acted on through its handle: cleared, read back for a rollback and emptied through
+// it, wherever its folder has gone meanwhile (under Wine the host can move a folder of open files, and natively
+// anyone can). Its name is only used to open it and to delete it, and deleting goes through the name only while
+// that still reaches this very file; a journal whose name leads elsewhere is emptied instead, so that nobody
+// plays back a committed transaction where it went. A journal is begun only beside the database's own file.
 #pragma once
 
 #include "engine/block_cache.h"
@@ -42,6 +48,14 @@
 namespace tolvane {
 
 std::string JournalPath(const std::string& databasePath);
+
+enum class RollbackResult {
+    NoJournal,
+    RolledBack,  // the old blocks are back and the journal is gone
+    Discarded,   // a journal whose header never became durable was deleted; the database had not been touched
+    Failed,      // the journal is still there, to be tried again
+    Displaced,   // the database's name no longer reaches the file: the journal found is not its own, left alone
+};
 
 // What the journals of one handle have cost, summed over its transactions: for measuring.
 struct JournalCosts {
@@ -63,9 +77,15 @@ public:
 
     // Whether the journal of a running transaction has begun.
     bool IsOpen() const { return active_; }
-    // Creates the journal of a transaction on `database` (the old length is its length now), or writes it over
-    // the one this object left cleared; not flushed yet.
-    bool Begin(const std::string& journalPath, platform::File& database);
+    enum class Begun {
+        Yes,
+        Displaced, // the database's name no longer reaches `database`: no journal was begun beside it
+        Failed,
+    };
+    // Begins the journal of a transaction on `database` (the old length is its length now), which
+    // `databasePath` names: at `journalPath` beside it, or over the one this object left cleared while that
+    // name still reaches it; not flushed yet. A journal that an opener would play back is never written over.
+    Begun Begin(const std::string& journalPath, platform::File& database, const std::string& databasePath);
     // Adds the old contents (read from `database`, which must not hold any of them changed yet) of the pieces
     // of the given blocks that lay within the old length and are not in the journal already: with `pieces` (a
     // mask for each block, as the writes take them) those named, else whole blocks. A block of `copies` is
@@ -77,15 +97,24 @@ public:
     // Whether piece k of block n already has its old contents in the journal (or needs none, lying past the
     // old end).
     bool Covers(std::int32_t n, int k) const;
-    // Ends the journal of a committed transaction whose blocks are durable in the database file: a small one
-    // is cleared and kept for the next transaction, a larger one deleted. False when that failed (the journal
-    // then still holds the old blocks).
+    // Ends the journal of a committed transaction whose blocks are durable in the database file, through its
+    // handle: a small one is cleared and kept for the next transaction, a larger one deleted, or emptied where
+    // its name no longer reaches it (its folder moved). False when that failed: the journal then still holds
+    // the old blocks, its handle open for PutBack.
     bool End(bool mayKeep);
+    // Puts back into `database` the blocks of the running journal, read through the handle that wrote it, cuts
+    // the database to its old length and flushes it; then deletes the journal, or empties it where its name no
+    // longer reaches it. Failed leaves the journal on the disk, for the next start to put back.
+    RollbackResult PutBack(platform::File& database);
+    // Ends a journal whose transaction wrote nothing to the database file: deleted, or emptied where its name
+    // no longer reaches it.
+    void Drop();
     // Closes the file and forgets the transaction (and a cleared journal); the journal stays on the disk.
     void Close();
     // Whether a journal file cleared by End lies beside the database (it needs no rollback).
     bool LeftCleared() const { return cleared_; }
-    // Closes and deletes the cleared journal, for a handle that closes.
+    // Closes the cleared journal, for a handle that closes, and deletes it when no opener would play it back and
+    // its name still reaches it.
     void RemoveCleared();
     const std::string& Path() const { return path_; }
     // Entries written since Begin.
@@ -95,6 +124,9 @@ public:
 private:
     // Flushes the file and, with `withFolder`, its entry in the folder, counting the time.
     bool TimedFlush(bool withFolder);
+    // Deletes the journal through its name while that reaches it, else empties it through its handle; closed
+    // either way. False, with the handle open and the journal as it was, when neither could be done.
+    bool Remove();
 
     platform::File file_;
     std::string path_;
@@ -116,15 +148,9 @@ private:
     JournalCosts costs_;
 };
 
-enum class RollbackResult {
-    NoJournal,
-    RolledBack,  // the old blocks are back and the journal is gone
-    Discarded,   // a journal whose header never became durable was deleted; the database had not been touched
-    Failed,      // the journal is still there, to be tried again
-};
-
-// Puts back the blocks of a journal into `database` (open for writing), cuts it to its old length, flushes
-// and deletes the journal.
-RollbackResult RollBack(const std::string& journalPath, platform::File& database);
+// Puts back the blocks of the journal at `journalPath` into `database` (open for writing, and named by
+// `databasePath`), cuts it to its old length, flushes it and deletes the journal. The journal is the database's
+// only while the database's name still reaches `database` once the journal is open: else it is left as it is.
+RollbackResult RollBack(const std::string& journalPath, platform::File& database, const std::string& databasePath);
 
 } // namespace tolvane

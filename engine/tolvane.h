@@ -117,6 +117,20 @@ int32_t TLVAPI tlvSetMemory(int32_t kilobytes, DatabaseFile* db);
    for the default, which grows with the limit. Fewer blocks hold less memory and cost more flushes of the
    journal. Answers the number set. */
 int32_t TLVAPI tlvSetSpillBatch(int32_t blocks, DatabaseFile* db);
+/* The file a handle works on, for a caller that reads that file outside the engine (a backup of it): the identity
+   of the file the handle opened, told by the handle's own open of it, and the name the handle reaches it by now
+   (its real name, links followed; taken anew from the name given where the first no longer reaches the file). */
+typedef struct TLVFileIdentity {
+    uint32_t known;    /* 1 where the system tells the file's identity; else 0, and the rest 0 */
+    uint32_t reserved; /* 0 */
+    uint64_t volume;   /* the device natively; 0 under Windows, where the file's number alone tells it */
+    uint64_t index;    /* the file's number on its volume */
+} TLVFileIdentity;
+/* TLV_OK with the identity filled in; TLV_ERROR_OPEN for a null database or identity. */
+int32_t TLVAPI tlvGetFileIdentity(TLVFileIdentity* identity, DatabaseFile* db);
+/* Copies the name, NUL-terminated, into `buffer` of `size` bytes: its length, or -1 when it does not fit or the
+   database is null. */
+int32_t TLVAPI tlvGetFileName(char* buffer, int32_t size, DatabaseFile* db);
 int32_t TLVAPI tlvStartTransaction(uint32_t access, DatabaseFile* db);
 int32_t TLVAPI tlvEndTransaction(int32_t commit, DatabaseFile* db);
 

@@ -12,6 +12,9 @@
 
 using namespace tolvane;
 
+// The same layout for the 32-bit program and every build of the library.
+static_assert(sizeof(TLVFileIdentity) == 24, "TLVFileIdentity crosses the DLL boundary");
+
 namespace {
 
 std::int32_t Code(ErrorCode code)
@@ -83,6 +86,31 @@ int32_t TLVAPI tlvSetSpillBatch(int32_t blocks, DatabaseFile* db)
         return 0;
     db->SetSpillBatch(blocks);
     return db->SpillBatch();
+}
+
+int32_t TLVAPI tlvGetFileIdentity(TLVFileIdentity* identity, DatabaseFile* db)
+{
+    if (identity == nullptr || db == nullptr)
+        return TLV_ERROR_OPEN;
+    const platform::same_file_detail::Identity own = db->FileIdentity();
+    *identity = TLVFileIdentity {};
+    if (own.known) {
+        identity->known = 1;
+        identity->volume = own.volume;
+        identity->index = own.index;
+    }
+    return TLV_OK;
+}
+
+int32_t TLVAPI tlvGetFileName(char* buffer, int32_t size, DatabaseFile* db)
+{
+    if (db == nullptr || buffer == nullptr || size <= 0)
+        return -1;
+    const std::string& name = db->FileName();
+    if (name.size() >= static_cast<std::size_t>(size))
+        return -1;
+    std::memcpy(buffer, name.c_str(), name.size() + 1);
+    return static_cast<int32_t>(name.size());
 }
 
 int32_t TLVAPI tlvStartTransaction(uint32_t access, DatabaseFile* db)

@@ -49,6 +49,14 @@ struct FileOpenOptions {
     int readsBeforeMapping = 0;
 };
 
+// What File::RemoveThroughName did.
+enum class NamedRemoval {
+    Removed,       // the file is gone from the name, and the handle closed
+    NameElsewhere, // the name reaches another file or none: nothing was removed, and the handle stays open
+    Failed,        // the name reaches the file, but it could not be removed: the file stays (its handle may be
+                   // closed: Windows removes no file that a handle holds open unshared, so it is closed first)
+};
+
 class File {
 public:
     File() = default;
@@ -90,9 +98,13 @@ public:
     bool WriteAt(std::uint64_t offset, const void* data, std::size_t length);
     // Forces written data to the disk.
     bool Flush();
-    // Whether `path` still names this open file: not removed or replaced meanwhile (Windows refuses both
-    // while the file is open).
+    // Whether `path` still names this open file: not removed, renamed or replaced meanwhile, nor its folder moved
+    // (Windows refuses all of it while the file is open, but under Wine the host can move a folder of open
+    // files). The name is looked at afresh. True where the system tells no identity to compare.
     bool StillAt(const std::string& path) const;
+    // Removes the open file through the name `path`, only while that name still reaches this very file: a file
+    // that has come under the name meanwhile is never touched. One mutating operation.
+    NamedRemoval RemoveThroughName(const std::string& path);
     bool Truncate(std::uint64_t length);
     // The file's length in bytes, or -1.
     std::int64_t Size();

@@ -77,6 +77,8 @@ public:
     bool Held() const { return state_ == FileLockState::Held; }
     // Whether this object holds the file's identity lock: also where no companion could be made (Unavailable).
     bool HoldsIdentityLock() const { return identity_.exists; }
+    // The identity of the file whose identity lock this object holds (not there when it holds none).
+    const same_file_detail::Identity& LockedIdentity() const { return identity_; }
     // A lock taken before its file was there (a database being made) takes the file's identity lock once the
     // holder has made the file, so that the file's other names meet it from then on. False when another handle
     // holds it (the holder made no new file, and must let go).

@@ -119,6 +119,17 @@ int OpenForIdentity(const std::string& path, bool write)
     return descriptor;
 }
 
+// Removes the companion file open under `descriptor` through its name, only while that name still reaches it:
+// after its folder was moved, another lock's companion may stand under the name.
+void RemoveCompanion(const std::string& path, int descriptor)
+{
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(descriptor, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+        opened.st_ino == named.st_ino)
+        ::unlink(path.c_str());
+}
+
 // The queue's token: the descriptor and whether the file is the queue's own.
 void* QueueToken(int descriptor, bool owned)
 {
@@ -218,9 +229,10 @@ void FileLock::LeaveQueue(const std::string& queuePath, void* token)
 {
     const std::intptr_t value = reinterpret_cast<std::intptr_t>(token);
     // Removed while still locked, so that nobody queues in a file that is about to go.
+    const int descriptor = static_cast<int>(value / 2 - 1);
     if ((value & 1) != 0)
-        ::unlink(queuePath.c_str());
-    ::close(static_cast<int>(value / 2 - 1));
+        RemoveCompanion(queuePath, descriptor);
+    ::close(descriptor);
 }
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept
@@ -243,7 +255,7 @@ void FileLock::ReleaseCompanion()
     if (descriptor_ >= 0) {
         // Removed while still locked, so that nobody takes a lock on a file that is about to go.
         if (owned_)
-            ::unlink(lockPath_.c_str());
+            RemoveCompanion(lockPath_, descriptor_);
         ::close(descriptor_);
         descriptor_ = -1;
     }

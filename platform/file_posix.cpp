@@ -262,6 +262,22 @@ bool File::StillAt(const std::string& path) const
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+NamedRemoval File::RemoveThroughName(const std::string& path)
+{
+    if (descriptor_ < 0)
+        return NamedRemoval::Failed;
+    // The name is compared with the file just before it goes: between the two only a rename in the same folder
+    // could slip in, which nobody does to a file that is open.
+    if (!StillAt(path))
+        return NamedRemoval::NameElsewhere;
+    if (!MutatingOperationMayRun())
+        return NamedRemoval::Failed;
+    if (::unlink(path.c_str()) != 0)
+        return errno == ENOENT ? NamedRemoval::NameElsewhere : NamedRemoval::Failed;
+    Close();
+    return NamedRemoval::Removed;
+}
+
 bool File::Flush()
 {
     if (descriptor_ < 0 || !MutatingOperationMayRun())

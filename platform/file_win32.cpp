@@ -162,10 +162,50 @@ bool File::WriteAt(std::uint64_t offset, const void* data, std::size_t length)
     return WriteAtOffset(handle_, offset, data, length);
 }
 
-bool File::StillAt(const std::string&) const
+bool File::StillAt(const std::string& path) const
 {
-    // Opened without FILE_SHARE_DELETE: nobody can remove or rename it while it is open.
-    return handle_ != nullptr;
+    if (handle_ == nullptr)
+        return false;
+    // Opened without FILE_SHARE_DELETE, nobody here can remove or rename the file while it is open, but the
+    // host of Wine can move its folder: the name is opened anew, with no access, and the two numbers compared.
+    std::uint64_t own = 0;
+    if (!FileIndexOfHandle(handle_, own))
+        return true;
+    HANDLE named = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (named == INVALID_HANDLE_VALUE)
+        return false;
+    std::uint64_t there = 0;
+    const bool told = FileIndexOfHandle(named, there);
+    CloseHandle(named);
+    return !told || there == own;
+}
+
+NamedRemoval File::RemoveThroughName(const std::string& path)
+{
+    if (handle_ == nullptr)
+        return NamedRemoval::Failed;
+    std::uint64_t own = 0;
+    const bool told = FileIndexOfHandle(handle_, own);
+    if (!StillAt(path))
+        return NamedRemoval::NameElsewhere;
+    if (!MutatingOperationMayRun())
+        return NamedRemoval::Failed;
+    same_file_detail::ForgetIdentityOf(path);
+    // Opened without FILE_SHARE_DELETE, the file is removed by none while this handle holds it (others may read
+    // it meanwhile, which a handle asking to delete would keep them from): it is closed, opened anew by the name
+    // to be deleted, and marked through that handle only when it is this very file, so that nothing else goes.
+    Close();
+    HANDLE named = CreateFileA(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (named == INVALID_HANDLE_VALUE)
+        return NamedRemoval::Failed;
+    std::uint64_t there = 0;
+    FILE_DISPOSITION_INFO disposition {TRUE};
+    const bool removed = (!told || (FileIndexOfHandle(named, there) && there == own)) &&
+                         SetFileInformationByHandle(named, FileDispositionInfo, &disposition, sizeof disposition);
+    CloseHandle(named);
+    return removed ? NamedRemoval::Removed : NamedRemoval::Failed;
 }
 
 bool File::Flush()

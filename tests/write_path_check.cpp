@@ -66,7 +66,7 @@ const Allowed Table[] = {
     {"platform/file_posix.cpp", "creates or writes a file", AnyCount, "the file service (File::Open, a file made new holding its content)"},
     {"platform/temp_file_win32.cpp", "removes a file", 1, "a temporary file of the program's own in the system's temporary folder, made new under a name of its own"},
     {"platform/temp_file_posix.cpp", "removes a file", 1, "a temporary file of the program's own in the system's temporary folder, made new under a name of its own"},
-    {"platform/file_lock_posix.cpp", "removes a file", 2, "the lock and queue companions of a database, removed by their holder only when the program made them"},
+    {"platform/file_lock_posix.cpp", "removes a file", 1, "the lock and queue companions of a database, removed by their holder only when the program made them, and only while their name still reaches them"},
     {"platform/temp_file_win32.cpp", "creates or writes a file", 1, "a temporary file of the program's own on the name GetTempFileName made for it"},
     {"platform/file_lock_posix.cpp", "creates or writes a file", 1, "the identity lock: a database file opened for writing only to lock a byte far beyond its data, which nothing writes"},
     {"platform/file_lock_win32.cpp", "creates or writes a file", AnyCount, "the lock and queue companions of a database, made new with the program's signature; a file of anyone else's under their names is held, never changed"},

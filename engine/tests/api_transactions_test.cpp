@@ -3,12 +3,14 @@
 #include "engine/tests/test_support.h"
 #include "engine/tolvane.h"
 #include "platform/file_lock.h"
+#include "platform/same_file.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 using namespace tolvane_test;
@@ -185,6 +187,41 @@ TEST_F(TransactionTest, StartFailsWhileTheFileCannotBeOpened)
     ASSERT_EQ(std::rename(aside.c_str(), file.Path().c_str()), 0);
     EXPECT_EQ(tlvStartTransaction(TLV_READ, db), 0) << "the next start tries again";
     EXPECT_EQ(tlvEndTransaction(1, db), 0);
+}
+
+// A handle tells the file it works on, for whoever reads that file outside the engine: the identity of the file
+// it opened, as its own open told it (a copy put under the name later is not that file), and the name it reaches
+// the file by now.
+TEST_F(TransactionTest, TheHandleTellsTheFileItWorksOn)
+{
+    const platform::same_file_detail::Identity own = platform::same_file_detail::IdentityOf(file.Path());
+    TLVFileIdentity told {};
+    ASSERT_EQ(tlvGetFileIdentity(&told, db), TLV_OK);
+    EXPECT_EQ(told.known, own.known ? 1u : 0u);
+    EXPECT_EQ(told.index, own.index);
+    EXPECT_EQ(told.volume, own.volume);
+    char name[1024] = {};
+    const std::int32_t length = tlvGetFileName(name, sizeof name, db);
+    ASSERT_GT(length, 0);
+    EXPECT_EQ(std::strlen(name), static_cast<std::size_t>(length));
+    EXPECT_TRUE(platform::SameFile(name, file.Path())) << name;
+    EXPECT_EQ(tlvGetFileName(name, length, db), -1) << "no room for the final NUL";
+    EXPECT_EQ(tlvGetFileName(nullptr, 10, db), -1);
+    EXPECT_EQ(tlvGetFileIdentity(nullptr, db), TLV_ERROR_OPEN);
+    EXPECT_EQ(tlvGetFileIdentity(&told, nullptr), TLV_ERROR_OPEN);
+
+    // Another file under the name: the handle still tells its own.
+    const std::string aside = file.Path() + ".aside";
+    ASSERT_EQ(std::rename(file.Path().c_str(), aside.c_str()), 0);
+    WriteWholeFile(file.Path(), ReadWholeFile(aside));
+    TLVFileIdentity still {};
+    ASSERT_EQ(tlvGetFileIdentity(&still, db), TLV_OK);
+    EXPECT_EQ(still.index, told.index);
+    if (own.known) {
+        EXPECT_NE(platform::same_file_detail::IdentityOf(file.Path()).index, still.index);
+    }
+    std::remove(file.Path().c_str());
+    ASSERT_EQ(std::rename(aside.c_str(), file.Path().c_str()), 0);
 }
 
 // A handle in the default mode trusts its cache between transactions, so while it lives no other handle,

@@ -46,7 +46,7 @@ protected:
     // A committed transaction as the engine makes one: journal, new blocks written and flushed, journal ended.
     void Commit(const std::vector<std::int32_t>& blocks, int generation)
     {
-        ASSERT_TRUE(journal.Begin(JournalPath(), database));
+        ASSERT_EQ(journal.Begin(JournalPath(), database, file.Path()), Journal::Begun::Yes);
         ASSERT_TRUE(journal.Add(database, blocks));
         ASSERT_TRUE(journal.Flush());
         for (std::int32_t n : blocks)
@@ -104,7 +104,7 @@ TEST_F(JournalRegionsTest, AClearedHeaderBroughtBackFindsItsEntriesWhole)
         EXPECT_EQ(HeaderAt(0), std::vector<std::uint8_t>(32, 0));
 
         const tolvane::JournalCosts before = journal.Costs();
-        ASSERT_TRUE(journal.Begin(JournalPath(), database));
+        ASSERT_EQ(journal.Begin(JournalPath(), database, file.Path()), Journal::Begun::Yes);
         ASSERT_TRUE(journal.Add(database, {3, 4, 5}));
         EXPECT_EQ(journal.Costs().fileFlushes, before.fileFlushes) << "the second journal needs no sync before its own";
         journal.Close();
@@ -113,7 +113,7 @@ TEST_F(JournalRegionsTest, AClearedHeaderBroughtBackFindsItsEntriesWhole)
         PutHeaderAt(0, firstHeader);
         if (!secondHeaderOnDisk)
             PutHeaderAt(Journal::SecondRegion, std::vector<std::uint8_t>(32, 0));
-        ASSERT_EQ(tolvane::RollBack(JournalPath(), database), tolvane::RollbackResult::RolledBack);
+        ASSERT_EQ(tolvane::RollBack(JournalPath(), database, file.Path()), tolvane::RollbackResult::RolledBack);
         int restored = secondHeaderOnDisk ? 1 : 0;
         EXPECT_EQ(GenerationOf(2), restored);
         EXPECT_EQ(GenerationOf(3), restored);
@@ -136,7 +136,7 @@ TEST_F(JournalRegionsTest, AJournalRunningIntoTheSecondRegionSyncsFirstAndIsNotK
     EXPECT_TRUE(journal.LeftCleared());
     EXPECT_EQ(HeaderAt(Journal::SecondRegion), std::vector<std::uint8_t>(32, 0));
 
-    ASSERT_TRUE(journal.Begin(JournalPath(), database));
+    ASSERT_EQ(journal.Begin(JournalPath(), database, file.Path()), Journal::Begun::Yes);
     std::vector<std::int32_t> many;
     for (std::int32_t n = 10; n < 10 + 150; ++n)
         many.push_back(n);
@@ -149,13 +149,13 @@ TEST_F(JournalRegionsTest, AJournalRunningIntoTheSecondRegionSyncsFirstAndIsNotK
     EXPECT_FALSE(Exists(JournalPath()));
 
     // Still a sound journal: cut short, it is played back.
-    ASSERT_TRUE(journal.Begin(JournalPath(), database));
+    ASSERT_EQ(journal.Begin(JournalPath(), database, file.Path()), Journal::Begun::Yes);
     ASSERT_TRUE(journal.Add(database, many));
     ASSERT_TRUE(journal.Flush());
     for (std::int32_t n : many)
         ASSERT_TRUE(database.WriteAt(static_cast<std::uint64_t>(n) * BlockSize, BlockOf(n, 2).data(), BlockSize));
     journal.Close();
-    ASSERT_EQ(tolvane::RollBack(JournalPath(), database), tolvane::RollbackResult::RolledBack);
+    ASSERT_EQ(tolvane::RollBack(JournalPath(), database, file.Path()), tolvane::RollbackResult::RolledBack);
     for (std::int32_t n : many)
         ASSERT_EQ(GenerationOf(n), 0) << "block " << n;
 }
@@ -168,13 +168,13 @@ TEST_F(JournalRegionsTest, AClearedJournalRemovedMeanwhileIsMadeAgain)
     ASSERT_TRUE(journal.End(true));
     if (!platform::RemoveFile(JournalPath()) || Exists(JournalPath()))
         GTEST_SKIP() << "the system keeps an open file from being removed";
-    ASSERT_TRUE(journal.Begin(JournalPath(), database));
+    ASSERT_EQ(journal.Begin(JournalPath(), database, file.Path()), Journal::Begun::Yes);
     ASSERT_TRUE(journal.Add(database, {3}));
     ASSERT_TRUE(journal.Flush());
     EXPECT_TRUE(Exists(JournalPath()));
     ASSERT_TRUE(database.WriteAt(3 * BlockSize, BlockOf(3, 2).data(), BlockSize));
     journal.Close();
-    ASSERT_EQ(tolvane::RollBack(JournalPath(), database), tolvane::RollbackResult::RolledBack);
+    ASSERT_EQ(tolvane::RollBack(JournalPath(), database, file.Path()), tolvane::RollbackResult::RolledBack);
     EXPECT_EQ(GenerationOf(3), 0);
     EXPECT_EQ(GenerationOf(2), 1);
 }
@@ -183,7 +183,7 @@ TEST_F(JournalRegionsTest, AClearedJournalRemovedMeanwhileIsMadeAgain)
 // need no old contents, and a rollback puts back exactly what was written.
 TEST_F(JournalRegionsTest, OnlyThePiecesWrittenAreJournaledEachOnce)
 {
-    ASSERT_TRUE(journal.Begin(JournalPath(), database));
+    ASSERT_EQ(journal.Begin(JournalPath(), database, file.Path()), Journal::Begun::Yes);
     const std::int64_t bytesBefore = journal.Costs().bytes;
     const std::vector<tolvane::PieceMask> firstPieces = {0b01, 0b10};
     ASSERT_TRUE(journal.Add(database, {4, 5}, &firstPieces));
@@ -197,7 +197,7 @@ TEST_F(JournalRegionsTest, OnlyThePiecesWrittenAreJournaledEachOnce)
     ASSERT_TRUE(database.WriteAt(5 * BlockSize + WritePiece, BlockOf(5, 1).data(), WritePiece));
     ASSERT_EQ(GenerationOf(5), -1);
     journal.Close();
-    ASSERT_EQ(tolvane::RollBack(JournalPath(), database), tolvane::RollbackResult::RolledBack);
+    ASSERT_EQ(tolvane::RollBack(JournalPath(), database, file.Path()), tolvane::RollbackResult::RolledBack);
     EXPECT_EQ(GenerationOf(4), 0);
     EXPECT_EQ(GenerationOf(5), 0);
     EXPECT_EQ(GenerationOf(6), 0);
@@ -242,7 +242,7 @@ TEST_F(JournalRegionsTest, AJournalOfWholeBlocksIsPlayedBack)
     WriteWholeFile(JournalPath(), bytes);
     for (int n : {2, 3, kBlocks})
         ASSERT_TRUE(database.WriteAt(static_cast<std::uint64_t>(n) * BlockSize, BlockOf(n, 1).data(), BlockSize));
-    ASSERT_EQ(tolvane::RollBack(JournalPath(), database), tolvane::RollbackResult::RolledBack);
+    ASSERT_EQ(tolvane::RollBack(JournalPath(), database, file.Path()), tolvane::RollbackResult::RolledBack);
     EXPECT_EQ(GenerationOf(2), 0);
     EXPECT_EQ(GenerationOf(3), 0);
     EXPECT_EQ(database.Size(), static_cast<std::int64_t>(oldLength));

@@ -260,6 +260,44 @@ inline bool PointDriveLetter(const std::string& drive, const std::string& folder
 }
 #endif
 
+namespace other_names_detail {
+// MoveAsTheHost (`copy` false) or CopyIntoAsTheHost.
+inline bool AsTheHost(bool copy, const std::string& from, const std::string& to)
+{
+#ifdef _WIN32
+    const std::string hostFrom = HostPathOf(from);
+    const std::string hostTo = HostPathOf(to);
+    if (hostFrom.empty() || hostTo.empty())
+        return copy ? CopyFileA(from.c_str(), to.c_str(), FALSE) != 0 : MoveFileExA(from.c_str(), to.c_str(), 0) != 0;
+    return (copy ? RunOnHostToItsEnd("/bin/cp", {hostFrom, hostTo}, to)
+                 : RunOnHostToItsEnd("/bin/mv", {"-T", hostFrom, hostTo}, to)) == 0;
+#else
+    std::error_code error;
+    if (copy)
+        std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+    else
+        std::filesystem::rename(from, to, error);
+    return !error;
+#endif
+}
+} // namespace other_names_detail
+
+// Moves the file or folder `from` to `to` as a user of the host does, also while files in it are open: under Wine
+// with the host's mv (Windows refuses to move a folder that holds an open file, the host does not), natively with
+// the system's rename. True once it is there.
+inline bool MoveAsTheHost(const std::string& from, const std::string& to)
+{
+    return other_names_detail::AsTheHost(false, from, to);
+}
+
+// Copies the file `from` over `to` as the host's cp does: into the file that stands at `to`, which stays the same
+// file (its number and every open of it see the new bytes), or into a new one. Under Wine the host's cp writes
+// into a file that a handle here holds open unshared, as nothing under Windows can.
+inline bool CopyIntoAsTheHost(const std::string& from, const std::string& to)
+{
+    return other_names_detail::AsTheHost(true, from, to);
+}
+
 // The links and drive letters a test makes, taken away when it ends (never what they lead to).
 class OtherNames {
 public:
