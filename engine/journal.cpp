@@ -188,9 +188,10 @@ std::string JournalPath(const std::string& databasePath)
 Journal::Begun Journal::Begin(const std::string& journalPath, platform::File& database,
                               const std::string& databasePath)
 {
-    // A cleared journal is written over only while its name still reaches it: one that nobody can find protects
-    // nothing (removed meanwhile, or moved away by the host under Wine).
-    const bool reuse = cleared_ && file_.IsOpen() && file_.StillAt(journalPath);
+    // A cleared journal is written over only while it still has its name: one that nobody can find protects
+    // nothing (removed meanwhile by another program, or by the host under Wine). Its folder is the database's,
+    // whose name the caller has just found still reaching the database.
+    const bool reuse = cleared_ && file_.IsOpen() && journalPath == path_ && file_.StillNamed(journalPath);
     std::int64_t databaseLength = database.Size();
     if (databaseLength < 0) {
         Close();

@@ -102,6 +102,11 @@ public:
     // (Windows refuses all of it while the file is open, but under Wine the host can move a folder of open
     // files). The name is looked at afresh. True where the system tells no identity to compare.
     bool StillAt(const std::string& path) const;
+    // Whether the open file still has its name `path`, as far as can be told without opening the name: natively
+    // StillAt; under Windows, where telling a name's file means opening it, that the file still has a name (one
+    // the host of Wine removed has none left): enough for a file of this process's own that nobody renames while
+    // it is open, as Windows refuses for a file held without FILE_SHARE_DELETE.
+    bool StillNamed(const std::string& path) const;
     // Removes the open file through the name `path`, only while that name still reaches this very file: a file
     // that has come under the name meanwhile is never touched. One mutating operation.
     NamedRemoval RemoveThroughName(const std::string& path);

@@ -262,6 +262,11 @@ bool File::StillAt(const std::string& path) const
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+bool File::StillNamed(const std::string& path) const
+{
+    return StillAt(path);
+}
+
 NamedRemoval File::RemoveThroughName(const std::string& path)
 {
     if (descriptor_ < 0)

@@ -181,6 +181,11 @@ bool File::StillAt(const std::string& path) const
     return !told || there == own;
 }
 
+bool File::StillNamed(const std::string&) const
+{
+    return handle_ != nullptr && LinksOfHandle(static_cast<HANDLE>(handle_)) > 0;
+}
+
 NamedRemoval File::RemoveThroughName(const std::string& path)
 {
     if (handle_ == nullptr)

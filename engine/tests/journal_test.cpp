@@ -5,6 +5,7 @@
 #include "engine/journal.h"
 #include "engine/tests/test_support.h"
 #include "platform/file.h"
+#include "tests/support/other_names.h"
 
 #include <gtest/gtest.h>
 
@@ -160,13 +161,13 @@ TEST_F(JournalRegionsTest, AJournalRunningIntoTheSecondRegionSyncsFirstAndIsNotK
         ASSERT_EQ(GenerationOf(n), 0) << "block " << n;
 }
 
-// A cleared journal that someone removes between two transactions is made again, so that the next one's
-// journal can be found after a crash.
+// A cleared journal that someone removes between two transactions (under Wine the host, which removes a file
+// held open unshared) is made again, so that the next one's journal can be found after a crash.
 TEST_F(JournalRegionsTest, AClearedJournalRemovedMeanwhileIsMadeAgain)
 {
     Commit({2}, 1);
     ASSERT_TRUE(journal.End(true));
-    if (!platform::RemoveFile(JournalPath()) || Exists(JournalPath()))
+    if (!test_support::RemoveAsTheHost(JournalPath()) || Exists(JournalPath()))
         GTEST_SKIP() << "the system keeps an open file from being removed";
     ASSERT_EQ(journal.Begin(JournalPath(), database, file.Path()), Journal::Begun::Yes);
     ASSERT_TRUE(journal.Add(database, {3}));

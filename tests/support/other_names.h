@@ -298,6 +298,22 @@ inline bool CopyIntoAsTheHost(const std::string& from, const std::string& to)
     return other_names_detail::AsTheHost(true, from, to);
 }
 
+// Removes the file `path` as the host's rm does: under Wine also while a handle here holds it open unshared,
+// which Windows refuses. True once it is gone.
+inline bool RemoveAsTheHost(const std::string& path)
+{
+#ifdef _WIN32
+    using namespace other_names_detail;
+    const std::string hostPath = HostPathOf(path);
+    if (hostPath.empty())
+        return DeleteFileA(path.c_str()) != 0;
+    return RunOnHostToItsEnd("/bin/rm", {"-f", hostPath}, path) == 0 && !NameThere(path);
+#else
+    std::error_code error;
+    return std::filesystem::remove(path, error) && !error;
+#endif
+}
+
 // The links and drive letters a test makes, taken away when it ends (never what they lead to).
 class OtherNames {
 public:
