@@ -123,10 +123,13 @@ typedef struct WZTask WZTask;
  * opened or created, its XML declaration is wrong or the root element "wexmor" is missing. */
 WexmorFile* WZAPI CreateWZFile(const char* path, int mode);
 /* Why a file does not open for reading: opens it as CreateWZFile does in mode 0 and closes it again. Answers 0
- * when it opens, else its opening error. For WZ_OPEN_BAD_DECLARATION and WZ_OPEN_NO_ROOT the error context of
- * the prolog, as GetErrorStructure builds it, shows where reading stopped: it is copied with its terminator
- * when shorter than size, else the buffer is left empty; *length gets its length either way, 0 when there is
- * no context (the file opens, or cannot be read at all). buffer and length may be null. */
+ * when it opens, else its opening error. For WZ_OPEN_BAD_DECLARATION and WZ_OPEN_NO_ROOT a context shows where
+ * reading stopped: the line of the file in which it stopped, without the file's line break and at most 24
+ * characters past the place, then "\r\n", then under the line one "-" for each character before the place (a
+ * tab for a tab) and "^". Reading stopped at the end of the file stands where the file's content ended. The
+ * context is copied with its terminator when shorter than size, else the buffer is left empty; *length gets its
+ * length either way, 0 when there is no context (the file opens, or cannot be read at all). buffer and length
+ * may be null. */
 int WZAPI GetWZOpenError(char* buffer, int size, int* length, const char* path);
 /* Completes a file being written (totals and root end tag), closes it and frees the handle. */
 void WZAPI ReleaseWZFile(WexmorFile* file);

@@ -134,7 +134,7 @@ int WZAPI GetWZOpenError(char* buffer, int size, int* length, const char* path)
     const int error = OpenForReading(*file, path);
     // A file that could not be read has no place where reading stopped.
     if (error == WZ_OPEN_BAD_DECLARATION || error == WZ_OPEN_NO_ROOT) {
-        const int contextLength = GetErrorStructure(buffer, size, file);
+        const int contextLength = GetOpeningContext(buffer, size, *file);
         if (length)
             *length = contextLength;
     }

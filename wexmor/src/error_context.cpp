@@ -1,5 +1,6 @@
 // GetErrorStructure: the tags of the element being imported, one per line and indented by depth, then the
-// text around the place where reading stopped with a caret under that place.
+// text around the place where reading stopped with a caret under that place. The context of an opening error,
+// which has no element yet, is the line where reading the prolog stopped.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -55,17 +56,50 @@ std::string BuildContext(const WexmorFile& file)
     return context;
 }
 
-} // namespace
+bool IsLineBreak(char c)
+{
+    return c == '\n' || c == '\r';
+}
 
-extern "C" int WZAPI GetErrorStructure(char* buffer, int size, WexmorFile* file)
+// The prolog is read with blanks and line breaks skipped before each literal, and a file may break its lines
+// anywhere in it: so the context is the one line of the file in which reading stopped, without the file's
+// own line break (the caller's text has line ends of its own), then a caret under the place.
+std::string BuildOpeningContext(const WexmorFile& file)
 {
     std::string context;
-    if (file) {
-        try {
-            context = BuildContext(*file);
-        } catch (const std::bad_alloc&) {
-            context.clear();
-        }
+    if (!file.data || !file.pos)
+        return context;
+    const char* stop = file.pos;
+    // At the end of the input the reader had passed the blanks and line breaks after the last of the file's
+    // content in search of more: the place is where that content ended, not an empty last line.
+    if (*stop == '\0')
+        while (stop > file.data && wexmor::IsBlank(stop[-1]))
+            --stop;
+    const char* lineStart = stop;
+    while (lineStart > file.data && !IsLineBreak(lineStart[-1]))
+        --lineStart;
+    const char* lineEnd = stop;
+    while (lineEnd < stop + kTextAfterFailure && *lineEnd && !IsLineBreak(*lineEnd))
+        ++lineEnd;
+    context.append(lineStart, static_cast<size_t>(lineEnd - lineStart));
+    context += "\r\n";
+    // A tab of the line stands as a tab above the caret too, so that the caret keeps its column however wide
+    // the reader of the log shows tabs.
+    for (const char* p = lineStart; p < stop; ++p)
+        context += *p == '\t' ? '\t' : '-';
+    context += '^';
+    return context;
+}
+
+// Copies a context with its terminator into the buffer when it is shorter than size, else leaves the buffer
+// empty; answers its length either way. Without memory for it there is no context.
+template <typename Build> int AnswerContext(Build build, char* buffer, int size)
+{
+    std::string context;
+    try {
+        context = build();
+    } catch (const std::bad_alloc&) {
+        context.clear();
     }
     if (buffer && size > 0) {
         if (context.size() < static_cast<size_t>(size))
@@ -74,4 +108,16 @@ extern "C" int WZAPI GetErrorStructure(char* buffer, int size, WexmorFile* file)
             buffer[0] = '\0';
     }
     return static_cast<int>(std::min<size_t>(context.size(), INT32_MAX));
+}
+
+} // namespace
+
+int wexmor::GetOpeningContext(char* buffer, int size, const WexmorFile& file)
+{
+    return AnswerContext([&file] { return BuildOpeningContext(file); }, buffer, size);
+}
+
+extern "C" int WZAPI GetErrorStructure(char* buffer, int size, WexmorFile* file)
+{
+    return AnswerContext([file] { return file ? BuildContext(*file) : std::string(); }, buffer, size);
 }

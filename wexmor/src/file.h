@@ -70,6 +70,8 @@ int EndExport(WexmorFile& file, Section section);
 // ---- reader ----
 enum ReadResult { kRead = 0, kAbsent = 1, kMalformed = 2 };
 
+// The blanks that SkipWhitespace passes: blanks, line feeds, carriage returns, tabs and vertical tabs.
+bool IsBlank(char c);
 void SkipWhitespace(WexmorFile& file);
 // Skips blanks, comments and processing instructions where a tag is expected: they carry nothing.
 void SkipComments(WexmorFile& file);
@@ -125,5 +127,9 @@ void LoadRest(WexmorFile& file);
 int BeginImport(WexmorFile* file, int flag, const char* name, int endCode);
 // What follows the last section (ReadWZFileEnd): 0, WZ_FILE_GOES_ON or WZ_FILE_CUT.
 int ReadFileEnd(WexmorFile& file, int flag);
+
+// The context of an opening error (GetWZOpenError), copied and answered as GetErrorStructure does: the line of
+// the file in which reading the prolog stopped, then a caret under the place.
+int GetOpeningContext(char* buffer, int size, const WexmorFile& file);
 
 } // namespace wexmor

@@ -6,11 +6,6 @@ namespace wexmor {
 
 namespace {
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v';
-}
-
 const char* SkipBlanks(const char* p)
 {
     while (IsBlank(*p))

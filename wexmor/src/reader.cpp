@@ -12,12 +12,12 @@
 
 namespace wexmor {
 
-namespace {
-
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v';
 }
+
+namespace {
 
 // The start tag "<name" has been matched at the read position; passes over its attributes to its ">".
 // Refuses a self-closing tag: an element without content is written with its end tag.

@@ -68,31 +68,47 @@ TEST(WexmorFile, OpeningChecksTheDeclarationAndTheRoot)
     }
 }
 
-// The context of an opening error shows the prolog's tags and where reading stopped; a file that cannot be
-// read at all has none.
+// The context of an opening error is the one line of the file where reading stopped, with CRLF line ends
+// whatever the file's, and a caret under the place; a file that cannot be read at all has none.
 TEST(WexmorFile, AnOpeningErrorTellsWhereReadingStopped)
 {
     TempFile temp;
+    const std::string dashes43(43, '-'); // under kDeclaration
+    // A file the library wrote is one line: its root's start tag with the whole of what follows.
+    const std::string wholeLine = kDeclaration + "<wexmr" + kRootStart.substr(7) + kMinimalHeader + kEmptyTotals;
     struct Case {
         const char* name;
-        const char* text; // null: no file
+        std::string text; // "": no file
         int error;
         std::string context;
     } cases[] = {
-        {"no file", nullptr, WZ_OPEN_UNREADABLE, ""},
-        {"another root", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><wexmr>", WZ_OPEN_NO_ROOT,
-         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n\t<wexmr>\r\n\t^"},
+        {"no file", "", WZ_OPEN_UNREADABLE, ""},
+        {"another root", kDeclaration + "<wexmr>", WZ_OPEN_NO_ROOT, kDeclaration + "<wexmr>\r\n" + dashes43 + "^"},
         {"another root after blanks", "<?xml version=\"1.0\"?>  <gedml><head>", WZ_OPEN_NO_ROOT,
-         "<?xml version=\"1.0\"?>\r\n\t  <gedml><head>\r\n\t--^"},
-        // The declaration's tag reaches past where its version was read: the caret stands at the line's start.
+         "<?xml version=\"1.0\"?>  <gedml><head>\r\n-----------------------^"},
         {"another version", "<?xml version=\"1.1\"?><wexmor></wexmor>", WZ_OPEN_BAD_DECLARATION,
-         "<?xml version=\"1.1\"?>\r\n\t<wexmor></wexmor>\r\n\t^"},
-        {"no declaration", "GEDCOM 0 HEAD", WZ_OPEN_BAD_DECLARATION, "GEDCOM 0 HEAD\r\n^"},
-        {"a Wexmor file", "<?xml version=\"1.0\"?><wexmor></wexmor>", 0, ""},
+         "<?xml version=\"1.1\"?><wexmor></wexmor>\r\n-------------------^"},
+        {"no declaration", "GEDCOM 0 HEAD\r\n1 SOUR Kith\r\n", WZ_OPEN_BAD_DECLARATION, "GEDCOM 0 HEAD\r\n^"},
+        {"another root on the next line, LF", kDeclaration + "\n<wexmr>\n<file>\n", WZ_OPEN_NO_ROOT, "<wexmr>\r\n^"},
+        {"another root on the next line, CRLF", kDeclaration + "\r\n<gedml>\r\n\t<head>\r\n", WZ_OPEN_NO_ROOT,
+         "<gedml>\r\n^"},
+        {"another root after empty lines, CR", kDeclaration + "\r\r<gedml>", WZ_OPEN_NO_ROOT, "<gedml>\r\n^"},
+        {"a tab-indented root", kDeclaration + "\r\n\t<gedml>\r\n\t\t<head>", WZ_OPEN_NO_ROOT, "\t<gedml>\r\n\t^"},
+        {"tabs and blanks before the root", kDeclaration + "\n\n  \t <gedml>", WZ_OPEN_NO_ROOT,
+         "  \t <gedml>\r\n--\t-^"},
+        {"another version, then more lines", "<?xml version=\"1.1\"?>\r\n<wexmor>\r\n", WZ_OPEN_BAD_DECLARATION,
+         "<?xml version=\"1.1\"?>\r\n-------------------^"},
+        {"another encoding on the declaration's second line",
+         "<?xml version=\"1.0\"\r\n\tencoding=\"UTF-8\"?>\r\n<wexmor>", WZ_OPEN_BAD_DECLARATION,
+         "\tencoding=\"UTF-8\"?>\r\n\t----------------^"},
+        {"no root before the end", kDeclaration + "\r\n\r\n", WZ_OPEN_NO_ROOT, kDeclaration + "\r\n" + dashes43 + "^"},
+        {"a very long line", wholeLine, WZ_OPEN_NO_ROOT,
+         kDeclaration + wholeLine.substr(kDeclaration.size(), 24) + "\r\n" + dashes43 + "^"},
+        {"a Wexmor file", "<?xml version=\"1.0\"?>\r\n<wexmor>\r\n</wexmor>\r\n", 0, ""},
     };
     for (const Case& c : cases) {
-        const std::string path = c.text != nullptr ? temp.Path() : std::string(temp.Path()) + ".none";
-        if (c.text != nullptr)
+        const std::string path = !c.text.empty() ? temp.Path() : std::string(temp.Path()) + ".none";
+        if (!c.text.empty())
             temp.Write(c.text);
         int length = -1;
         char buffer[256];
