@@ -1192,35 +1192,54 @@ TEST_F(WexmorImportTest, UnreadableFilesAreRefusedBeforeAnythingIsWritten)
 }
 
 // A file that does not open is told by a box that says only that; the log tells why: the opening error's text,
-// then the prolog as far as it was read with a caret where reading stopped, or for a file that cannot be read
-// at all, its name.
+// then the line of the file where reading stopped with a caret under the place, in the log's own line ends
+// whatever the file's, or for a file that cannot be read at all, its name.
 TEST_F(WexmorImportTest, AFileThatDoesNotOpenIsToldInTheLog)
 {
     const auto noFile = [](const std::string& path) {
         return SubstituteText(GetLanguageText("WEXMOR_OPENERROR_UNREADABLE"), {path}) + "\r\n\r\n";
     };
-    const auto withContext = [](const char* key, const char* context) {
+    const auto withContext = [](const char* key, const std::string& context) {
         return std::string(GetLanguageText(key)) + "\r\n\r\n" + context + "\r\n\r\n";
     };
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
+    std::string persons;
+    for (int i = 1; i <= 500; ++i)
+        persons += "<person id=\"P" + std::to_string(i) + "\"></person>";
     struct Case {
         const char* name;
-        const char* bytes; // null: no file
+        std::string bytes; // "": no file
         std::string log;   // "": the file's name tells it
     } cases[] = {
-        {"another root", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><wexmr>",
-         withContext("WEXMOR_OPENERROR_ROOT", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n\t<wexmr>\r\n\t^")},
+        {"another root", declaration + "<wexmr>",
+         withContext("WEXMOR_OPENERROR_ROOT", declaration + "<wexmr>\r\n" + std::string(43, '-') + "^")},
         {"another version", "<?xml version=\"2.0\"?><wexmor>",
-         withContext("WEXMOR_OPENERROR_DECLARATION", "<?xml version=\"2.0\"?>\r\n\t<wexmor>\r\n\t^")},
-        {"no file", nullptr, ""},
+         withContext("WEXMOR_OPENERROR_DECLARATION", "<?xml version=\"2.0\"?><wexmor>\r\n-------------------^")},
+        {"another root on the next line, LF", declaration + "\n<wexmr>\n<file>\n",
+         withContext("WEXMOR_OPENERROR_ROOT", "<wexmr>\r\n^")},
+        {"a tab-indented root, CRLF", declaration + "\r\n\t<gedml>\r\n\t\t<head>\r\n",
+         withContext("WEXMOR_OPENERROR_ROOT", "\t<gedml>\r\n\t^")},
+        {"another version on the first line, CRLF", "<?xml version=\"2.0\"?>\r\n<wexmor>\r\n",
+         withContext("WEXMOR_OPENERROR_DECLARATION", "<?xml version=\"2.0\"?>\r\n-------------------^")},
+        {"another encoding on a later line, LF", "<?xml version=\"1.0\"\n\tencoding=\"UTF-8\"?>\n<wexmor>\n",
+         withContext("WEXMOR_OPENERROR_DECLARATION", "\tencoding=\"UTF-8\"?>\r\n\t----------------^")},
+        {"a very long line", declaration + "\r\n<wexmr>" + persons + "</wexmr>\r\n",
+         withContext("WEXMOR_OPENERROR_ROOT", "<wexmr>" + persons.substr(0, 17) + "\r\n^")},
+        {"no file", "", ""},
     };
     for (const Case& c : cases) {
         TempPath path("opening.wmx", "vestrada_wexmor_opening_");
-        if (c.bytes != nullptr)
+        if (!c.bytes.empty())
             WriteWholeFile(path.str(), c.bytes);
         ImportRun run(*database_, path.str());
         EXPECT_FALSE(run.stored) << c.name;
         EXPECT_EQ(run.block.failed, 1u) << c.name;
-        EXPECT_EQ(run.Log(), c.log.empty() ? noFile(path.str()) : c.log) << c.name;
+        const std::string log = run.Log();
+        EXPECT_EQ(log, c.log.empty() ? noFile(path.str()) : c.log) << c.name;
+        // The log's lines end in CRLF, none in the file's own line ends.
+        for (std::size_t at = log.find_first_of("\r\n"); at != std::string::npos;
+             at = log.find_first_of("\r\n", at + 2))
+            EXPECT_EQ(log.compare(at, 2, "\r\n"), 0) << c.name << " at " << at << "\n" << log;
     }
     EXPECT_EQ(CountRows(*database_, TablePerson), 0);
 }
