@@ -1,6 +1,6 @@
 // Feeds any bytes as a Wexmor file through every import function of the library, in the importer's order
-// and seeking, walks what was read and reads on to the file's end: an import must answer an error number,
-// never crash or leak.
+// and seeking, walks what was read and reads on to the file's end, or asks why it does not open: an import must
+// answer an error number, never crash or leak.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -77,8 +77,12 @@ void ReadSection(WexmorFile* file, int flag, Record* (*create)(), int (*import)(
 void ReadAll(const char* path, int flag)
 {
     WexmorFile* file = CreateWZFile(path, WZ_MODE_READ);
-    if (!file)
+    if (!file) {
+        // Why it does not open, and the line where reading its prolog stopped.
+        char context[512];
+        GetWZOpenError(context, sizeof context, nullptr, path);
         return;
+    }
     WZHeader* header = CreateHeader();
     HeaderImport(file, flag, header);
     WalkAddress(GetHeaderOwnerAddress(header));
