@@ -427,8 +427,12 @@ RollbackResult RollBack(const std::string& journalPath, platform::File& database
 {
     if (!platform::FileExists(journalPath))
         return RollbackResult::NoJournal;
+    // For writing, to empty it where its name no longer reaches it; a journal that cannot be written is still put
+    // back, and removed through its name.
     platform::File journal =
         platform::File::Open(journalPath, {platform::FileAccess::ReadWrite, platform::FileShare::None});
+    if (!journal.IsOpen())
+        journal = platform::File::Open(journalPath, {platform::FileAccess::Read, platform::FileShare::None});
     if (!journal.IsOpen())
         return RollbackResult::Failed;
     // The journal beside the name is the database's only while that name still reaches the database: its folder
