@@ -193,6 +193,9 @@ bool NameTaken(const std::string& path);
 bool LinkLeadingNowhere(const std::string& path);
 // When the file was last written, in seconds since 1 January 1970 (UTC); false when that cannot be told.
 bool FileLastWriteTime(const std::string& path, std::int64_t& secondsSince1970);
+// The same, with the identity of the file whose time it is, both told by one open of it: the time is that file's
+// even where another comes under the name meanwhile. Asks no access that an open elsewhere could refuse.
+bool FileLastWriteTime(const std::string& path, std::int64_t& secondsSince1970, same_file_detail::Identity& identity);
 // The names of the files, folders and links in the folder of `pathPrefix` whose names begin with its last
 // component (letter case aside where the system sets it aside, as Windows does): one look at the folder for a
 // question that would otherwise be asked of many names, each a look at the whole folder where names are

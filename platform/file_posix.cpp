@@ -375,6 +375,20 @@ bool FileLastWriteTime(const std::string& path, std::int64_t& secondsSince1970)
     return true;
 }
 
+bool FileLastWriteTime(const std::string& path, std::int64_t& secondsSince1970, same_file_detail::Identity& identity)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0)
+        return false;
+    struct stat info {};
+    const bool told = ::fstat(descriptor, &info) == 0;
+    identity = same_file_detail::IdentityOfDescriptor(descriptor);
+    ::close(descriptor);
+    if (told)
+        secondsSince1970 = static_cast<std::int64_t>(info.st_mtime);
+    return told;
+}
+
 bool RemoveFile(const std::string& path)
 {
     if (!MutatingOperationMayRun())

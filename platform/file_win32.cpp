@@ -318,16 +318,41 @@ bool LinkLeadingNowhere(const std::string& path)
     return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
 }
 
+namespace {
+
+std::int64_t SecondsSince1970(const FILETIME& time)
+{
+    // A FILETIME counts 100-ns steps from 1601; 1970 lies 11644473600 seconds after that.
+    const std::uint64_t ticks = (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    return static_cast<std::int64_t>(ticks / 10000000u) - 11644473600;
+}
+
+} // namespace
+
 bool FileLastWriteTime(const std::string& path, std::int64_t& secondsSince1970)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
         return false;
-    // A FILETIME counts 100-ns steps from 1601; 1970 lies 11644473600 seconds after that.
-    const std::uint64_t ticks =
-        (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
-    secondsSince1970 = static_cast<std::int64_t>(ticks / 10000000u) - 11644473600;
+    secondsSince1970 = SecondsSince1970(data.ftLastWriteTime);
     return true;
+}
+
+bool FileLastWriteTime(const std::string& path, std::int64_t& secondsSince1970, same_file_detail::Identity& identity)
+{
+    // Attributes only: the file may be open unshared elsewhere (an open database).
+    HANDLE handle = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    FILETIME written;
+    const bool told = GetFileTime(handle, nullptr, nullptr, &written) != 0;
+    identity = same_file_detail::IdentityOfHandle(handle);
+    identity.exists = true;
+    CloseHandle(handle);
+    if (told)
+        secondsSince1970 = SecondsSince1970(written);
+    return told;
 }
 
 bool RemoveFile(const std::string& path)

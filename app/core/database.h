@@ -54,8 +54,8 @@ public:
     // The file with its journal and locks, kept from every writer while the database is open (the opener
     // registers it).
     platform::KeptFile kept;
-    // The identity of the file as it was opened (not known where the system tells none): what is read of the
-    // file by its name, outside the engine (a backup), must be that file.
+    // The identity of the file the engine opened, told by its handle (not known where the system tells none):
+    // what is read of the file outside the engine (a backup, core/own_file.h) must be that file.
     platform::same_file_detail::Identity identity;
     DatabaseHeader header = {};
     std::int32_t tableIds[TableCount] = {};

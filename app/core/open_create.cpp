@@ -7,6 +7,7 @@
 
 #include "core/database.h"
 #include "core/engine_transaction.h"
+#include "core/own_file.h"
 #include "core/schema.h"
 #include "engine/format.h"
 #include "engine/tolvane_check.h"
@@ -179,10 +180,12 @@ Database* OpenDatabase(void* owner, const char* givenPath, DatabaseUpgrade upgra
     auto database = std::make_unique<Database>();
     database->file = file;
     database->kept.Keep(path, KeptDatabaseSuffixes);
-    database->identity = platform::same_file_detail::IdentityOf(path);
+    // The file the engine opened, not whatever the name leads to a moment later.
+    database->identity = EngineFileIdentity(file);
     // A journal still beside the file after the open: the engine could not put back an interrupted save
     // here and shows the database as it was before that save, without letting it be changed.
-    if (platform::FileExists(platform::RealPathOf(path) + TLV_JOURNAL_SUFFIX) && Prompts != nullptr)
+    if (const std::string own = OwnFileName(*database);
+        !own.empty() && platform::FileExists(own + TLV_JOURNAL_SUFFIX) && Prompts != nullptr)
         Prompts->ShowInformation(owner, GetLanguageText("DATABASE_RECOVERY_READ_ONLY"));
 
     if (!ReadHeader(*database)) {
@@ -381,7 +384,7 @@ Database* CreateDatabase(const char* givenPath, bool withStandardData, platform:
     auto database = std::make_unique<Database>();
     database->file = file;
     database->kept.Keep(path, KeptDatabaseSuffixes);
-    database->identity = platform::same_file_detail::IdentityOf(path);
+    database->identity = EngineFileIdentity(file);
     if (!ReadHeader(*database))
         return nullptr;
     database->SetPath(path.c_str());

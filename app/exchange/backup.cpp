@@ -12,6 +12,7 @@
 #include "core/database.h"
 #include "core/engine_transaction.h"
 #include "core/open_create.h"
+#include "core/own_file.h"
 #include "platform/file.h"
 #include "platform/file_lock.h"
 #include "platform/little_endian.h"
@@ -125,24 +126,30 @@ std::string DefaultBackupPath(const std::string& databasePath)
     return (hasExtension ? databasePath.substr(0, dot) : databasePath) + ".vbk";
 }
 
-BackupResult WriteBackupFile(const std::string& databasePath, const std::string& backupPath,
-                             const platform::LocalTime& time, const platform::same_file_detail::Identity& expected)
+namespace {
+
+// Writes the backup of the file at `readName`, which must be the file of `identity` where that is known, naming
+// `origin` in its header.
+BackupResult WriteBackup(const std::string& readName, const platform::same_file_detail::Identity& identity,
+                         const std::string& origin, const std::string& backupPath, const platform::LocalTime& time)
 {
     // The database is a file the program works on while it is backed up: no backup is written over it or its
     // companions, and the open database, or any other file the program keeps, is refused as well.
-    const platform::KeptFile reading(databasePath, KeptDatabaseSuffixes);
+    const platform::KeptFile reading(readName, KeptDatabaseSuffixes);
     platform::ReplacingFile output;
     if (!output.Claim(backupPath))
         return output.Refusal() == platform::WriteRefusal::Kept ? BackupResult::SameFile : BackupResult::CannotCreate;
-    // Held unshared while it is read: nobody writes it meanwhile.
-    platform::File database =
-        platform::File::Open(databasePath, {platform::FileAccess::Read, platform::FileShare::None});
-    if (!database.IsOpen())
-        return expected.known && !platform::FileExists(databasePath) ? BackupResult::Moved : BackupResult::ReadFailed;
-    // The open database is backed up, not another file that has come under its name since it was opened.
-    if (const platform::same_file_detail::Identity read = database.Identity();
-        expected.known && read.known && !platform::same_file_detail::SameIdentity(read, expected))
+    // Held unshared while it is read: nobody writes it meanwhile. The open database is backed up, not another
+    // file that has come under its name since it was opened.
+    platform::File database;
+    switch (OpenFileOfIdentity(readName, identity, {platform::FileAccess::Read, platform::FileShare::None}, database)) {
+    case OwnFileOpening::Opened:
+        break;
+    case OwnFileOpening::Moved:
         return BackupResult::Moved;
+    case OwnFileOpening::Failed:
+        return BackupResult::ReadFailed;
+    }
     if (platform::FileExists(backupPath)) {
         platform::File probe = platform::File::Open(backupPath, {platform::FileAccess::Read, platform::FileShare::None});
         if (!probe.IsOpen())
@@ -151,7 +158,7 @@ BackupResult WriteBackupFile(const std::string& databasePath, const std::string&
     GzipFile backup(output.TemporaryPath(), "wb");
     if (!backup.IsOpen())
         return BackupResult::CannotCreate;
-    BackupResult result = StreamDatabase(database, backup.get(), time, databasePath);
+    BackupResult result = StreamDatabase(database, backup.get(), time, origin);
     if (backup.Close() != Z_OK && result == BackupResult::Written)
         result = BackupResult::WriteFailed;
     if (result == BackupResult::Written && !output.Commit())
@@ -159,10 +166,22 @@ BackupResult WriteBackupFile(const std::string& databasePath, const std::string&
     return result;
 }
 
+} // namespace
+
+BackupResult WriteBackupFile(const std::string& databasePath, const std::string& backupPath,
+                             const platform::LocalTime& time)
+{
+    return WriteBackup(databasePath, {}, databasePath, backupPath, time);
+}
+
 BackupResult BackupDatabaseFile(Database& database, const std::string& backupPath)
 {
+    // The file the engine works on, by the name it reaches it by: the name the database was opened by may lead to
+    // another file by now (a folder link pointed at a copy). The header keeps the name the user knows.
+    const std::string own = OwnFileName(database);
     const BackupResult result =
-        WriteBackupFile(database.path, backupPath, platform::CurrentLocalTime(), database.identity);
+        own.empty() ? BackupResult::Moved
+                    : WriteBackup(own, database.identity, database.path, backupPath, platform::CurrentLocalTime());
     if (result != BackupResult::Written)
         return result;
     // The backup stands whatever happens now; a header that cannot be written only means the reminder asks
@@ -215,7 +234,7 @@ BackupReminder DecideBackupReminder(std::uint64_t lastBackup, std::uint64_t file
 BackupReminder BackupReminderOf(const Database& database)
 {
     std::int64_t written = 0;
-    const std::uint64_t local = platform::FileLastWriteTime(database.path, written) ? LocalFileTimeOf(written) : 0;
+    const std::uint64_t local = OwnFileLastWriteTime(database, written) ? LocalFileTimeOf(written) : 0;
     return DecideBackupReminder(database.header.lastBackup, local);
 }
 

@@ -11,7 +11,6 @@
 
 #include "platform/local_time.h"
 #include "platform/replacing_file.h"
-#include "platform/same_file.h"
 
 class Database;
 
@@ -48,15 +47,15 @@ enum class BackupResult {
 // Writes the backup of the database file at `databasePath` into `backupPath` with `time` in its header. The
 // backup is written beside `backupPath` and takes its place only when whole: on any failure (or a kill) a
 // file that stood at `backupPath` before is as it was, no partial backup is left, and the database file is
-// never touched. With a known `expected` identity, a file of another identity at `databasePath` is not read
-// (Moved).
+// never touched.
 BackupResult WriteBackupFile(const std::string& databasePath, const std::string& backupPath,
-                             const platform::LocalTime& time,
-                             const platform::same_file_detail::Identity& expected = {});
+                             const platform::LocalTime& time);
 
 // The whole backup of an open database, between its transactions: writes the file with the present local
 // time and then stores the time of the backup as the header's last backup (record 1 of MAIN2, in a read-write
-// transaction of its own). A failed backup leaves the last backup as it was.
+// transaction of its own). A failed backup leaves the last backup as it was. The file read is the one the
+// engine works on, by the name it reaches it by (core/own_file.h), whatever file the name the database was opened
+// by leads to now; the header names the database by that name. Moved where no name reaches the file.
 BackupResult BackupDatabaseFile(Database& database, const std::string& backupPath);
 
 // Stores the present local time as the open database's last backup (record 1 of MAIN2, in a read-write

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,7 @@
 #include "platform/same_file.h"
 #include "settings/settings.h"
 #include "tests/support/child_process.h"
+#include "tests/support/linked_folder.h"
 #include "tests/support/other_names.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/test_database.h"
@@ -247,6 +249,51 @@ TEST_F(BackupTest, RecordsItsTimeInTheHeaderAndStillsTheReminder)
     // A backup older than the file's last write is asked about again.
     database_->header.lastBackup = stored - 3600ull * 10000000;
     EXPECT_EQ(BackupReminderOf(*database_), BackupReminder::Changed);
+}
+
+// A database opened through a folder link that is then pointed at a folder holding a copy goes on in its own file:
+// its backup is of that file, and so is the reminder's last write. The copy is held unshared meanwhile, as another
+// program holds a file: a backup that read it would fail.
+TEST(BackupThroughAFolderLink, PointedAtACopyIsOfTheDatabasesOwnFile)
+{
+    test_support::TestFolder base {"vestrada_linked_"};
+    test_support::LinkedFolder folders(base);
+    ASSERT_TRUE(folders.Made()) << "no symbolic link can be made here";
+    const std::string real = folders.Real("family.vdb");
+    const std::string copy = folders.InCopy("family.vdb");
+    {
+        std::unique_ptr<Database> made(CreateDatabase(real.c_str(), false));
+        ASSERT_NE(made, nullptr);
+    }
+    std::unique_ptr<Database> database(OpenDatabase(nullptr, folders.Linked("family.vdb").c_str(), nullptr));
+    ASSERT_NE(database, nullptr);
+    // A copy never backed up; then the database's own file is, and its last backup is now.
+    WriteWholeFile(copy, ReadWholeFile(real));
+    ASSERT_TRUE(StoreLastBackup(*database));
+    fs::last_write_time(copy, fs::file_time_type::clock::now() + std::chrono::hours(24));
+    ASSERT_TRUE(folders.PointAtCopy());
+    const std::string copied = ReadWholeFile(copy);
+    const std::string own = ReadWholeFile(real);
+    ASSERT_FALSE(copied == own);
+
+    EXPECT_EQ(BackupReminderOf(*database), BackupReminder::None) << "the copy's write is not the database's";
+    const std::string backup = (base / "family.vbk").string();
+    {
+        platform::File held = platform::File::Open(copy, {platform::FileAccess::Read, platform::FileShare::None});
+        ASSERT_TRUE(held.IsOpen());
+        ASSERT_EQ(BackupDatabaseFile(*database, backup), BackupResult::Written);
+    }
+    const std::string content = Uncompressed(backup);
+    ASSERT_GT(content.size(), BackupHeaderSize);
+    EXPECT_TRUE(content.substr(BackupHeaderSize) == own) << "every byte of the database's own file";
+    std::uint8_t bytes[BackupHeaderSize];
+    std::memcpy(bytes, content.data(), BackupHeaderSize);
+    BackupHeader header;
+    ASSERT_TRUE(DecodeBackupHeader(bytes, header));
+    EXPECT_STREQ(header.originPath, database->path) << "named as the user opened it";
+    EXPECT_TRUE(ReadWholeFile(copy) == copied);
+    database.reset();
+    ASSERT_TRUE(folders.PointAtReal());
 }
 
 TEST_F(BackupTest, ThatFailsLeavesNoFileAndTheLastBackupAsItWas)
