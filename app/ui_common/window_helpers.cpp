@@ -286,6 +286,14 @@ void ShowUnreadableRecord(HWND owner, const char* key, const char* captionKey, s
     ShowMessageBox(owner, text.c_str(), GetLanguageText(captionKey), MB_OK | MB_ICONERROR);
 }
 
+bool RefuseMovedDatabase(HWND owner, const Database& database, const char* caption)
+{
+    if (!DatabaseFileMoved(database))
+        return false;
+    ShowMessageBox(owner, DatabaseMovedText(database.path).c_str(), caption, MB_OK | MB_ICONERROR);
+    return true;
+}
+
 int SelectedListRow(HWND list)
 {
     return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));

@@ -12,6 +12,8 @@
 #include <string>
 #include <utility>
 
+class Database;
+
 // HTML Help commands that ShowHelpTopic takes.
 inline constexpr UINT HelpDisplayTopic = 0;   // HH_DISPLAY_TOPIC
 inline constexpr UINT HelpKeywordLookup = 13; // HH_KEYWORD_LOOKUP
@@ -92,3 +94,8 @@ void ShowUnreadableRecord(HWND owner, const char* key, const char* captionKey, s
 // The same for a record of another database file than the open one: `file`, at `path`.
 void ShowUnreadableRecord(HWND owner, const char* key, const char* captionKey, std::int32_t id, DatabaseFile* file,
                           const std::string& path);
+
+// Where the file of `database` is no longer at the name it was opened by, says so in a box over `owner` under
+// `caption` and answers true: nothing of it can be read, and a list or window of it would show it empty. False,
+// and nothing shown, while the engine reads it.
+bool RefuseMovedDatabase(HWND owner, const Database& database, const char* caption);

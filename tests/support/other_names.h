@@ -49,6 +49,29 @@ inline bool NameThere(const std::string& path)
            std::filesystem::is_symlink(std::filesystem::path(path));
 }
 
+// The folder at `path`, open for no access (INVALID_HANDLE_VALUE when it cannot be).
+inline HANDLE OpenFolder(const std::string& path)
+{
+    return CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// Whether the system names the file open under `handle` through the drive `drive` ("Q:").
+inline bool NamedThrough(HANDLE handle, const std::string& drive)
+{
+    char name[MAX_PATH * 2] = {};
+    const DWORD length = GetFinalPathNameByHandleA(handle, name, sizeof name, VOLUME_NAME_DOS);
+    return length > 0 && length < sizeof name && std::string(name).find(drive) != std::string::npos;
+}
+
+// Waits until `done` holds, for as long as a busy machine could take.
+template <typename Done> void WaitUntil(const Done& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
 // Runs the host's program with its arguments, each quoted. Wine starts a host program apart, without a handle
 // to wait on: `done` tells when its work is there, asked for as long as a busy machine could take.
 template <typename Done>
@@ -192,18 +215,14 @@ inline std::string MakeDriveLetter(const std::string& folder, bool awaitNaming =
     // Wine names a file through the drives it found a moment ago: the new drive is the folder's as soon as the
     // system names the folder's files through it, as it does from then on.
     const auto namedThrough = [&] {
-        HANDLE handle = CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        HANDLE handle = OpenFolder(folder);
         if (handle == INVALID_HANDLE_VALUE)
             return false;
-        char name[MAX_PATH * 2] = {};
-        const DWORD length = GetFinalPathNameByHandleA(handle, name, sizeof name, VOLUME_NAME_DOS);
+        const bool through = NamedThrough(handle, drive);
         CloseHandle(handle);
-        return length > 0 && length < sizeof name && std::string(name).find(drive) != std::string::npos;
+        return through;
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!namedThrough() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    WaitUntil(namedThrough);
     return drive;
 }
 
@@ -219,7 +238,17 @@ inline void RemoveDriveLetter(const std::string& drive)
         return;
     }
     devices = devices.substr(0, at + 1) + static_cast<char>(drive[0] - 'A' + 'a') + ":";
+    // Wine goes on naming files through the drives it found a moment ago, also a folder made later where the one
+    // the letter led to was: the letter is gone once the folder it led to is named through another drive.
+    HANDLE folder = OpenFolder(drive + "\\");
     RunOnHost("/bin/rm", {"-f", devices}, [&] { return !NameThere(drive + "\\"); });
+    if (folder != INVALID_HANDLE_VALUE) {
+        WaitUntil([&] { return !NamedThrough(folder, drive); });
+        CloseHandle(folder);
+    } else {
+        // The folder is gone: Wine looks at its drives again after a second.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    }
 }
 
 namespace other_names_detail {

@@ -13,7 +13,9 @@ void ShowOpenedDatabase(Database& database);
 void ShowNoDatabase();
 // Rebuilds the recent-database items at the end of the File menu from the settings.
 void RebuildRecentDatabaseMenu();
-// The property sheet of the general, records and owner pages.
+// The property sheet of the general, records and owner pages. Where the database's file is no longer at the
+// name it was opened by, a box over `parent` says so instead, and no sheet opens.
 void ShowDatabaseProperties(Database& database, HWND parent);
-// The same sheet without its own message loop, for a caller that drives it (PropSheet messages).
+// The same sheet without its own message loop, for a caller that drives it (PropSheet messages); null where
+// none opens.
 HWND OpenDatabasePropertiesModeless(Database& database, HWND parent);

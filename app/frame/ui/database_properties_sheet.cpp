@@ -4,6 +4,7 @@
 #include "core/database.h"
 #include "core/database_properties.h"
 #include "core/engine_transaction.h"
+#include "core/own_file.h"
 #include "language/language_table.h"
 #include "ui_common/dialog_position.h"
 #include "ui_common/frame_globals.h"
@@ -66,15 +67,21 @@ std::string FormatLocalFileTime(std::uint64_t value)
     return std::string(date) + " " + clock;
 }
 
-// The file's last write: stored in UTC by NTFS, so it is turned into local time there.
-std::string FileChangedText(const char* path)
+// When the database's own file was last written: that file's time, never that of another file that has come
+// under the name it was opened by. Stored in UTC by NTFS, so it is turned into local time there.
+std::string FileChangedText(const Database& database)
 {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data))
+    std::int64_t seconds = 0;
+    std::string name;
+    if (!OwnFileLastWriteTime(database, seconds, &name))
         return std::string();
-    FILETIME written = data.ftLastWriteTime;
+    // A FILETIME counts 100-ns steps from 1601; 1970 lies 11644473600 seconds after that.
+    const std::uint64_t ticks = static_cast<std::uint64_t>(seconds + 11644473600) * 10000000u;
+    FILETIME written;
+    written.dwLowDateTime = static_cast<DWORD>(ticks);
+    written.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
     char root[MAX_PATH] = {}, system[32] = {};
-    lstrcpynA(root, path, 4); // "C:\"
+    lstrcpynA(root, name.c_str(), 4); // "C:\"
     if (GetVolumeInformationA(root, nullptr, 0, nullptr, nullptr, nullptr, system, sizeof system) &&
         (lstrcmpiA(system, "NTFS") == 0 || lstrcmpiA(system, "WINFS") == 0)) {
         FILETIME local;
@@ -123,7 +130,7 @@ INT_PTR GeneralPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam
         SetDlgItemTextA(page, IDC_PROPERTIES_FILENAME, FileNameOfPath(database.path).c_str());
         SetDlgItemTextA(page, IDC_PROPERTIES_VERSION, FormatDatabaseVersion(header.version).c_str());
         SetDlgItemTextA(page, IDC_PROPERTIES_CREATED, FormatLocalFileTime(header.created).c_str());
-        SetDlgItemTextA(page, IDC_PROPERTIES_CHANGED, FileChangedText(database.path).c_str());
+        SetDlgItemTextA(page, IDC_PROPERTIES_CHANGED, FileChangedText(database).c_str());
         if (header.lastBackup == 0)
             SetItemLanguageText(page, IDC_PROPERTIES_BACKUP, LanguageKey("PROPERTIES_NEVER"));
         else
@@ -300,6 +307,10 @@ PROPSHEETPAGEA Page(int dialog, const char* titleKey, DLGPROC procedure, Databas
 
 INT_PTR RunPropertySheet(Database& database, HWND parent, DWORD extraFlags)
 {
+    // A database whose file is no longer at its name has nothing to show: blank counts would say it has no
+    // records.
+    if (RefuseMovedDatabase(parent, database, GetLanguageText("PROPERTIES_TITLE")))
+        return 0;
     static PROPSHEETPAGEA pages[3];
     pages[0] =
         Page(IDD_DATABASE_GENERAL, LanguageKey("PROPERTIES_GENERAL_TITLE"), DatabasePropertiesGeneralDlgProc, database);

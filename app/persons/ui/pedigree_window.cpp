@@ -17,6 +17,7 @@
 #include "ui_common/frame_globals.h"
 #include "ui_common/guarded_procedure.h"
 #include "ui_common/private_messages.h"
+#include "ui_common/window_helpers.h"
 
 namespace {
 
@@ -102,10 +103,12 @@ void EnableViewPerson(PedigreeWindow& state)
         EnableFrameCommand(IDM_VIEW_PERSON, state.selected != 0 && state.centre != nullptr);
 }
 
-// The state is made anew for the person: the chart shows what is stored now.
+// The state is made anew for the person: the chart shows what is stored now. A database whose file is no longer
+// at its name is told, and the chart stays as it was rather than empty.
 void Recentre(PedigreeWindow& state, std::int32_t personId)
 {
-    if (state.centre == nullptr)
+    if (state.centre == nullptr ||
+        RefuseMovedDatabase(state.dialog, state.centre->OwnerDatabase(), GetLanguageText("PEDIGREE_TITLE")))
         return;
     auto centre = std::make_unique<PersonRecord>(state.centre->OwnerDatabase());
     state.centre.reset();
@@ -315,9 +318,12 @@ LRESULT PedigreeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 } // namespace
 
-HWND OpenPedigreeWindow(std::int32_t personId)
+HWND OpenPedigreeWindow(std::int32_t personId, HWND asking)
 {
     if (personId == 0)
+        return nullptr;
+    if (CurrentDatabase != nullptr &&
+        RefuseMovedDatabase(asking != nullptr ? asking : FrameWindow, *CurrentDatabase, GetLanguageText("PEDIGREE_TITLE")))
         return nullptr;
     return CreateRecordWindow("PedigreeWClass", "PEDIGREE_TITLE", CurrentSettings.edit.PedigreeWindowX,
                               CurrentSettings.edit.PedigreeWindowY, personId);

@@ -10,8 +10,9 @@
 inline constexpr int PedigreeWindowExtraBytes = 16;
 
 // Opens a new pedigree window centred on the person; every call makes a new window. Null for id 0 or
-// when the window cannot be made.
-HWND OpenPedigreeWindow(std::int32_t personId);
+// when the window cannot be made, and when the database's file is no longer at the name it was opened by: that
+// is told over `asking`, the window that asked (the frame when null), and no chart of empty boxes opens.
+HWND OpenPedigreeWindow(std::int32_t personId, HWND asking = nullptr);
 
 // How the pedigree opens a person's window (the person windows live beside it); none: the command does
 // nothing.

@@ -269,7 +269,7 @@ void DialogCommand(PersonWindow& state, UINT command, UINT notification, LPARAM 
         return;
     case IDM_VIEW_PEDIGREE:
         // A person not yet saved has no place in the family tree; the pedigree opens nothing for it.
-        OpenPedigreeWindow(state.person->Id());
+        OpenPedigreeWindow(state.person->Id(), state.editor);
         return;
     case IDC_PERSON_ADVANCED:
         EditNameStructure(state);

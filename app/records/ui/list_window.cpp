@@ -8,14 +8,12 @@
 
 #include "core/database.h"
 #include "core/engine_transaction.h"
-#include "core/write_refusal.h"
 #include "language/language_table.h"
 #include "records/list_search.h"
 #include "records/record_lists.h"
 #include "res/lists_resource.h"
 #include "ui_common/frame_globals.h"
 #include "ui_common/guarded_procedure.h"
-#include "ui_common/message_box.h"
 #include "ui_common/dialog_position.h"
 #include "ui_common/window_helpers.h"
 
@@ -704,11 +702,8 @@ std::int32_t RunListDialog(HWND owner, RecordListModel& model, const ListWindowK
 {
     // A database whose file is no longer at its name has no records to list: an empty list would say it has
     // none.
-    if (DatabaseFileMoved(model.OwnerDatabase())) {
-        ShowMessageBox(owner, DatabaseMovedText(model.OwnerDatabase().path).c_str(), title,
-                       MB_OK | MB_ICONERROR);
+    if (RefuseMovedDatabase(owner, model.OwnerDatabase(), title))
         return 0;
-    }
     model.title = title;
     ListDialog dialog = {&model, &kind, title};
     return static_cast<std::int32_t>(DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_LIST), owner, ListDialogProc,

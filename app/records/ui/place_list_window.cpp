@@ -270,6 +270,10 @@ void FillPlaceTree(HWND owner, HWND tree, Database& database)
 
 std::int32_t ShowPlaceList(HWND owner, Database& database)
 {
+    // A database whose file is no longer at its name has no places to list: an empty list would say it has
+    // none.
+    if (RefuseMovedDatabase(owner, database, GetLanguageText("PLACE_LIST_TITLE")))
+        return 0;
     PlaceListDialog dialog = {&database};
     return static_cast<std::int32_t>(DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_LIST), owner, PlaceListProc,
                                                      reinterpret_cast<LPARAM>(&dialog)));

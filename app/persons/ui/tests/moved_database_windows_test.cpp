@@ -21,13 +21,17 @@
 #include "engine/tolvane.h"
 #include "persons/name_list_state.h"
 #include "persons/person_record.h"
+#include "persons/ui/pedigree_window.h"
 #include "persons/ui/person_list.h"
 #include "persons/ui/tests/record_window_cases.h"
+#include "records/ui/place_list_window.h"
 #include "records/ui/record_list_windows.h"
+#include "res/pedigree_resource.h"
 #include "res/frame_resource.h"
 #include "tests/support/dialog_test_support.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/held_elsewhere.h"
+#include "tests/support/list_window_driving.h"
 #include "tests/support/mdi_test_frame.h"
 #include "tests/support/other_names.h"
 #include "tests/support/scoped_list_states.h"
@@ -115,6 +119,12 @@ bool NamesHold(const std::vector<std::string>& names, const char* name)
 
 class MovedDatabaseWindows : public RecordWindowCasesTest {
 protected:
+    static void SetUpTestSuite()
+    {
+        RecordWindowCasesTest::SetUpTestSuite();
+        test_support::RegisterTestWindowClass("PedigreeWClass", PedigreeWndProc, PedigreeWindowExtraBytes);
+    }
+
     void SetUp() override
     {
         fs::create_directories(folder_ / "real");
@@ -383,8 +393,8 @@ INSTANTIATE_TEST_SUITE_P(MovedDatabaseWindows, FolderMovedNothingPutBack,
                          ::testing::Range(0, static_cast<int>(std::size(RecordWindowCases))),
                          [](const ::testing::TestParamInfo<int>& info) { return WindowName(info.param); });
 
-// A list of records asked for while the folder is away says why and opens no list, where an empty one would say
-// the database has no records; once the folder is back the list opens.
+// A list of records or places asked for while the folder is away says why and opens no list, where an empty one
+// would say the database has no records; once the folder is back the list opens.
 TEST_F(MovedDatabaseWindows, AListAskedForWhileTheFileIsAwaySaysWhyAndOpensNone)
 {
     ASSERT_NO_FATAL_FAILURE(OpenThrough(Real()));
@@ -397,6 +407,7 @@ TEST_F(MovedDatabaseWindows, AListAskedForWhileTheFileIsAwaySaysWhyAndOpensNone)
         {"persons", SelectPerson, "NAME_LIST_TITLE"},
         {"sources", SelectSource, "SOURCE_SELECT_TITLE"},
         {"repositories", SelectRepository, "REPOS_SELECT_TITLE"},
+        {"places", ShowPlaceList, "PLACE_LIST_TITLE"},
     };
     for (const auto& list : lists) {
         SCOPED_TRACE(list.what);
@@ -429,8 +440,94 @@ TEST_F(MovedDatabaseWindows, AListAskedForWhileTheFileIsAwaySaysWhyAndOpensNone)
     }
 }
 
-// The boxes as a user meets them, real ones: the refused save over the person window, the record that cannot be
-// read over the frame. Run by hand with --gtest_also_run_disabled_tests and VESTRADA_SCREENSHOTS set.
+// The entries of a pedigree window's centre box and children.
+std::vector<std::string> CentreAndChildren(HWND pedigree)
+{
+    std::vector<std::string> entries = ListViewRows(GetDlgItem(EditorOf(pedigree), IDC_PEDIGREE_PERSON), 1);
+    for (const std::string& child : ListViewRows(GetDlgItem(EditorOf(pedigree), IDC_PEDIGREE_CHILDREN), 1))
+        entries.push_back(child);
+    return entries;
+}
+
+// A double click on the first entry of a pedigree window's box.
+void DoubleClickEntry(HWND pedigree, int box)
+{
+    NMITEMACTIVATE activation {};
+    activation.hdr = {GetDlgItem(EditorOf(pedigree), box), static_cast<UINT_PTR>(box), static_cast<UINT>(NM_DBLCLK)};
+    activation.iItem = 0;
+    SendMessageA(EditorOf(pedigree), WM_NOTIFY, box, reinterpret_cast<LPARAM>(&activation));
+}
+
+class PedigreeWhileTheNameLeadsElsewhere : public MovedDatabaseWindows, public ::testing::WithParamInterface<bool> {};
+
+// View > Pedigree in a person window while the name the database was opened by leads to no file (the folder moved)
+// or to a copy (the drive letter pointed at another folder): told over the person window that asked, naming the
+// file, and no chart of empty boxes opens. A person moved to the centre of a chart already open is told so over
+// the chart, which stays as it was. Once the name leads to the file again, the pedigree opens.
+TEST_P(PedigreeWhileTheNameLeadsElsewhere, IsToldOverTheWindowThatAskedAndOpensNoEmptyChart)
+{
+    const bool throughDrive = GetParam();
+    std::string opened = Real();
+    std::string drive;
+    if (throughDrive) {
+        drive = names_.Drive((folder_ / "real").string());
+        ASSERT_FALSE(drive.empty()) << "no drive letter can be made here";
+        opened = drive + "\\db.vdb";
+    }
+    ASSERT_NO_FATAL_FAILURE(OpenThrough(opened));
+    const RecordWindowCase& person = RecordWindowCases[0];
+    const std::int32_t id = person.store(db());
+    HWND window = person.open(id);
+    ASSERT_NE(window, nullptr);
+    HWND chart = OpenPedigreeWindow(id, EditorOf(window));
+    ASSERT_NE(chart, nullptr);
+    const std::string caption = WindowText(chart);
+    const std::vector<std::string> entries = CentreAndChildren(chart);
+    ASSERT_EQ(entries.size(), 1u);
+    if (throughDrive) {
+        fs::create_directories(folder_ / "other");
+        test_support::Made(InOtherFolder(), ReadWholeFile(Real()));
+        ASSERT_TRUE(test_support::PointDriveLetter(drive, (folder_ / "other").string()));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(MoveFolder(true));
+    }
+    const std::string text = SubstituteFirstString(GetLanguageText("DATABASE_READ_MOVED"), db().path);
+    ASSERT_NE(text.find(db().path), std::string::npos) << "the box names the file: " << text;
+
+    {
+        AnsweredBoxes boxes;
+        SendMessageA(window, WM_COMMAND, IDM_VIEW_PEDIGREE, 0);
+        ExpectOneErrorBox(boxes, text, GetLanguageText("PEDIGREE_TITLE"), EditorOf(window));
+        EXPECT_EQ(DocumentWindows().size(), 2u) << "no other chart opened";
+    }
+    {
+        AnsweredBoxes boxes;
+        DoubleClickEntry(chart, IDC_PEDIGREE_PERSON);
+        ExpectOneErrorBox(boxes, text, GetLanguageText("PEDIGREE_TITLE"), EditorOf(chart));
+        EXPECT_EQ(WindowText(chart), caption);
+        EXPECT_EQ(CentreAndChildren(chart), entries) << "the chart stays as it was";
+    }
+
+    if (throughDrive)
+        ASSERT_TRUE(test_support::PointDriveLetter(drive, (folder_ / "real").string()));
+    else
+        ASSERT_NO_FATAL_FAILURE(MoveFolder(false));
+    AnsweredBoxes none;
+    SendMessageA(window, WM_COMMAND, IDM_VIEW_PEDIGREE, 0);
+    EXPECT_TRUE(none.boxes.empty());
+    ASSERT_EQ(DocumentWindows().size(), 3u) << "the pedigree opens once the file is back";
+    EXPECT_EQ(CentreAndChildren(DocumentWindows().front()), entries);
+    CloseAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(MovedDatabaseWindows, PedigreeWhileTheNameLeadsElsewhere, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "DriveLetterPointedAtAFolderWithACopy" : "FolderMovedNothingPutBack";
+                         });
+
+// The boxes as a user meets them, real ones: the refused save and the pedigree over the person window, the record
+// that cannot be read and the place list over the frame. Run by hand with --gtest_also_run_disabled_tests and
+// VESTRADA_SCREENSHOTS set.
 TEST_F(MovedDatabaseWindows, DISABLED_ShowTheBoxesForScreenshots)
 {
     SetMessageBoxAnswerer(nullptr, nullptr);
@@ -453,6 +550,16 @@ TEST_F(MovedDatabaseWindows, DISABLED_ShowTheBoxesForScreenshots)
         PostMessageA(box, WM_COMMAND, IDOK, 0);
     });
     EXPECT_EQ(person.open(another), nullptr);
+    WhenDialogOpens(FrameWindow, [](HWND box) {
+        test_support::PauseForScreenshot("places_moved");
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(ShowPlaceList(FrameWindow, db()), 0);
+    WhenDialogOpens(FrameWindow, [](HWND box) {
+        test_support::PauseForScreenshot("pedigree_moved");
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageA(window, WM_COMMAND, IDM_VIEW_PEDIGREE, 0);
     MoveFolder(false);
     SendMessageA(window, WM_COMMAND, IDM_FILE_SAVE, 0);
     SendMessageA(window, WM_CLOSE, 0, 0);
