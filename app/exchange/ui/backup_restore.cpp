@@ -10,11 +10,11 @@
 #include "core/database.h"
 #include "core/open_create.h"
 #include "core/open_filter.h"
+#include "core/own_file.h"
 #include "core/write_refusal.h"
 #include "exchange/import_log.h"
 #include "language/language_table.h"
 #include "persons/upgrade.h"
-#include "platform/same_file.h"
 #include "res/backup_resource.h"
 #include "res/frame_resource.h"
 #include "ui_common/dialog_position.h"
@@ -271,7 +271,7 @@ void RestoreBackup(HWND owner, const char* path, ShowDatabaseFunction showOpened
         return;
     // A file at the target is replaced only when it is a database and the user says so; any other file is
     // never written over.
-    const bool openOne = CurrentDatabase != nullptr && platform::SameFile(data.targetPath, CurrentDatabase->path);
+    const bool openOne = CurrentDatabase != nullptr && IsOwnDatabaseFile(*CurrentDatabase, data.targetPath);
     const auto refuse = [&](RestoreResult result, const platform::KeptFile* holder) {
         const std::string failure = RestoreFailureText(result, data.targetPath, holder);
         if (!failure.empty())

@@ -2,9 +2,9 @@
 
 #include "core/database.h"
 #include "core/open_create.h"
+#include "core/own_file.h"
 #include "exchange/ui/backup_restore.h"
 #include "persons/upgrade.h"
-#include "platform/same_file.h"
 #include "frame/command_line.h"
 #include "frame/frame_layout.h"
 #include "language/language_table.h"
@@ -162,7 +162,7 @@ bool OpenAndShowDatabase(HWND frame, const char* path)
 {
     // The database that is open already stays as it is: its engine holds the file, which a second open would
     // find in use.
-    if (CurrentDatabase != nullptr && path != nullptr && platform::SameFile(path, CurrentDatabase->path))
+    if (CurrentDatabase != nullptr && path != nullptr && IsOwnDatabaseFile(*CurrentDatabase, path))
         return true;
     return ReplaceOpenDatabaseOf(frame, {[frame, path] { return OpenDatabase(frame, path, UpgradeOlderDatabase); }}) ==
            Succession::Replaced;

@@ -7,6 +7,8 @@
 #include "core/engine_transaction.h"
 #include "core/write_refusal.h"
 #include "frame/ui/database_display.h"
+#include "frame/ui/startup.h"
+#include "platform/same_file.h"
 #include "res/frame_resource.h"
 #include "tests/support/linked_folder.h"
 #include "tests/support/list_window_driving.h"
@@ -37,7 +39,7 @@ void SetWritten(const std::string& path, WORD year)
     CloseHandle(file);
 }
 
-class MovedDatabaseProperties : public FrameFixture {
+class MovedDatabaseFrame : public FrameFixture {
 protected:
     std::string Real() const { return folder_ + "\\real\\db.vdb"; }
 
@@ -72,7 +74,7 @@ protected:
     }
 };
 
-TEST_F(MovedDatabaseProperties, AreToldOverTheFrameAndOpenNoSheetWhileTheNameLeadsElsewhere)
+TEST_F(MovedDatabaseFrame, PropertiesAreToldOverTheFrameAndOpenNoSheetWhileTheNameLeadsElsewhere)
 {
     InstallLanguage();
     ASSERT_TRUE(StartFrame());
@@ -124,7 +126,7 @@ TEST_F(MovedDatabaseProperties, AreToldOverTheFrameAndOpenNoSheetWhileTheNameLea
     }
 }
 
-TEST_F(MovedDatabaseProperties, OfADatabaseOpenedThroughALinkPointedAtACopyTellTheOwnFilesLastWrite)
+TEST_F(MovedDatabaseFrame, PropertiesOfADatabaseOpenedThroughALinkPointedAtACopyTellTheOwnFilesLastWrite)
 {
     InstallLanguage();
     ASSERT_TRUE(StartFrame());
@@ -151,9 +153,37 @@ TEST_F(MovedDatabaseProperties, OfADatabaseOpenedThroughALinkPointedAtACopyTellT
     ASSERT_TRUE(folders.PointAtReal());
 }
 
+// File > Open of a name while a database is open: the open database is the file the engine opened, not whatever
+// the name it was opened by leads to now. Its own file, by its real name, is open already and stays so, without a
+// word; the copy under the name it was opened by (a folder link pointed at it) is another file, opened in its place.
+TEST_F(MovedDatabaseFrame, TheNameOfACopyIsNotTakenForTheOpenDatabase)
+{
+    InstallLanguage();
+    ASSERT_TRUE(StartFrame());
+    test_support::LinkedFolder folders(folder_);
+    ASSERT_NO_FATAL_FAILURE(OpenThroughALinkPointedAtACopy(folders));
+    const platform::same_file_detail::Identity own = CurrentDatabase->identity;
+    const platform::same_file_detail::Identity copy = platform::same_file_detail::IdentityOf(folders.InCopy("db.vdb"));
+    ASSERT_TRUE(own.known && copy.known);
+    ASSERT_FALSE(platform::same_file_detail::SameIdentity(own, copy));
+
+    boxes_.boxes.clear();
+    OpenFileByExtension(FrameWindow, folders.Real("db.vdb").c_str());
+    ASSERT_NE(CurrentDatabase, nullptr);
+    EXPECT_TRUE(platform::same_file_detail::SameIdentity(CurrentDatabase->identity, own));
+    EXPECT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text;
+
+    OpenFileByExtension(FrameWindow, folders.Linked("db.vdb").c_str());
+    ASSERT_NE(CurrentDatabase, nullptr);
+    EXPECT_TRUE(platform::same_file_detail::SameIdentity(CurrentDatabase->identity, copy));
+    EXPECT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text;
+    SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_CLOSEDB, 0);
+    ASSERT_TRUE(folders.PointAtReal());
+}
+
 // The box as a user meets it, over the frame, and the sheet of a database opened through a link pointed at a copy.
 // Run by hand with --gtest_also_run_disabled_tests and VESTRADA_SCREENSHOTS set.
-TEST_F(MovedDatabaseProperties, DISABLED_ShowTheBoxForScreenshots)
+TEST_F(MovedDatabaseFrame, DISABLED_ShowTheBoxForScreenshots)
 {
     InstallLanguage();
     ASSERT_TRUE(StartFrame(SW_SHOW));
