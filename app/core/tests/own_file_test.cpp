@@ -20,6 +20,10 @@
 #include "tests/support/linked_folder.h"
 #include "tests/support/test_folder.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -31,6 +35,14 @@ using platform::same_file_detail::SameIdentity;
 void MakeOlder(const std::string& path, int days)
 {
     fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(24 * days));
+}
+
+// The identity of the file at `path`, told by an open of it: what was found of the name before may be another
+// file's (IdentityOf remembers a file by its times and size, which a copy made in the same second shares).
+Identity OpenedIdentity(const std::string& path)
+{
+    const platform::File file = platform::File::Open(path, {platform::FileAccess::Read, platform::FileShare::Read});
+    return file.Identity();
 }
 
 std::int64_t LastWrite(const std::string& path)
@@ -64,7 +76,7 @@ TEST_F(OwnFile, IsTheFileTheEngineOpenedWhateverItsNameLeadsToNow)
         std::unique_ptr<Database> database(created ? CreateDatabase(linked.c_str(), false)
                                                    : OpenDatabase(nullptr, linked.c_str(), nullptr));
         ASSERT_NE(database, nullptr);
-        const Identity own = IdentityOf(real);
+        const Identity own = OpenedIdentity(real);
         ASSERT_TRUE(own.known);
         EXPECT_TRUE(SameIdentity(database->identity, own));
         EXPECT_TRUE(SameIdentity(EngineFileIdentity(database->file), own));
@@ -75,7 +87,7 @@ TEST_F(OwnFile, IsTheFileTheEngineOpenedWhateverItsNameLeadsToNow)
         MakeOlder(folders_.InCopy("db.vdb"), 3000);
         MakeOlder(real, 1000);
         ASSERT_TRUE(folders_.PointAtCopy());
-        ASSERT_TRUE(SameIdentity(IdentityOf(linked), IdentityOf(folders_.InCopy("db.vdb"))));
+        ASSERT_TRUE(SameIdentity(OpenedIdentity(linked), OpenedIdentity(folders_.InCopy("db.vdb"))));
 
         EXPECT_TRUE(SameIdentity(database->identity, own));
         EXPECT_TRUE(platform::SameFile(OwnFileName(*database), real)) << OwnFileName(*database);
@@ -103,6 +115,37 @@ TEST_F(OwnFile, IsTheFileTheEngineOpenedWhateverItsNameLeadsToNow)
         fs::remove(folders_.InCopy("db.vdb"));
         ASSERT_TRUE(folders_.PointAtReal());
     }
+}
+
+// A copy put under the database's name, with the times and the size of the file that stood there (a copy keeps
+// them): what was found of the name before says nothing of the file opened now. The database's identity is the one
+// the engine's handle tells of the file it opened.
+TEST(OwnFileIdentity, IsTheEnginesWhereTheNameWasLookedAtBeforeACopyCameUnderIt)
+{
+    test_support::TestFolder base {"vestrada_own_"};
+    const std::string path = (base / "db.vdb").string();
+    const std::string earlier = (base / "earlier.vdb").string();
+    {
+        std::unique_ptr<Database> made(CreateDatabase(path.c_str(), false));
+        ASSERT_NE(made, nullptr);
+    }
+    // As the program looks at a name: a recent database, the one about to be opened.
+    const Identity first = IdentityOf(path);
+    ASSERT_TRUE(first.known);
+    std::error_code error;
+    fs::rename(path, earlier, error);
+    ASSERT_FALSE(error) << error.message();
+#ifdef _WIN32
+    ASSERT_TRUE(CopyFileA(earlier.c_str(), path.c_str(), TRUE));
+#else
+    test_support::Made(path, test_support::ReadWholeFile(earlier));
+    fs::last_write_time(path, fs::last_write_time(earlier));
+#endif
+
+    std::unique_ptr<Database> database(OpenDatabase(nullptr, path.c_str(), nullptr));
+    ASSERT_NE(database, nullptr);
+    EXPECT_TRUE(SameIdentity(database->identity, OpenedIdentity(path)));
+    EXPECT_FALSE(SameIdentity(database->identity, first)) << "the file that stood there before";
 }
 
 } // namespace
