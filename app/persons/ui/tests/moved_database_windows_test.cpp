@@ -525,8 +525,8 @@ INSTANTIATE_TEST_SUITE_P(MovedDatabaseWindows, PedigreeWhileTheNameLeadsElsewher
                              return info.param ? "DriveLetterPointedAtAFolderWithACopy" : "FolderMovedNothingPutBack";
                          });
 
-// The boxes as a user meets them, real ones: the refused save and the pedigree over the person window, the record
-// that cannot be read and the place list over the frame. Run by hand with --gtest_also_run_disabled_tests and
+// The boxes as a user meets them, real ones: the refused save and the pedigree over the person window, a person
+// moved to the centre of a chart, the record that cannot be read and the place list over the frame. Run by hand with --gtest_also_run_disabled_tests and
 // VESTRADA_SCREENSHOTS set.
 TEST_F(MovedDatabaseWindows, DISABLED_ShowTheBoxesForScreenshots)
 {
@@ -538,6 +538,9 @@ TEST_F(MovedDatabaseWindows, DISABLED_ShowTheBoxesForScreenshots)
     HWND window = person.open(id);
     ASSERT_NE(window, nullptr);
     SetDlgItemTextA(EditorOf(window), person.field, person.typed);
+    HWND chart = OpenPedigreeWindow(another, EditorOf(window));
+    ASSERT_NE(chart, nullptr);
+    MoveWindow(chart, 200, 150, 630, 300, TRUE);
     MoveFolder(true);
     // A box over a window of the frame is owned by the frame.
     WhenDialogOpens(FrameWindow, [](HWND box) {
@@ -560,8 +563,14 @@ TEST_F(MovedDatabaseWindows, DISABLED_ShowTheBoxesForScreenshots)
         PostMessageA(box, WM_COMMAND, IDOK, 0);
     });
     SendMessageA(window, WM_COMMAND, IDM_VIEW_PEDIGREE, 0);
+    WhenDialogOpens(FrameWindow, [](HWND box) {
+        test_support::PauseForScreenshot("pedigree_recentred_moved");
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    DoubleClickEntry(chart, IDC_PEDIGREE_PERSON);
     MoveFolder(false);
     SendMessageA(window, WM_COMMAND, IDM_FILE_SAVE, 0);
+    SendMessageA(chart, WM_CLOSE, 0, 0);
     SendMessageA(window, WM_CLOSE, 0, 0);
     Pump();
 }
