@@ -525,9 +525,19 @@ INSTANTIATE_TEST_SUITE_P(MovedDatabaseWindows, PedigreeWhileTheNameLeadsElsewher
                              return info.param ? "DriveLetterPointedAtAFolderWithACopy" : "FolderMovedNothingPutBack";
                          });
 
+// The next box over the frame is kept up for its picture (a box over a window of the frame is owned by the
+// frame), then closed.
+void ShootNextBox(const char* name)
+{
+    WhenDialogOpens(FrameWindow, [name](HWND box) {
+        test_support::PauseForScreenshot(name);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+}
+
 // The boxes as a user meets them, real ones: the refused save and the pedigree over the person window, a person
-// moved to the centre of a chart, the record that cannot be read and the place list over the frame. Run by hand with --gtest_also_run_disabled_tests and
-// VESTRADA_SCREENSHOTS set.
+// moved to the centre of a chart, the record that cannot be read and the place list over the frame. Run by hand
+// with --gtest_also_run_disabled_tests and VESTRADA_SCREENSHOTS set.
 TEST_F(MovedDatabaseWindows, DISABLED_ShowTheBoxesForScreenshots)
 {
     SetMessageBoxAnswerer(nullptr, nullptr);
@@ -542,31 +552,15 @@ TEST_F(MovedDatabaseWindows, DISABLED_ShowTheBoxesForScreenshots)
     ASSERT_NE(chart, nullptr);
     MoveWindow(chart, 200, 150, 630, 300, TRUE);
     MoveFolder(true);
-    // A box over a window of the frame is owned by the frame.
-    WhenDialogOpens(FrameWindow, [](HWND box) {
-        test_support::PauseForScreenshot("person_save_refused_moved");
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
-    });
+    ShootNextBox("person_save_refused_moved");
     SendMessageA(window, WM_COMMAND, IDM_FILE_SAVE, 0);
-    WhenDialogOpens(FrameWindow, [](HWND box) {
-        test_support::PauseForScreenshot("person_unreadable_moved");
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
-    });
+    ShootNextBox("person_unreadable_moved");
     EXPECT_EQ(person.open(another), nullptr);
-    WhenDialogOpens(FrameWindow, [](HWND box) {
-        test_support::PauseForScreenshot("places_moved");
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
-    });
+    ShootNextBox("places_moved");
     EXPECT_EQ(ShowPlaceList(FrameWindow, db()), 0);
-    WhenDialogOpens(FrameWindow, [](HWND box) {
-        test_support::PauseForScreenshot("pedigree_moved");
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
-    });
+    ShootNextBox("pedigree_moved");
     SendMessageA(window, WM_COMMAND, IDM_VIEW_PEDIGREE, 0);
-    WhenDialogOpens(FrameWindow, [](HWND box) {
-        test_support::PauseForScreenshot("pedigree_recentred_moved");
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
-    });
+    ShootNextBox("pedigree_recentred_moved");
     DoubleClickEntry(chart, IDC_PEDIGREE_PERSON);
     MoveFolder(false);
     SendMessageA(window, WM_COMMAND, IDM_FILE_SAVE, 0);
