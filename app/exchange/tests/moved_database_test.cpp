@@ -21,7 +21,10 @@
 #include "engine/tolvane_check.h"
 #include "exchange/backup.h"
 #include "exchange/extract.h"
+#include "exchange/gedcom_import.h"
 #include "exchange/import_data.h"
+#include "exchange/import_log.h"
+#include "exchange/tests/moved_during_import.h"
 #include "exchange/wexmor_import.h"
 #include "persons/person_record.h"
 #include "platform/local_time.h"
@@ -32,6 +35,7 @@
 #include "tests/support/process_copy.h"
 #include "tests/support/report_runs.h"
 #include "tests/support/scoped_language.h"
+#include "tests/support/scoped_list_states.h"
 #include "tests/support/source_tree.h"
 #include "tests/support/test_database.h"
 
@@ -246,6 +250,47 @@ TEST_F(MovedDatabase, SavesGoOnOnceTheFileIsBackOrOpenedWhereItIs)
     ASSERT_NE(database_, nullptr);
     EXPECT_NE(SavePerson(db(), "Karin/Berg/"), 0);
     EXPECT_EQ(NameOf(db(), olof), "Olof/Lind/");
+}
+
+// A large GEDCOM import into the open database, stepped as its dialog steps it, while the database's folder is
+// moved as the host moves it once the import has written early: nothing of the import is lost without a word,
+// at the next open where the file went, nor through the same handle once the folder is back.
+TEST(MovedDuringImport, NothingOfTheImportIsLostSilently)
+{
+    test_support::ScopedLanguage language{test_support::ScopedLanguage::Master()};
+    test_support::ScopedListStates lists{AddListStateMakers};
+    for (const bool movedBack : moved_during_import::MovedBackCases) {
+        moved_during_import::MovingCase c(movedBack);
+        SCOPED_TRACE(c.Name());
+        ASSERT_TRUE(c.Ready());
+        ImportWizardData block;
+        ASSERT_TRUE(InitImportWizardData(block, c.Gedcom().c_str()));
+        ImportLog log;
+        ASSERT_TRUE(log.Create(block.logPath));
+        block.log = &log;
+        bool stored = false;
+        {
+            // ImportGedcomFile, with the folder moved between two of the import's steps.
+            GedcomImport import(block);
+            ASSERT_TRUE(import.Prepare());
+            ASSERT_EQ(import.Convert(nullptr, {}), CONVERT_OK);
+            WexmorImportDriver driver(c.Opened(), import.ConvertedBlock());
+            ASSERT_EQ(driver.Open(), WexmorImportDriver::Opening::Opened);
+            bool moved = false;
+            while (driver.Step() == WexmorImportDriver::Status::Running) {
+                if (!moved && c.JournalBegun()) {
+                    ASSERT_TRUE(c.MoveAway());
+                    moved = true;
+                }
+            }
+            ASSERT_TRUE(moved) << "the import wrote early before its end";
+            stored = driver.Close();
+            block.failed = import.ConvertedBlock().failed;
+        }
+        block.log = nullptr;
+        log.Close();
+        c.ExpectNothingLostSilently(stored, block);
+    }
 }
 
 } // namespace

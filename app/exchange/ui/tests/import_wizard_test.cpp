@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "exchange/import_data.h"
 #include "exchange/import_log.h"
 #include "exchange/tests/import_test_support.h"
+#include "exchange/tests/moved_during_import.h"
 #include "exchange/ui/tests/fake_frame.h"
 #include "exchange/ui/tests/wizard_sheet_test_support.h"
 #include "persons/ui/event_type_dialogs.h"
@@ -30,6 +33,7 @@
 #include "tests/support/gedcom_generate.h"
 #include "tests/support/hard_links.h"
 #include "tests/support/process_copy.h"
+#include "tests/support/scoped_list_states.h"
 #include "tests/support/screenshot_pause.h"
 #include "res/exchange_resource.h"
 #include "ui_common/file_dialog.h"
@@ -526,6 +530,84 @@ TEST_F(ImportWizardTest, AFileThatCannotBeReadIsToldInTheLogToo)
     }
     CurrentDatabase = nullptr;
     EXPECT_EQ(CountRows(*database_, TablePerson), 0);
+}
+
+// Runs `action` every 30 ms on this thread while it lives: inside the modal loops of an import's dialogs too, between
+// the import's own steps.
+struct EveryTick {
+    static inline std::function<void()> action;
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        if (action)
+            action();
+    }
+    explicit EveryTick(std::function<void()> what)
+    {
+        action = std::move(what);
+        timer = SetTimer(nullptr, 0, 30, Tick);
+    }
+    ~EveryTick()
+    {
+        KillTimer(nullptr, timer);
+        action = nullptr;
+    }
+    EveryTick(const EveryTick&) = delete;
+    EveryTick& operator=(const EveryTick&) = delete;
+    UINT_PTR timer = 0;
+};
+
+// Whether this thread shows the progress dialog of the import's database writes.
+bool ImportWritesShown()
+{
+    bool shown = false;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM found) {
+            if (IsWindowVisible(window) && GetDlgItem(window, IDC_IMPORT_PROGRESS) != nullptr &&
+                ItemText(window, IDC_IMPORT_MESSAGE) == GetLanguageText("IMPORT_EXECUTE_MESSAGE"))
+                *reinterpret_cast<bool*>(found) = true;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&shown));
+    return shown;
+}
+
+// A large GEDCOM import after the wizard into the open database of many persons, opened as the program opens it,
+// while the database's folder is moved as the host moves it (its mv) once the import has written early: the result
+// the user sees tells what became of the import, and nothing of it is lost without a word, at the next open where
+// the file went, nor through the same handle once the folder is back.
+TEST_F(ImportWizardTest, AFolderMovedDuringALargeImportLosesNothingSilently)
+{
+    test_support::ScopedListStates lists{AddListStateMakers};
+    for (const bool movedBack : moved_during_import::MovedBackCases) {
+        moved_during_import::MovingCase c(movedBack);
+        SCOPED_TRACE(c.Name());
+        ASSERT_TRUE(c.Ready());
+        CurrentDatabase = &c.Opened();
+        boxes_.boxes.clear();
+        bool moved = false;
+        bool movedWhileWriting = false;
+        const EveryTick mover([&] {
+            if (moved || !c.JournalBegun())
+                return;
+            moved = true;
+            movedWhileWriting = ImportWritesShown() && c.MoveAway();
+            test_support::PauseForScreenshot(movedBack ? "import_moved_back_progress" : "import_moved_progress");
+        });
+        const ImportAfterWizard run(c.Gedcom(), movedBack ? "import_moved_back_result" : "import_moved_result");
+        CurrentDatabase = nullptr;
+        EXPECT_TRUE(run.imported);
+        ASSERT_TRUE(movedWhileWriting) << "the import wrote early, and the folder moved while it went on";
+        const bool stored = run.block.failed == 0;
+        EXPECT_EQ(run.result, GetLanguageText(stored ? "IMPORT_OK" : "IMPORT_FAILED"));
+        // A refusal is told as the file no longer at its name, nothing else.
+        for (const test_support::AnsweredBoxes::Box& box : boxes_.boxes)
+            EXPECT_EQ(box.text, c.Refusal());
+        if (stored) {
+            EXPECT_TRUE(boxes_.boxes.empty());
+        }
+        c.ExpectNothingLostSilently(stored, run.block);
+    }
 }
 
 // A family as a user meets it: a GEDCOM file of a couple with a child, a source the family cites, a FACT without

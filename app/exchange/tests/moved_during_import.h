@@ -1,0 +1,181 @@
+// A large GEDCOM import into an open database of many persons while the database's folder is moved as the host
+// moves it, once the import has written early (its journal begun beside the file): what the tests of the import
+// without windows and through its dialogs share. Either the import is refused and says so, naming the file, and
+// the file where it went is as it was; or it is complete, and every person is there at the next open where the
+// file went, or through the same handle once the folder is back. Nothing of it is lost without a word.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/database.h"
+#include "core/engine_transaction.h"
+#include "core/open_create.h"
+#include "engine/tolvane_check.h"
+#include "exchange/gedcom_import.h"
+#include "exchange/import_data.h"
+#include "exchange/import_log.h"
+#include "language/language_table.h"
+#include "persons/name_list_state.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/gedcom_generate.h"
+#include "tests/support/other_names.h"
+#include "tests/support/test_database.h"
+#include "tests/support/test_folder.h"
+
+namespace moved_during_import {
+
+// About as many persons in the database before the import, and in the file imported: enough that the import, at
+// the program's memory limit, writes early (and so begins its journal beside the file) long before it ends.
+constexpr std::size_t AboutPersonsBefore = 10000;
+constexpr std::size_t AboutPersonsImported = 10000;
+
+// The files every case starts from, made once: a database of persons imported as the program imports, and a
+// GEDCOM file of more.
+struct Made {
+    std::string database;
+    int personsBefore = 0;
+    std::string gedcom;
+    int personsImported = 0;
+};
+
+inline const Made& MadeFiles()
+{
+    static const Made made = [] {
+        Made files;
+        test_support::TestFolder folder("vestrada_moved_import_made_");
+        const std::string before = bench::MakeDescendantTree(AboutPersonsBefore);
+        files.personsBefore = static_cast<int>(bench::CountPersons(before));
+        const std::string gedcom = test_support::Made(folder / "before.ged", before);
+        const std::string path = (folder / "before.vdb").string();
+        {
+            std::unique_ptr<Database> database(CreateDatabase(path.c_str(), true));
+            EXPECT_NE(database, nullptr);
+            ImportWizardData block;
+            EXPECT_TRUE(InitImportWizardData(block, gedcom.c_str()));
+            if (database != nullptr) {
+                EXPECT_TRUE(ImportGedcomFile(*database, block));
+            }
+        }
+        files.database = test_support::ReadWholeFile(path);
+        files.gedcom = bench::MakeDescendantTree(AboutPersonsImported);
+        files.personsImported = static_cast<int>(bench::CountPersons(files.gedcom));
+        return files;
+    }();
+    return made;
+}
+
+// The database opened as the program opens it: its engine memory limit too.
+inline std::unique_ptr<Database> OpenAsTheProgram(const std::string& path)
+{
+    std::unique_ptr<Database> database(OpenDatabase(nullptr, path.c_str(), nullptr));
+    EXPECT_NE(database, nullptr) << path;
+    return database;
+}
+
+// What the persons of `database` are: their number, as the person list reads them and as a walk of the table
+// finds them, and whether the file checks sound ("persons 30000, listed 30000, sound").
+inline std::string PersonsOf(Database& database)
+{
+    std::string reading = "persons " + std::to_string(test_support::CountRows(database, TablePerson));
+    NameListState* list = NameListOf(database);
+    if (list != nullptr) {
+        list->DiscardAllNames();
+        reading += ", listed " + std::to_string(list->AllRows().size());
+    }
+    EngineTransaction transaction(database.file, TLV_READ);
+    return reading + (transaction.Running() && tlvCheckDatabase(database.file) == TLV_OK ? ", sound" : ", not sound");
+}
+
+// PersonsOf the database after the import: every person of before and of the file when it was `stored`, else
+// those of before.
+inline std::string AllThere(bool stored)
+{
+    const Made& made = MadeFiles();
+    const std::string persons = std::to_string(stored ? made.personsBefore + made.personsImported : made.personsBefore);
+    return "persons " + persons + ", listed " + persons + ", sound";
+}
+
+// What the next open of the file at `path` reads (PersonsOf), and that it leaves no journal beside the file.
+inline std::string NextOpenOf(const std::string& path)
+{
+    std::string reading;
+    {
+        std::unique_ptr<Database> database = OpenAsTheProgram(path);
+        if (database == nullptr)
+            return "cannot open";
+        reading = PersonsOf(*database);
+    }
+    if (std::filesystem::exists(path + TLV_JOURNAL_SUFFIX))
+        reading += ", a journal left beside it";
+    return reading;
+}
+
+// The cases: the folder stays where it went, or is moved back once the import has ended, before the next read.
+constexpr bool MovedBackCases[] = {false, true};
+
+// One case, in a folder of its own: "real" holding the database as made, opened there as the program opens it
+// (the person list's state needs the list makers installed first), and the GEDCOM file beside that folder, not in it.
+class MovingCase {
+public:
+    explicit MovingCase(bool movedBack) : movedBack_(movedBack)
+    {
+        std::filesystem::create_directories(folder_ / "real");
+        test_support::Made(Real(), MadeFiles().database);
+        test_support::Made(Gedcom(), MadeFiles().gedcom);
+        database_ = OpenAsTheProgram(Real());
+        if (database_ != nullptr)
+            openedAt_ = database_->path;
+    }
+    const char* Name() const { return movedBack_ ? "the folder moved back before the next read" : "the folder moved"; }
+    // Opened, and nothing written yet.
+    bool Ready() const { return database_ != nullptr && !JournalBegun(); }
+    Database& Opened() { return *database_; }
+    std::string Gedcom() const { return (folder_ / "large.ged").string(); }
+
+    // Whether the import has written early: its journal is beside the file.
+    bool JournalBegun() const { return std::filesystem::exists(Real() + TLV_JOURNAL_SUFFIX); }
+    bool MoveAway() const
+    {
+        return test_support::MoveAsTheHost((folder_ / "real").string(), (folder_ / "moved").string());
+    }
+
+    // After the import: what it said, and where the database's own file is now. Either refused, the log naming the
+    // file by the name it was opened by, nothing of it in the file; or complete, the log counting every person
+    // read, and all of them in the file: through the same handle once the folder is back, and at its next open.
+    void ExpectNothingLostSilently(bool stored, const ImportWizardData& block)
+    {
+        if (movedBack_) {
+            EXPECT_TRUE(test_support::MoveAsTheHost((folder_ / "moved").string(), (folder_ / "real").string()));
+            EXPECT_EQ(PersonsOf(*database_), AllThere(stored)) << "the same handle reads what was stored";
+        }
+        database_.reset();
+        const std::string log = test_support::ReadWholeFile(block.logPath);
+        EXPECT_EQ(block.failed, stored ? 0u : 1u);
+        if (stored) {
+            const std::string read = SubstituteText(GetLanguageText("IMPORT_MESSAGE_PERSONS"),
+                                                    {std::to_string(MadeFiles().personsImported)});
+            EXPECT_NE(log.find(read), std::string::npos) << log;
+        } else {
+            EXPECT_NE(log.find(Refusal()), std::string::npos) << "the log says why, naming the file:\n" << log;
+        }
+        EXPECT_EQ(NextOpenOf(movedBack_ ? Real() : Moved()), AllThere(stored));
+    }
+    // The text of the import refused because the file is no longer at the name it was opened by.
+    std::string Refusal() const { return SubstituteText(GetLanguageText("IMPORT_DATABASE_MOVED"), {openedAt_}); }
+
+private:
+    std::string Real() const { return (folder_ / "real" / "family.vdb").string(); }
+    std::string Moved() const { return (folder_ / "moved" / "family.vdb").string(); }
+
+    test_support::TestFolder folder_{"vestrada_moved_import_"};
+    bool movedBack_;
+    std::unique_ptr<Database> database_;
+    std::string openedAt_;
+};
+
+} // namespace moved_during_import
