@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "core/database.h"
@@ -24,14 +26,17 @@
 #include "tests/support/file_contents.h"
 #include "tests/support/gedcom_generate.h"
 #include "tests/support/other_names.h"
+#include "tests/support/process_copy.h"
 #include "tests/support/test_database.h"
 #include "tests/support/test_folder.h"
 
 namespace moved_during_import {
 
 // About as many persons in the database before the import, and in the file imported: enough that the import, at
-// the program's memory limit, writes early (and so begins its journal beside the file) long before it ends.
-constexpr std::size_t AboutPersonsBefore = 10000;
+// the program's memory limit, writes early (and so begins its journal beside the file) long before it ends, and
+// that its journal grows past a megabyte, as a user's does. Their names are those of real files, many and
+// spread over the whole name index, as a user's are.
+constexpr std::size_t AboutPersonsBefore = 15000;
 constexpr std::size_t AboutPersonsImported = 10000;
 
 // The files every case starts from, made once: a database of persons imported as the program imports, and a
@@ -47,8 +52,11 @@ inline const Made& MadeFiles()
 {
     static const Made made = [] {
         Made files;
+        const std::string data = test_support::GedcomTestData().string() + "/";
+        const std::string royal = test_support::ReadWholeFile(data + "royal92.ged");
+        const std::string presidents = test_support::ReadWholeFile(data + "pres2020.ged");
         test_support::TestFolder folder("vestrada_moved_import_made_");
-        const std::string before = bench::MakeDescendantTree(AboutPersonsBefore);
+        const std::string before = bench::MakeLargeFile(royal, presidents, AboutPersonsBefore);
         files.personsBefore = static_cast<int>(bench::CountPersons(before));
         const std::string gedcom = test_support::Made(folder / "before.ged", before);
         const std::string path = (folder / "before.vdb").string();
@@ -62,7 +70,7 @@ inline const Made& MadeFiles()
             }
         }
         files.database = test_support::ReadWholeFile(path);
-        files.gedcom = bench::MakeDescendantTree(AboutPersonsImported);
+        files.gedcom = bench::MakeLargeFile(royal, presidents, AboutPersonsImported);
         files.personsImported = static_cast<int>(bench::CountPersons(files.gedcom));
         return files;
     }();
@@ -77,15 +85,19 @@ inline std::unique_ptr<Database> OpenAsTheProgram(const std::string& path)
     return database;
 }
 
-// What the persons of `database` are: their number, as the person list reads them and as a walk of the table
-// finds them, and whether the file checks sound ("persons 30000, listed 30000, sound").
+// What the persons of `database` are: their number as a walk of the table finds them and as the person list shows
+// them (by their names, some persons having several), and whether the file checks sound ("persons 30000, listed
+// 30000, sound").
 inline std::string PersonsOf(Database& database)
 {
     std::string reading = "persons " + std::to_string(test_support::CountRows(database, TablePerson));
     NameListState* list = NameListOf(database);
     if (list != nullptr) {
         list->DiscardAllNames();
-        reading += ", listed " + std::to_string(list->AllRows().size());
+        std::set<std::int32_t> listed;
+        for (const ListRow& row : list->AllRows())
+            listed.insert(row.id);
+        reading += ", listed " + std::to_string(listed.size());
     }
     EngineTransaction transaction(database.file, TLV_READ);
     return reading + (transaction.Running() && tlvCheckDatabase(database.file) == TLV_OK ? ", sound" : ", not sound");

@@ -592,7 +592,6 @@ TEST_F(ImportWizardTest, AFolderMovedDuringALargeImportLosesNothingSilently)
                 return;
             moved = true;
             movedWhileWriting = ImportWritesShown() && c.MoveAway();
-            test_support::PauseForScreenshot(movedBack ? "import_moved_back_progress" : "import_moved_progress");
         });
         const ImportAfterWizard run(c.Gedcom(), movedBack ? "import_moved_back_result" : "import_moved_result");
         CurrentDatabase = nullptr;
