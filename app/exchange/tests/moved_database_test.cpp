@@ -253,15 +253,15 @@ TEST_F(MovedDatabase, SavesGoOnOnceTheFileIsBackOrOpenedWhereItIs)
 }
 
 // A large GEDCOM import into the open database, stepped as its dialog steps it, while the database's folder is
-// moved as the host moves it once the import has written early: nothing of the import is lost without a word,
-// at the next open where the file went, nor through the same handle once the folder is back.
+// moved as the host moves it, once the import has written early or before: nothing of the import is lost without
+// a word, at the next open where the file went, nor through the same handle once the folder is back.
 TEST(MovedDuringImport, NothingOfTheImportIsLostSilently)
 {
     test_support::ScopedLanguage language{test_support::ScopedLanguage::Master()};
     test_support::ScopedListStates lists{AddListStateMakers};
-    for (const bool movedBack : moved_during_import::MovedBackCases) {
-        moved_during_import::MovingCase c(movedBack);
-        SCOPED_TRACE(c.Name());
+    for (const moved_during_import::Moving& moving : moved_during_import::Cases) {
+        SCOPED_TRACE(moving.name);
+        moved_during_import::MovingCase c(moving);
         ASSERT_TRUE(c.Ready());
         ImportWizardData block;
         ASSERT_TRUE(InitImportWizardData(block, c.Gedcom().c_str()));
@@ -276,14 +276,9 @@ TEST(MovedDuringImport, NothingOfTheImportIsLostSilently)
             ASSERT_EQ(import.Convert(nullptr, {}), CONVERT_OK);
             WexmorImportDriver driver(c.Opened(), import.ConvertedBlock());
             ASSERT_EQ(driver.Open(), WexmorImportDriver::Opening::Opened);
-            bool moved = false;
-            while (driver.Step() == WexmorImportDriver::Status::Running) {
-                if (!moved && c.JournalBegun()) {
-                    ASSERT_TRUE(c.MoveAway());
-                    moved = true;
-                }
-            }
-            ASSERT_TRUE(moved) << "the import wrote early before its end";
+            while (driver.Step() == WexmorImportDriver::Status::Running)
+                c.MoveWhenItsTime(driver.Progress());
+            ASSERT_TRUE(c.MovedInTime()) << "the folder moved at its moment, while the import ran";
             stored = driver.Close();
             block.failed = import.ConvertedBlock().failed;
         }

@@ -127,14 +127,23 @@ inline std::string NextOpenOf(const std::string& path)
     return reading;
 }
 
-// The cases: the folder stays where it went, or is moved back once the import has ended, before the next read.
-constexpr bool MovedBackCases[] = {false, true};
+// When the folder moves, and whether it comes back.
+struct Moving {
+    const char* name;
+    bool beforeWritingEarly; // once the import has begun (a part of the file read), before it has written early
+    bool movedBack;          // moved back once the import has ended, before the next read
+};
+constexpr Moving Cases[] = {
+    {"the folder moved once the import had written early", false, false},
+    {"the folder moved once the import had written early, and back before the next read", false, true},
+    {"the folder moved as the import began, before it wrote early", true, false},
+};
 
 // One case, in a folder of its own: "real" holding the database as made, opened there as the program opens it
 // (the person list's state needs the list makers installed first), and the GEDCOM file beside that folder, not in it.
 class MovingCase {
 public:
-    explicit MovingCase(bool movedBack) : movedBack_(movedBack)
+    explicit MovingCase(const Moving& moving) : moving_(moving)
     {
         std::filesystem::create_directories(folder_ / "real");
         test_support::Made(Real(), MadeFiles().database);
@@ -143,25 +152,30 @@ public:
         if (database_ != nullptr)
             openedAt_ = database_->path;
     }
-    const char* Name() const { return movedBack_ ? "the folder moved back before the next read" : "the folder moved"; }
     // Opened, and nothing written yet.
     bool Ready() const { return database_ != nullptr && !JournalBegun(); }
     Database& Opened() { return *database_; }
     std::string Gedcom() const { return (folder_ / "large.ged").string(); }
 
-    // Whether the import has written early: its journal is beside the file.
-    bool JournalBegun() const { return std::filesystem::exists(Real() + TLV_JOURNAL_SUFFIX); }
-    bool MoveAway() const
+    // Moves the folder, as the host does, when the running import has come to the case's moment, having read
+    // `percentRead` of the converted file.
+    void MoveWhenItsTime(int percentRead)
     {
-        return test_support::MoveAsTheHost((folder_ / "real").string(), (folder_ / "moved").string());
+        if (moved_ || !(moving_.beforeWritingEarly ? percentRead > 0 : JournalBegun()))
+            return;
+        moved_ = true;
+        movedInTime_ = !(moving_.beforeWritingEarly && JournalBegun()) &&
+                       test_support::MoveAsTheHost((folder_ / "real").string(), (folder_ / "moved").string());
     }
+    // Whether the folder moved at the case's moment, while the import ran.
+    bool MovedInTime() const { return movedInTime_; }
 
     // After the import: what it said, and where the database's own file is now. Either refused, the log naming the
     // file by the name it was opened by, nothing of it in the file; or complete, the log counting every person
     // read, and all of them in the file: through the same handle once the folder is back, and at its next open.
     void ExpectNothingLostSilently(bool stored, const ImportWizardData& block)
     {
-        if (movedBack_) {
+        if (moving_.movedBack) {
             EXPECT_TRUE(test_support::MoveAsTheHost((folder_ / "moved").string(), (folder_ / "real").string()));
             EXPECT_EQ(PersonsOf(*database_), AllThere(stored)) << "the same handle reads what was stored";
         }
@@ -175,7 +189,7 @@ public:
         } else {
             EXPECT_NE(log.find(Refusal()), std::string::npos) << "the log says why, naming the file:\n" << log;
         }
-        EXPECT_EQ(NextOpenOf(movedBack_ ? Real() : Moved()), AllThere(stored));
+        EXPECT_EQ(NextOpenOf(moving_.movedBack ? Real() : Moved()), AllThere(stored));
     }
     // The text of the import refused because the file is no longer at the name it was opened by.
     std::string Refusal() const { return SubstituteText(GetLanguageText("IMPORT_DATABASE_MOVED"), {openedAt_}); }
@@ -183,9 +197,13 @@ public:
 private:
     std::string Real() const { return (folder_ / "real" / "family.vdb").string(); }
     std::string Moved() const { return (folder_ / "moved" / "family.vdb").string(); }
+    // Whether the import has written early: its journal is beside the file.
+    bool JournalBegun() const { return std::filesystem::exists(Real() + TLV_JOURNAL_SUFFIX); }
 
     test_support::TestFolder folder_{"vestrada_moved_import_"};
-    bool movedBack_;
+    Moving moving_;
+    bool moved_ = false;
+    bool movedInTime_ = false;
     std::unique_ptr<Database> database_;
     std::string openedAt_;
 };

@@ -556,47 +556,49 @@ struct EveryTick {
     UINT_PTR timer = 0;
 };
 
-// Whether this thread shows the progress dialog of the import's database writes.
-bool ImportWritesShown()
+// The position of the progress bar of the import's database writes, as this thread shows it; -1 while it shows
+// none.
+int ImportWritesShown()
 {
-    bool shown = false;
+    int position = -1;
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND window, LPARAM found) {
             if (IsWindowVisible(window) && GetDlgItem(window, IDC_IMPORT_PROGRESS) != nullptr &&
                 ItemText(window, IDC_IMPORT_MESSAGE) == GetLanguageText("IMPORT_EXECUTE_MESSAGE"))
-                *reinterpret_cast<bool*>(found) = true;
+                *reinterpret_cast<int*>(found) =
+                    static_cast<int>(SendDlgItemMessageA(window, IDC_IMPORT_PROGRESS, PBM_GETPOS, 0, 0));
             return TRUE;
         },
-        reinterpret_cast<LPARAM>(&shown));
-    return shown;
+        reinterpret_cast<LPARAM>(&position));
+    return position;
 }
 
 // A large GEDCOM import after the wizard into the open database of many persons, opened as the program opens it,
-// while the database's folder is moved as the host moves it (its mv) once the import has written early: the result
+// while the database's folder is moved as the host moves it (its mv), once the import has written early or before,
+// between two of the steps of its progress dialog: the result
 // the user sees tells what became of the import, and nothing of it is lost without a word, at the next open where
 // the file went, nor through the same handle once the folder is back.
 TEST_F(ImportWizardTest, AFolderMovedDuringALargeImportLosesNothingSilently)
 {
     test_support::ScopedListStates lists{AddListStateMakers};
-    for (const bool movedBack : moved_during_import::MovedBackCases) {
-        moved_during_import::MovingCase c(movedBack);
-        SCOPED_TRACE(c.Name());
+    int pictures = 0;
+    for (const moved_during_import::Moving& moving : moved_during_import::Cases) {
+        SCOPED_TRACE(moving.name);
+        moved_during_import::MovingCase c(moving);
         ASSERT_TRUE(c.Ready());
         CurrentDatabase = &c.Opened();
         boxes_.boxes.clear();
-        bool moved = false;
-        bool movedWhileWriting = false;
+        // Between the dialog's steps, while it shows how much of the file it has read.
         const EveryTick mover([&] {
-            if (moved || !c.JournalBegun())
-                return;
-            moved = true;
-            movedWhileWriting = ImportWritesShown() && c.MoveAway();
+            if (const int read = ImportWritesShown(); read >= 0)
+                c.MoveWhenItsTime(read);
         });
-        const ImportAfterWizard run(c.Gedcom(), movedBack ? "import_moved_back_result" : "import_moved_result");
+        const std::string picture = "import_moved_result" + std::to_string(++pictures);
+        const ImportAfterWizard run(c.Gedcom(), picture.c_str());
         CurrentDatabase = nullptr;
         EXPECT_TRUE(run.imported);
-        ASSERT_TRUE(movedWhileWriting) << "the import wrote early, and the folder moved while it went on";
+        ASSERT_TRUE(c.MovedInTime()) << "the folder moved at its moment, while the import ran";
         const bool stored = run.block.failed == 0;
         EXPECT_EQ(run.result, GetLanguageText(stored ? "IMPORT_OK" : "IMPORT_FAILED"));
         // A refusal is told as the file no longer at its name, nothing else.
