@@ -158,13 +158,13 @@ public:
     std::string Gedcom() const { return (folder_ / "large.ged").string(); }
 
     // Moves the folder, as the host does, when the running import has come to the case's moment, having read
-    // `percentRead` of the converted file.
+    // `percentRead` of the converted file; in time only while it still has more to read.
     void MoveWhenItsTime(int percentRead)
     {
         if (moved_ || !(moving_.beforeWritingEarly ? percentRead > 0 : JournalBegun()))
             return;
         moved_ = true;
-        movedInTime_ = !(moving_.beforeWritingEarly && JournalBegun()) &&
+        movedInTime_ = percentRead < 100 && !(moving_.beforeWritingEarly && JournalBegun()) &&
                        test_support::MoveAsTheHost((folder_ / "real").string(), (folder_ / "moved").string());
     }
     // Whether the folder moved at the case's moment, while the import ran.

@@ -532,53 +532,48 @@ TEST_F(ImportWizardTest, AFileThatCannotBeReadIsToldInTheLogToo)
     EXPECT_EQ(CountRows(*database_, TablePerson), 0);
 }
 
-// Runs `action` every 30 ms on this thread while it lives: inside the modal loops of an import's dialogs too, between
-// the import's own steps.
-struct EveryTick {
-    static inline std::function<void()> action;
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+// Runs `action` with the position each time the progress dialog of the import's database writes sets its bar: after
+// each of its steps, between two of the import's elements. The bars this thread makes meanwhile are subclassed as
+// they are created (a hook on every message sent would slow each one down under Wine).
+struct OnImportProgress {
+    static inline std::function<void(int)> action;
+    static inline HHOOK hook = nullptr;
+    static inline WNDPROC barProcedure = nullptr;
+    static LRESULT CALLBACK Bar(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        if (action)
-            action();
+        if (message == PBM_SETPOS && action && GetDlgCtrlID(bar) == IDC_IMPORT_PROGRESS &&
+            ItemText(GetParent(bar), IDC_IMPORT_MESSAGE) == GetLanguageText("IMPORT_EXECUTE_MESSAGE"))
+            action(static_cast<int>(wParam));
+        return CallWindowProcA(barProcedure, bar, message, wParam, lParam);
     }
-    explicit EveryTick(std::function<void()> what)
+    static LRESULT CALLBACK Created(int code, WPARAM wParam, LPARAM lParam)
+    {
+        char name[32] = {};
+        if (code == HCBT_CREATEWND && GetClassNameA(reinterpret_cast<HWND>(wParam), name, sizeof name) > 0 &&
+            lstrcmpiA(name, PROGRESS_CLASSA) == 0)
+            barProcedure = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrA(reinterpret_cast<HWND>(wParam), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Bar)));
+        return CallNextHookEx(hook, code, wParam, lParam);
+    }
+    explicit OnImportProgress(std::function<void(int)> what)
     {
         action = std::move(what);
-        timer = SetTimer(nullptr, 0, 30, Tick);
+        hook = SetWindowsHookExA(WH_CBT, Created, nullptr, GetCurrentThreadId());
     }
-    ~EveryTick()
+    ~OnImportProgress()
     {
-        KillTimer(nullptr, timer);
+        UnhookWindowsHookEx(hook);
         action = nullptr;
     }
-    EveryTick(const EveryTick&) = delete;
-    EveryTick& operator=(const EveryTick&) = delete;
-    UINT_PTR timer = 0;
+    OnImportProgress(const OnImportProgress&) = delete;
+    OnImportProgress& operator=(const OnImportProgress&) = delete;
 };
 
-// The position of the progress bar of the import's database writes, as this thread shows it; -1 while it shows
-// none.
-int ImportWritesShown()
-{
-    int position = -1;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM found) {
-            if (IsWindowVisible(window) && GetDlgItem(window, IDC_IMPORT_PROGRESS) != nullptr &&
-                ItemText(window, IDC_IMPORT_MESSAGE) == GetLanguageText("IMPORT_EXECUTE_MESSAGE"))
-                *reinterpret_cast<int*>(found) =
-                    static_cast<int>(SendDlgItemMessageA(window, IDC_IMPORT_PROGRESS, PBM_GETPOS, 0, 0));
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&position));
-    return position;
-}
-
 // A large GEDCOM import after the wizard into the open database of many persons, opened as the program opens it,
-// while the database's folder is moved as the host moves it (its mv), once the import has written early or before,
-// between two of the steps of its progress dialog: the result
-// the user sees tells what became of the import, and nothing of it is lost without a word, at the next open where
-// the file went, nor through the same handle once the folder is back.
+// while the database's folder is moved as the host moves it (its mv) as the progress dialog shows how far it has
+// come, between two of its steps, once the import has written early or before: the result the user sees tells what
+// became of the import, and nothing of it is lost without a word, at the next open where the file went, nor through the
+// same handle once the folder is back.
 TEST_F(ImportWizardTest, AFolderMovedDuringALargeImportLosesNothingSilently)
 {
     test_support::ScopedListStates lists{AddListStateMakers};
@@ -589,11 +584,7 @@ TEST_F(ImportWizardTest, AFolderMovedDuringALargeImportLosesNothingSilently)
         ASSERT_TRUE(c.Ready());
         CurrentDatabase = &c.Opened();
         boxes_.boxes.clear();
-        // Between the dialog's steps, while it shows how much of the file it has read.
-        const EveryTick mover([&] {
-            if (const int read = ImportWritesShown(); read >= 0)
-                c.MoveWhenItsTime(read);
-        });
+        const OnImportProgress mover([&](int read) { c.MoveWhenItsTime(read); });
         const std::string picture = "import_moved_result" + std::to_string(++pictures);
         const ImportAfterWizard run(c.Gedcom(), picture.c_str());
         CurrentDatabase = nullptr;
