@@ -130,7 +130,7 @@ inline std::string NextOpenOf(const std::string& path)
 // When the folder moves, and whether it comes back.
 struct Moving {
     const char* name;
-    bool beforeWritingEarly; // once the import has begun (a part of the file read), before it has written early
+    bool beforeWritingEarly; // as the import begins its steps, before it has written early
     bool movedBack;          // moved back once the import has ended, before the next read
 };
 constexpr Moving Cases[] = {
@@ -157,11 +157,11 @@ public:
     Database& Opened() { return *database_; }
     std::string Gedcom() const { return (folder_ / "large.ged").string(); }
 
-    // Moves the folder, as the host does, when the running import has come to the case's moment, having read
-    // `percentRead` of the converted file; in time only while it still has more to read.
+    // Called between two steps of the running import, which has read `percentRead` of the converted file: moves the
+    // folder, as the host does, at the case's moment; in time only while the import has more to read.
     void MoveWhenItsTime(int percentRead)
     {
-        if (moved_ || !(moving_.beforeWritingEarly ? percentRead > 0 : JournalBegun()))
+        if (moved_ || !(moving_.beforeWritingEarly || JournalBegun()))
             return;
         moved_ = true;
         movedInTime_ = percentRead < 100 && !(moving_.beforeWritingEarly && JournalBegun()) &&

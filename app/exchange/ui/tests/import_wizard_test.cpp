@@ -532,46 +532,46 @@ TEST_F(ImportWizardTest, AFileThatCannotBeReadIsToldInTheLogToo)
     EXPECT_EQ(CountRows(*database_, TablePerson), 0);
 }
 
-// Runs `action` with the position each time the progress dialog of the import's database writes sets its bar: after
-// each of its steps, between two of the import's elements. The bars this thread makes meanwhile are subclassed as
-// they are created (a hook on every message sent would slow each one down under Wine).
-struct OnImportProgress {
+// Runs `action` with the position of its bar each time the progress dialog of the import's database writes is about
+// to take its next steps, at its timer: between two of the import's elements. The dialogs this thread makes meanwhile
+// are subclassed as they are created (a hook on every message sent would slow each one down under Wine).
+struct BeforeImportSteps {
     static inline std::function<void(int)> action;
     static inline HHOOK hook = nullptr;
-    static inline WNDPROC barProcedure = nullptr;
-    static LRESULT CALLBACK Bar(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)
+    static inline WNDPROC dialogProcedure = nullptr;
+    static LRESULT CALLBACK Dialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        if (message == PBM_SETPOS && action && GetDlgCtrlID(bar) == IDC_IMPORT_PROGRESS &&
-            ItemText(GetParent(bar), IDC_IMPORT_MESSAGE) == GetLanguageText("IMPORT_EXECUTE_MESSAGE"))
-            action(static_cast<int>(wParam));
-        return CallWindowProcA(barProcedure, bar, message, wParam, lParam);
+        if (message == WM_TIMER && action &&
+            ItemText(dialog, IDC_IMPORT_MESSAGE) == GetLanguageText("IMPORT_EXECUTE_MESSAGE"))
+            action(static_cast<int>(SendDlgItemMessageA(dialog, IDC_IMPORT_PROGRESS, PBM_GETPOS, 0, 0)));
+        return CallWindowProcA(dialogProcedure, dialog, message, wParam, lParam);
     }
     static LRESULT CALLBACK Created(int code, WPARAM wParam, LPARAM lParam)
     {
-        char name[32] = {};
+        char name[16] = {};
         if (code == HCBT_CREATEWND && GetClassNameA(reinterpret_cast<HWND>(wParam), name, sizeof name) > 0 &&
-            lstrcmpiA(name, PROGRESS_CLASSA) == 0)
-            barProcedure = reinterpret_cast<WNDPROC>(
-                SetWindowLongPtrA(reinterpret_cast<HWND>(wParam), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Bar)));
+            std::string(name) == "#32770")
+            dialogProcedure = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrA(reinterpret_cast<HWND>(wParam), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Dialog)));
         return CallNextHookEx(hook, code, wParam, lParam);
     }
-    explicit OnImportProgress(std::function<void(int)> what)
+    explicit BeforeImportSteps(std::function<void(int)> what)
     {
         action = std::move(what);
         hook = SetWindowsHookExA(WH_CBT, Created, nullptr, GetCurrentThreadId());
     }
-    ~OnImportProgress()
+    ~BeforeImportSteps()
     {
         UnhookWindowsHookEx(hook);
         action = nullptr;
     }
-    OnImportProgress(const OnImportProgress&) = delete;
-    OnImportProgress& operator=(const OnImportProgress&) = delete;
+    BeforeImportSteps(const BeforeImportSteps&) = delete;
+    BeforeImportSteps& operator=(const BeforeImportSteps&) = delete;
 };
 
 // A large GEDCOM import after the wizard into the open database of many persons, opened as the program opens it,
-// while the database's folder is moved as the host moves it (its mv) as the progress dialog shows how far it has
-// come, between two of its steps, once the import has written early or before: the result the user sees tells what
+// while the database's folder is moved as the host moves it (its mv) between two steps of the progress dialog, once
+// the import has written early or before: the result the user sees tells what
 // became of the import, and nothing of it is lost without a word, at the next open where the file went, nor through the
 // same handle once the folder is back.
 TEST_F(ImportWizardTest, AFolderMovedDuringALargeImportLosesNothingSilently)
@@ -584,7 +584,7 @@ TEST_F(ImportWizardTest, AFolderMovedDuringALargeImportLosesNothingSilently)
         ASSERT_TRUE(c.Ready());
         CurrentDatabase = &c.Opened();
         boxes_.boxes.clear();
-        const OnImportProgress mover([&](int read) { c.MoveWhenItsTime(read); });
+        const BeforeImportSteps mover([&](int read) { c.MoveWhenItsTime(read); });
         const std::string picture = "import_moved_result" + std::to_string(++pictures);
         const ImportAfterWizard run(c.Gedcom(), picture.c_str());
         CurrentDatabase = nullptr;
