@@ -116,7 +116,6 @@ public:
     // Closes the cleared journal, for a handle that closes, and deletes it when no opener would play it back and
     // its name still reaches it.
     void RemoveCleared();
-    const std::string& Path() const { return path_; }
     // Entries written since Begin.
     std::uint32_t Entries() const { return entries_; }
     const JournalCosts& Costs() const { return costs_; }
@@ -125,7 +124,8 @@ private:
     // Flushes the file and, with `withFolder`, its entry in the folder, counting the time.
     bool TimedFlush(bool withFolder);
     // Deletes the journal through its name while that reaches it, else empties it through its handle; closed
-    // either way. False, with the handle open and the journal as it was, when neither could be done.
+    // either way. False, with the journal as it was, when neither could be done: its handle is then still open,
+    // unless Windows had it closed for the removal (File::RemoveThroughName).
     bool Remove();
 
     platform::File file_;

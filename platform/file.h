@@ -191,10 +191,9 @@ bool NameTaken(const std::string& path);
 // is not there, which the system names by no final name. Wine shows such a link of the host's to no call that
 // looks at a name, and only a file made new under the name meets it: it is asked so, and nothing is left there.
 bool LinkLeadingNowhere(const std::string& path);
-// When the file was last written, in seconds since 1 January 1970 (UTC); false when that cannot be told.
-bool FileLastWriteTime(const std::string& path, std::int64_t& secondsSince1970);
-// The same, with the identity of the file whose time it is, both told by one open of it: the time is that file's
-// even where another comes under the name meanwhile. Asks no access that an open elsewhere could refuse.
+// When the file was last written, in seconds since 1 January 1970 (UTC), with the identity of the file whose time
+// it is, both told by one open of it: the time is that file's even where another comes under the name meanwhile.
+// Asks no access that an open elsewhere could refuse. False when that cannot be told.
 bool FileLastWriteTime(const std::string& path, std::int64_t& secondsSince1970, same_file_detail::Identity& identity);
 // The names of the files, folders and links in the folder of `pathPrefix` whose names begin with its last
 // component (letter case aside where the system sets it aside, as Windows does): one look at the folder for a

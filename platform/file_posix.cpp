@@ -366,15 +366,6 @@ bool LinkLeadingNowhere(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && ::stat(path.c_str(), &info) != 0;
 }
 
-bool FileLastWriteTime(const std::string& path, std::int64_t& secondsSince1970)
-{
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return false;
-    secondsSince1970 = static_cast<std::int64_t>(info.st_mtime);
-    return true;
-}
-
 bool FileLastWriteTime(const std::string& path, std::int64_t& secondsSince1970, same_file_detail::Identity& identity)
 {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

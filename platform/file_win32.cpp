@@ -162,15 +162,12 @@ bool File::WriteAt(std::uint64_t offset, const void* data, std::size_t length)
     return WriteAtOffset(handle_, offset, data, length);
 }
 
-bool File::StillAt(const std::string& path) const
+namespace {
+
+// Whether `path` reaches the file of number `own`: opened anew, with no access, and the numbers compared (true
+// where the system tells no number).
+bool NameReaches(const std::string& path, std::uint64_t own)
 {
-    if (handle_ == nullptr)
-        return false;
-    // Opened without FILE_SHARE_DELETE, nobody here can remove or rename the file while it is open, but the
-    // host of Wine can move its folder: the name is opened anew, with no access, and the two numbers compared.
-    std::uint64_t own = 0;
-    if (!FileIndexOfHandle(handle_, own))
-        return true;
     HANDLE named = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (named == INVALID_HANDLE_VALUE)
@@ -179,6 +176,18 @@ bool File::StillAt(const std::string& path) const
     const bool told = FileIndexOfHandle(named, there);
     CloseHandle(named);
     return !told || there == own;
+}
+
+} // namespace
+
+bool File::StillAt(const std::string& path) const
+{
+    if (handle_ == nullptr)
+        return false;
+    // Opened without FILE_SHARE_DELETE, nobody here can remove or rename the file while it is open, but the
+    // host of Wine can move its folder: the name is asked afresh.
+    std::uint64_t own = 0;
+    return !FileIndexOfHandle(handle_, own) || NameReaches(path, own);
 }
 
 bool File::StillNamed(const std::string&) const
@@ -192,7 +201,7 @@ NamedRemoval File::RemoveThroughName(const std::string& path)
         return NamedRemoval::Failed;
     std::uint64_t own = 0;
     const bool told = FileIndexOfHandle(handle_, own);
-    if (!StillAt(path))
+    if (told && !NameReaches(path, own))
         return NamedRemoval::NameElsewhere;
     if (!MutatingOperationMayRun())
         return NamedRemoval::Failed;
@@ -328,15 +337,6 @@ std::int64_t SecondsSince1970(const FILETIME& time)
 }
 
 } // namespace
-
-bool FileLastWriteTime(const std::string& path, std::int64_t& secondsSince1970)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
-        return false;
-    secondsSince1970 = SecondsSince1970(data.ftLastWriteTime);
-    return true;
-}
 
 bool FileLastWriteTime(const std::string& path, std::int64_t& secondsSince1970, same_file_detail::Identity& identity)
 {

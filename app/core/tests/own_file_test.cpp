@@ -48,7 +48,8 @@ Identity OpenedIdentity(const std::string& path)
 std::int64_t LastWrite(const std::string& path)
 {
     std::int64_t written = -1;
-    EXPECT_TRUE(platform::FileLastWriteTime(path, written)) << path;
+    Identity ignored;
+    EXPECT_TRUE(platform::FileLastWriteTime(path, written, ignored)) << path;
     return written;
 }
 
