@@ -534,6 +534,12 @@ std::int32_t DatabaseFile::Commit()
         AfterFailedCommit();
         return InputOutput;
     }
+    // A file that has lost its last name holds the commit where nobody will find it: its folder moved to another
+    // file system, say, which copies the files (the journal as it was) and then removes them. Not answered done.
+    if (file_.HasNoName()) {
+        AfterFailedCommit();
+        return Displaced;
+    }
     // A handle of the shared mode leaves no journal behind for the others to find.
     if (!journal_.End(!shared_)) {
         AfterFailedCommit();

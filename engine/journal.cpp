@@ -363,25 +363,19 @@ bool Journal::End(bool mayKeep)
 
 bool Journal::Remove()
 {
-    switch (file_.RemoveThroughName(path_)) {
-    case platform::NamedRemoval::Removed:
-        Close();
-        return true;
-    case platform::NamedRemoval::NameElsewhere:
-        // Its folder moved with the database, say: emptied where it went, so that no opener there plays it back.
-        if (!file_.Truncate(0))
-            return false;
-        Close();
-        return true;
-    case platform::NamedRemoval::Failed:
-        break;
-    }
-    return false;
+    // Emptied through its handle first: that ends it wherever its folder has gone, whatever its name leads to at
+    // any instant after, so that no opener plays it back. The removal through the name only tidies, and only
+    // while the name still reaches this very file; one that fails leaves an empty file, which needs nothing.
+    if (!file_.Truncate(0))
+        return false;
+    file_.RemoveThroughName(path_);
+    Close();
+    return true;
 }
 
 RollbackResult Journal::PutBack(platform::File& database)
 {
-    // A journal whose handle went with a removal that failed stays on the disk, for the next start.
+    // Without its handle there is nothing to read it through: it stays on the disk, for the next start.
     if (!file_.IsOpen()) {
         Close();
         return RollbackResult::Failed;
@@ -427,11 +421,12 @@ RollbackResult RollBack(const std::string& journalPath, platform::File& database
 {
     if (!platform::FileExists(journalPath))
         return RollbackResult::NoJournal;
-    // For writing, to empty it where its name no longer reaches it; a journal that cannot be written is still put
-    // back, and removed through its name.
+    // For writing, to empty it before its removal; a journal that cannot be written is still put back, and removed
+    // through its name.
     platform::File journal =
         platform::File::Open(journalPath, {platform::FileAccess::ReadWrite, platform::FileShare::None});
-    if (!journal.IsOpen())
+    const bool writable = journal.IsOpen();
+    if (!writable)
         journal = platform::File::Open(journalPath, {platform::FileAccess::Read, platform::FileShare::None});
     if (!journal.IsOpen())
         return RollbackResult::Failed;
@@ -442,16 +437,18 @@ RollbackResult RollBack(const std::string& journalPath, platform::File& database
     const RollbackResult result = PlayBack(journal, database);
     if (result == RollbackResult::Failed)
         return result;
+    // Played back, it is emptied through its handle before its removal through the name: whatever that name does
+    // meanwhile (the folder moved), nobody plays it back again over later commits. Its removal then only tidies.
+    if (writable && !journal.Truncate(0))
+        return RollbackResult::Failed;
     switch (journal.RemoveThroughName(journalPath)) {
     case platform::NamedRemoval::Removed:
         return result;
     case platform::NamedRemoval::NameElsewhere:
-        // Moved away meanwhile with its database: emptied where it went, not to be played back again there.
-        return result == RollbackResult::Discarded || journal.Truncate(0) ? result : RollbackResult::Failed;
     case platform::NamedRemoval::Failed:
         break;
     }
-    return RollbackResult::Failed;
+    return writable || result == RollbackResult::Discarded ? result : RollbackResult::Failed;
 }
 
 } // namespace tolvane

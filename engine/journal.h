@@ -18,7 +18,7 @@
 // at 32 + 128 such entries; a rollback plays it as well.
 //
 // A small journal is not deleted at the commit's end but cleared: its header is overwritten with zeros (the
-// commit point, as the deletion is for a large one), and the handle keeps the file open for its next
+// commit point, as emptying it before its deletion is for a large one), and the handle keeps the file open for its next
 // transaction (a handle of the shared mode deletes it, so that no other handle finds it). Creating and
 // deleting a file costs the file system more than the writes themselves. The next journal goes into the
 // other of two regions of the file (the second begins at RegionBytes) with a sequence number one higher
@@ -31,9 +31,10 @@
 //
 // Once open, the journal is acted on through its handle: cleared, read back for a rollback and emptied through
 // it, wherever its folder has gone meanwhile (under Wine the host can move a folder of open files, and natively
-// anyone can). Its name is only used to open it and to delete it, and deleting goes through the name only while
-// that still reaches this very file; a journal whose name leads elsewhere is emptied instead, so that nobody
-// plays back a committed transaction where it went. A journal is begun only beside the database's own file.
+// anyone can). A journal to be deleted is emptied through its handle first: that is the commit point, so that
+// whatever its name does at any instant, nobody plays back a committed transaction. Its name is only used to open
+// it and to delete it, which only tidies and goes through the name only while that still reaches this very file.
+// A journal is begun only beside the database's own file.
 #pragma once
 
 #include "engine/block_cache.h"
@@ -98,16 +99,15 @@ public:
     // old end).
     bool Covers(std::int32_t n, int k) const;
     // Ends the journal of a committed transaction whose blocks are durable in the database file, through its
-    // handle: a small one is cleared and kept for the next transaction, a larger one deleted, or emptied where
-    // its name no longer reaches it (its folder moved). False when that failed: the journal then still holds
-    // the old blocks, its handle open for PutBack.
+    // handle: a small one is cleared and kept for the next transaction, a larger one emptied and then deleted
+    // (only while its name still reaches it). False when it could not be cleared or emptied: the journal then
+    // still holds the old blocks, its handle open for PutBack.
     bool End(bool mayKeep);
     // Puts back into `database` the blocks of the running journal, read through the handle that wrote it, cuts
-    // the database to its old length and flushes it; then deletes the journal, or empties it where its name no
-    // longer reaches it. Failed leaves the journal on the disk, for the next start to put back.
+    // the database to its old length and flushes it; then empties the journal and deletes it. Failed leaves the
+    // journal on the disk, for the next start to put back.
     RollbackResult PutBack(platform::File& database);
-    // Ends a journal whose transaction wrote nothing to the database file: deleted, or emptied where its name
-    // no longer reaches it.
+    // Ends a journal whose transaction wrote nothing to the database file: emptied and deleted.
     void Drop();
     // Closes the file and forgets the transaction (and a cleared journal); the journal stays on the disk.
     void Close();
@@ -123,9 +123,8 @@ public:
 private:
     // Flushes the file and, with `withFolder`, its entry in the folder, counting the time.
     bool TimedFlush(bool withFolder);
-    // Deletes the journal through its name while that reaches it, else empties it through its handle; closed
-    // either way. False, with the journal as it was, when neither could be done: its handle is then still open,
-    // unless Windows had it closed for the removal (File::RemoveThroughName).
+    // Empties the journal through its handle, then deletes it through its name while that reaches it; closed
+    // either way. False, with the journal as it was and its handle open, when it could not be emptied.
     bool Remove();
 
     platform::File file_;

@@ -61,7 +61,9 @@ typedef struct RecordCollection RecordCollection;
 #define TLV_ERROR_MEMORY 18     /* out of memory */
 #define TLV_ERROR_LINKS 19      /* the file has more than one name (hard links), so it is not written */
 #define TLV_ERROR_MOVED 20      /* the file is no longer at the name it was opened by (moved, renamed or replaced
-                                   by another file): no transaction starts until it is there again */
+                                   by another file): no transaction starts until it is there again; answered by a
+                                   commit too, which is then not kept, when the file has no name left at all (its
+                                   folder moved to another file system, which copies the files and removes them) */
 
 /* Column types. */
 #define TLV_BYTE 0

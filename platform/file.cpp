@@ -92,14 +92,18 @@ namespace {
 FileFaultMode faultMode = FileFaultMode::Off;
 int faultAt = 0;
 int operations = 0;
+void (*faultCall)(void*) = nullptr;
+void* faultCallContext = nullptr;
 std::string refusedPath; // RefuseWritingTo
 
 } // namespace
 
-void SetFileFault(FileFaultMode mode, int n)
+void SetFileFault(FileFaultMode mode, int n, void (*call)(void* context), void* context)
 {
     faultMode = mode;
     faultAt = n;
+    faultCall = call;
+    faultCallContext = context;
     operations = 0;
 }
 
@@ -128,6 +132,14 @@ bool MutatingOperationMayRun()
     case FileFaultMode::ExitAtNth:
         if (operations == faultAt)
             std::_Exit(77);
+        return true;
+    case FileFaultMode::CallAtNth:
+        // Once: what the call does to files is not counted against it.
+        if (operations == faultAt && faultCall != nullptr) {
+            void (*call)(void*) = faultCall;
+            faultCall = nullptr;
+            call(faultCallContext);
+        }
         return true;
     }
     return true;

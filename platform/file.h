@@ -115,6 +115,10 @@ public:
     std::int64_t Size();
     // How many names (hard links) the file has; 0 when that cannot be told.
     std::uint32_t Links() const;
+    // Whether the system tells that the open file has no name left: removed, or its folder moved to another file
+    // system (which copies the files and removes them), so that whatever is written through the handle goes with
+    // it. Asked of the handle, never by a name; false where it cannot be told.
+    bool HasNoName() const;
     // The open file's identity (same_file.h), whatever name it was opened by; not known when it cannot be told.
     same_file_detail::Identity Identity() const;
 #ifdef _WIN32
@@ -218,9 +222,11 @@ enum class FileFaultMode {
     FailFromNth, // the n-th mutating operation and every later one fail
     FailOnlyNth, // only the n-th mutating operation fails
     ExitAtNth,   // the process ends at once (as if killed) when the n-th would run
+    CallAtNth,   // a call of the test's runs just before the n-th, which then runs (another program acting on the
+                 // files at that very instant)
 };
-// Counts mutating operations from 1 anew and arms the fault for the n-th.
-void SetFileFault(FileFaultMode mode, int n);
+// Counts mutating operations from 1 anew and arms the fault for the n-th; `call` is CallAtNth's.
+void SetFileFault(FileFaultMode mode, int n, void (*call)(void* context) = nullptr, void* context = nullptr);
 // Opens of the file at `path` for writing fail from now on, as on read-only media; "" ends it.
 void RefuseWritingTo(const std::string& path);
 // Mutating operations attempted since the last SetFileFault.

@@ -271,16 +271,33 @@ NamedRemoval File::RemoveThroughName(const std::string& path)
 {
     if (descriptor_ < 0)
         return NamedRemoval::Failed;
-    // The name is compared with the file just before it goes: between the two only a rename in the same folder
-    // could slip in, which nobody does to a file that is open.
-    if (!StillAt(path))
-        return NamedRemoval::NameElsewhere;
-    if (!MutatingOperationMayRun())
-        return NamedRemoval::Failed;
-    if (::unlink(path.c_str()) != 0)
-        return errno == ENOENT ? NamedRemoval::NameElsewhere : NamedRemoval::Failed;
-    Close();
-    return NamedRemoval::Removed;
+    // The folder is opened first, and the name compared with the file and removed within it: a folder moved
+    // meanwhile, and another put in its place, take the removal neither elsewhere nor to another file. Between the
+    // comparison and the removal only a rename inside the folder could slip in, which nobody does to an open file.
+    const std::string::size_type slash = path.find_last_of('/');
+    const std::string folderPath = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+    const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return errno == ENOENT || errno == ENOTDIR ? NamedRemoval::NameElsewhere : NamedRemoval::Failed;
+    struct stat opened {};
+    struct stat named {};
+    NamedRemoval result = NamedRemoval::NameElsewhere;
+    if (::fstat(descriptor_, &opened) != 0) {
+        result = NamedRemoval::Failed;
+    } else if (::fstatat(folder, leaf.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && opened.st_dev == named.st_dev &&
+               opened.st_ino == named.st_ino) {
+        if (!MutatingOperationMayRun())
+            result = NamedRemoval::Failed;
+        else if (::unlinkat(folder, leaf.c_str(), 0) == 0)
+            result = NamedRemoval::Removed;
+        else if (errno != ENOENT)
+            result = NamedRemoval::Failed;
+    }
+    ::close(folder);
+    if (result == NamedRemoval::Removed)
+        Close();
+    return result;
 }
 
 bool File::Flush()
@@ -315,6 +332,12 @@ std::uint32_t File::Links() const
     if (descriptor_ < 0 || ::fstat(descriptor_, &info) != 0)
         return 0;
     return static_cast<std::uint32_t>(info.st_nlink);
+}
+
+bool File::HasNoName() const
+{
+    struct stat info {};
+    return descriptor_ >= 0 && ::fstat(descriptor_, &info) == 0 && info.st_nlink == 0;
 }
 
 same_file_detail::Identity File::Identity() const

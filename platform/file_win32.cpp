@@ -203,8 +203,6 @@ NamedRemoval File::RemoveThroughName(const std::string& path)
     const bool told = FileIndexOfHandle(handle_, own);
     if (told && !NameReaches(path, own))
         return NamedRemoval::NameElsewhere;
-    if (!MutatingOperationMayRun())
-        return NamedRemoval::Failed;
     same_file_detail::ForgetIdentityOf(path);
     // Opened without FILE_SHARE_DELETE, the file is removed by none while this handle holds it (others may read
     // it meanwhile, which a handle asking to delete would keep them from): it is closed, opened anew by the name
@@ -214,6 +212,12 @@ NamedRemoval File::RemoveThroughName(const std::string& path)
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (named == INVALID_HANDLE_VALUE)
         return NamedRemoval::Failed;
+    // Counted while the name is open to be removed: what another program does to the folder at this instant (the
+    // host of Wine moving it) takes the removal elsewhere, or nowhere.
+    if (!MutatingOperationMayRun()) {
+        CloseHandle(named);
+        return NamedRemoval::Failed;
+    }
     std::uint64_t there = 0;
     FILE_DISPOSITION_INFO disposition {TRUE};
     const bool removed = (!told || (FileIndexOfHandle(named, there) && there == own)) &&
@@ -251,6 +255,11 @@ std::int64_t File::Size()
 std::uint32_t File::Links() const
 {
     return handle_ != nullptr ? LinksOfHandle(static_cast<HANDLE>(handle_)) : 0;
+}
+
+bool File::HasNoName() const
+{
+    return HandleHasNoName(handle_);
 }
 
 same_file_detail::Identity File::Identity() const

@@ -56,4 +56,11 @@ std::uint32_t LinksOfHandle(void* file)
                                                                                            : 0;
 }
 
+bool HandleHasNoName(void* file)
+{
+    StandardInformation information {};
+    return file != nullptr && Query(file, FileStandardInformationClass, information) &&
+           (information.numberOfLinks == 0 || information.deletePending);
+}
+
 } // namespace platform

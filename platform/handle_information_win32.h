@@ -12,5 +12,9 @@ namespace platform {
 bool FileIndexOfHandle(void* file, std::uint64_t& index);
 // The file's number of names (hard links); 0 when it cannot be told.
 std::uint32_t LinksOfHandle(void* file);
+// Whether the system tells that the file has no name left: none (the host of Wine removed it, or moved its folder
+// to another file system, which copies the files and removes them), or marked to go when its last handle closes.
+// False where that cannot be told.
+bool HandleHasNoName(void* file);
 
 } // namespace platform

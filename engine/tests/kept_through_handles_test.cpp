@@ -260,6 +260,71 @@ protected:
         return test_support::MoveAsTheHost((place.folder / "moved").string(), (place.folder / "real").string());
     }
 
+    // What another program does to the folder of an open database at one instant of a commit: a call of the file
+    // seam, run just before the mutating operation of that instant.
+    struct FolderMove {
+        enum class How {
+            Away,           // moved away on the same disk (renamed)
+            AwayCopyPut,    // moved away, another database and its live journal put under the old names
+            OtherFileSystem // moved to another file system: the files copied, then removed
+        };
+        KeptThroughHandles* test;
+        const Place* place;
+        const Torn* put;
+        How how;
+        bool done = false;
+    };
+    // The mutating operations of the commit of a transaction that has written every row early, counted once.
+    int CommitOperations()
+    {
+        const Place place = NextPlace();
+        DatabaseFile* db = WritingEarly(place, "Saved");
+        if (db == nullptr)
+            return 0;
+        platform::SetFileFault(platform::FileFaultMode::Off, 0);
+        const std::int32_t answered = tlvEndTransaction(1, db);
+        const int operations = platform::MutatingFileOperations();
+        tlvCloseDatabase(db);
+        return answered == 0 ? operations : 0;
+    }
+    // The mutating operations of a one-row commit of a handle that has committed once before, counted once.
+    int OneRowCommitOperations()
+    {
+        const Place place = NextPlace();
+        DatabaseFile* db = tlvOpenDatabaseEx(place.real.c_str(), 0);
+        if (db == nullptr || SaveRows(db, table_, "First", 1) != 0 || tlvStartTransaction(TLV_READWRITE, db) != 0)
+            return 0;
+        int operations = 0;
+        if (WriteRows(db, table_, "Saved", 1)) {
+            platform::SetFileFault(platform::FileFaultMode::Off, 0);
+            operations = tlvEndTransaction(1, db) == 0 ? platform::MutatingFileOperations() : 0;
+        } else {
+            tlvEndTransaction(0, db);
+        }
+        tlvCloseDatabase(db);
+        return operations;
+    }
+
+    static void Move(void* context)
+    {
+        auto& move = *static_cast<FolderMove*>(context);
+        move.done = move.how == FolderMove::How::OtherFileSystem
+                        ? test_support::MoveAcrossFileSystemsAsTheHost((move.place->folder / "real").string(),
+                                                                       (move.place->folder / "moved").string())
+                        : move.test->MoveAway(*move.place, move.put);
+    }
+    // Commits `db`'s transaction with the folder of `place` moved as `how` says just before the commit's mutating
+    // operation `instant`: the commit's answer.
+    std::int32_t CommitMovedAt(DatabaseFile* db, const Place& place, int instant, FolderMove::How how)
+    {
+        FolderMove move {this, &place, how == FolderMove::How::AwayCopyPut ? &tornFirst_ : nullptr, how};
+        platform::SetFileFault(platform::FileFaultMode::CallAtNth, instant, &KeptThroughHandles::Move, &move);
+        const std::int32_t answered = tlvEndTransaction(1, db);
+        platform::SetFileFault(platform::FileFaultMode::Off, 0);
+        EXPECT_TRUE(move.done) << "the folder moved during the commit";
+        return answered;
+    }
+
     static Made* made_;
     ScratchFile base_{"kept-through-handles"};
     const std::int32_t& table_ = made_->table;
@@ -491,6 +556,97 @@ TEST_F(KeptThroughHandles, ALockLetGoLeavesAnotherHandlesCompanion)
     tlvCloseDatabase(second);
     EXPECT_FALSE(Exists(companion));
     EXPECT_EQ(Reading(place.real), "Before:" + std::to_string(RowCount - 1) + " Second:1 sound");
+}
+
+// The end of a commit whose journal outgrew one region, while the folder is moved on the same disk at each of its
+// last instants: as the journal is emptied through its handle, and as it is removed through its name (under
+// Windows counted while the name is open to be removed, where the host's move sent the removal to the old place).
+// The file keeps its name, so the commit is answered done, and it stays: no live journal of it is left where the
+// folder went, so the next open there, and the same handle once the folder is back, read all of it. Another
+// database and its journal put under the old names at that instant stay as they were.
+TEST_F(KeptThroughHandles, ACommitAnsweredStaysWhateverTheFolderDoesAtItsEnd)
+{
+    const int operations = CommitOperations();
+    ASSERT_GE(operations, 2);
+    const struct {
+        const char* what;
+        FolderMove::How how;
+        bool back; // moved back once the commit was answered, before the next read
+    } cases[] = {
+        {"moved", FolderMove::How::Away, false},
+        {"moved, and back before the next read", FolderMove::How::Away, true},
+        {"moved, another database and its journal put under the names", FolderMove::How::AwayCopyPut, false},
+    };
+    for (const auto& c : cases) {
+        for (int instant = operations - 1; instant <= operations; ++instant) {
+            SCOPED_TRACE(std::string(c.what) + ", at operation " + std::to_string(instant) + " of " +
+                         std::to_string(operations));
+            const Place place = NextPlace();
+            DatabaseFile* db = WritingEarly(place, "Saved");
+            ASSERT_NE(db, nullptr);
+            EXPECT_EQ(CommitMovedAt(db, place, instant, c.how), 0) << "the file has kept its name";
+            if (c.how == FolderMove::How::AwayCopyPut) {
+                EXPECT_TRUE(ReadWholeFile(place.real) == tornFirst_.database) << "the other database is as it was";
+                EXPECT_TRUE(ReadWholeFile(place.real + TLV_JOURNAL_SUFFIX) == tornFirst_.journal)
+                    << "and so is its journal";
+            }
+            if (c.back) {
+                ASSERT_TRUE(MoveBack(place));
+                EXPECT_EQ(RowsOf(db), "Saved:" + std::to_string(RowCount) + " ") << "the same handle reads its commit";
+            }
+            tlvCloseDatabase(db);
+            const std::string& where = c.back ? place.real : place.moved;
+            EXPECT_EQ(Reading(where), AllRows("Saved"));
+            EXPECT_FALSE(Exists(where + TLV_JOURNAL_SUFFIX));
+            if (c.how == FolderMove::How::AwayCopyPut) {
+                EXPECT_EQ(Reading(place.real), tornFirst_.reading) << "the other database's journal was its own";
+            }
+        }
+    }
+}
+
+// A commit whose file has no name left when it ends (its folder moved to another file system, which copies the
+// files and removes them) is not answered done: its writes went into a file nobody will find again. It is
+// answered as a file no longer at its name, the handle's next transaction is refused so too, and where the folder
+// went, the journal copied with it puts the database back as it was before the transaction.
+TEST_F(KeptThroughHandles, ACommitWhoseFileHasNoNameLeftIsRefused)
+{
+    const int large = CommitOperations();
+    const int oneRow = OneRowCommitOperations();
+    ASSERT_GE(large, 4);
+    ASSERT_GE(oneRow, 3);
+    const struct {
+        const char* what;
+        bool large;
+        int instant;
+        const std::string reading; // where the folder went
+    } cases[] = {
+        {"a commit that wrote early, as it begins", true, 1, AllRows("Before")},
+        {"a commit that wrote early, at the database's flush", true, large - 2, AllRows("Before")},
+        {"a one-row commit, at the database's flush", false, oneRow - 1, FirstCommitRows},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Place place = NextPlace();
+        DatabaseFile* db = nullptr;
+        if (c.large) {
+            db = WritingEarly(place, "Saved");
+            ASSERT_NE(db, nullptr);
+        } else {
+            db = tlvOpenDatabaseEx(place.real.c_str(), 0);
+            ASSERT_NE(db, nullptr);
+            ASSERT_EQ(SaveRows(db, table_, "First", 1), 0);
+            ASSERT_EQ(tlvStartTransaction(TLV_READWRITE, db), 0);
+            ASSERT_TRUE(WriteRows(db, table_, "Saved", 1));
+        }
+        EXPECT_EQ(CommitMovedAt(db, place, c.instant, FolderMove::How::OtherFileSystem), TLV_ERROR_MOVED);
+        EXPECT_EQ(tlvGetLastError(db), TLV_ERROR_MOVED);
+        EXPECT_EQ(RowsOf(db), "refused " + std::to_string(TLV_ERROR_MOVED));
+        tlvCloseDatabase(db);
+        EXPECT_FALSE(Exists(place.real)) << "nothing is made where the folder was";
+        EXPECT_EQ(Reading(place.moved), c.reading);
+        EXPECT_FALSE(Exists(place.moved + TLV_JOURNAL_SUFFIX));
+    }
 }
 
 } // namespace kept_through_handles

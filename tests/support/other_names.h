@@ -319,6 +319,28 @@ inline bool MoveAsTheHost(const std::string& from, const std::string& to)
     return other_names_detail::AsTheHost(false, from, to);
 }
 
+// Moves the folder `from` to `to` as the host's mv does when `to` lies on another file system (another disk, a
+// USB stick, a RAM disk): it copies the files and then removes them, also while files in it are open, whose handles
+// then hold files that have no name left. Done so on any machine, whatever file system `to` lies on. True once the
+// copy is there and the folder gone.
+inline bool MoveAcrossFileSystemsAsTheHost(const std::string& from, const std::string& to)
+{
+#ifdef _WIN32
+    using namespace other_names_detail;
+    const std::string hostFrom = HostPathOf(from);
+    const std::string hostTo = HostPathOf(to);
+    if (!hostFrom.empty() && !hostTo.empty())
+        return RunOnHostToItsEnd("/bin/sh", {"-c", "cp -a \"$0\" \"$1\" && rm -rf \"$0\"", hostFrom, hostTo}, to) == 0 &&
+               !NameThere(from);
+#endif
+    std::error_code error;
+    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive, error);
+    if (error)
+        return false;
+    std::filesystem::remove_all(from, error);
+    return !error;
+}
+
 // Copies the file `from` over `to` as the host's cp does: into the file that stands at `to`, which stays the same
 // file (its number and every open of it see the new bytes), or into a new one. Under Wine the host's cp writes
 // into a file that a handle here holds open unshared, as nothing under Windows can.

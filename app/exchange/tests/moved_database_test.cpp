@@ -27,6 +27,7 @@
 #include "exchange/tests/moved_during_import.h"
 #include "exchange/wexmor_import.h"
 #include "persons/person_record.h"
+#include "platform/file.h"
 #include "platform/local_time.h"
 #include "report/language/system_host.h"
 #include "report/run/report_run.h"
@@ -251,6 +252,37 @@ TEST_F(MovedDatabase, SavesGoOnOnceTheFileIsBackOrOpenedWhereItIs)
     EXPECT_NE(SavePerson(db(), "Karin/Berg/"), 0);
     EXPECT_EQ(NameOf(db(), olof), "Olof/Lind/");
 }
+
+#ifndef _WIN32
+// A save whose database's folder goes to another file system as it commits (the host's mv copies the files, then
+// removes them) is not told done: the file it wrote has no name left. It is told as the file no longer at its name,
+// and where the folder went the database is as it was before the save. Natively only: the moment is reached through
+// the file seam, which under Windows the engine's library keeps to itself (the engine's tests reach it there).
+TEST_F(MovedDatabase, ASaveWhoseFileLostItsLastNameIsToldAsRefused)
+{
+    struct Moving {
+        fs::path base;
+        bool moved = false;
+    } moving {base_};
+    // Just before the commit's first write.
+    platform::SetFileFault(platform::FileFaultMode::CallAtNth, 1, [](void* context) {
+        auto& m = *static_cast<Moving*>(context);
+        m.moved = test_support::MoveAcrossFileSystemsAsTheHost((m.base / "real").string(), (m.base / "moved").string());
+    }, &moving);
+    const std::int32_t olof = SavePerson(db(), "Olof/Lind/");
+    platform::SetFileFault(platform::FileFaultMode::Off, 0);
+    ASSERT_TRUE(moving.moved);
+    EXPECT_EQ(olof, 0);
+    EXPECT_EQ(db().LastError(), TLV_ERROR_MOVED);
+    EXPECT_EQ(WriteFailureText(db(), DatabaseWriteKeys),
+              SubstituteFirstString(GetLanguageText("DATABASE_WRITE_MOVED"), path_.c_str()));
+    database_.reset();
+    database_.reset(OpenDatabase(nullptr, Moved().c_str(), nullptr));
+    ASSERT_NE(database_, nullptr);
+    EXPECT_EQ(test_support::LiveRowIds(db(), TablePerson), std::vector<std::int32_t> {ann_});
+    EXPECT_EQ(NameOf(db(), ann_), "Ann/Lind/");
+}
+#endif
 
 // A large GEDCOM import into the open database, stepped as its dialog steps it, while the database's folder is
 // moved as the host moves it, once the import has written early or before: nothing of the import is lost without

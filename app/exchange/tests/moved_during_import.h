@@ -127,16 +127,19 @@ inline std::string NextOpenOf(const std::string& path)
     return reading;
 }
 
-// When the folder moves, and whether it comes back.
+// When the folder moves, where to, and whether it comes back.
 struct Moving {
     const char* name;
     bool beforeWritingEarly; // as the import begins its steps, before it has written early
     bool movedBack;          // moved back once the import has ended, before the next read
+    bool otherFileSystem;    // to another file system (a USB stick, a RAM disk): the files copied, then removed, so
+                             // that the open file has no name left and the import cannot be kept
 };
 constexpr Moving Cases[] = {
-    {"the folder moved once the import had written early", false, false},
-    {"the folder moved once the import had written early, and back before the next read", false, true},
-    {"the folder moved as the import began, before it wrote early", true, false},
+    {"the folder moved once the import had written early", false, false, false},
+    {"the folder moved once the import had written early, and back before the next read", false, true, false},
+    {"the folder moved as the import began, before it wrote early", true, false, false},
+    {"the folder moved to another file system once the import had written early", false, false, true},
 };
 
 // One case, in a folder of its own: "real" holding the database as made, opened there as the program opens it
@@ -164,17 +167,24 @@ public:
         if (moved_ || !(moving_.beforeWritingEarly || JournalBegun()))
             return;
         moved_ = true;
+        const std::string from = (folder_ / "real").string();
+        const std::string to = (folder_ / "moved").string();
         movedInTime_ = percentRead < 100 && !(moving_.beforeWritingEarly && JournalBegun()) &&
-                       test_support::MoveAsTheHost((folder_ / "real").string(), (folder_ / "moved").string());
+                       (moving_.otherFileSystem ? test_support::MoveAcrossFileSystemsAsTheHost(from, to)
+                                                : test_support::MoveAsTheHost(from, to));
     }
     // Whether the folder moved at the case's moment, while the import ran.
     bool MovedInTime() const { return movedInTime_; }
 
     // After the import: what it said, and where the database's own file is now. Either refused, the log naming the
-    // file by the name it was opened by, nothing of it in the file; or complete, the log counting every person
-    // read, and all of them in the file: through the same handle once the folder is back, and at its next open.
+    // file by the name it was opened by, nothing of it in the file; or complete (never where the folder went to
+    // another file system), the log counting every person read, and all of them in the file: through the same
+    // handle once the folder is back, and at its next open.
     void ExpectNothingLostSilently(bool stored, const ImportWizardData& block)
     {
+        if (moving_.otherFileSystem) {
+            EXPECT_FALSE(stored) << "written into a file with no name left, the import is not told complete";
+        }
         if (moving_.movedBack) {
             EXPECT_TRUE(test_support::MoveAsTheHost((folder_ / "moved").string(), (folder_ / "real").string()));
             EXPECT_EQ(PersonsOf(*database_), AllThere(stored)) << "the same handle reads what was stored";

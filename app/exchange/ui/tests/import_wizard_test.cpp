@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -571,36 +572,39 @@ struct BeforeImportSteps {
 
 // A large GEDCOM import after the wizard into the open database of many persons, opened as the program opens it,
 // while the database's folder is moved as the host moves it (its mv) between two steps of the progress dialog, once
-// the import has written early or before: the result the user sees tells what
-// became of the import, and nothing of it is lost without a word, at the next open where the file went, nor through the
-// same handle once the folder is back.
-TEST_F(ImportWizardTest, AFolderMovedDuringALargeImportLosesNothingSilently)
+// the import has written early or before, or to another file system: the result the user sees tells what became of
+// the import, and nothing of it is lost without a word, at the next open where the file went, nor through the same
+// handle once the folder is back. One case of the table each, so that their shards share them out.
+class FolderMovedDuringImport : public ImportWizardTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FolderMovedDuringImport, LosesNothingSilently)
 {
     test_support::ScopedListStates lists{AddListStateMakers};
-    int pictures = 0;
-    for (const moved_during_import::Moving& moving : moved_during_import::Cases) {
-        SCOPED_TRACE(moving.name);
-        moved_during_import::MovingCase c(moving);
-        ASSERT_TRUE(c.Ready());
-        CurrentDatabase = &c.Opened();
-        boxes_.boxes.clear();
-        const BeforeImportSteps mover([&](int read) { c.MoveWhenItsTime(read); });
-        const std::string picture = "import_moved_result" + std::to_string(++pictures);
-        const ImportAfterWizard run(c.Gedcom(), picture.c_str());
-        CurrentDatabase = nullptr;
-        EXPECT_TRUE(run.imported);
-        ASSERT_TRUE(c.MovedInTime()) << "the folder moved at its moment, while the import ran";
-        const bool stored = run.block.failed == 0;
-        EXPECT_EQ(run.result, GetLanguageText(stored ? "IMPORT_OK" : "IMPORT_FAILED"));
-        // A refusal is told as the file no longer at its name, nothing else.
-        for (const test_support::AnsweredBoxes::Box& box : boxes_.boxes)
-            EXPECT_EQ(box.text, c.Refusal());
-        if (stored) {
-            EXPECT_TRUE(boxes_.boxes.empty());
-        }
-        c.ExpectNothingLostSilently(stored, run.block);
+    const moved_during_import::Moving& moving = moved_during_import::Cases[GetParam()];
+    SCOPED_TRACE(moving.name);
+    moved_during_import::MovingCase c(moving);
+    ASSERT_TRUE(c.Ready());
+    CurrentDatabase = &c.Opened();
+    boxes_.boxes.clear();
+    const BeforeImportSteps mover([&](int read) { c.MoveWhenItsTime(read); });
+    const std::string picture = "import_moved_result" + std::to_string(GetParam() + 1);
+    const ImportAfterWizard run(c.Gedcom(), picture.c_str());
+    CurrentDatabase = nullptr;
+    EXPECT_TRUE(run.imported);
+    ASSERT_TRUE(c.MovedInTime()) << "the folder moved at its moment, while the import ran";
+    const bool stored = run.block.failed == 0;
+    EXPECT_EQ(run.result, GetLanguageText(stored ? "IMPORT_OK" : "IMPORT_FAILED"));
+    // A refusal is told as the file no longer at its name, nothing else.
+    for (const test_support::AnsweredBoxes::Box& box : boxes_.boxes)
+        EXPECT_EQ(box.text, c.Refusal());
+    if (stored) {
+        EXPECT_TRUE(boxes_.boxes.empty());
     }
+    c.ExpectNothingLostSilently(stored, run.block);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryMoment, FolderMovedDuringImport,
+                         ::testing::Range(0, static_cast<int>(std::size(moved_during_import::Cases))));
 
 // A family as a user meets it: a GEDCOM file of a couple with a child, a source the family cites, a FACT without
 // TYPE and a header that names its owner, imported into a database that has an owner of its own. The result
