@@ -290,8 +290,13 @@ bool RefuseMovedDatabase(HWND owner, const Database& database, const char* capti
 {
     if (!DatabaseFileMoved(database))
         return false;
-    ShowMessageBox(owner, DatabaseMovedText(database.path).c_str(), caption, MB_OK | MB_ICONERROR);
+    TellDatabaseMoved(owner, database, caption);
     return true;
+}
+
+void TellDatabaseMoved(HWND owner, const Database& database, const char* caption)
+{
+    ShowMessageBox(owner, DatabaseMovedText(database.path).c_str(), caption, MB_OK | MB_ICONERROR);
 }
 
 int SelectedListRow(HWND list)

@@ -99,3 +99,6 @@ void ShowUnreadableRecord(HWND owner, const char* key, const char* captionKey, s
 // `caption` and answers true: nothing of it can be read, and a list or window of it would show it empty. False,
 // and nothing shown, while the engine reads it.
 bool RefuseMovedDatabase(HWND owner, const Database& database, const char* caption);
+// The box of RefuseMovedDatabase, for a caller that has asked (DatabaseFileMoved) and first puts its window back
+// as it was.
+void TellDatabaseMoved(HWND owner, const Database& database, const char* caption);

@@ -44,6 +44,17 @@ inline void ChooseTab(HWND dialog, int index)
     SendMessageA(dialog, WM_NOTIFY, IDC_LIST_TAB, reinterpret_cast<LPARAM>(&header));
 }
 
+// A click of the mouse on the tab `index` of a tab control, as the user's: the control asks its parent, changes
+// its choice and tells the change, itself.
+inline void ClickTab(HWND tabs, int index)
+{
+    RECT item = {};
+    SendMessageA(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    SendMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(tabs, WM_LBUTTONUP, 0, at);
+}
+
 inline std::vector<std::string> ListTexts(HWND page)
 {
     HWND list = GetDlgItem(page, IDC_LIST_VIEW);

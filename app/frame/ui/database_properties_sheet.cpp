@@ -5,6 +5,7 @@
 #include "core/database_properties.h"
 #include "core/engine_transaction.h"
 #include "core/own_file.h"
+#include "core/write_refusal.h"
 #include "language/language_table.h"
 #include "ui_common/dialog_position.h"
 #include "ui_common/frame_globals.h"
@@ -109,6 +110,26 @@ void ReadField(HWND page, int item, char* field, std::size_t size)
     field[size - 1] = '\0';
 }
 
+// The index of the page the sheet shows, kept on the sheet by each page as it becomes the one shown: while the
+// sheet changes pages it tells none, and the records page may send it back to the page the user left.
+constexpr const char* ShownPageProperty = "VestradaShownPage";
+
+// PSN_SETACTIVE accepted: the page shows.
+void NoteShownPage(HWND page)
+{
+    HWND sheet = GetParent(page);
+    const INT_PTR index = PropSheet_HwndToIndex(sheet, page);
+    SetPropA(sheet, ShownPageProperty, reinterpret_cast<HANDLE>(index + 1));
+    SetWindowLongPtrA(page, DWLP_MSGRESULT, 0);
+}
+
+// The page shown before the one now being made ready; the first page where none was.
+int PageShownBefore(HWND sheet)
+{
+    const INT_PTR kept = reinterpret_cast<INT_PTR>(GetPropA(sheet, ShownPageProperty));
+    return kept > 0 ? static_cast<int>(kept - 1) : 0;
+}
+
 // Apply becomes available when the user edits a field. Filling the fields (as a page does when it is first
 // shown, on the click of its tab) changes their text too, but leaves them unmodified.
 void NoteEdit(HWND page, HWND field)
@@ -142,6 +163,10 @@ INT_PTR GeneralPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam
             NoteEdit(page, reinterpret_cast<HWND>(lParam));
         return TRUE;
     case WM_NOTIFY:
+        if (reinterpret_cast<NMHDR*>(lParam)->code == static_cast<UINT>(PSN_SETACTIVE)) {
+            NoteShownPage(page);
+            return TRUE;
+        }
         if (reinterpret_cast<NMHDR*>(lParam)->code == static_cast<UINT>(PSN_APPLY)) {
             Database& database = *PageDatabase(page);
             const DatabaseHeader before = database.header;
@@ -149,6 +174,10 @@ INT_PTR GeneralPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam
             ApplyHeader(page, database, before);
             return TRUE;
         }
+        return FALSE;
+    case WM_DESTROY:
+        // The first page is made with the sheet and goes with it.
+        RemovePropA(GetParent(page), ShownPageProperty);
         return FALSE;
     default:
         return FALSE;
@@ -177,15 +206,8 @@ const RecordCountRow RecordCountRows[] = {
     {LanguageKey("PROPERTIES_RECORDS_OBJECTS"), TableMedia},
 };
 
-INT_PTR RecordsPageMessage(HWND page, UINT message, WPARAM, LPARAM lParam)
+void FillRecordCounts(HWND list, Database& database)
 {
-    if (message != WM_INITDIALOG)
-        return FALSE;
-    Database& database = *StorePageDatabase(page, lParam);
-    HWND list = GetDlgItem(page, IDC_PROPERTIES_RECORDLIST);
-    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    AddListViewColumn(list, 0, LanguageKey("PROPERTIES_RECORDHEADING1"), 220);
-    AddListViewColumn(list, 1, LanguageKey("PROPERTIES_RECORDHEADING2"), 90);
     EngineTransaction transaction(database.file, TLV_READ);
     int row = 0;
     for (const RecordCountRow& counted : RecordCountRows) {
@@ -202,7 +224,51 @@ INT_PTR RecordsPageMessage(HWND page, UINT message, WPARAM, LPARAM lParam)
         SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
         ++row;
     }
-    return TRUE;
+}
+
+// PSN_SETACTIVE: the counts are read as the page first shows (the sheet makes it at the first click of its tab).
+// A database whose file is no longer at its name has none to read, and blank counts would say it has no records:
+// the sheet goes back to the page the user left, its tab chosen and the page shown again, and the box over the
+// sheet says why.
+void ShowRecordCounts(HWND page, Database& database)
+{
+    HWND list = GetDlgItem(page, IDC_PROPERTIES_RECORDLIST);
+    if (SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == 0) {
+        if (DatabaseFileMoved(database)) {
+            HWND sheet = GetParent(page);
+            const int left = PageShownBefore(sheet);
+            TabCtrl_SetCurSel(PropSheet_GetTabControl(sheet), left);
+            ShowWindow(PropSheet_IndexToHwnd(sheet, left), SW_SHOW);
+            TellDatabaseMoved(sheet, database, GetLanguageText("PROPERTIES_TITLE"));
+            // The resource id of a page: the sheet shows that page instead.
+            SetWindowLongPtrA(page, DWLP_MSGRESULT, PropSheet_IndexToId(sheet, left));
+            return;
+        }
+        FillRecordCounts(list, database);
+    }
+    NoteShownPage(page);
+}
+
+INT_PTR RecordsPageMessage(HWND page, UINT message, WPARAM, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG: {
+        StorePageDatabase(page, lParam);
+        HWND list = GetDlgItem(page, IDC_PROPERTIES_RECORDLIST);
+        SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+        AddListViewColumn(list, 0, LanguageKey("PROPERTIES_RECORDHEADING1"), 220);
+        AddListViewColumn(list, 1, LanguageKey("PROPERTIES_RECORDHEADING2"), 90);
+        return TRUE;
+    }
+    case WM_NOTIFY:
+        if (reinterpret_cast<NMHDR*>(lParam)->code == static_cast<UINT>(PSN_SETACTIVE)) {
+            ShowRecordCounts(page, *PageDatabase(page));
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
 }
 
 INT_PTR CALLBACK DatabasePropertiesRecordsDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
@@ -263,6 +329,10 @@ INT_PTR OwnerPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
             NoteEdit(page, reinterpret_cast<HWND>(lParam));
         return TRUE;
     case WM_NOTIFY:
+        if (reinterpret_cast<NMHDR*>(lParam)->code == static_cast<UINT>(PSN_SETACTIVE)) {
+            NoteShownPage(page);
+            return TRUE;
+        }
         if (reinterpret_cast<NMHDR*>(lParam)->code == static_cast<UINT>(PSN_APPLY)) {
             Database& database = *PageDatabase(page);
             auto fields = OwnerFields(database.header);

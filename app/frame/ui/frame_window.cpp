@@ -1,8 +1,11 @@
 #include "frame/ui/frame_window.h"
 
 #include "core/database.h"
+#include "core/database_properties.h"
 #include "core/open_create.h"
 #include "core/own_file.h"
+#include "core/write_refusal.h"
+#include "exchange/import_log.h"
 #include "exchange/ui/backup_restore.h"
 #include "persons/upgrade.h"
 #include "frame/command_line.h"
@@ -18,6 +21,7 @@
 #include "frame/ui/toolbars.h"
 #include "res/frame_resource.h"
 #include "ui_common/guarded_procedure.h"
+#include "ui_common/message_box.h"
 
 #include <commctrl.h>
 
@@ -161,9 +165,16 @@ HWND CreateFrameWindow()
 bool OpenAndShowDatabase(HWND frame, const char* path)
 {
     // The database that is open already stays as it is: its engine holds the file, which a second open would
-    // find in use.
-    if (CurrentDatabase != nullptr && path != nullptr && IsOwnDatabaseFile(*CurrentDatabase, path))
+    // find in use. Where the name it was opened by no longer leads to it (its folder moved, the file renamed),
+    // nothing of it is read or written as it stands: the user who opens it where it went is told why nothing
+    // happens, and what to do.
+    if (CurrentDatabase != nullptr && path != nullptr && IsOwnDatabaseFile(*CurrentDatabase, path)) {
+        if (DatabaseFileMoved(*CurrentDatabase))
+            ShowMessageBox(frame,
+                           SubstituteText(GetLanguageText("DATABASE_OPEN_MOVED"), {path, CurrentDatabase->path}).c_str(),
+                           FileNameOfPath(path).c_str(), MB_OK | MB_ICONEXCLAMATION);
         return true;
+    }
     return ReplaceOpenDatabaseOf(frame, {[frame, path] { return OpenDatabase(frame, path, UpgradeOlderDatabase); }}) ==
            Succession::Replaced;
 }

@@ -331,6 +331,11 @@ INT_PTR PageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
         switch (LOWORD(wParam)) {
         case IDC_LIST_SEARCH:
             if (RunSearchDialog(page, *state->dialog->model, *state->dialog->kind) == 1) {
+                // A database whose file is no longer at its name has nothing to search: the search would find
+                // nothing, and empty the selection first. The selection stays, the criteria are kept for the
+                // next search, and the box says why.
+                if (RefuseMovedDatabase(GetParent(page), state->dialog->model->OwnerDatabase(), state->dialog->title))
+                    return TRUE;
                 RunSearchProgress(page, *state->dialog->model, *state->dialog->kind);
                 FillSelectionPage(page, *state->dialog);
             }

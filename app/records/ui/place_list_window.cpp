@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/database.h"
+#include "core/write_refusal.h"
 #include "language/language_table.h"
 #include "records/place_list.h"
 #include "records/ui/list_window.h"
@@ -27,6 +28,7 @@ struct PlaceListDialog {
     Database* database;
     std::array<HWND, PageCount> pages = {};
     int shown = FlatPage;
+    int left = FlatPage; // the page on show when the user chose another tab
 };
 
 struct PlacePageState {
@@ -82,12 +84,16 @@ void InitFlatPage(HWND page, PlacePageState& state)
     SetCursor(previous);
 }
 
+bool TreeToBeBuilt(HWND page)
+{
+    return SendDlgItemMessageA(page, IDC_LIST_VIEW, TVM_GETCOUNT, 0, 0) == 0;
+}
+
 // The tree is built the first time its page shows.
 void ShowTreePage(HWND page, PlaceListDialog& dialog)
 {
-    HWND tree = GetDlgItem(page, IDC_LIST_VIEW);
-    if (SendMessageA(tree, TVM_GETCOUNT, 0, 0) == 0)
-        FillPlaceTree(GetParent(page), tree, *dialog.database);
+    if (TreeToBeBuilt(page))
+        FillPlaceTree(GetParent(page), GetDlgItem(page, IDC_LIST_VIEW), *dialog.database);
 }
 
 INT_PTR PlacePageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
@@ -136,6 +142,22 @@ void ShowPlacePage(PlaceListDialog& dialog, int shown)
     if (shown >= 0 && shown < PageCount)
         ShowWindow(dialog.pages[static_cast<std::size_t>(shown)], SW_SHOW);
     dialog.shown = shown;
+}
+
+// The page of the tab the user chose. The tree is read from the database at its page's first showing: where the
+// database's file is no longer at its name there is none to read, and an empty tree would say it has no places.
+// The page the user left shows again, its tab chosen, and the box says why.
+void ChoosePlacePage(HWND window, PlaceListDialog& dialog, int chosen)
+{
+    const bool refused =
+        chosen == TreePage && TreeToBeBuilt(dialog.pages[TreePage]) && DatabaseFileMoved(*dialog.database);
+    if (refused) {
+        chosen = dialog.left;
+        SendDlgItemMessageA(window, IDC_LIST_TAB, TCM_SETCURSEL, chosen, 0);
+    }
+    ShowPlacePage(dialog, chosen);
+    if (refused)
+        TellDatabaseMoved(window, *dialog.database, GetLanguageText("PLACE_LIST_TITLE"));
 }
 
 void InitPlaceListDialog(HWND window, PlaceListDialog& dialog)
@@ -210,10 +232,14 @@ INT_PTR PlaceListMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
         if (dialog == nullptr || header->idFrom != IDC_LIST_TAB)
             return FALSE;
-        if (header->code == TCN_SELCHANGING)
+        if (header->code == TCN_SELCHANGING) {
+            if (dialog->shown >= 0)
+                dialog->left = dialog->shown;
             ShowPlacePage(*dialog, -1);
-        else if (header->code == TCN_SELCHANGE)
-            ShowPlacePage(*dialog, static_cast<int>(SendDlgItemMessageA(window, IDC_LIST_TAB, TCM_GETCURSEL, 0, 0)));
+        } else if (header->code == TCN_SELCHANGE) {
+            ChoosePlacePage(window, *dialog,
+                            static_cast<int>(SendDlgItemMessageA(window, IDC_LIST_TAB, TCM_GETCURSEL, 0, 0)));
+        }
         return FALSE;
     }
     case WM_HELP:

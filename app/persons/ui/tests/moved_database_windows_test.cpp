@@ -440,6 +440,62 @@ TEST_F(MovedDatabaseWindows, AListAskedForWhileTheFileIsAwaySaysWhyAndOpensNone)
     }
 }
 
+// A search of a list's selection page while the folder is away says why over the list, and the selection stays as
+// it was, where the search would have emptied it and found nothing; the criteria typed are kept. Once the folder is
+// back the search finds.
+TEST_F(MovedDatabaseWindows, ASearchWhileTheFileIsAwaySaysWhyAndKeepsTheSelection)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenThrough(Real()));
+    const std::int32_t ann = SaveNamedPerson(db(), "Ann/Lind/");
+    const std::int32_t bo = SaveNamedPerson(db(), "Bo/Berg/");
+    ASSERT_TRUE(ann != 0 && bo != 0);
+    // Searches the surname `surname`, the selection cleared first, from the shown page of `list`.
+    const auto search = [](HWND list, const char* surname) {
+        WhenDialogOpens(list, [surname](HWND criteria) {
+            ChooseComboEntry(criteria, IDC_SEARCH_FIELD1, NameListState::FieldSurname);
+            SetDlgItemTextA(criteria, IDC_SEARCH_TEXT1, surname);
+            CheckDlgButton(criteria, IDC_SEARCH_CLEARLIST, BST_CHECKED);
+            Click(criteria, IDOK);
+        });
+        Click(ShownPage(list), IDC_LIST_SEARCH);
+        CancelPendingAction();
+    };
+    std::vector<std::string> foundBefore, keptWhileAway, foundWhenBack;
+    HWND shown = nullptr;
+    AnsweredBoxes boxes;
+    std::vector<AnsweredBoxes::Box> told;
+    WhenDialogOpens(FrameWindow, [&](HWND list) {
+        // Closed once done, also where an assertion ends the action early.
+        const std::shared_ptr<void> cancel(nullptr, [list](void*) { PostMessageA(list, WM_COMMAND, IDCANCEL, 0); });
+        shown = list;
+        ChooseTab(list, 1);
+        search(list, "Lind");
+        foundBefore = ListTexts(ShownPage(list));
+        ASSERT_NO_FATAL_FAILURE(MoveFolder(true));
+        boxes.boxes.clear();
+        search(list, "Berg");
+        told = boxes.boxes;
+        keptWhileAway = ListTexts(ShownPage(list));
+        ASSERT_NO_FATAL_FAILURE(MoveFolder(false));
+        boxes.boxes.clear();
+        search(list, "Berg");
+        foundWhenBack = ListTexts(ShownPage(list));
+    });
+    EXPECT_EQ(SelectPerson(FrameWindow, db()), 0);
+    CancelPendingAction();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(foundBefore, std::vector<std::string> {std::to_string(ann)});
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, SubstituteFirstString(GetLanguageText("DATABASE_READ_MOVED"), db().path));
+    EXPECT_EQ(told[0].caption, GetLanguageText("NAME_LIST_TITLE"));
+    EXPECT_EQ(told[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(told[0].owner, shown);
+    EXPECT_EQ(keptWhileAway, foundBefore) << "the selection as it was";
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+    EXPECT_EQ(foundWhenBack, std::vector<std::string> {std::to_string(bo)});
+    CloseAll();
+}
+
 // The entries of a pedigree window's centre box and children.
 std::vector<std::string> CentreAndChildren(HWND pedigree)
 {
@@ -536,8 +592,9 @@ void ShootNextBox(const char* name)
 }
 
 // The boxes as a user meets them, real ones: the refused save and the pedigree over the person window, a person
-// moved to the centre of a chart, the record that cannot be read and the place list over the frame. Run by hand
-// with --gtest_also_run_disabled_tests and VESTRADA_SCREENSHOTS set.
+// moved to the centre of a chart, the record that cannot be read and the place list over the frame, and the search
+// of a list open before the folder moved, over the list. Run by hand with --gtest_also_run_disabled_tests and
+// VESTRADA_SCREENSHOTS set.
 TEST_F(MovedDatabaseWindows, DISABLED_ShowTheBoxesForScreenshots)
 {
     SetMessageBoxAnswerer(nullptr, nullptr);
@@ -567,6 +624,25 @@ TEST_F(MovedDatabaseWindows, DISABLED_ShowTheBoxesForScreenshots)
     SendMessageA(chart, WM_CLOSE, 0, 0);
     SendMessageA(window, WM_CLOSE, 0, 0);
     Pump();
+
+    // A search of the person list open before the folder moved: the box over the list, once the criteria are given.
+    WhenDialogOpens(FrameWindow, [this](HWND list) {
+        const std::shared_ptr<void> cancel(nullptr, [list](void*) { PostMessageA(list, WM_COMMAND, IDCANCEL, 0); });
+        ChooseTab(list, 1);
+        MoveFolder(true);
+        WhenDialogOpens(list, [list](HWND criteria) {
+            SetDlgItemTextA(criteria, IDC_SEARCH_TEXT1, "Lind");
+            WhenDialogOpens(list, [](HWND box) {
+                test_support::PauseForScreenshot("list_search_moved");
+                PostMessageA(box, WM_COMMAND, IDOK, 0);
+            });
+            Click(criteria, IDOK);
+        });
+        Click(ShownPage(list), IDC_LIST_SEARCH);
+        MoveFolder(false);
+    });
+    SelectPerson(FrameWindow, db());
+    CancelPendingAction();
 }
 
 } // namespace
