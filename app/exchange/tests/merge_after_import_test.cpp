@@ -12,6 +12,7 @@
 #include "core/assertion_link.h"
 #include "core/name_record.h"
 #include "core/write_transaction.h"
+#include "engine/tolvane_check.h"
 #include "exchange/tests/gedcom_test_support.h"
 #include "persons/name_assertion.h"
 #include "persons/name_list_state.h"
