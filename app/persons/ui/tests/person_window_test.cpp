@@ -160,18 +160,30 @@ protected:
         return person.Id();
     }
 
+    // A link of `kind` to the person, ordered after the links made before it.
+    std::unique_ptr<AssertionLink> NextLink(std::uint8_t kind, std::int32_t person)
+    {
+        auto link = std::make_unique<AssertionLink>(db());
+        link->row.kind = kind;
+        link->row.personId = person;
+        link->row.order = ++order_;
+        return link;
+    }
+
+    // Saves an assertion of one person, linked to it; its id.
+    std::int32_t SaveLinked(CitedAssertion& assertion, std::int32_t person)
+    {
+        assertion.Links().Append(NextLink(assertion.Kind(), person));
+        EXPECT_TRUE(RunWriteTransaction(db(), [&] { return assertion.Save(); }));
+        return assertion.Id();
+    }
+
     std::int32_t AddInfo(std::int32_t person, const char* text)
     {
         InfoAssertion info(db());
         info.LoadLinked();
         info.Text()->SetText(text);
-        auto link = std::make_unique<AssertionLink>(db());
-        link->row.kind = AssertionInfo;
-        link->row.personId = person;
-        link->row.order = ++order_;
-        info.Links().Append(std::move(link));
-        EXPECT_TRUE(RunWriteTransaction(db(), [&] { return info.Save(); }));
-        return info.Id();
+        return SaveLinked(info, person);
     }
 
     // A further name of the person (a name assertion).
@@ -180,13 +192,7 @@ protected:
         NameAssertion alias(db());
         alias.LoadLinked();
         alias.Name()->ParseEditText(editText);
-        auto link = std::make_unique<AssertionLink>(db());
-        link->row.kind = AssertionName;
-        link->row.personId = person;
-        link->row.order = ++order_;
-        alias.Links().Append(std::move(link));
-        EXPECT_TRUE(RunWriteTransaction(db(), [&] { return alias.Save(); }));
-        return alias.Id();
+        return SaveLinked(alias, person);
     }
 
     std::int32_t AddRelationship(std::int32_t parent, std::int32_t child)
@@ -194,11 +200,8 @@ protected:
         Relationship relationship(db());
         relationship.LoadLinked();
         for (auto [person, role] : {std::pair{parent, RelationshipParentRole}, std::pair{child, RelationshipChildRole}}) {
-            auto link = std::make_unique<AssertionLink>(db());
-            link->row.kind = AssertionRelationship;
-            link->row.personId = person;
+            auto link = NextLink(AssertionRelationship, person);
             link->row.roleId = role;
-            link->row.order = ++order_;
             relationship.Links().Append(std::move(link));
         }
         EXPECT_TRUE(RunWriteTransaction(db(), [&] { return relationship.Save(); }));
@@ -221,11 +224,7 @@ protected:
         date.dates.second = EmptyDateValue();
         event.SetDate(date);
         event.Place()->Parse(place);
-        auto link = std::make_unique<AssertionLink>(db());
-        link->row.kind = AssertionEvent;
-        link->row.personId = person;
-        link->row.order = ++order_;
-        event.Links().Append(std::move(link));
+        event.Links().Append(NextLink(AssertionEvent, person));
         EXPECT_TRUE(RunWriteTransaction(db(), [&] { return event.Save(); }));
         return event.Id();
     }
