@@ -20,6 +20,8 @@ class NameListEvents : public DatabaseState {
 public:
     // Drops the loaded list of all names, so that it is read again.
     virtual void DiscardAllNames() = 0;
+    // The selection's entry of a name, when there is one, shows the name as written: its person and text.
+    virtual void NameWritten(const NameRecord& name) = 0;
     // Adds a name to the selection (NameRecord's write when Name/IncludeNew is on).
     virtual void AddToSelection(const NameRecord& name) = 0;
     // Removes the entry of a NAME id from the selection; 1, or 0 when it was not there.

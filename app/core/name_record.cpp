@@ -99,6 +99,7 @@ std::int32_t NameRecord::Write()
     std::int32_t result = tlvWriteRecord(database_->TableId(TableName), id_, &row, database_->file);
     if (NameListEvents* list = database_->NameList()) {
         list->DiscardAllNames();
+        list->NameWritten(*this);
         if (CurrentSettings.name.IncludeNew)
             list->AddToSelection(*this);
     }

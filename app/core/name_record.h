@@ -61,7 +61,8 @@ public:
     // Takes a new id and tells the person list to read its names again.
     void Create();
     // Recomputes the display text and writes the row (inside the caller's transaction); tells the person
-    // list, and adds the name to its selection when Name/IncludeNew is on. The engine's answer.
+    // list (its selection shows the name as written), and adds the name to its selection when
+    // Name/IncludeNew is on. The engine's answer.
     std::int32_t Write();
     // Create when the name has no id, then Write; true when done (the engine's error in the database's
     // LastError otherwise).

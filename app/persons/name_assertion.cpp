@@ -32,13 +32,7 @@ bool NameAssertion::Save()
     if (!EnsureId())
         return false;
     if (name_) {
-        // The name row names its person: the one of the first link that is not being removed. Without such
-        // a link the number is left as it was.
-        for (std::size_t i = 0; i < links_.Count(); ++i)
-            if (!links_.IsMarked(i)) {
-                name_->row.number = links_[i].row.personId;
-                break;
-            }
+        NameLinkedPerson();
         if (!name_->Save())
             return false;
         row.nameId = name_->Id();
@@ -50,6 +44,26 @@ bool NameAssertion::Save()
         return false;
     row.noteId = *note;
     return Write() == 0;
+}
+
+bool NameAssertion::WriteNamePerson()
+{
+    if (!name_ || name_->Id() == 0)
+        return true;
+    const std::int32_t named = name_->row.number;
+    NameLinkedPerson();
+    return name_->row.number == named || name_->Write() == 0;
+}
+
+void NameAssertion::NameLinkedPerson()
+{
+    // The name row names its person: the one of the first link that is not being removed. Without such a
+    // link the number is left as it was.
+    for (std::size_t i = 0; i < links_.Count(); ++i)
+        if (!links_.IsMarked(i)) {
+            name_->row.number = links_[i].row.personId;
+            return;
+        }
 }
 
 void NameAssertion::LoadLinked()

@@ -30,6 +30,10 @@ public:
 
     // Also stores the person of the first remaining link in the name's row.
     bool Save() override;
+    // Writes the name's row again when it does not name the person of the first remaining link, as loaded
+    // (the links went to another person, whose name it now is); nothing else is written. Inside the
+    // caller's transaction, after LoadLinked; true when done or when there was nothing to write.
+    bool WriteNamePerson();
     void LoadLinked() override;
     const char* GetSentenceTemplate(int witness) override;
     int HasField(char letter, const AssertionLink& link) override;
@@ -50,5 +54,7 @@ public:
     NameAssertionRow row = {};
 
 private:
+    void NameLinkedPerson();
+
     std::unique_ptr<NameRecord> name_;
 };

@@ -32,9 +32,20 @@ ListWindowSettings& NameListState::Settings() const
     return CurrentSettings.name;
 }
 
+void NameListState::NameWritten(const NameRecord& name)
+{
+    selection_.Replace(EntryOf(name.Id(), name.row));
+}
+
 void NameListState::AddToSelection(const NameRecord& name)
 {
     selection_.Add(EntryOf(name.Id(), name.row));
+}
+
+bool NameListState::PersonExists(std::int32_t id) const
+{
+    PersonRow person = {};
+    return id > 0 && tlvReadRecord(database_.TableId(TablePerson), id, &person, database_.file) == 0;
 }
 
 void NameListState::ReadAllNames(const std::function<void(int percent)>& progress)
@@ -47,14 +58,16 @@ void NameListState::ReadAllNames(const std::function<void(int percent)>& progres
     const std::int32_t total = tlvNumberOfRecords(table, database_.file);
     allNames_.reserve(static_cast<std::size_t>(total > 0 ? total : 0));
     NameRow row = {};
-    for (std::int32_t id = tlvGetFirstRecord(table, NameDisplayColumn, database_.file);
-         id > 0 && static_cast<std::int32_t>(allNames_.size()) < total;
+    std::int32_t read = 0;
+    for (std::int32_t id = tlvGetFirstRecord(table, NameDisplayColumn, database_.file); id > 0 && read < total;
          id = tlvGetNextRecord(table, NameDisplayColumn, id, 1, database_.file)) {
         if (tlvReadRecord(table, id, &row, database_.file) != 0)
             continue;
-        allNames_.push_back(EntryOf(id, row));
+        ++read;
+        if (PersonExists(row.number))
+            allNames_.push_back(EntryOf(id, row));
         if (progress)
-            progress(static_cast<int>(static_cast<std::int64_t>(allNames_.size()) * 100 / total));
+            progress(static_cast<int>(static_cast<std::int64_t>(read) * 100 / total));
     }
     allNamesRead_ = true;
 }
@@ -174,7 +187,8 @@ std::int32_t NameListState::SearchTotal()
 void NameListState::SearchStep(std::int32_t id)
 {
     NameRecord name(database_);
-    if (tlvReadRecord(database_.TableId(TableName), id, &name.row, database_.file) != 0)
+    if (tlvReadRecord(database_.TableId(TableName), id, &name.row, database_.file) != 0 ||
+        !PersonExists(name.row.number))
         return;
     name.SetId(id);
     if (search.Matches([&](int i) { return MatchNameCriterion(i, name); }))

@@ -27,13 +27,15 @@ public:
     explicit NameListState(Database& database);
 
     void DiscardAllNames() override { allNames_.clear(); allNamesRead_ = false; }
+    void NameWritten(const NameRecord& name) override;
     void AddToSelection(const NameRecord& name) override;
     int RemoveFromSelection(std::int32_t nameId) override { return selection_.Remove(nameId); }
     const std::vector<NameListEntry>& Selection() const { return selection_.Entries(); }
 
     bool AllNamesRead() const { return allNamesRead_; }
-    // Reads every name in display-text order in one transaction, at most as many as the highest id;
-    // `progress` (may be empty) hears the percentage after each name.
+    // Reads every name in display-text order in one transaction, at most as many as the highest id, but
+    // for names whose person does not exist (a merge of old left its further names naming the merged
+    // person); `progress` (may be empty) hears the percentage after each name.
     void ReadAllNames(const std::function<void(int percent)>& progress = {});
     const std::vector<NameListEntry>& AllNames() const { return allNames_; }
 
@@ -56,6 +58,7 @@ public:
     // names that count for each given-name criterion: a main name and its variants.
     void BeginSearch() override;
     std::int32_t SearchTotal() override;
+    // A name whose person does not exist is not found.
     void SearchStep(std::int32_t id) override;
     void EndSearch() override;
 
@@ -63,6 +66,9 @@ public:
     std::uint32_t variants = 0; // given names also match through the given-names database
 
 private:
+    // Whether the PERSON row of `id` exists (in the caller's transaction).
+    bool PersonExists(std::int32_t id) const;
+
     Database& database_;
     SelectionList<NameListEntry> selection_;
     std::vector<NameListEntry> allNames_;

@@ -6,6 +6,7 @@
 #include "core/name_record.h"
 #include "core/note_text.h"
 #include "core/write_transaction.h"
+#include "persons/name_assertion.h"
 #include "persons/person_record.h"
 #include "records/excerpt_ref.h"
 #include "records/media_record.h"
@@ -68,6 +69,24 @@ bool MoveBelongings(PersonRecord& other, std::int32_t keptId, PendingNotices& no
     return true;
 }
 
+// The name rows of the kept person's further names name it, those that came from the other among them: the
+// person list, the name search and the exports find a name under the person its row names.
+bool NameKeptPersonsNames(PersonRecord& kept)
+{
+    RecordList<AssertionLink>& links = kept.Links();
+    for (std::size_t i = 0; i < links.Count(); ++i) {
+        if (links[i].row.kind != AssertionName)
+            continue;
+        NameAssertion alias(links[i].row.assertionId, kept.OwnerDatabase());
+        if (alias.Id() == 0)
+            continue;
+        alias.LoadLinked();
+        if (!alias.WriteNamePerson())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool MergePersons(PersonRecord& kept, PersonRecord& other, const PersonMergeChoice& take, NoticeSink* sink)
@@ -89,6 +108,8 @@ bool MergePersons(PersonRecord& kept, PersonRecord& other, const PersonMergeChoi
             if (!MoveBelongings(other, keptId, notices) || !kept.Save())
                 return false;
             kept.Reload();
+            if (!NameKeptPersonsNames(kept))
+                return false;
             // What moved is the kept person's now: the other's delete must find none of it.
             other.Reload();
             if (!other.Delete(nullptr))

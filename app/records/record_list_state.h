@@ -60,6 +60,17 @@ public:
         }
         return 0;
     }
+    // Puts `entry` in the place of the entry of its id; false when there is none.
+    bool Replace(const Entry& entry)
+    {
+        for (Entry& held : entries_) {
+            if (held.id == entry.id) {
+                held = entry;
+                return true;
+            }
+        }
+        return false;
+    }
     void Clear() { entries_.clear(); }
     const std::vector<Entry>& Entries() const { return entries_; }
 

@@ -244,9 +244,11 @@ TEST_F(NameRecordText, OnlyANameThatItsEditTextGivesBackIsSimple)
 class RecordingNameList : public NameListEvents {
 public:
     static inline int discards = 0;
+    static inline std::vector<std::int32_t> written;
     static inline std::vector<std::int32_t> added;
     static inline std::vector<std::int32_t> removed;
     void DiscardAllNames() override { ++discards; }
+    void NameWritten(const NameRecord& name) override { written.push_back(name.Id()); }
     void AddToSelection(const NameRecord& name) override { added.push_back(name.Id()); }
     int RemoveFromSelection(std::int32_t nameId) override
     {
@@ -267,6 +269,7 @@ protected:
         SetDatabaseStateMakers(makers);
         savedInclude_ = CurrentSettings.name.IncludeNew;
         RecordingNameList::discards = 0;
+        RecordingNameList::written.clear();
         RecordingNameList::added.clear();
         RecordingNameList::removed.clear();
         db = std::make_unique<test_support::TestDatabase>();
@@ -319,6 +322,8 @@ TEST_F(NameRecordStore, DeletingTellsThePersonListAndAFailedReadLeavesIdZero)
     CurrentSettings.name.IncludeNew = 0;
     const std::int32_t id = Store({{1, "X"}});
     EXPECT_TRUE(RecordingNameList::added.empty());
+    // The selection's entry of a written name shows it as written, whatever adds names to the selection.
+    EXPECT_EQ(RecordingNameList::written, (std::vector<std::int32_t>{id}));
     {
         EngineTransaction transaction((*db)->file, TLV_READWRITE);
         NameRecord::DeleteById(id, **db);

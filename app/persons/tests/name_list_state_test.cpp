@@ -129,6 +129,36 @@ TEST_F(NameList, TwoNamesOfOnePersonAreTwoEntries)
     EXPECT_EQ(rows[1].id, person);
 }
 
+TEST_F(NameList, ANameWhosePersonIsGoneIsNeitherListedNorFoundAndStaysStored)
+{
+    AddPerson("Henry/Tudor/");
+    const std::int32_t gone = AddPerson("Arthur/Tudor/");
+    // As a merge of old left them: the person and its primary name gone, its further names naming it still.
+    std::vector<std::int32_t> leftovers;
+    ASSERT_TRUE(RunWriteTransaction(db(), [&] {
+        for (const char* text : {"Artur/Tudur/", "Arthurus/Tudorus/"}) {
+            NameRecord name(db());
+            name.ParseEditText(text);
+            name.row.number = gone;
+            if (!name.Save())
+                return false;
+            leftovers.push_back(name.Id());
+        }
+        return NameRecord::DeleteById(NameIdOf(gone), db()) &&
+               tlvDeleteRecord(db().TableId(TablePerson), gone, db().file) == 0;
+    }));
+
+    EXPECT_EQ(Texts(list().AllRows(), 0), (std::vector<std::string>{"Tudor, Henry"}));
+    list().search.combineAnd = 1;
+    {
+        EngineTransaction transaction(db().file, TLV_READWRITE);
+        list().RunSearch();
+    }
+    EXPECT_EQ(Texts(list().SelectionRows(), 1), (std::vector<std::string>{"Tudor, Henry"}));
+    for (const std::int32_t id : leftovers)
+        EXPECT_EQ(+NameRecord(id, db()).row.number, gone) << "the list reads; it writes nothing";
+}
+
 TEST_F(NameList, SearchesMatchEveryFieldByItsType)
 {
     const std::int32_t smith = AddPerson("John Peter/Smith/", "Emigrated to Minnesota");

@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/name_record.h"
 #include "core/note_text.h"
+#include "persons/name_list_state.h"
 #include "persons/person_record.h"
 #include "persons/tests/person_test_support.h"
 #include "tests/support/recording_notice_sink.h"
+#include "tests/support/scoped_list_states.h"
 #include "records/excerpt_ref.h"
 #include "records/media_record.h"
 #include "records/task_record.h"
@@ -212,6 +215,90 @@ TEST_F(PersonMerge, NothingIsMergedWithItselfOrWithAnUnsavedPerson)
     EXPECT_TRUE(sink_.posted.empty());
     EXPECT_EQ(StoredNote(a), "A");
     EXPECT_TRUE(RowExists(db(), TablePerson, a));
+}
+
+// The person each NAME row names, by the row's id.
+std::map<std::int32_t, std::int32_t> NameOwners(Database& database)
+{
+    std::map<std::int32_t, std::int32_t> owners;
+    for (const std::int32_t id : test_support::LiveRowIds(database, TableName))
+        owners[id] = NameRecord(id, database).row.number;
+    return owners;
+}
+
+// The person list's rows: the person id each name is offered under, by its display text.
+std::map<std::string, std::int32_t> OfferedUnder(const std::vector<ListRow>& rows, int displayColumn)
+{
+    std::map<std::string, std::int32_t> offered;
+    for (const ListRow& row : rows)
+        offered[row.texts[displayColumn]] = row.id;
+    return offered;
+}
+
+// Merges over a database whose person list is open: the list's state is made with the database.
+class PersonMergeNames : public PersonMerge {
+protected:
+    PersonMergeNames() { Reopen(); }
+
+    NameListState& names() { return *NameListOf(db()); }
+    std::int32_t NameIdOfAlias(std::int32_t alias) { return NameAssertion(alias, db()).row.nameId; }
+
+    test_support::ScopedListStates states_ {AddListStateMakers};
+};
+
+TEST_F(PersonMergeNames, TheNamesOfTheOthersNameAssertionsGoToTheKeptPersonWhole)
+{
+    CurrentSettings.name.ListSize = 200;
+    CurrentSettings.name.IncludeNew = 0;
+    const std::int32_t a = PersonWithNote(SexMale, "Henry", "");
+    const std::int32_t b = PersonWithNote(SexMale, "Arthur", "");
+    const std::int32_t bNameId = PersonRecord(b, db()).row.nameId;
+    // A further name of the kept person that a merge of old left naming the person merged then.
+    const std::int32_t leftover = NameIdOfAlias(StoreName(a, 0, "Harry/Holme/"));
+    ASSERT_TRUE(RunWriteTransaction(db(), [&] {
+        NameRecord name(leftover, db());
+        name.row.number = b + 10;
+        return name.Write() == 0;
+    }));
+    const std::int32_t others[] = {StoreName(b, 0, "Artur/Holmen/"), StoreName(b, 0, "Arthurus/Holmius/")};
+    // Both persons' primary names and one of the other's further names stand in the selection.
+    names().AddChosen(a);
+    names().AddChosen(b);
+    names().AddToSelection(NameRecord(NameIdOfAlias(others[0]), db()));
+
+    std::map<std::int32_t, std::int32_t> expected = NameOwners(db());
+    ASSERT_EQ(expected.size(), 5u);
+    expected.erase(bNameId);
+    for (auto& [id, owner] : expected)
+        if (owner == b || id == leftover)
+            owner = a;
+    PersonMergeChoice take;
+    take.name = true;
+    ASSERT_TRUE(Merge(a, b, take));
+
+    // The selection offers what the merge wrote, under the kept person.
+    const std::map<std::string, std::int32_t> selection = {{"Holm, Arthur", a}, {"Holmen, Artur", a}};
+    EXPECT_EQ(OfferedUnder(names().SelectionRows(), 1), selection);
+    Reopen();
+    EXPECT_EQ(NameOwners(db()), expected);
+    for (const std::int32_t alias : others) {
+        NameAssertion stored(alias, db());
+        stored.LoadLinked();
+        ASSERT_EQ(stored.Links().Count(), 1u);
+        EXPECT_EQ(+stored.Links()[0].row.personId, a);
+        EXPECT_EQ(+stored.Name()->row.number, a);
+    }
+    const std::map<std::string, std::int32_t> all = {
+        {"Holm, Arthur", a}, {"Holme, Harry", a}, {"Holmen, Artur", a}, {"Holmius, Arthurus", a}};
+    EXPECT_EQ(OfferedUnder(names().AllRows(), 0), all);
+    names().search.SetCriterion(0, NameListState::FieldName, "Art", MatchBegin);
+    {
+        EngineTransaction transaction(db().file, TLV_READWRITE);
+        names().RunSearch();
+    }
+    const std::map<std::string, std::int32_t> found = {
+        {"Holm, Arthur", a}, {"Holmen, Artur", a}, {"Holmius, Arthurus", a}};
+    EXPECT_EQ(OfferedUnder(names().SelectionRows(), 1), found);
 }
 
 } // namespace

@@ -95,12 +95,12 @@ protected:
         return attribute.Id();
     }
 
-    std::int32_t StoreName(std::int32_t person, std::int8_t privacy = 0)
+    std::int32_t StoreName(std::int32_t person, std::int8_t privacy = 0, const char* editText = "Alias/Name/")
     {
         NameAssertion alias(db());
         alias.LoadLinked();
         alias.row.privacy = privacy;
-        alias.Name()->ParseEditText("Alias/Name/");
+        alias.Name()->ParseEditText(editText);
         alias.Links().Append(Link(AssertionName, person));
         EXPECT_TRUE(RunWriteTransaction(db(), [&] { return alias.Save(); }));
         return alias.Id();

@@ -10,6 +10,7 @@
 #include "core/engine_transaction.h"
 #include "core/name_record.h"
 #include "core/write_transaction.h"
+#include "language/language_table.h"
 #include "persons/name_list_state.h"
 #include "persons/person_record.h"
 #include "records/ui/list_window.h"
@@ -147,6 +148,25 @@ TEST_F(PersonListTest, TypingFindsTheNameByTheWholeTypedText)
 
 namespace {
 
+// The person list's names as a database of ten million persons and more would give them, which no test makes:
+// persons whose ids have seven and eight digits, enough of them for the list to scroll.
+class LongIdNames : public NameListState {
+public:
+    using NameListState::NameListState;
+    std::vector<ListRow> AllRows() override
+    {
+        std::vector<ListRow> rows;
+        for (std::int32_t number = 9999990; number < 10000020; ++number) {
+            ListRow row;
+            row.id = number;
+            row.texts[0] = "Zeta" + std::to_string(number) + ", Anna";
+            row.texts[1] = std::to_string(number);
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
+};
+
 // Ids of seven and eight digits in the list as it first opens (the stored widths of a new installation): the id
 // column is as wide as the longest id needs and ends inside the list, beside its scroll bar, the name column
 // giving way as far as needed.
@@ -155,15 +175,7 @@ TEST_F(PersonListTest, TheIdColumnShowsTheLongestIdWholeInsideTheList)
     CurrentSettings.name.ListWindowProperties = {50, 50, 460, 350};
     CurrentSettings.name.ListAllWidth[0] = 340;
     CurrentSettings.name.ListAllWidth[1] = 50;
-    // Names of persons with long ids, enough of them for the list to scroll.
-    for (std::int32_t number = 9999990; number < 10000020; ++number) {
-        EngineTransaction transaction((**database_).file, TLV_READWRITE);
-        NameRecord name(**database_);
-        name.AppendPart(NamePartGiven, "Anna");
-        name.AppendPart(NamePartSurname, ("Zeta" + std::to_string(number)).c_str());
-        name.row.number = number;
-        ASSERT_TRUE(name.Save());
-    }
+    LongIdNames longIds(**database_);
     struct Shown {
         int client = 0, nameColumn = 0, idColumn = 0, idText = 0;
         RECT longestId = {};
@@ -191,7 +203,7 @@ TEST_F(PersonListTest, TheIdColumnShowsTheLongestIdWholeInsideTheList)
         test_support::PauseForScreenshot("select_person_long_ids");
         Click(dialog, IDCANCEL);
     });
-    SelectPerson(nullptr, **database_);
+    RunListDialog(nullptr, longIds, PersonListKind, GetLanguageText(PersonListKind.defaultTitle));
     EXPECT_TRUE(shown.scrolls);
     EXPECT_GE(shown.idColumn, shown.idText + 12) << "the longest id with the room beside it";
     EXPECT_EQ(shown.longestId.right - shown.longestId.left, shown.idColumn);

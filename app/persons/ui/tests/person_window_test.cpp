@@ -21,6 +21,7 @@
 #include "persons/attribute_assertion.h"
 #include "persons/event_assertion.h"
 #include "persons/info_assertion.h"
+#include "persons/name_assertion.h"
 #include "persons/name_list_state.h"
 #include "persons/person_record.h"
 #include "persons/relationship.h"
@@ -127,6 +128,11 @@ protected:
         CurrentSettings.name.IncludeOpened = 1;
         CurrentSettings.name.IncludeSelected = 1;
         CurrentSettings.name.ListWindowProperties = {40, 40, 480, 360};
+        // The column widths of a new installation.
+        CurrentSettings.name.ListAllWidth[0] = 340;
+        CurrentSettings.name.ListAllWidth[1] = 50;
+        CurrentSettings.name.ListSelectionWidth[0] = 50;
+        CurrentSettings.name.ListSelectionWidth[1] = 260;
         CurrentSettings.edit.PersonWindowX = 630;
         CurrentSettings.edit.PersonWindowY = 360;
         CurrentSettings.edit.DeletePersonWarning = 1;
@@ -154,18 +160,39 @@ protected:
         return person.Id();
     }
 
+    // A link of `kind` to the person, ordered after the links made before it.
+    std::unique_ptr<AssertionLink> NextLink(std::uint8_t kind, std::int32_t person)
+    {
+        auto link = std::make_unique<AssertionLink>(db());
+        link->row.kind = kind;
+        link->row.personId = person;
+        link->row.order = ++order_;
+        return link;
+    }
+
+    // Saves an assertion of one person, linked to it; its id.
+    std::int32_t SaveLinked(CitedAssertion& assertion, std::int32_t person)
+    {
+        assertion.Links().Append(NextLink(assertion.Kind(), person));
+        EXPECT_TRUE(RunWriteTransaction(db(), [&] { return assertion.Save(); }));
+        return assertion.Id();
+    }
+
     std::int32_t AddInfo(std::int32_t person, const char* text)
     {
         InfoAssertion info(db());
         info.LoadLinked();
         info.Text()->SetText(text);
-        auto link = std::make_unique<AssertionLink>(db());
-        link->row.kind = AssertionInfo;
-        link->row.personId = person;
-        link->row.order = ++order_;
-        info.Links().Append(std::move(link));
-        EXPECT_TRUE(RunWriteTransaction(db(), [&] { return info.Save(); }));
-        return info.Id();
+        return SaveLinked(info, person);
+    }
+
+    // A further name of the person (a name assertion).
+    std::int32_t AddName(std::int32_t person, const char* editText)
+    {
+        NameAssertion alias(db());
+        alias.LoadLinked();
+        alias.Name()->ParseEditText(editText);
+        return SaveLinked(alias, person);
     }
 
     std::int32_t AddRelationship(std::int32_t parent, std::int32_t child)
@@ -173,11 +200,8 @@ protected:
         Relationship relationship(db());
         relationship.LoadLinked();
         for (auto [person, role] : {std::pair{parent, RelationshipParentRole}, std::pair{child, RelationshipChildRole}}) {
-            auto link = std::make_unique<AssertionLink>(db());
-            link->row.kind = AssertionRelationship;
-            link->row.personId = person;
+            auto link = NextLink(AssertionRelationship, person);
             link->row.roleId = role;
-            link->row.order = ++order_;
             relationship.Links().Append(std::move(link));
         }
         EXPECT_TRUE(RunWriteTransaction(db(), [&] { return relationship.Save(); }));
@@ -200,11 +224,7 @@ protected:
         date.dates.second = EmptyDateValue();
         event.SetDate(date);
         event.Place()->Parse(place);
-        auto link = std::make_unique<AssertionLink>(db());
-        link->row.kind = AssertionEvent;
-        link->row.personId = person;
-        link->row.order = ++order_;
-        event.Links().Append(std::move(link));
+        event.Links().Append(NextLink(AssertionEvent, person));
         EXPECT_TRUE(RunWriteTransaction(db(), [&] { return event.Save(); }));
         return event.Id();
     }
@@ -695,6 +715,89 @@ TEST_F(PersonWindowTest, AMergeMovesTheOthersRowsAndClosesItsChangedWindowWithou
     ASSERT_EQ(stored->Links().Count(), 2u);
     EXPECT_EQ(+stored->Links()[1].row.personId, kept);
     EXPECT_EQ(RelayedNotices.back(), (Posted{WM_PERSONDELETED, 0, other}));
+}
+
+TEST_F(PersonWindowTest, AMergeShowsWhatItWroteAndThePersonListNoLongerOffersTheOther)
+{
+    struct Case {
+        const char* typed; // into the kept person's name field before the merge; none: left as shown
+        bool asAUser;      // the kept person opened from the person list, the other's window open, the field focused
+        int nameChoice;
+        const char* field; // the name field after the merge, and the name stored after a save
+        const char* title;
+        const char* listed;
+    };
+    const Case cases[] = {
+        {nullptr, true, IDC_PMERGE_NAME_OTHER, "Arthur/Tudor/", "Arthur Tudor", "Tudor, Arthur"},
+        {"Harry/Tudor/", false, IDC_PMERGE_NAME_OTHER, "Arthur/Tudor/", "Arthur Tudor", "Tudor, Arthur"},
+        {"Harry/Tudor/", false, IDC_PMERGE_NAME_KEPT, "Harry/Tudor/", "Harry Tudor", "Tudor, Harry"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed != nullptr ? c.typed : "as shown");
+        const std::int32_t kept = AddPerson("Henry/Tudor/", SexMale);
+        const std::int32_t other = AddPerson("Arthur/Tudor/", SexMale);
+        AddName(other, "Artur/Tudur/");
+        AddName(other, "Arthurus/Tudorus/");
+        HWND otherWindow = c.asAUser ? OpenPersonWindow(other) : nullptr;
+        HWND window = c.asAUser ? OpenFromPersonList("Tudor, Henry") : OpenPersonWindow(kept);
+        ASSERT_NE(window, nullptr);
+        HWND editor = Editor(window);
+        if (c.asAUser) {
+            SetFocus(GetDlgItem(editor, IDC_PERSON_NAME));
+            SendDlgItemMessageA(editor, IDC_PERSON_NAME, EM_SETSEL, 0, -1);
+        }
+        if (c.typed != nullptr)
+            SetDlgItemTextA(editor, IDC_PERSON_NAME, c.typed);
+
+        WhenDialogOpens(FrameWindow, [&](HWND list) {
+            SelectRow(ShownPage(list), "Tudor, Arthur");
+            WhenDialogOpens(FrameWindow, [&](HWND merge) {
+                SendDlgItemMessageA(merge, c.nameChoice, BM_CLICK, 0, 0);
+                Click(merge, IDOK);
+            });
+            Click(list, IDOK);
+        });
+        AnsweredBoxes boxes(IDYES);
+        SendMessageA(window, WM_COMMAND, IDM_TOOLS_MERGE, 0);
+        Pump();
+        EXPECT_TRUE(boxes.boxes.empty());
+        EXPECT_TRUE(otherWindow == nullptr || !IsWindow(otherWindow));
+
+        const std::string title = "Person - " + std::string(c.title) + " [#" + std::to_string(kept) + "]";
+        EXPECT_EQ(WindowText(window), title);
+        EXPECT_EQ(ItemText(editor, IDC_PERSON_NAME), c.field);
+        EXPECT_FALSE(FrameCommandEnabled(IDM_FILE_SAVE)) << "nothing is left unsaved after the merge";
+        EXPECT_EQ(DataRows(window), (std::vector<std::string>{"|Name||Artur Tudur", "|Name||Arthurus Tudorus"}));
+        RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        if (c.asAUser)
+            test_support::PauseForScreenshot("person_window_after_merge");
+        // A save after the merge writes what the window shows, not the name of before.
+        SendMessageA(window, WM_COMMAND, IDM_FILE_SAVE, 0);
+        char stored[128] = {};
+        Stored(kept)->Name()->FormatEditText(stored, sizeof stored);
+        EXPECT_STREQ(stored, c.field);
+        EXPECT_EQ(WindowText(window), title);
+
+        // The person list offers every name of the merged person under the kept one, and the merged one no more.
+        std::vector<std::string> offered;
+        WhenDialogOpens(FrameWindow, [&](HWND list) {
+            offered = ListViewRows(GetDlgItem(ShownPage(list), IDC_LIST_VIEW), 2);
+            if (c.asAUser)
+                test_support::PauseForScreenshot("person_list_after_merge");
+            Click(list, IDCANCEL);
+        });
+        SelectPerson(FrameWindow, db());
+        const std::string keptId = std::to_string(kept);
+        EXPECT_EQ(offered, (std::vector<std::string>{std::string(c.listed) + "|" + keptId,
+                                                     "Tudorus, Arthurus|" + keptId, "Tudur, Artur|" + keptId}));
+        SendMessageA(window, WM_CLOSE, 0, 0);
+        Pump();
+        ASSERT_TRUE(RunWriteTransaction(db(), [&] {
+            PersonRecord merged(db());
+            merged.ReadAndLoad(kept);
+            return merged.Delete(nullptr);
+        }));
+    }
 }
 
 TEST_F(PersonWindowTest, AMergeWithoutAChoiceChangesNothing)
