@@ -119,7 +119,7 @@ endfunction()
 # prefix, so its own wineserver, registry and clipboard, and its own X server): the tests find their dialogs
 # and drive focus and keys there, and no two of them act on each other's windows, so ctest runs them side by
 # side like the native ones.
-set(VESTRADA_GUI_CASES_PER_SHARD 32 CACHE STRING "Test cases a shard of a Windows GUI test executable runs")
+set(VESTRADA_GUI_CASES_PER_SHARD 20 CACHE STRING "Test cases a shard of a Windows GUI test executable runs")
 set(VESTRADA_CASES_PER_SHARD 320 CACHE STRING "Test cases a shard of any other Windows test executable runs")
 
 # vestrada_shard_names(<out> <name> <count>): the ctest entries of a test run in <count> shards, in the order

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -285,39 +286,44 @@ TEST_F(MovedDatabase, ASaveWhoseFileLostItsLastNameIsToldAsRefused)
 #endif
 
 // A large GEDCOM import into the open database, stepped as its dialog steps it, while the database's folder is
-// moved as the host moves it, once the import has written early or before: nothing of the import is lost without
-// a word, at the next open where the file went, nor through the same handle once the folder is back.
-TEST(MovedDuringImport, NothingOfTheImportIsLostSilently)
+// moved as the host moves it, once the import has written early or before, or to another file system: nothing of
+// the import is lost without a word, at the next open where the file went, nor through the same handle once the
+// folder is back. One case of the table each.
+class MovedDuringImport : public ::testing::TestWithParam<int> {};
+
+TEST_P(MovedDuringImport, NothingOfTheImportIsLostSilently)
 {
     test_support::ScopedLanguage language{test_support::ScopedLanguage::Master()};
     test_support::ScopedListStates lists{AddListStateMakers};
-    for (const moved_during_import::Moving& moving : moved_during_import::Cases) {
-        SCOPED_TRACE(moving.name);
-        moved_during_import::MovingCase c(moving);
-        ASSERT_TRUE(c.Ready());
-        ImportWizardData block;
-        ASSERT_TRUE(InitImportWizardData(block, c.Gedcom().c_str()));
-        ImportLog log;
-        ASSERT_TRUE(log.Create(block.logPath));
-        block.log = &log;
-        bool stored = false;
-        {
-            // ImportGedcomFile, with the folder moved between two of the import's steps.
-            GedcomImport import(block);
-            ASSERT_TRUE(import.Prepare());
-            ASSERT_EQ(import.Convert(nullptr, {}), CONVERT_OK);
-            WexmorImportDriver driver(c.Opened(), import.ConvertedBlock());
-            ASSERT_EQ(driver.Open(), WexmorImportDriver::Opening::Opened);
-            while (driver.Step() == WexmorImportDriver::Status::Running)
-                c.MoveWhenItsTime(driver.Progress());
-            ASSERT_TRUE(c.MovedInTime()) << "the folder moved at its moment, while the import ran";
-            stored = driver.Close();
-            block.failed = import.ConvertedBlock().failed;
-        }
-        block.log = nullptr;
-        log.Close();
-        c.ExpectNothingLostSilently(stored, block);
+    const moved_during_import::Moving& moving = moved_during_import::Cases[GetParam()];
+    SCOPED_TRACE(moving.name);
+    moved_during_import::MovingCase c(moving);
+    ASSERT_TRUE(c.Ready());
+    ImportWizardData block;
+    ASSERT_TRUE(InitImportWizardData(block, c.Gedcom().c_str()));
+    ImportLog log;
+    ASSERT_TRUE(log.Create(block.logPath));
+    block.log = &log;
+    bool stored = false;
+    {
+        // ImportGedcomFile, with the folder moved between two of the import's steps.
+        GedcomImport import(block);
+        ASSERT_TRUE(import.Prepare());
+        ASSERT_EQ(import.Convert(nullptr, {}), CONVERT_OK);
+        WexmorImportDriver driver(c.Opened(), import.ConvertedBlock());
+        ASSERT_EQ(driver.Open(), WexmorImportDriver::Opening::Opened);
+        while (driver.Step() == WexmorImportDriver::Status::Running)
+            c.MoveWhenItsTime(driver.Progress());
+        ASSERT_TRUE(c.MovedInTime()) << "the folder moved at its moment, while the import ran";
+        stored = driver.Close();
+        block.failed = import.ConvertedBlock().failed;
     }
+    block.log = nullptr;
+    log.Close();
+    c.ExpectNothingLostSilently(stored, block);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryMoment, MovedDuringImport,
+                         ::testing::Range(0, static_cast<int>(std::size(moved_during_import::Cases))));
 
 } // namespace
