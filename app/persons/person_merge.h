@@ -1,7 +1,8 @@
 // Merging one person into another: the kept person takes the other's name or sex when the user chose
 // them, the other's note follows the kept note, everything that belonged to the other (its assertion
 // links, excerpt references, research tasks and media) now belongs to the kept person, the names of the
-// name assertions among them with it, and the other is deleted. The windows hear of it through notices posted once the merge is committed.
+// name assertions among them with it, and the other is deleted. The windows hear of it through notices
+// posted once the merge is committed.
 #pragma once
 
 #include "core/notice_sink.h"
