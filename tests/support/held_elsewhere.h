@@ -52,6 +52,23 @@ bool WaitFor(const Ready& ready)
     return true;
 }
 
+// The holder's answer in its held mark ('1' or '0'), or 0 while none can be read. The mark is under its name
+// before the holder's MoveFileA has closed the handle it renamed it through, which has delete access: until
+// then an open that does not share deletion (a plain stream's) is refused, so the mark is read sharing all.
+inline char SaidIn(const std::string& mark)
+{
+    HANDLE file = CreateFileA(mark.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    char said = 0;
+    DWORD read = 0;
+    if (!ReadFile(file, &said, 1, &read, nullptr) || read != 1)
+        said = 0;
+    CloseHandle(file);
+    return said;
+}
+
 // The holder's side, run by the holder's case: takes hold of the file, says whether it did ("1" or "0" in
 // the held mark, put in place whole), and keeps it until the release mark is there. Skips where this process
 // was not started as a holder.
@@ -82,12 +99,19 @@ public:
             ADD_FAILURE() << "the holding process did not start: error " << GetLastError();
             return;
         }
-        if (!WaitFor([&] { return std::filesystem::exists(HeldMark(path)); })) {
+        // Until its answer is read, or it ended without one.
+        char said = 0;
+        WaitFor([&] {
+            said = SaidIn(HeldMark(path));
+            return said != 0 || WaitForSingleObject(process_, 0) == WAIT_OBJECT_0;
+        });
+        if (said == 0)
+            said = SaidIn(HeldMark(path));
+        if (said == 0) {
             ADD_FAILURE() << "the holding process never said whether it holds " << path;
             return;
         }
-        std::ifstream said(HeldMark(path), std::ios::binary);
-        held_ = said.get() == '1';
+        held_ = said == '1';
         if (!held_)
             ADD_FAILURE() << "the holding process could not hold " << path;
 #else
