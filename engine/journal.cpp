@@ -441,14 +441,10 @@ RollbackResult RollBack(const std::string& journalPath, platform::File& database
     // meanwhile (the folder moved), nobody plays it back again over later commits. Its removal then only tidies.
     if (writable && !journal.Truncate(0))
         return RollbackResult::Failed;
-    switch (journal.RemoveThroughName(journalPath)) {
-    case platform::NamedRemoval::Removed:
+    if (journal.RemoveThroughName(journalPath) == platform::NamedRemoval::Removed || writable ||
+        result == RollbackResult::Discarded)
         return result;
-    case platform::NamedRemoval::NameElsewhere:
-    case platform::NamedRemoval::Failed:
-        break;
-    }
-    return writable || result == RollbackResult::Discarded ? result : RollbackResult::Failed;
+    return RollbackResult::Failed;
 }
 
 } // namespace tolvane

@@ -18,8 +18,8 @@
 // at 32 + 128 such entries; a rollback plays it as well.
 //
 // A small journal is not deleted at the commit's end but cleared: its header is overwritten with zeros (the
-// commit point, as emptying it before its deletion is for a large one), and the handle keeps the file open for its next
-// transaction (a handle of the shared mode deletes it, so that no other handle finds it). Creating and
+// commit point, as emptying it before its deletion is for a large one), and the handle keeps the file open for its
+// next transaction (a handle of the shared mode deletes it, so that no other handle finds it). Creating and
 // deleting a file costs the file system more than the writes themselves. The next journal goes into the
 // other of two regions of the file (the second begins at RegionBytes) with a sequence number one higher
 // (u32 at byte 24 of the header, under the header's checksum; 0 in a journal that carries none): the cleared

@@ -40,7 +40,8 @@ folder=$(owned_folder "$work/vestrada-owned.XXXXXX") || fail "owned_folder faile
 if [ -n "${folder:-}" ]; then
   [ "$(marked_process "$folder/.owner")" = "$$" ] || fail "the mark of a new folder names not its owner"
   owner=''
-  marked_process "$folder/.owner" owner && [ "$owner" = "$$" ] || fail "the mark read into a variable names not its owner"
+  marked_process "$folder/.owner" owner && [ "$owner" = "$$" ] \
+    || fail "the mark read into a variable names not its owner"
   others=$(cd "$folder" && find . -mindepth 1 ! -name .owner)
   [ -z "$others" ] || fail "writing the mark left: $others"
 fi
@@ -49,11 +50,10 @@ fi
 # there for their owners: the remover, started first, looks at each folder many times over while it is being
 # made and marked (a look at a folder starts no process).
 made_all=$work/made-all
-( passes=0
+( remove_orphans "$work/vestrada-race.*" remove_plain
+  : >"$work/removing"
   while [ ! -e "$made_all" ] && [ -d "$work" ]; do  # and not past the check's end, however it ended
     remove_orphans "$work/vestrada-race.*" remove_plain
-    passes=$((passes + 1))
-    [ "$passes" = 1 ] && : >"$work/removing"
   done ) &
 remover=$!
 while [ ! -e "$work/removing" ] && kill -0 "$remover" 2>/dev/null; do

@@ -274,11 +274,27 @@ protected:
         How how;
         bool done = false;
     };
-    // The mutating operations of the commit of a transaction that has written every row early, counted once.
-    int CommitOperations()
+    // A handle of the file in `place` that has committed a first row, inside a write transaction that has written
+    // one more: its commit is a one-row commit over a cleared journal. Null when that did not come about.
+    DatabaseFile* WritingOneRow(const Place& place)
     {
-        const Place place = NextPlace();
-        DatabaseFile* db = WritingEarly(place, "Saved");
+        DatabaseFile* db = tlvOpenDatabaseEx(place.real.c_str(), 0);
+        if (db == nullptr)
+            return nullptr;
+        if (SaveRows(db, table_, "First", 1) != 0 || tlvStartTransaction(TLV_READWRITE, db) != 0) {
+            tlvCloseDatabase(db);
+            return nullptr;
+        }
+        if (!WriteRows(db, table_, "Saved", 1)) {
+            tlvCloseDatabase(db);
+            return nullptr;
+        }
+        return db;
+    }
+    // The mutating operations of the commit of `db`'s transaction (WritingEarly, WritingOneRow), which closes `db`;
+    // 0 when the commit failed.
+    static int CommitOperations(DatabaseFile* db)
+    {
         if (db == nullptr)
             return 0;
         platform::SetFileFault(platform::FileFaultMode::Off, 0);
@@ -286,23 +302,6 @@ protected:
         const int operations = platform::MutatingFileOperations();
         tlvCloseDatabase(db);
         return answered == 0 ? operations : 0;
-    }
-    // The mutating operations of a one-row commit of a handle that has committed once before, counted once.
-    int OneRowCommitOperations()
-    {
-        const Place place = NextPlace();
-        DatabaseFile* db = tlvOpenDatabaseEx(place.real.c_str(), 0);
-        if (db == nullptr || SaveRows(db, table_, "First", 1) != 0 || tlvStartTransaction(TLV_READWRITE, db) != 0)
-            return 0;
-        int operations = 0;
-        if (WriteRows(db, table_, "Saved", 1)) {
-            platform::SetFileFault(platform::FileFaultMode::Off, 0);
-            operations = tlvEndTransaction(1, db) == 0 ? platform::MutatingFileOperations() : 0;
-        } else {
-            tlvEndTransaction(0, db);
-        }
-        tlvCloseDatabase(db);
-        return operations;
     }
 
     static void Move(void* context)
@@ -566,7 +565,7 @@ TEST_F(KeptThroughHandles, ALockLetGoLeavesAnotherHandlesCompanion)
 // database and its journal put under the old names at that instant stay as they were.
 TEST_F(KeptThroughHandles, ACommitAnsweredStaysWhateverTheFolderDoesAtItsEnd)
 {
-    const int operations = CommitOperations();
+    const int operations = CommitOperations(WritingEarly(NextPlace(), "Saved"));
     ASSERT_GE(operations, 2);
     const struct {
         const char* what;
@@ -611,8 +610,8 @@ TEST_F(KeptThroughHandles, ACommitAnsweredStaysWhateverTheFolderDoesAtItsEnd)
 // went, the journal copied with it puts the database back as it was before the transaction.
 TEST_F(KeptThroughHandles, ACommitWhoseFileHasNoNameLeftIsRefused)
 {
-    const int large = CommitOperations();
-    const int oneRow = OneRowCommitOperations();
+    const int large = CommitOperations(WritingEarly(NextPlace(), "Saved"));
+    const int oneRow = CommitOperations(WritingOneRow(NextPlace()));
     ASSERT_GE(large, 4);
     ASSERT_GE(oneRow, 3);
     const struct {
@@ -628,17 +627,8 @@ TEST_F(KeptThroughHandles, ACommitWhoseFileHasNoNameLeftIsRefused)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const Place place = NextPlace();
-        DatabaseFile* db = nullptr;
-        if (c.large) {
-            db = WritingEarly(place, "Saved");
-            ASSERT_NE(db, nullptr);
-        } else {
-            db = tlvOpenDatabaseEx(place.real.c_str(), 0);
-            ASSERT_NE(db, nullptr);
-            ASSERT_EQ(SaveRows(db, table_, "First", 1), 0);
-            ASSERT_EQ(tlvStartTransaction(TLV_READWRITE, db), 0);
-            ASSERT_TRUE(WriteRows(db, table_, "Saved", 1));
-        }
+        DatabaseFile* db = c.large ? WritingEarly(place, "Saved") : WritingOneRow(place);
+        ASSERT_NE(db, nullptr);
         EXPECT_EQ(CommitMovedAt(db, place, c.instant, FolderMove::How::OtherFileSystem), TLV_ERROR_MOVED);
         EXPECT_EQ(tlvGetLastError(db), TLV_ERROR_MOVED);
         EXPECT_EQ(RowsOf(db), "refused " + std::to_string(TLV_ERROR_MOVED));

@@ -330,7 +330,8 @@ inline bool MoveAcrossFileSystemsAsTheHost(const std::string& from, const std::s
     const std::string hostFrom = HostPathOf(from);
     const std::string hostTo = HostPathOf(to);
     if (!hostFrom.empty() && !hostTo.empty())
-        return RunOnHostToItsEnd("/bin/sh", {"-c", "cp -a \"$0\" \"$1\" && rm -rf \"$0\"", hostFrom, hostTo}, to) == 0 &&
+        return RunOnHostToItsEnd("/bin/sh", {"-c", "cp -a \"$0\" \"$1\" && rm -rf \"$0\"", hostFrom, hostTo},
+                                 to) == 0 &&
                !NameThere(from);
 #endif
     std::error_code error;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 
 #include "core/database.h"
 #include "core/engine_transaction.h"
+#include "core/name_record.h"
 #include "core/open_create.h"
 #include "core/schema.h"
 #include "tests/support/test_folder.h"
@@ -115,6 +117,15 @@ inline std::vector<std::int32_t> LiveRowIds(Database& database, TableNumber tabl
 inline int CountRows(Database& database, TableNumber table)
 {
     return static_cast<int>(LiveRowIds(database, table).size());
+}
+
+// The person each NAME row names, by the row's id.
+inline std::map<std::int32_t, std::int32_t> PersonsOfNames(Database& database)
+{
+    std::map<std::int32_t, std::int32_t> persons;
+    for (const std::int32_t id : LiveRowIds(database, TableName))
+        persons[id] = NameRecord(id, database).row.number;
+    return persons;
 }
 
 } // namespace test_support

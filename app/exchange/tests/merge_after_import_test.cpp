@@ -27,19 +27,11 @@ namespace {
 using namespace import_test;
 using test_support::CountRows;
 using test_support::LiveRowIds;
+using test_support::PersonsOfNames;
 using test_support::ScopedLanguage;
 using test_support::ScopedListStates;
 using test_support::TempPath;
 using test_support::TestDatabase;
-
-// The person each NAME row names, by the row's id.
-std::map<std::int32_t, std::int32_t> PersonsOfNames(Database& database)
-{
-    std::map<std::int32_t, std::int32_t> persons;
-    for (const std::int32_t id : LiveRowIds(database, TableName))
-        persons[id] = NameRecord(id, database).row.number;
-    return persons;
-}
 
 // The NAME rows whose person differs from one count to the next, by id: the person now, 0 for a row gone.
 std::map<std::int32_t, std::int32_t> ChangedNames(const std::map<std::int32_t, std::int32_t>& before,

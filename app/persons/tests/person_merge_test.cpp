@@ -217,15 +217,6 @@ TEST_F(PersonMerge, NothingIsMergedWithItselfOrWithAnUnsavedPerson)
     EXPECT_TRUE(RowExists(db(), TablePerson, a));
 }
 
-// The person each NAME row names, by the row's id.
-std::map<std::int32_t, std::int32_t> NameOwners(Database& database)
-{
-    std::map<std::int32_t, std::int32_t> owners;
-    for (const std::int32_t id : test_support::LiveRowIds(database, TableName))
-        owners[id] = NameRecord(id, database).row.number;
-    return owners;
-}
-
 // The person list's rows: the person id each name is offered under, by its display text.
 std::map<std::string, std::int32_t> OfferedUnder(const std::vector<ListRow>& rows, int displayColumn)
 {
@@ -266,7 +257,7 @@ TEST_F(PersonMergeNames, TheNamesOfTheOthersNameAssertionsGoToTheKeptPersonWhole
     names().AddChosen(b);
     names().AddToSelection(NameRecord(NameIdOfAlias(others[0]), db()));
 
-    std::map<std::int32_t, std::int32_t> expected = NameOwners(db());
+    std::map<std::int32_t, std::int32_t> expected = test_support::PersonsOfNames(db());
     ASSERT_EQ(expected.size(), 5u);
     expected.erase(bNameId);
     for (auto& [id, owner] : expected)
@@ -280,7 +271,7 @@ TEST_F(PersonMergeNames, TheNamesOfTheOthersNameAssertionsGoToTheKeptPersonWhole
     const std::map<std::string, std::int32_t> selection = {{"Holm, Arthur", a}, {"Holmen, Artur", a}};
     EXPECT_EQ(OfferedUnder(names().SelectionRows(), 1), selection);
     Reopen();
-    EXPECT_EQ(NameOwners(db()), expected);
+    EXPECT_EQ(test_support::PersonsOfNames(db()), expected);
     for (const std::int32_t alias : others) {
         NameAssertion stored(alias, db());
         stored.LoadLinked();

@@ -150,6 +150,23 @@ protected:
         }
     }
 
+    // In a frame started anew, for each way the name the database is opened by comes to lead elsewhere (the folder
+    // moved, the drive letter pointed at a folder holding a copy: OpenThenLeadTheNameElsewhere), `then`
+    // (throughDrive, opened, drive); the case's folders removed after it.
+    template <typename Then> void ForEachNameLedElsewhere(const Then& then)
+    {
+        InstallLanguage();
+        ASSERT_TRUE(StartFrame());
+        for (const bool throughDrive : {false, true}) {
+            SCOPED_TRACE(throughDrive ? "the drive letter pointed at a folder with a copy" : "the folder moved");
+            auto names = std::make_unique<test_support::OtherNames>();
+            std::string opened, drive;
+            ASSERT_NO_FATAL_FAILURE(OpenThenLeadTheNameElsewhere(throughDrive, *names, opened, drive));
+            ASSERT_NO_FATAL_FAILURE(then(throughDrive, opened, drive));
+            RemoveCaseFolders(names);
+        }
+    }
+
     // The folders of a case gone, after the drive letters made for them.
     void RemoveCaseFolders(std::unique_ptr<test_support::OtherNames>& names)
     {
@@ -180,12 +197,14 @@ protected:
         }
     }
 
-    // The box that says the open database cannot be read, under `captionKey`'s text, over `owner`.
-    void ExpectToldMoved(const std::vector<test_support::AnsweredBoxes::Box>& boxes, const char* captionKey, HWND owner)
+    // The box that says the open database, opened by `opened`, cannot be read, under `captionKey`'s text, over
+    // `owner`.
+    void ExpectToldMoved(const std::vector<test_support::AnsweredBoxes::Box>& boxes, const char* captionKey, HWND owner,
+                         const std::string& opened)
     {
         ASSERT_EQ(boxes.size(), 1u);
-        const std::string text = SubstituteFirstString(GetLanguageText("DATABASE_READ_MOVED"), Real().c_str());
-        EXPECT_NE(text.find(Real()), std::string::npos) << "the box names the file: " << text;
+        const std::string text = SubstituteFirstString(GetLanguageText("DATABASE_READ_MOVED"), opened.c_str());
+        EXPECT_NE(text.find(opened), std::string::npos) << "the box names the file: " << text;
         EXPECT_EQ(boxes[0].text, text);
         EXPECT_EQ(boxes[0].caption, GetLanguageText(captionKey));
         EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
@@ -203,23 +222,10 @@ protected:
 
 TEST_F(MovedDatabaseFrame, PropertiesAreToldOverTheFrameAndOpenNoSheetWhileTheNameLeadsElsewhere)
 {
-    InstallLanguage();
-    ASSERT_TRUE(StartFrame());
-    for (const bool throughDrive : {false, true}) {
-        SCOPED_TRACE(throughDrive ? "the drive letter pointed at a folder with a copy" : "the folder moved");
-        auto names = std::make_unique<test_support::OtherNames>();
-        std::string opened, drive;
-        ASSERT_NO_FATAL_FAILURE(OpenThenLeadTheNameElsewhere(throughDrive, *names, opened, drive));
-
+    ForEachNameLedElsewhere([&](bool throughDrive, const std::string& opened, const std::string& drive) {
         boxes_.boxes.clear();
         EXPECT_FALSE(PropertiesCommandOpensASheet());
-        ASSERT_EQ(boxes_.boxes.size(), 1u);
-        const std::string text = SubstituteFirstString(GetLanguageText("DATABASE_READ_MOVED"), opened.c_str());
-        EXPECT_NE(text.find(opened), std::string::npos) << "the box names the file: " << text;
-        EXPECT_EQ(boxes_.boxes[0].text, text);
-        EXPECT_EQ(boxes_.boxes[0].caption, GetLanguageText("PROPERTIES_TITLE"));
-        EXPECT_EQ(boxes_.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
-        EXPECT_EQ(boxes_.boxes[0].owner, FrameWindow);
+        ExpectToldMoved(boxes_.boxes, "PROPERTIES_TITLE", FrameWindow, opened);
 
         // Once the name leads to the file again, the sheet opens.
         if (throughDrive)
@@ -231,8 +237,7 @@ TEST_F(MovedDatabaseFrame, PropertiesAreToldOverTheFrameAndOpenNoSheetWhileTheNa
         EXPECT_TRUE(boxes_.boxes.empty());
         SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_CLOSEDB, 0);
         ASSERT_EQ(CurrentDatabase, nullptr);
-        RemoveCaseFolders(names);
-    }
+    });
 }
 
 TEST_F(MovedDatabaseFrame, PropertiesOfADatabaseOpenedThroughALinkPointedAtACopyTellTheOwnFilesLastWrite)
@@ -339,7 +344,7 @@ TEST_F(MovedDatabaseFrame, TheHierarchyTabOfAPlaceListOpenBeforeTheFolderMovedSa
     ASSERT_TRUE(driver.Acted());
     EXPECT_EQ(flatBefore, flat);
 
-    ExpectToldMoved(told, "PLACE_LIST_TITLE", list);
+    ExpectToldMoved(told, "PLACE_LIST_TITLE", list, Real());
     EXPECT_EQ(tabWhileTold, 0) << "the tab the user left is chosen again before the box";
     EXPECT_EQ(pageWhileTold, flatPage);
     EXPECT_EQ(tabAfter, 0);
@@ -357,7 +362,7 @@ TEST_F(MovedDatabaseFrame, TheHierarchyTabOfAPlaceListOpenBeforeTheFolderMovedSa
     DialogDriver again(IsPlaceList, [](HWND shown) { PostMessageA(shown, WM_COMMAND, IDCANCEL, 0); });
     SendMessageA(FrameWindow, WM_COMMAND, IDM_VIEW_PLACELIST, 0);
     EXPECT_FALSE(again.Acted()) << "no list of the places kept from before";
-    ExpectToldMoved(boxes_.boxes, "PLACE_LIST_TITLE", FrameWindow);
+    ExpectToldMoved(boxes_.boxes, "PLACE_LIST_TITLE", FrameWindow, Real());
     ASSERT_NO_FATAL_FAILURE(MoveFolder(false));
     SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_CLOSEDB, 0);
 }
@@ -429,7 +434,7 @@ TEST_F(MovedDatabaseFrame, TheRecordsTabOfPropertiesOpenBeforeTheFolderMovedSays
         ASSERT_TRUE(driver.Acted());
         ASSERT_NE(leftPage, nullptr);
 
-        ExpectToldMoved(told, "PROPERTIES_TITLE", sheet);
+        ExpectToldMoved(told, "PROPERTIES_TITLE", sheet, Real());
         EXPECT_EQ(tabWhileTold, left) << "the tab the user left is chosen again before the box";
         EXPECT_TRUE(leftShownWhileTold);
         EXPECT_FALSE(recordsShownWhileTold);
@@ -453,13 +458,7 @@ TEST_F(MovedDatabaseFrame, TheRecordsTabOfPropertiesOpenBeforeTheFolderMovedSays
 // do; nothing else opens or closes. Done as the box says, the database opens by the name chosen.
 TEST_F(MovedDatabaseFrame, FileOpenOfTheOpenDatabaseWhereItWentSaysItIsOpenByTheNameItLeft)
 {
-    InstallLanguage();
-    ASSERT_TRUE(StartFrame());
-    for (const bool throughDrive : {false, true}) {
-        SCOPED_TRACE(throughDrive ? "the drive letter pointed at a folder with a copy" : "the folder moved");
-        auto names = std::make_unique<test_support::OtherNames>();
-        std::string opened, drive;
-        ASSERT_NO_FATAL_FAILURE(OpenThenLeadTheNameElsewhere(throughDrive, *names, opened, drive));
+    ForEachNameLedElsewhere([&](bool throughDrive, const std::string& opened, const std::string&) {
         // Where the database's own file is now reached.
         const std::string where = throughDrive ? Real() : Moved();
         Database* const open = CurrentDatabase;
@@ -497,8 +496,7 @@ TEST_F(MovedDatabaseFrame, FileOpenOfTheOpenDatabaseWhereItWentSaysItIsOpenByThe
         EXPECT_EQ(std::string(CurrentDatabase->path), where);
         SendMessageA(FrameWindow, WM_COMMAND, IDM_FILE_CLOSEDB, 0);
         ASSERT_EQ(CurrentDatabase, nullptr);
-        RemoveCaseFolders(names);
-    }
+    });
 }
 
 // The box as a user meets it, over the frame, and the sheet of a database opened through a link pointed at a copy.
